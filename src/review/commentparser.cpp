@@ -1,0 +1,114 @@
+#include "review/commentparser.h"
+
+#include "review/checkedmath.h"
+#include "review/parseerror.h"
+#include "review/timecode.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace CommentParser {
+
+namespace {
+QString counted(const char *text, qint64 count)
+{
+    return QCoreApplication::translate("CommentParser", text).arg(count);
+}
+} // namespace
+
+QString unknownCommenter()
+{
+    return QStringLiteral("Unknown");
+}
+
+namespace Warnings {
+
+QString commentsWithoutFrame(qint64 count)
+{
+    return counted("%1 comment(s) with no frame (general notes) were not converted.", count);
+}
+
+QString unreadableTimecodes(qint64 count)
+{
+    return counted("%1 marker(s) had a timecode Vellumar couldn't read and were skipped.", count);
+}
+
+QString otherMarkerTypes(qint64 count)
+{
+    return counted("%1 marker(s) that aren't Comment markers (Chapter, Segmentation, Web Link, "
+                   "Flash Cue Point) were skipped.",
+                   count);
+}
+
+QString guessedDuration(qint64 totalFrames)
+{
+    return counted("The file doesn't carry the video's duration: the generated timeline runs %1 frames "
+                   "(last comment + 2s). Give the exact duration for a precise result.",
+                   totalFrames);
+}
+
+QString movedOntoLastFrame(qint64 count)
+{
+    return counted("%1 comment(s) fell outside the given duration and were moved onto the last frame.", count);
+}
+
+} // namespace Warnings
+
+TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameRate &rate,
+                              std::optional<qint64> knownTotal)
+{
+    if (knownTotal && *knownTotal > 0)
+        return {*knownTotal, std::nullopt};
+    // Two seconds of a rate that fits 64 bits always fits as a double product; the rounding is checked.
+    const qint64 tail = framesFromSeconds(2.0, rate).value_or(0);
+    qint64 last = 0;
+    for (const ReviewComment &comment : comments)
+        last = std::max(last, comment.frame);
+    const auto total = Checked::add(last, tail);
+    if (!total)
+        throw ParseError::noComments();
+    return {*total, Warnings::guessedDuration(*total)};
+}
+
+CommentSource finalize(CommentSource source)
+{
+    if (source.comments.isEmpty())
+        throw ParseError::noComments();
+
+    qint64 total = source.totalFrames;
+    if (total < 1) {
+        qint64 largest = 0;
+        for (const ReviewComment &comment : source.comments)
+            largest = std::max(largest, comment.frame);
+        const auto oneMore = Checked::add(largest, 1);
+        if (!oneMore)
+            throw ParseError::noComments();
+        // Comments that all lie before frame 0 still need a frame 0 to land on.
+        total = std::max<qint64>(*oneMore, 1);
+    }
+
+    qint64 moved = 0;
+    for (ReviewComment &comment : source.comments) {
+        if (comment.frame >= total) {
+            comment.frame = total - 1;
+            ++moved;
+        } else if (comment.frame < 0) {
+            comment.frame = 0;
+            ++moved;
+        }
+    }
+    if (moved > 0)
+        source.warnings.append(Warnings::movedOntoLastFrame(moved));
+
+    qint64 index = 0;
+    for (ReviewComment &comment : source.comments)
+        comment.index = index++;
+    std::stable_sort(source.comments.begin(), source.comments.end(),
+                     [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
+
+    source.totalFrames = total;
+    return source;
+}
+
+} // namespace CommentParser

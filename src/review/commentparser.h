@@ -1,0 +1,43 @@
+#pragma once
+
+#include "review/framerate.h"
+#include "review/reviewcomment.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The readers of comment exports live in this namespace; each reader has a header of its own.
+// This header holds what they share: the warning texts, the guessed timeline length and the
+// finishing step every reader runs last.
+namespace CommentParser {
+
+/// The commenter a reader writes when the export names nobody.
+[[nodiscard]] QString unknownCommenter();
+
+namespace Warnings {
+[[nodiscard]] QString commentsWithoutFrame(qint64 count);
+[[nodiscard]] QString unreadableTimecodes(qint64 count);
+[[nodiscard]] QString otherMarkerTypes(qint64 count);
+[[nodiscard]] QString guessedDuration(qint64 totalFrames);
+[[nodiscard]] QString movedOntoLastFrame(qint64 count);
+} // namespace Warnings
+
+struct TimelineLength {
+    qint64 totalFrames = 0;
+    std::optional<QString> warning;
+
+    bool operator==(const TimelineLength &) const = default;
+};
+
+/// The known total when above zero; else the last comment's frame plus two seconds, with the
+/// duration warning. Throws ParseError::noComments when that sum does not fit 64 bits.
+[[nodiscard]] TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameRate &rate,
+                                            std::optional<qint64> knownTotal);
+
+/// Moves frames inside 0 … total−1 (with a warning), numbers the comments in file order and
+/// sorts them stably by frame. Throws ParseError::noComments for a source without comments.
+[[nodiscard]] CommentSource finalize(CommentSource source);
+
+} // namespace CommentParser

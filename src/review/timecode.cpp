@@ -1,0 +1,85 @@
+#include "review/timecode.h"
+
+#include "review/checkedmath.h"
+
+#include <QList>
+
+QString timecodeString(qint64 frame, const FrameRate &rate)
+{
+    const qint64 n = rate.nominalRate();
+    // Truncating division; the remainder takes the dividend's sign.
+    const qint64 s = frame / n;
+    const qint64 f = frame % n;
+    const qint64 hours = s / 3600;
+    const qint64 minutes = s / 60 - hours * 60;
+    const qint64 seconds = s % 60;
+    return QString::asprintf("%02lld:%02lld:%02lld:%02lld", static_cast<long long>(hours),
+                             static_cast<long long>(minutes), static_cast<long long>(seconds),
+                             static_cast<long long>(f));
+}
+
+namespace {
+
+// An optional sign and one or more ASCII digits, within the 64-bit range.
+std::optional<qint64> parseInteger(QStringView piece)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!piece.isEmpty() && (piece[0] == u'+' || piece[0] == u'-')) {
+        negative = piece[0] == u'-';
+        i = 1;
+    }
+    if (i >= piece.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < piece.size(); ++i) {
+        const char16_t c = piece[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const qint64 digit = c - u'0';
+        // Accumulate on the negative side so the most negative value parses too.
+        const auto scaled = Checked::mul(value, 10);
+        if (!scaled)
+            return std::nullopt;
+        const auto next = Checked::sub(*scaled, digit);
+        if (!next)
+            return std::nullopt;
+        value = *next;
+    }
+    if (negative)
+        return value;
+    return Checked::mul(value, -1);
+}
+
+} // namespace
+
+std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
+{
+    const QList<QStringView> pieces = text.split(u':', Qt::SkipEmptyParts);
+    if (pieces.size() != 4)
+        return std::nullopt;
+    qint64 fields[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto value = parseInteger(pieces[i]);
+        if (!value)
+            return std::nullopt;
+        fields[i] = *value;
+    }
+    const qint64 n = rate.nominalRate();
+    const auto [h, m, s, f] = fields;
+    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= n)
+        return std::nullopt;
+    auto total = Checked::mul(h, 3600);
+    if (total)
+        total = Checked::add(*total, m * 60 + s);
+    if (total)
+        total = Checked::mul(*total, n);
+    if (total)
+        total = Checked::add(*total, f);
+    return total;
+}
+
+std::optional<qint64> framesFromSeconds(double seconds, const FrameRate &rate)
+{
+    return Checked::roundToInt64(rate.toDouble() * seconds);
+}

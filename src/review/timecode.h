@@ -1,0 +1,21 @@
+#pragma once
+
+#include "review/framerate.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+/// Non-drop-frame "HH:MM:SS:FF" at the nominal rate; hours are not wrapped, and a negative
+/// frame keeps its sign in each field.
+[[nodiscard]] QString timecodeString(qint64 frame, const FrameRate &rate);
+
+/// The frame of a non-drop-frame timecode: four colon-separated integers (empty pieces are
+/// dropped, signs allowed, no trimming), minutes and seconds 0-59, frames below the nominal
+/// rate. None for anything else, including a frame beyond the 64-bit range.
+[[nodiscard]] std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate);
+
+/// Seconds to frames: seconds x rate, rounded half away from zero; none when not finite or
+/// beyond the 64-bit range.
+[[nodiscard]] std::optional<qint64> framesFromSeconds(double seconds, const FrameRate &rate);

@@ -1,0 +1,223 @@
+#include "review/commentparser.h"
+#include "review/parseerror.h"
+#include "review/reviewcomment.h"
+
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+ReviewComment commentAt(qint64 frame, const QString &text = {})
+{
+    ReviewComment c;
+    c.frame = frame;
+    c.text = text;
+    return c;
+}
+
+CommentSource sourceWith(const QList<qint64> &frames, qint64 total)
+{
+    CommentSource source;
+    source.name = u"review.csv"_qs;
+    source.totalFrames = total;
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        source.comments.append(commentAt(frames[i], QString::number(i)));
+    return source;
+}
+
+QList<qint64> framesOf(const CommentSource &source)
+{
+    QList<qint64> out;
+    for (const auto &c : source.comments)
+        out.append(c.frame);
+    return out;
+}
+
+QList<qint64> indexesOf(const CommentSource &source)
+{
+    QList<qint64> out;
+    for (const auto &c : source.comments)
+        out.append(c.index);
+    return out;
+}
+
+} // namespace
+
+class CommentParserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void finalize_data();
+    void finalize();
+    void finalizeRefusesEmptyAndOverflow();
+    void timelineLength_data();
+    void timelineLength();
+    void timelineLengthOverflowRefuses();
+    void errorMessages_data();
+    void errorMessages();
+    void keepingIndexes();
+    void valueEquality();
+};
+
+void CommentParserTest::finalize_data()
+{
+    QTest::addColumn<QList<qint64>>("frames");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QList<qint64>>("expectedFrames");
+    QTest::addColumn<QList<qint64>>("expectedIndexes");
+    QTest::addColumn<qint64>("expectedTotal");
+    QTest::addColumn<QStringList>("expectedWarnings");
+
+    QTest::newRow("sorted stably, numbered in file order")
+        << QList<qint64>{7, 3, 7, 1} << qint64(100) << QList<qint64>{1, 3, 7, 7} << QList<qint64>{3, 1, 0, 2}
+        << qint64(100) << QStringList();
+    QTest::newRow("out of range moves onto the last frame")
+        << QList<qint64>{5, 100, 250} << qint64(100) << QList<qint64>{5, 99, 99} << QList<qint64>{0, 1, 2}
+        << qint64(100) << QStringList{CommentParser::Warnings::movedOntoLastFrame(2)};
+    QTest::newRow("before the start moves to frame 0")
+        << QList<qint64>{10, -3} << qint64(100) << QList<qint64>{0, 10} << QList<qint64>{1, 0} << qint64(100)
+        << QStringList{CommentParser::Warnings::movedOntoLastFrame(1)};
+    QTest::newRow("no total: largest frame plus one, no warning")
+        << QList<qint64>{40, 12} << qint64(0) << QList<qint64>{12, 40} << QList<qint64>{1, 0} << qint64(41)
+        << QStringList();
+    QTest::newRow("all before the start keep a total of one")
+        << QList<qint64>{-5, -9} << qint64(0) << QList<qint64>{0, 0} << QList<qint64>{0, 1} << qint64(1)
+        << QStringList{CommentParser::Warnings::movedOntoLastFrame(2)};
+}
+
+void CommentParserTest::finalize()
+{
+    QFETCH(QList<qint64>, frames);
+    QFETCH(qint64, total);
+    QFETCH(QList<qint64>, expectedFrames);
+    QFETCH(QList<qint64>, expectedIndexes);
+    QFETCH(qint64, expectedTotal);
+    QFETCH(QStringList, expectedWarnings);
+
+    CommentSource in = sourceWith(frames, total);
+    in.warnings = QStringList{u"from the reader"_qs};
+    const CommentSource out = CommentParser::finalize(in);
+    QCOMPARE(framesOf(out), expectedFrames);
+    QCOMPARE(indexesOf(out), expectedIndexes);
+    QCOMPARE(out.totalFrames, expectedTotal);
+    QCOMPARE(out.warnings, QStringList{u"from the reader"_qs} + expectedWarnings);
+    QCOMPARE(out.name, in.name);
+    // Each comment keeps its own text through the sort.
+    for (const auto &c : out.comments)
+        QCOMPARE(c.text, QString::number(c.index));
+}
+
+void CommentParserTest::finalizeRefusesEmptyAndOverflow()
+{
+    QVERIFY_THROWS_EXCEPTION(ParseError, CommentParser::finalize(CommentSource{}));
+    try {
+        (void)CommentParser::finalize(sourceWith({std::numeric_limits<qint64>::max()}, 0));
+        QFAIL("an overflowing total was accepted");
+    } catch (const ParseError &error) {
+        QCOMPARE(error, ParseError::noComments());
+    }
+}
+
+void CommentParserTest::timelineLength_data()
+{
+    QTest::addColumn<QList<qint64>>("frames");
+    QTest::addColumn<int>("rateIndex");
+    QTest::addColumn<std::optional<qint64>>("known");
+    QTest::addColumn<qint64>("expectedTotal");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("known total") << QList<qint64>{10} << 1 << std::optional<qint64>(500) << qint64(500) << false;
+    QTest::newRow("last comment plus two seconds") << QList<qint64>{10, 500, 20} << 1 << std::optional<qint64>()
+                                                   << qint64(548) << true;
+    QTest::newRow("known zero is unknown") << QList<qint64>{10} << 3 << std::optional<qint64>(0) << qint64(70)
+                                           << true;
+    QTest::newRow("known negative is unknown") << QList<qint64>{0} << 7 << std::optional<qint64>(-4)
+                                               << qint64(120) << true;
+    QTest::newRow("no comments") << QList<qint64>{} << 1 << std::optional<qint64>() << qint64(48) << true;
+}
+
+void CommentParserTest::timelineLength()
+{
+    QFETCH(QList<qint64>, frames);
+    QFETCH(int, rateIndex);
+    QFETCH(std::optional<qint64>, known);
+    QFETCH(qint64, expectedTotal);
+    QFETCH(bool, warns);
+    const auto result = CommentParser::timelineLength(sourceWith(frames, 0).comments, FrameRate::all()[rateIndex], known);
+    QCOMPARE(result.totalFrames, expectedTotal);
+    QCOMPARE(result.warning.has_value(), warns);
+    if (warns)
+        QCOMPARE(*result.warning, CommentParser::Warnings::guessedDuration(expectedTotal));
+}
+
+void CommentParserTest::timelineLengthOverflowRefuses()
+{
+    const auto comments = sourceWith({std::numeric_limits<qint64>::max() - 10}, 0).comments;
+    QVERIFY_THROWS_EXCEPTION(ParseError, (void)CommentParser::timelineLength(comments, FrameRate(), std::nullopt));
+}
+
+void CommentParserTest::errorMessages_data()
+{
+    QTest::addColumn<ParseError>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unsupported") << ParseError::unsupportedFormat(u"docx"_qs)
+                                 << u"Unsupported format (.docx). Drop a .csv, .txt, .xml, .fiojson or .edl comment export."_qs;
+    QTest::newRow("no extension") << ParseError::unsupportedFormat(QString())
+                                  << u"Unsupported format (no extension). Drop a .csv, .txt, .xml, .fiojson or .edl comment export."_qs;
+    QTest::newRow("not readable") << ParseError::notReadable() << u"The file can't be read: it isn't UTF-8 encoded."_qs;
+    QTest::newRow("malformed") << ParseError::malformedJSON() << u"This .fiojson isn't a valid export."_qs;
+    QTest::newRow("no comments") << ParseError::noComments() << u"No comment in this file is placed on a frame."_qs;
+    QTest::newRow("csv") << ParseError::unrecognizedCSV()
+                         << u"This CSV doesn't look like a comment export Vellumar recognises: it needs a time column (Timecode, Time, Frame, …) and a text column (Comment, Note, …)."_qs;
+}
+
+void CommentParserTest::errorMessages()
+{
+    QFETCH(ParseError, error);
+    QFETCH(QString, message);
+    QCOMPARE(error.message(), message);
+    QVERIFY(ParseError::unsupportedFormat(u"a"_qs) != ParseError::unsupportedFormat(u"b"_qs));
+    QCOMPARE(CommentParser::Warnings::guessedDuration(548),
+             u"The file doesn't carry the video's duration: the generated timeline runs 548 frames (last comment + 2s). Give the exact duration for a precise result."_qs);
+    QCOMPARE(CommentParser::Warnings::commentsWithoutFrame(1234567),
+             u"1234567 comment(s) with no frame (general notes) were not converted."_qs);
+}
+
+void CommentParserTest::keepingIndexes()
+{
+    CommentSource source = CommentParser::finalize(sourceWith({4, 4, 2, 9}, 20));
+    source.warnings = QStringList{u"w"_qs};
+    const CommentSource kept = source.keeping({0, 1, 3, 42});
+    QCOMPARE(indexesOf(kept), (QList<qint64>{0, 1, 3}));
+    QCOMPARE(framesOf(kept), (QList<qint64>{4, 4, 9}));
+    QCOMPARE(kept.warnings, source.warnings);
+    QCOMPARE(kept.totalFrames, source.totalFrames);
+    const CommentSource none = source.keeping({});
+    QVERIFY(none.comments.isEmpty());
+    QCOMPARE(none.name, source.name);
+}
+
+void CommentParserTest::valueEquality()
+{
+    const ReviewComment a = commentAt(3, u"same"_qs);
+    ReviewComment b = commentAt(3, u"same"_qs);
+    QVERIFY(a != b); // a fresh id each
+    b.id = a.id;
+    QVERIFY(a == b);
+    b.reviewRound = 1;
+    QVERIFY(a != b);
+
+    CommentDraft draft;
+    QVERIFY(draft.isNew());
+    draft.editing = a;
+    QVERIFY(!draft.isNew());
+    CommentDraft copy = draft;
+    QVERIFY(copy == draft);
+    copy.editing->text = u"changed"_qs;
+    QVERIFY(copy != draft);
+}
+
+Q_DECLARE_METATYPE(ParseError)
+QTEST_APPLESS_MAIN(CommentParserTest)
+#include "tst_commentparser.moc"
