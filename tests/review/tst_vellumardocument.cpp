@@ -51,6 +51,23 @@ QJsonObject minimalObject()
     };
 }
 
+StoredComment commentWithEveryField()
+{
+    StoredComment comment;
+    comment.frame = std::numeric_limits<qint64>::min();
+    comment.text = u"Line one\nLine \"two\" \\ é 🎬"_qs;
+    comment.commenter = u"Zoë"_qs;
+    comment.markerName = u"Logo"_qs;
+    comment.completed = true;
+    comment.hasAnnotation = true;
+    comment.isReply = true;
+    comment.hasReplies = true;
+    comment.reviewRound = 2;
+    comment.reviewRoundNote = u"After notes"_qs;
+    comment.reviewRoundDate = u"2026-12-08"_qs;
+    return comment;
+}
+
 QByteArray toBytes(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -142,21 +159,9 @@ void VellumarDocumentTest::roundTripWithEveryField()
     document.roundDate = u"2026-12-08"_qs;
     document.libraryPath = u"/media/ann/Drive/Edit.fcpbundle"_qs;
     document.libraryBookmark = QByteArray("library");
-    StoredComment full;
-    full.frame = std::numeric_limits<qint64>::min();
-    full.text = u"Line one\nLine \"two\" \\ é 🎬"_qs;
-    full.commenter = u"Zoë"_qs;
-    full.markerName = u"Logo"_qs;
-    full.completed = true;
-    full.hasAnnotation = true;
-    full.isReply = true;
-    full.hasReplies = true;
-    full.reviewRound = 2;
-    full.reviewRoundNote = u"After notes"_qs;
-    full.reviewRoundDate = u"2026-12-08"_qs;
     StoredComment bare;
     bare.frame = 7;
-    document.comments = {full, bare};
+    document.comments = {commentWithEveryField(), bare};
 
     const QByteArray bytes = document.encoded();
     const VellumarDocument read = VellumarDocument::decode(bytes);
@@ -379,25 +384,13 @@ void VellumarDocumentTest::conversionComments()
     VellumarDocument document = minimalDocument();
     document.totalFrames = 40;
     document.roundNumber = 5; // the reply's round is the merge's business, not the conversion's
-    StoredComment full;
-    full.frame = 10;
-    full.text = u"Logo"_qs;
-    full.commenter = u"Bo"_qs;
-    full.markerName = u"Brand"_qs;
-    full.completed = true;
-    full.hasAnnotation = true;
-    full.isReply = true;
-    full.hasReplies = true;
-    full.reviewRound = 2;
-    full.reviewRoundNote = u"Note"_qs;
-    full.reviewRoundDate = u"Date"_qs;
     StoredComment early;
     early.frame = -4;
     early.text = u"Before the start"_qs;
     StoredComment late;
     late.frame = 90;
     late.text = u"After the end"_qs;
-    document.comments = {document.comments[0], full, early, late};
+    document.comments = {document.comments[0], commentWithEveryField(), early, late};
 
     const CommentSource source = document.commentSource();
     QCOMPARE(source.name, document.name);
