@@ -248,26 +248,30 @@ QString fillTemplate(QStringView text, const QHash<QString, QString> &values, co
     return out;
 }
 
-QJsonObject storedCommentJSON(const ReviewComment &comment)
+VellumarDocument::StoredComment storedComment(const ReviewComment &comment)
 {
-    QJsonObject stored{
-        {u"frame"_qs, comment.frame},
-        {u"text"_qs, comment.text},
-        {u"commenter"_qs, comment.commenter},
-        {u"completed"_qs, comment.completed},
-        {u"hasAnnotation"_qs, comment.hasAnnotation},
-        {u"isReply"_qs, comment.isReply},
-        {u"hasReplies"_qs, comment.hasReplies},
+    return {
+        .frame = comment.frame,
+        .text = comment.text,
+        .commenter = comment.commenter,
+        .markerName = comment.markerName,
+        .completed = comment.completed,
+        .hasAnnotation = comment.hasAnnotation,
+        .isReply = comment.isReply,
+        .hasReplies = comment.hasReplies,
+        .reviewRound = comment.reviewRound,
+        .reviewRoundNote = comment.reviewRoundNote,
+        .reviewRoundDate = comment.reviewRoundDate,
     };
-    if (comment.markerName)
-        stored.insert(u"markerName"_qs, *comment.markerName);
-    if (comment.reviewRound)
-        stored.insert(u"reviewRound"_qs, *comment.reviewRound);
-    if (comment.reviewRoundNote)
-        stored.insert(u"reviewRoundNote"_qs, *comment.reviewRoundNote);
-    if (comment.reviewRoundDate)
-        stored.insert(u"reviewRoundDate"_qs, *comment.reviewRoundDate);
-    return stored;
+}
+
+// The document's own encoder writes the comments, so the page carries each one exactly as a
+// saved document would.
+QJsonArray storedCommentsJSON(const QList<VellumarDocument::StoredComment> &comments)
+{
+    VellumarDocument holder;
+    holder.comments = comments;
+    return QJsonDocument::fromJson(holder.encoded()).object().value(u"comments"_qs).toArray();
 }
 
 struct LanguageTraits {
@@ -293,9 +297,6 @@ const Localization &localization(Language language)
 
 QByteArray EmbeddedProject::embeddedJSON() const
 {
-    QJsonArray storedComments;
-    for (const ReviewComment &comment : comments)
-        storedComments.append(storedCommentJSON(comment));
     const QJsonObject project{
         {u"name"_qs, name},
         {u"fileNameBase"_qs, fileNameBase},
@@ -305,7 +306,7 @@ QByteArray EmbeddedProject::embeddedJSON() const
         {u"totalFrames"_qs, totalFrames},
         {u"width"_qs, width},
         {u"height"_qs, height},
-        {u"comments"_qs, storedComments},
+        {u"comments"_qs, storedCommentsJSON(comments)},
         {u"roundNumber"_qs, roundNumber},
         {u"roundNote"_qs, roundNote},
         {u"roundDate"_qs, roundDate},
@@ -347,7 +348,7 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
     const Localization &texts = localization(language);
     const LanguageTraits languageTraits = traits(language);
 
-    const EmbeddedProject project{
+    EmbeddedProject project{
         .name = source.name,
         .fileNameBase = sanitizedFileName(source.name),
         .frameRateNumerator = source.frameRate.framesPerSecond().numerator(),
@@ -356,12 +357,15 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
         .totalFrames = source.totalFrames,
         .width = source.width,
         .height = source.height,
-        .comments = PDFReportBuilder::sortComments(source.comments),
+        .comments = {},
         .roundNumber = roundNumber,
         .roundNote = roundNote,
         .roundDate = roundDate.toUTC().toString(Qt::ISODate),
         .pageID = pageID,
     };
+
+    for (const ReviewComment &comment : PDFReportBuilder::sortComments(source.comments))
+        project.comments.append(storedComment(comment));
 
     const QString name = htmlEscaped(source.name);
     const QString roundLabel = htmlEscaped(texts.roundWord) + u' ' + QString::number(roundNumber);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/reviewcomment.h"
+#include "review/vellumardocument.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -99,7 +100,8 @@ struct EmbeddedProject {
     qint64 totalFrames = 0;
     qint64 width = 0;
     qint64 height = 0;
-    QList<ReviewComment> comments;
+    /// Sorted by frame, then index, as a saved document writes them.
+    QList<VellumarDocument::StoredComment> comments;
     qint64 roundNumber = 0;
     QString roundNote;
     QString roundDate;

@@ -3,9 +3,11 @@
 //
 //   web_page_helper page <description.json> <out.html>
 //   web_page_helper timecodes <numerator> <denominator> <frame>...
+//   web_page_helper reply <file.vellumarreview>
 
 #include "export/webreviewbuilder.h"
 #include "review/timecode.h"
+#include "review/vellumardocument.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -112,6 +114,46 @@ int printTimecodes(const QStringList &arguments)
     return 0;
 }
 
+// A reply file read by the application's own reader: the round keys, and the comment set that
+// merging the reply starts from. A refused file prints the reader's message instead.
+int readReply(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"cannot read "_qs + path);
+    try {
+        const VellumarDocument reply = VellumarDocument::decode(file.readAll());
+        const CommentSource source = reply.commentSource();
+        QJsonArray comments;
+        for (const ReviewComment &comment : source.comments) {
+            comments.append(QJsonObject{
+                {u"index"_qs, comment.index},
+                {u"frame"_qs, comment.frame},
+                {u"text"_qs, comment.text},
+                {u"commenter"_qs, comment.commenter},
+                {u"completed"_qs, comment.completed},
+                {u"hasRound"_qs, comment.reviewRound.has_value()},
+            });
+        }
+        const auto optionalJSON = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(); };
+        print(QJsonDocument(QJsonObject{
+            {u"version"_qs, reply.version},
+            {u"name"_qs, source.name},
+            {u"frameRate"_qs, QJsonArray{source.frameRate.framesPerSecond().numerator(),
+                                         source.frameRate.framesPerSecond().denominator(),
+                                         source.frameRate.label()}},
+            {u"totalFrames"_qs, source.totalFrames},
+            {u"roundNumber"_qs, optionalJSON(reply.roundNumber)},
+            {u"roundNote"_qs, optionalJSON(reply.roundNote)},
+            {u"roundDate"_qs, optionalJSON(reply.roundDate)},
+            {u"comments"_qs, comments},
+        }));
+    } catch (const DocumentError &error) {
+        print(QJsonDocument(QJsonObject{{u"error"_qs, error.message()}}));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,5 +165,8 @@ int main(int argc, char **argv)
         return writePage(arguments.at(1), arguments.at(2));
     if (command == u"timecodes" && arguments.size() >= 3)
         return printTimecodes(arguments.mid(1));
-    return fail(u"usage: page <description.json> <out.html> | timecodes <numerator> <denominator> <frame>..."_qs);
+    if (command == u"reply" && arguments.size() == 2)
+        return readReply(arguments.at(1));
+    return fail(u"usage: page <description.json> <out.html> | timecodes <numerator> <denominator> <frame>... | "
+                "reply <file>"_qs);
 }

@@ -1,0 +1,180 @@
+// Shared set-up of the browser tests: the C++ helper that writes pages, a test video made by
+// ffmpeg, and a fresh headless chromium for each scene.
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = process.env.VELLUMAR_SOURCE_DIR || path.resolve(here, "../..");
+const helper = process.env.VELLUMAR_WEB_HELPER;
+if (!helper) {
+  throw new Error("VELLUMAR_WEB_HELPER is not set: run these tests through ctest");
+}
+
+export const timecodeCases = JSON.parse(
+  fs.readFileSync(path.join(sourceDir, "tests/data/timecode-cases.json"), "utf8"));
+
+export function temporaryFolder() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "vellumar-web-"));
+}
+
+function runHelper(args) {
+  return execFileSync(helper, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
+}
+
+// What a page shows unless a test says otherwise: a 25 fps set at round 3 for a local file.
+const defaultDescription = {
+  name: "Interview.mov",
+  rate: [25, 1, "25"],
+  totalFrames: 2500,
+  width: 1920,
+  height: 1080,
+  comments: [],
+  video: { kind: "localFile" },
+  round: 3,
+  note: "",
+  date: "2026-12-15T14:04:05Z",
+  pageID: "page-1",
+  language: "en"
+};
+
+// Writes a page with the application's builder; returns its file URL.
+export function writePage(folder, description, fileName = "page.html") {
+  const full = { ...defaultDescription, ...description };
+  const descriptionPath = path.join(folder, fileName + ".json");
+  const pagePath = path.join(folder, fileName);
+  fs.writeFileSync(descriptionPath, JSON.stringify(full));
+  runHelper(["page", descriptionPath, pagePath]);
+  return pathToFileURL(pagePath).href;
+}
+
+// The application's timecode text of each frame at numerator/denominator.
+export function applicationTimecodes(numerator, denominator, frames) {
+  return JSON.parse(runHelper(["timecodes", String(numerator), String(denominator), ...frames.map(String)]));
+}
+
+// A reply file as the application's own reader sees it.
+export function readReply(replyPath) {
+  return JSON.parse(runHelper(["reply", replyPath]));
+}
+
+// A few seconds of testsrc2 at 25 fps in WebM, which every chromium build plays.
+export function makeVideo(folder, fileName) {
+  const videoPath = path.join(folder, fileName);
+  execFileSync("ffmpeg", [
+    "-hide_banner", "-loglevel", "error", "-y",
+    "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=4",
+    "-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-threads", "1", "-b:v", "300k", "-g", "25",
+    videoPath
+  ]);
+  return videoPath;
+}
+
+// A fresh profile in a fresh headless chromium; nothing may reach the network.
+export async function launchBrowser() {
+  const profile = temporaryFolder();
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.VELLUMAR_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    acceptDownloads: true,
+    args: [
+      "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync"
+    ]
+  });
+  await context.route((url) => url.protocol !== "file:", (route) => route.abort());
+  const page = context.pages()[0] || await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  return {
+    context,
+    page,
+    errors,
+    async close() {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  };
+}
+
+// Moves the local player to a time and waits until it is there.
+export async function seekPlayer(page, seconds) {
+  await page.evaluate((target) => new Promise((resolve) => {
+    const video = document.getElementById("player");
+    video.addEventListener("seeked", () => resolve(), { once: true });
+    video.currentTime = target;
+  }), seconds);
+}
+
+export async function waitForVideo(page) {
+  await page.waitForFunction(() => {
+    const video = document.getElementById("player");
+    return video && !video.classList.contains("hidden-el") && video.readyState >= 1;
+  });
+}
+
+// Adds a comment through the dialog: at the player position, or at a typed timecode.
+export async function addComment(page, text, timecode) {
+  if (timecode === undefined) {
+    // The dialog keeps its last timecode; empty it so the read of the position shows.
+    await page.$eval("#dialogTimecodeField", (field) => { field.value = ""; });
+  }
+  await page.click("#openAddCommentBtn");
+  if (timecode === undefined) {
+    await page.waitForFunction(() => document.getElementById("dialogTimecodeField").value !== "");
+  } else {
+    await page.fill("#dialogTimecodeField", timecode);
+  }
+  await page.fill("#dialogTextField", text);
+  await page.click("#dialogAddBtn");
+  await page.waitForFunction(() => !document.getElementById("commentDialog").open);
+}
+
+// Polls a condition that the page reaches asynchronously (IndexedDB, timers).
+export async function waitUntil(condition) {
+  for (let tries = 0; !(await condition()); ++tries) {
+    if (tries >= 200) {
+      throw new Error("the page never reached the expected state");
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+export async function texts(page, selector) {
+  return page.$$eval(selector, (elements) => elements.map((element) => element.textContent));
+}
+
+export async function isShown(page, selector) {
+  return page.$eval(selector, (element) => !element.classList.contains("hidden-el"));
+}
+
+// The project names under which the page has remembered a video.
+export async function rememberedVideos(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open("vellumar-web-review", 2);
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const database = request.result;
+      if (!database.objectStoreNames.contains("videos")) {
+        database.close();
+        resolve([]);
+        return;
+      }
+      const keys = database.transaction("videos").objectStore("videos").getAllKeys();
+      keys.onsuccess = () => {
+        database.close();
+        resolve(keys.result);
+      };
+      keys.onerror = () => reject(keys.error);
+    };
+  }));
+}
+
+export async function storage(page) {
+  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
+}
