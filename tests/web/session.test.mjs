@@ -27,7 +27,7 @@ describe("a reviewer's session", () => {
   before(async () => {
     folder = temporaryFolder();
     videoPath = makeVideo(folder, "Interview.webm");
-    pageURL = writePage(folder, { name: "Interview.mov", note: "Colour pass", round: 3 });
+    pageURL = writePage(folder, { name: "Interview.mov", note: "Colour pass", round: 3, pageID: "page-1" });
     browser = await launchBrowser();
     page = browser.page;
   });

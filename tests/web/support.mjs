@@ -39,13 +39,13 @@ const defaultDescription = {
   round: 3,
   note: "",
   date: "2026-12-15T14:04:05Z",
-  pageID: "page-1",
   language: "en"
 };
 
-// Writes a page with the application's builder; returns its file URL.
+// Writes a page with the application's builder; returns its file URL. Each file is a page of
+// its own (its file name is its identity) unless the description names one.
 export function writePage(folder, description, fileName = "page.html") {
-  const full = { ...defaultDescription, ...description };
+  const full = { ...defaultDescription, pageID: fileName, ...description };
   const descriptionPath = path.join(folder, fileName + ".json");
   const pagePath = path.join(folder, fileName);
   fs.writeFileSync(descriptionPath, JSON.stringify(full));
