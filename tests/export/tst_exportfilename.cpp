@@ -1,0 +1,63 @@
+#include "export/exportfilename.h"
+
+#include <QTest>
+
+class ExportFileNameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutExtension_data();
+    void withoutExtension();
+    void sanitized_data();
+    void sanitized();
+};
+
+void ExportFileNameTest::withoutExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last extension only") << u"Review.final.csv"_qs << u"Review.final"_qs;
+    QTest::newRow("none") << u"Notes"_qs << u"Notes"_qs;
+    QTest::newRow("hidden file has no extension") << u".hidden"_qs << u".hidden"_qs;
+    QTest::newRow("dot in a folder, not the name") << u"cut.v2/notes"_qs << u"cut.v2/notes"_qs;
+    QTest::newRow("last component") << u"a/b:c?.mov"_qs << u"a/b:c?"_qs;
+    QTest::newRow("trailing dot") << u"Take."_qs << u"Take"_qs;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void ExportFileNameTest::withoutExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(nameWithoutExtension(name), expected);
+}
+
+void ExportFileNameTest::sanitized_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("slash colon question mark") << u"a/b:c?.mov"_qs << u"a-b-c-"_qs;
+    QTest::newRow("every unsafe sign") << u"a\\b*c\"d<e>f|g.txt"_qs << u"a-b-c-d-e-f-g"_qs;
+    QTest::newRow("a run gives a run") << u"A::B.csv"_qs << u"A--B"_qs;
+    QTest::newRow("trimmed after the extension goes") << u" \t Interview.mov"_qs << u"Interview"_qs;
+    QTest::newRow("spaces only") << u"   "_qs << u"Comments"_qs;
+    QTest::newRow("empty") << QString() << u"Comments"_qs;
+    QTest::newRow("nothing but an extension") << u" .mov"_qs << u"Comments"_qs;
+    QTest::newRow("inner line break and tab") << u"Line\nbreak\there"_qs << u"Line-break-here"_qs;
+    QTest::newRow("format characters") << u"Zero\u200Bwidth \u202Eevil"_qs << u"Zero-width -evil"_qs;
+    QTest::newRow("format character beyond the basic plane")
+        << QString::fromUcs4(U"Tag\U000E0041.mov") << u"Tag-"_qs;
+    QTest::newRow("other text kept") << QString::fromUcs4(U"Rev\u00EDsi\u00F3n \U0001F3AC.mov")
+                                     << QString::fromUcs4(U"Rev\u00EDsi\u00F3n \U0001F3AC");
+}
+
+void ExportFileNameTest::sanitized()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(sanitizedFileName(name), expected);
+}
+
+QTEST_APPLESS_MAIN(ExportFileNameTest)
+#include "tst_exportfilename.moc"
