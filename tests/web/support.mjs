@@ -1,11 +1,14 @@
 // Shared set-up of the browser tests: the C++ helper that writes pages, a test video made by
 // ffmpeg, and a fresh headless chromium for each scene.
 
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+
+import { after, before } from "node:test";
 
 import { chromium } from "playwright-core";
 
@@ -19,7 +22,7 @@ if (!helper) {
 export const timecodeCases = JSON.parse(
   fs.readFileSync(path.join(sourceDir, "tests/data/timecode-cases.json"), "utf8"));
 
-export function temporaryFolder() {
+function temporaryFolder() {
   return fs.mkdtempSync(path.join(os.tmpdir(), "vellumar-web-"));
 }
 
@@ -64,7 +67,7 @@ export function readReply(replyPath) {
 }
 
 // A few seconds of testsrc2 at 25 fps in WebM, which every chromium build plays.
-export function makeVideo(folder, fileName) {
+function makeVideo(folder, fileName) {
   const videoPath = path.join(folder, fileName);
   execFileSync("ffmpeg", [
     "-hide_banner", "-loglevel", "error", "-y",
@@ -75,31 +78,68 @@ export function makeVideo(folder, fileName) {
   return videoPath;
 }
 
-// A fresh profile in a fresh headless chromium; nothing may reach the network.
-export async function launchBrowser() {
-  const profile = temporaryFolder();
-  const context = await chromium.launchPersistentContext(profile, {
+// One headless chromium serves every scene; Playwright starts it on a fresh profile folder of
+// its own, and each scene gets a fresh browser context, so no storage passes between scenes.
+let browserProcess = null;
+
+function sharedBrowser() {
+  browserProcess ??= chromium.launch({
     executablePath: process.env.VELLUMAR_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    acceptDownloads: true,
     args: [
       "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync"
     ]
   });
-  await context.route((url) => url.protocol !== "file:", (route) => route.abort());
-  const page = context.pages()[0] || await context.newPage();
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(error));
-  return {
-    context,
-    page,
-    errors,
-    async close() {
-      await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+  return browserProcess;
+}
+
+// The test video is made once and copied under each name a scene asks for.
+let videoFolder = null;
+let madeVideo = null;
+
+function testVideoCopy(folder, fileName) {
+  if (madeVideo === null) {
+    videoFolder = temporaryFolder();
+    madeVideo = makeVideo(videoFolder, "testsrc2.webm");
+  }
+  const copy = path.join(folder, fileName);
+  fs.copyFileSync(madeVideo, copy);
+  return copy;
+}
+
+// Closes the browser and removes the video once every scene has run.
+export async function endScenes() {
+  if (browserProcess) {
+    await (await browserProcess).close();
+  }
+  if (videoFolder) {
+    fs.rmSync(videoFolder, { recursive: true, force: true });
+  }
+}
+
+// The set-up of one suite: a folder for its pages, the test video under the given name, and
+// a fresh browser context whose page must end without script errors; nothing may reach the
+// network. The fields are filled in before the suite's first test runs.
+export function browserScene(videoName) {
+  const scene = {};
+  before(async () => {
+    scene.folder = temporaryFolder();
+    if (videoName) {
+      scene.videoPath = testVideoCopy(scene.folder, videoName);
     }
-  };
+    scene.context = await (await sharedBrowser()).newContext({ acceptDownloads: true });
+    await scene.context.route((url) => url.protocol !== "file:", (route) => route.abort());
+    scene.page = await scene.context.newPage();
+    scene.errors = [];
+    scene.page.on("pageerror", (error) => scene.errors.push(error));
+  });
+  after(async () => {
+    assert.deepEqual(scene.errors, []);
+    await scene.context.close();
+    fs.rmSync(scene.folder, { recursive: true, force: true });
+  });
+  return scene;
 }
 
 // Moves the local player to a time and waits until it is there.
@@ -176,5 +216,6 @@ export async function rememberedVideos(page) {
 }
 
 export async function storage(page) {
-  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
+  return page.evaluate(() => Object.fromEntries(
+    Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)])));
 }

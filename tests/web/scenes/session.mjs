@@ -4,38 +4,25 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { before, describe, test } from "node:test";
 
 import {
-  addComment, isShown, launchBrowser, makeVideo, readReply, rememberedVideos, seekPlayer, storage, temporaryFolder, texts, waitForVideo, waitUntil,
-  writePage
-} from "./support.mjs";
+  addComment, browserScene, isShown, readReply, rememberedVideos, seekPlayer, storage, texts, waitForVideo,
+  waitUntil, writePage
+} from "../support.mjs";
 
 const draftKey = "vellumar-web-review-draft:page-1";
 const themeKey = "vellumar-web-review-theme";
 const nameKey = "vellumar-web-review-name";
 
 describe("a reviewer's session", () => {
-  let folder;
-  let browser;
+  const scene = browserScene("Interview.webm");
   let page;
   let pageURL;
-  let videoPath;
-  let replyPath;
-  let replyName;
 
-  before(async () => {
-    folder = temporaryFolder();
-    videoPath = makeVideo(folder, "Interview.webm");
-    pageURL = writePage(folder, { name: "Interview.mov", note: "Colour pass", round: 3, pageID: "page-1" });
-    browser = await launchBrowser();
-    page = browser.page;
-  });
-
-  after(async () => {
-    assert.deepEqual(browser.errors, []);
-    await browser.close();
-    fs.rmSync(folder, { recursive: true, force: true });
+  before(() => {
+    page = scene.page;
+    pageURL = writePage(scene.folder, { name: "Interview.mov", note: "Colour pass", round: 3, pageID: "page-1" });
   });
 
   test("writes two comments: one at the player's position, one at a typed timecode", async () => {
@@ -45,7 +32,7 @@ describe("a reviewer's session", () => {
     // A name alone is not enough: there is no video yet.
     assert.equal(await page.isDisabled("#openAddCommentBtn"), true);
 
-    await page.setInputFiles("#videoFile", videoPath);
+    await page.setInputFiles("#videoFile", scene.videoPath);
     await waitForVideo(page);
     assert.equal(await isShown(page, "#filePicker"), false);
     assert.equal(await isShown(page, "#videoActions"), true);
@@ -75,9 +62,9 @@ describe("a reviewer's session", () => {
       const two = (value) => String(value).padStart(2, "0");
       return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
     });
-    replyName = download.suggestedFilename();
+    const replyName = download.suggestedFilename();
     assert.equal(replyName, `Interview_R03_Ann-B-C_${today}.vellumarreview`);
-    replyPath = path.join(folder, replyName);
+    const replyPath = path.join(scene.folder, replyName);
     await download.saveAs(replyPath);
 
     const reply = readReply(replyPath);
@@ -90,7 +77,8 @@ describe("a reviewer's session", () => {
       roundNote: "Colour pass",
       roundDate: "2026-12-15T14:04:05Z",
       comments: [
-        { index: 0, frame: 25, text: "Logo comes in too early", commenter: "Ann/B:C", completed: false, hasRound: false },
+        { index: 0, frame: 25, text: "Logo comes in too early", commenter: "Ann/B:C", completed: false,
+          hasRound: false },
         { index: 1, frame: 85, text: "Cut the pause\nafter this line", commenter: "Ann/B:C", completed: false,
           hasRound: false }
       ]
@@ -137,7 +125,7 @@ describe("a reviewer's session", () => {
   });
 
   test("the page of the next round starts without comments but keeps the name and the video", async () => {
-    const nextRound = writePage(folder, { name: "Interview.mov", round: 4, pageID: "page-2" }, "round4.html");
+    const nextRound = writePage(scene.folder, { name: "Interview.mov", round: 4, pageID: "page-2" }, "r4.html");
     await page.goto(nextRound);
     await waitForVideo(page);
     assert.equal(await page.inputValue("#reviewerName"), "Ann Lee");
