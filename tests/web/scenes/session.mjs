@@ -96,7 +96,7 @@ describe("a reviewer's session", () => {
     assert.deepEqual(raw.comments.map(Object.keys), [["frame", "text", "commenter"], ["frame", "text", "commenter"]]);
   });
 
-  test("a reload keeps the draft, the theme, the name and the video", async () => {
+  test("a reload keeps the draft, the theme, the name, the video and its position", async () => {
     await page.click("#themeDarkBtn");
     const before = await storage(page);
     assert.equal(before[themeKey], "dark");
@@ -104,6 +104,7 @@ describe("a reviewer's session", () => {
     const draft = JSON.parse(before[draftKey]);
     assert.equal(draft.reviewerName, "  Ann/B:C  ");
     assert.deepEqual(draft.comments.map((comment) => comment.frame), [25, 85]);
+    assert.equal(draft.position, 1);
 
     await page.reload();
     await waitForVideo(page);
@@ -113,8 +114,17 @@ describe("a reviewer's session", () => {
     assert.equal(await page.inputValue("#reviewerName"), "  Ann/B:C  ");
     assert.deepEqual(await texts(page, "#newList .tc"), ["00:00:01:00", "00:00:03:10"]);
     assert.equal(await isShown(page, "#draftNote"), true);
-    // The remembered video is back in the player without being chosen again.
+    // The remembered video is back in the player without being chosen again, where the
+    // reviewer left it.
     assert.equal(await page.isDisabled("#openAddCommentBtn"), false);
+    await page.waitForFunction(() => document.getElementById("player").currentTime === 1);
+    // So does a video chosen again with "Change video…".
+    await seekPlayer(page, 2.0);
+    await page.setInputFiles("#videoFile", scene.videoPath);
+    await page.waitForFunction(() => {
+      const video = document.getElementById("player");
+      return video.readyState >= 1 && video.currentTime === 2;
+    });
   });
 
   test("a name changed after the last comment survives a reload", async () => {
@@ -156,6 +166,8 @@ describe("a reviewer's session", () => {
 
   test("clearing saved data forgets the name, the draft and the video but keeps the theme", async () => {
     await addComment(page, "One more", "00:00:00:05");
+    // The player's time asks for a delayed save; clearing must not let it bring the draft back.
+    await seekPlayer(page, 0.5);
     page.once("dialog", (dialog) => dialog.accept());
     await page.click("#clearDataBtn");
     assert.equal(await page.inputValue("#reviewerName"), "");
@@ -163,8 +175,8 @@ describe("a reviewer's session", () => {
     assert.equal(await page.isDisabled("#openAddCommentBtn"), true);
     // The video stays in the player until the page is left.
     assert.equal(await isShown(page, "#player"), true);
-    const kept = await storage(page);
-    assert.deepEqual(Object.keys(kept), [themeKey]);
+    await new Promise((resolve) => setTimeout(resolve, 1200));
+    assert.deepEqual(Object.keys(await storage(page)), [themeKey]);
     await waitUntil(async () => (await rememberedVideos(page)).length === 0);
 
     await page.reload();
