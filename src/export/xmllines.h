@@ -16,42 +16,69 @@ class XmlLines
 public:
     void line(int indent, QStringView text)
     {
-        m_text.append(QString(indent, u' '));
-        m_text.append(text);
-        m_text.append(u'\n');
+        appendIndent(indent);
+        m_text += text;
+        m_text += u'\n';
     }
 
     void start(int indent, QStringView name, const QList<XmlAttribute> &attributes = {})
     {
-        line(indent, tag(name, attributes, u">"));
+        openTag(indent, name, attributes);
+        m_text += u">\n";
     }
 
     void empty(int indent, QStringView name, const QList<XmlAttribute> &attributes)
     {
-        line(indent, tag(name, attributes, u"/>"));
+        openTag(indent, name, attributes);
+        m_text += u"/>\n";
     }
 
-    void end(int indent, QStringView name) { line(indent, QString(u"</" % name % u'>')); }
+    void end(int indent, QStringView name)
+    {
+        appendIndent(indent);
+        closeTag(name);
+    }
 
     /// Start tag, text and end tag on one line.
     void leaf(int indent, QStringView name, QStringView text, const QList<XmlAttribute> &attributes = {})
     {
-        line(indent, QString(tag(name, attributes, u">") % text % u"</" % name % u'>'));
+        openTag(indent, name, attributes);
+        m_text += u'>';
+        m_text += text;
+        closeTag(name);
     }
 
     /// Lines written elsewhere, taken as they are.
-    void append(const QString &lines) { m_text.append(lines); }
+    void append(const QString &lines) { m_text += lines; }
 
     [[nodiscard]] QString text() && { return std::move(m_text); }
 
 private:
-    static QString tag(QStringView name, const QList<XmlAttribute> &attributes, QStringView close)
+    void appendIndent(int indent)
     {
-        QString out = u'<' + name.toString();
-        for (const XmlAttribute &attribute : attributes)
-            out += u' ' % attribute.name % u"=\"" % attribute.value % u'"';
-        out += close;
-        return out;
+        for (int i = 0; i < indent; ++i)
+            m_text += u' ';
+    }
+
+    void openTag(int indent, QStringView name, const QList<XmlAttribute> &attributes)
+    {
+        appendIndent(indent);
+        m_text += u'<';
+        m_text += name;
+        for (const XmlAttribute &attribute : attributes) {
+            m_text += u' ';
+            m_text += attribute.name;
+            m_text += u"=\"";
+            m_text += attribute.value;
+            m_text += u'"';
+        }
+    }
+
+    void closeTag(QStringView name)
+    {
+        m_text += u"</";
+        m_text += name;
+        m_text += u">\n";
     }
 
     QString m_text;
