@@ -104,7 +104,7 @@ QString libraryLocationText(const QUrl &url)
     const QString text = url.toString(QUrl::FullyEncoded);
     if (text.endsWith(u'/'))
         return text;
-    QString path = url.path();
+    QString path = url.path(QUrl::FullyDecoded);
     if (!path.endsWith(u'/'))
         path += u'/';
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);

@@ -33,7 +33,7 @@ QString escapedPathURL(const ExportMedia &media)
     QUrl url;
     url.setScheme(u"file"_qs);
     url.setHost(u"localhost"_qs);
-    url.setPath(media.url.path());
+    url.setPath(media.url.path(QUrl::FullyDecoded));
     const bool rebuilt = url.isValid() && !url.path().isEmpty();
     return xmlEscape((rebuilt ? url : media.url).toString(QUrl::FullyEncoded));
 }

@@ -336,6 +336,9 @@ void FCPXMLBuilderTest::libraryLocation()
         u"<option key=\"library location\" value=\"file:///home/ann/My%20Review.fcpbundle/\"/>"_qs;
     QCOMPARE(options(QUrl::fromLocalFile(u"/home/ann/My Review.fcpbundle"_qs)), (QStringList{copyAssets, location}));
     QCOMPARE(options(QUrl::fromLocalFile(u"/home/ann/My Review.fcpbundle/"_qs)), (QStringList{copyAssets, location}));
+    // A percent sign in the folder name is encoded once, not twice.
+    QCOMPARE(options(QUrl::fromLocalFile(u"/home/ann/50% Review.fcpbundle"_qs)).value(1),
+             u"<option key=\"library location\" value=\"file:///home/ann/50%25%20Review.fcpbundle/\"/>"_qs);
 }
 
 void FCPXMLBuilderTest::escapingKeepsOneElementPerLine()

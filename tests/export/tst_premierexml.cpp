@@ -238,6 +238,10 @@ void PremiereXMLTest::mediaTracks()
     QVERIFY(silent.startsWith(u"    <track>\n      <clipitem id=\"clipitem-1\">\n        <name>Interview take 2.mov</name>\n"));
     QVERIFY(silent.contains(u"          <pathurl>file://localhost/media/Shoot%20Day/Interview%20take%202.mov</pathurl>\n"));
     QVERIFY(!silent.contains(u"<audio>"));
+    ExportMedia percent = interview(false);
+    percent.url = QUrl::fromLocalFile(u"/media/50% cut & more.mov"_qs);
+    QVERIFY(premiereVideoTrack(percent, sequenceRate)
+                .contains(u"          <pathurl>file://localhost/media/50%25%20cut%20&amp;%20more.mov</pathurl>\n"));
     const QString withAudio = premiereVideoTrack(interview(true), sequenceRate);
     QVERIFY(withAudio.contains(u"            <audio>\n              <samplecharacteristics>\n                <depth>16</depth>\n"
                                u"                <samplerate>44100</samplerate>\n              </samplecharacteristics>\n"
