@@ -44,53 +44,33 @@ const CommentSource &longReview()
     return source;
 }
 
-void setCounters(benchmark::State &state, qsizetype outputSize)
+// Times one writer on the long review; the counters give the size of what it wrote.
+template<typename Write>
+void writeLongReview(benchmark::State &state, Write write)
 {
+    const CommentSource &source = longReview();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QString text = write(source);
+        size = text.size();
+        benchmark::DoNotOptimize(text.constData());
+    }
     state.counters["markers"] = static_cast<double>(markerCount);
-    state.counters["bytes"] = static_cast<double>(outputSize);
+    state.counters["characters"] = static_cast<double>(size);
 }
 
 } // namespace
 
-static void BM_EDL10000Markers(benchmark::State &state)
-{
-    const CommentSource &source = longReview();
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QString text =
-            EDLBuilder::build(source, IncludeCommenter::yes, EDLBuilder::MarkerColor::fuschia, 90000);
-        size = text.size();
-        benchmark::DoNotOptimize(text.constData());
-    }
-    setCounters(state, size);
-}
-BENCHMARK(BM_EDL10000Markers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeLongReview, EDL, [](const CommentSource &source) {
+    return EDLBuilder::build(source, IncludeCommenter::yes, EDLBuilder::MarkerColor::fuschia, 90000);
+})->Unit(benchmark::kMillisecond);
 
-static void BM_AvidLocators10000Markers(benchmark::State &state)
-{
-    const CommentSource &source = longReview();
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QString text =
-            AvidTXTBuilder::build(source, AvidTXTBuilder::MarkerColor::red, QStringLiteral("V1"), 90000);
-        size = text.size();
-        benchmark::DoNotOptimize(text.constData());
-    }
-    setCounters(state, size);
-}
-BENCHMARK(BM_AvidLocators10000Markers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeLongReview, AvidLocators, [](const CommentSource &source) {
+    return AvidTXTBuilder::build(source, AvidTXTBuilder::MarkerColor::red, QStringLiteral("V1"), 90000);
+})->Unit(benchmark::kMillisecond);
 
-static void BM_SubRip10000Markers(benchmark::State &state)
-{
-    const CommentSource &source = longReview();
-    qsizetype size = 0;
-    for (auto _ : state) {
-        const QString text = SRTBuilder::build(source, IncludeCommenter::yes, 4.0);
-        size = text.size();
-        benchmark::DoNotOptimize(text.constData());
-    }
-    setCounters(state, size);
-}
-BENCHMARK(BM_SubRip10000Markers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeLongReview, SubRip, [](const CommentSource &source) {
+    return SRTBuilder::build(source, IncludeCommenter::yes, 4.0);
+})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "export/markerfiles.h"
 #include "export/markerlabels.h"
+#include "export/rawvalues.h"
 #include "review/timecode.h"
 
 #include <QStringList>
@@ -10,16 +11,15 @@ namespace AvidTXTBuilder {
 
 namespace {
 
-struct ColorName {
-    MarkerColor color;
-    const char16_t *raw;
-};
-
-constexpr ColorName colorNames[] = {
-    {MarkerColor::red, u"Red"},         {MarkerColor::green, u"Green"},
-    {MarkerColor::blue, u"Blue"},       {MarkerColor::cyan, u"Cyan"},
-    {MarkerColor::magenta, u"Magenta"}, {MarkerColor::yellow, u"Yellow"},
-    {MarkerColor::black, u"Black"},     {MarkerColor::white, u"White"},
+constexpr RawValues::Row<MarkerColor> colorNames[] = {
+    {MarkerColor::red, u"Red"},
+    {MarkerColor::green, u"Green"},
+    {MarkerColor::blue, u"Blue"},
+    {MarkerColor::cyan, u"Cyan"},
+    {MarkerColor::magenta, u"Magenta"},
+    {MarkerColor::yellow, u"Yellow"},
+    {MarkerColor::black, u"Black"},
+    {MarkerColor::white, u"White"},
 };
 
 // Tabs separate the fields and line breaks the locators, so neither may stay in a field.
@@ -32,23 +32,10 @@ QString cleanedField(QStringView text)
 
 QString user(const FrameGroup &group)
 {
-    QStringList commenters;
-    for (const ReviewComment &comment : group.comments) {
-        const QString commenter = comment.commenter.trimmed();
-        if (!commenter.isEmpty())
-            commenters.append(commenter);
-    }
+    const QStringList commenters = commentersOf(group);
     if (commenters.isEmpty())
         return u"Vellumar User"_qs;
     return cleanedField(commenters.join(u" / "_qs));
-}
-
-QString text(const FrameGroup &group)
-{
-    QStringList labels;
-    for (const ReviewComment &comment : group.comments)
-        labels.append(FCPXMLBuilder::markerLabel(comment));
-    return cleanedField(labels.join(u" / "_qs));
 }
 
 QString locatorName(const FrameGroup &group, const QString &cleanedText)
@@ -68,31 +55,18 @@ QString locatorName(const FrameGroup &group, const QString &cleanedText)
 
 const QList<MarkerColor> &allMarkerColors()
 {
-    static const QList<MarkerColor> colors = [] {
-        QList<MarkerColor> list;
-        for (const auto &name : colorNames)
-            list.append(name.color);
-        return list;
-    }();
+    static const QList<MarkerColor> colors = RawValues::allCases(colorNames);
     return colors;
 }
 
 QString rawValue(MarkerColor color)
 {
-    for (const auto &name : colorNames) {
-        if (name.color == color)
-            return QString::fromUtf16(name.raw);
-    }
-    Q_UNREACHABLE();
+    return RawValues::text(colorNames, color);
 }
 
 std::optional<MarkerColor> markerColor(QStringView rawValue)
 {
-    for (const auto &name : colorNames) {
-        if (rawValue == QStringView(name.raw))
-            return name.color;
-    }
-    return std::nullopt;
+    return RawValues::find(colorNames, rawValue);
 }
 
 QString build(const CommentSource &source, MarkerColor color, const QString &track, qint64 startFrame)
@@ -101,7 +75,7 @@ QString build(const CommentSource &source, MarkerColor color, const QString &tra
     const QString colorField = rawValue(color);
     QString out;
     for (const FrameGroup &group : commentsByFrame(source)) {
-        const QString locatorText = text(group);
+        const QString locatorText = cleanedField(labelsOf(group).join(u" / "_qs));
         out += user(group) % u'\t'
                % timecodeString(timelineFrame(group.frame, startFrame), source.frameRate) % u'\t'
                % trackField % u'\t' % colorField % u'\t' % locatorText % u"\t1\t"_qs

@@ -1,6 +1,7 @@
 #include "export/edlbuilder.h"
 
 #include "export/markerfiles.h"
+#include "export/rawvalues.h"
 #include "review/checkedmath.h"
 #include "review/timecode.h"
 
@@ -10,41 +11,28 @@ namespace EDLBuilder {
 
 namespace {
 
-struct ColorNames {
-    MarkerColor color;
-    const char16_t *raw;    // the stored setting
-    const char16_t *inFile; // after "ResolveColor" in the comment line
+constexpr RawValues::Row<MarkerColor> colorNames[] = {
+    {MarkerColor::blue, u"Blue"},
+    {MarkerColor::cyan, u"Cyan"},
+    {MarkerColor::green, u"Green"},
+    {MarkerColor::yellow, u"Yellow"},
+    {MarkerColor::red, u"Red"},
+    {MarkerColor::pink, u"Pink"},
+    {MarkerColor::purple, u"Purple"},
+    {MarkerColor::fuschia, u"Fuschia"},
+    {MarkerColor::rose, u"Rose"},
+    {MarkerColor::lavender, u"Lavender"},
+    {MarkerColor::sky, u"Sky"},
+    {MarkerColor::mint, u"Mint"},
+    {MarkerColor::lemon, u"Lemon"},
+    {MarkerColor::sand, u"Sand"},
+    {MarkerColor::cocoa, u"Cocoa"},
+    {MarkerColor::cream, u"Cream"},
 };
 
-// The stored name of the eighth colour keeps its historical spelling; Resolve spells it
-// "Fuchsia", and a stored "Fuchsia" is read back as the same colour.
-constexpr ColorNames colorNames[] = {
-    {MarkerColor::blue, u"Blue", u"Blue"},
-    {MarkerColor::cyan, u"Cyan", u"Cyan"},
-    {MarkerColor::green, u"Green", u"Green"},
-    {MarkerColor::yellow, u"Yellow", u"Yellow"},
-    {MarkerColor::red, u"Red", u"Red"},
-    {MarkerColor::pink, u"Pink", u"Pink"},
-    {MarkerColor::purple, u"Purple", u"Purple"},
-    {MarkerColor::fuschia, u"Fuschia", u"Fuchsia"},
-    {MarkerColor::rose, u"Rose", u"Rose"},
-    {MarkerColor::lavender, u"Lavender", u"Lavender"},
-    {MarkerColor::sky, u"Sky", u"Sky"},
-    {MarkerColor::mint, u"Mint", u"Mint"},
-    {MarkerColor::lemon, u"Lemon", u"Lemon"},
-    {MarkerColor::sand, u"Sand", u"Sand"},
-    {MarkerColor::cocoa, u"Cocoa", u"Cocoa"},
-    {MarkerColor::cream, u"Cream", u"Cream"},
-};
-
-const ColorNames &namesOf(MarkerColor color)
-{
-    for (const auto &names : colorNames) {
-        if (names.color == color)
-            return names;
-    }
-    Q_UNREACHABLE();
-}
+// The eighth colour is stored under its historical spelling; Resolve spells it "Fuchsia", and a
+// stored "Fuchsia" is read back as the same colour.
+constexpr char16_t resolveFuchsia[] = u"Fuchsia";
 
 // A vertical bar starts the next field of the comment line, so none may stay in a value.
 QString withoutBars(QString text)
@@ -54,57 +42,36 @@ QString withoutBars(QString text)
     return text;
 }
 
-QString markerText(const FrameGroup &group)
-{
-    QStringList labels;
-    for (const ReviewComment &comment : group.comments)
-        labels.append(FCPXMLBuilder::markerLabel(comment));
-    return withoutBars(labels.join(u" | "_qs));
-}
-
 QString markerName(const FrameGroup &group, IncludeCommenter includeCommenter)
 {
     if (includeCommenter == IncludeCommenter::no)
         return {};
-    QStringList commenters;
-    for (const ReviewComment &comment : group.comments) {
-        const QString commenter = comment.commenter.trimmed();
-        if (!commenter.isEmpty())
-            commenters.append(commenter);
-    }
-    return withoutBars(commenters.join(u" | "_qs));
+    return withoutBars(commentersOf(group).join(u" | "_qs));
 }
 
 } // namespace
 
 const QList<MarkerColor> &allMarkerColors()
 {
-    static const QList<MarkerColor> colors = [] {
-        QList<MarkerColor> list;
-        for (const auto &names : colorNames)
-            list.append(names.color);
-        return list;
-    }();
+    static const QList<MarkerColor> colors = RawValues::allCases(colorNames);
     return colors;
 }
 
 QString rawValue(MarkerColor color)
 {
-    return QString::fromUtf16(namesOf(color).raw);
+    return RawValues::text(colorNames, color);
 }
 
 std::optional<MarkerColor> markerColor(QStringView rawValue)
 {
-    for (const auto &names : colorNames) {
-        if (rawValue == QStringView(names.raw) || rawValue == QStringView(names.inFile))
-            return names.color;
-    }
-    return std::nullopt;
+    if (rawValue == QStringView(resolveFuchsia))
+        return MarkerColor::fuschia;
+    return RawValues::find(colorNames, rawValue);
 }
 
 QString resolveColorName(MarkerColor color)
 {
-    return QString::fromUtf16(namesOf(color).inFile);
+    return color == MarkerColor::fuschia ? QString::fromUtf16(resolveFuchsia) : rawValue(color);
 }
 
 QString build(const CommentSource &source, IncludeCommenter includeCommenter, MarkerColor color,
@@ -122,7 +89,7 @@ QString build(const CommentSource &source, IncludeCommenter includeCommenter, Ma
         lines.append(QString::asprintf("%03lld", static_cast<long long>(eventNumber))
                      % u"  001      V     C        "_qs % inText % u' ' % outText % u' ' % inText
                      % u' ' % outText);
-        const QString commentLine = markerText(group) % colorField % u" |M:"_qs
+        const QString commentLine = withoutBars(labelsOf(group).join(u" | "_qs)) % colorField % u" |M:"_qs
                                     % markerName(group, includeCommenter) % u" |D:1"_qs;
         lines.append(lineBreaksAsSpaces(commentLine));
         lines.append(QString());

@@ -45,6 +45,25 @@ QList<FrameGroup> commentsByFrame(const CommentSource &source)
     return groups;
 }
 
+QStringList labelsOf(const FrameGroup &group)
+{
+    QStringList labels;
+    for (const ReviewComment &comment : group.comments)
+        labels.append(FCPXMLBuilder::markerLabel(comment));
+    return labels;
+}
+
+QStringList commentersOf(const FrameGroup &group)
+{
+    QStringList commenters;
+    for (const ReviewComment &comment : group.comments) {
+        const QString commenter = comment.commenter.trimmed();
+        if (!commenter.isEmpty())
+            commenters.append(commenter);
+    }
+    return commenters;
+}
+
 qint64 timelineFrame(qint64 frame, qint64 startFrame)
 {
     const auto sum = Checked::add(frame, startFrame);

@@ -29,6 +29,13 @@ struct FrameGroup {
 /// One group per distinct frame, ascending, after a stable sort by frame.
 [[nodiscard]] QList<FrameGroup> commentsByFrame(const CommentSource &source);
 
+/// The label of each comment of the group without its commenter, in group order.
+[[nodiscard]] QStringList labelsOf(const FrameGroup &group);
+
+/// The commenters of the group trimmed of white space and line breaks, empty ones left out,
+/// repeats kept, in group order.
+[[nodiscard]] QStringList commentersOf(const FrameGroup &group);
+
 /// frame + startFrame on the target timeline, 0 when negative; a sum beyond 64 bits stops at
 /// the largest frame instead of wrapping.
 [[nodiscard]] qint64 timelineFrame(qint64 frame, qint64 startFrame);
