@@ -1,6 +1,5 @@
 #include "review/readertext.h"
 
-#include "review/checkedmath.h"
 #include "review/commentparser.h"
 #include "review/parseerror.h"
 #include "review/timecode.h"
@@ -64,10 +63,11 @@ qint64 startFrame(QStringView startTimecode, const FrameRate &rate)
 
 std::optional<qint64> frameFromStart(QStringView timecode, const FrameRate &rate, qint64 start)
 {
+    // Both frames are 0 or more, so the difference always fits.
     const auto frame = frameFromTimecode(timecode, rate);
     if (!frame)
         return std::nullopt;
-    return Checked::sub(*frame, start);
+    return *frame - start;
 }
 
 CommentSource finishTimeline(TimelineComments read, const QString &name, const FrameRate &rate,

@@ -29,8 +29,8 @@ namespace ReaderText {
 /// The frame of the start timecode, or 0 when it is not a valid timecode.
 [[nodiscard]] qint64 startFrame(QStringView startTimecode, const FrameRate &rate);
 
-/// The timecode's frame counted from the start frame; none when the timecode is invalid or the
-/// difference does not fit 64 bits.
+/// The timecode's frame counted from the start frame (negative before it); none when the timecode
+/// is invalid. The start frame is one of startFrame().
 [[nodiscard]] std::optional<qint64> frameFromStart(QStringView timecode, const FrameRate &rate, qint64 start);
 
 /// What a timeline reader found before finishing: the comments in file order and how many

@@ -55,7 +55,7 @@ private slots:
 
 void FrameIOReaderTest::readsExport()
 {
-    const CommentSource source = CommentParser::parseFrameIO(fixture(u"frameio-review.fiojson"_qs), u"x.json"_qs);
+    const CommentSource source = CommentParser::parseFrameIO(fixture(u"frameio/review.fiojson"_qs), u"x.json"_qs);
     QCOMPARE(source.name, u"Spot_v3.mov"_qs);
     QCOMPARE(source.frameRate, FrameRate::all()[0]); // 23.976 snaps to 24000/1001
     QCOMPARE(source.totalFrames, 1440);
