@@ -64,7 +64,7 @@ QString rawValue(MarkerColor color)
     return RawValues::text(colorNames, color);
 }
 
-std::optional<MarkerColor> markerColor(QStringView rawValue)
+std::optional<MarkerColor> markerColorFromRawValue(QStringView rawValue)
 {
     return RawValues::find(colorNames, rawValue);
 }

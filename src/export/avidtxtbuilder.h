@@ -29,7 +29,7 @@ enum class MarkerColor {
 /// The stored name of the colour, which is also the name written into the file ("Red", …).
 [[nodiscard]] QString rawValue(MarkerColor color);
 /// The colour with this stored name, compared exactly.
-[[nodiscard]] std::optional<MarkerColor> markerColor(QStringView rawValue);
+[[nodiscard]] std::optional<MarkerColor> markerColorFromRawValue(QStringView rawValue);
 
 /// The locator text; empty without comments. startFrame, at the comment set's rate, is added
 /// to every comment's frame; a blank track is written as "V1".

@@ -62,7 +62,7 @@ QString rawValue(MarkerColor color)
     return RawValues::text(colorNames, color);
 }
 
-std::optional<MarkerColor> markerColor(QStringView rawValue)
+std::optional<MarkerColor> markerColorFromRawValue(QStringView rawValue)
 {
     if (rawValue == QStringView(resolveFuchsia))
         return MarkerColor::fuschia;

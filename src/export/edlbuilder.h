@@ -38,7 +38,7 @@ enum class MarkerColor {
 /// The stored name of the colour ("Blue", …; the eighth is stored as "Fuschia").
 [[nodiscard]] QString rawValue(MarkerColor color);
 /// The colour with this stored name, compared exactly; "Fuchsia" is read as the eighth too.
-[[nodiscard]] std::optional<MarkerColor> markerColor(QStringView rawValue);
+[[nodiscard]] std::optional<MarkerColor> markerColorFromRawValue(QStringView rawValue);
 /// The colour's name after "ResolveColor" in the file, as Resolve spells it ("Fuchsia").
 [[nodiscard]] QString resolveColorName(MarkerColor color);
 

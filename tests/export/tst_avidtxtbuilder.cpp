@@ -148,10 +148,10 @@ void AvidTXTBuilderTest::colours()
     QCOMPARE(all.last(), MarkerColor::white);
     for (qsizetype i = 0; i < all.size(); ++i) {
         QCOMPARE(AvidTXTBuilder::rawValue(all[i]), raw[i]);
-        QCOMPARE(AvidTXTBuilder::markerColor(raw[i]), std::optional(all[i]));
+        QCOMPARE(AvidTXTBuilder::markerColorFromRawValue(raw[i]), std::optional(all[i]));
     }
     for (const QString &other : {u"red"_qs, u"Red "_qs, u"Fuschia"_qs, QString()})
-        QCOMPARE(AvidTXTBuilder::markerColor(other), std::nullopt);
+        QCOMPARE(AvidTXTBuilder::markerColorFromRawValue(other), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(AvidTXTBuilderTest)

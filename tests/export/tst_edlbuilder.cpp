@@ -170,15 +170,15 @@ void EDLBuilderTest::colours()
     QCOMPARE(all.last(), MarkerColor::cream);
     for (qsizetype i = 0; i < all.size(); ++i) {
         QCOMPARE(EDLBuilder::rawValue(all[i]), raw[i]);
-        QCOMPARE(EDLBuilder::markerColor(raw[i]), std::optional(all[i]));
+        QCOMPARE(EDLBuilder::markerColorFromRawValue(raw[i]), std::optional(all[i]));
         if (all[i] != MarkerColor::fuschia)
             QCOMPARE(EDLBuilder::resolveColorName(all[i]), raw[i]);
     }
     QCOMPARE(EDLBuilder::rawValue(MarkerColor::fuschia), u"Fuschia"_qs);
     QCOMPARE(EDLBuilder::resolveColorName(MarkerColor::fuschia), u"Fuchsia"_qs);
-    QCOMPARE(EDLBuilder::markerColor(u"Fuchsia"), std::optional(MarkerColor::fuschia));
+    QCOMPARE(EDLBuilder::markerColorFromRawValue(u"Fuchsia"), std::optional(MarkerColor::fuschia));
     for (const QString &other : {u"blue"_qs, u"BLUE"_qs, u" Blue"_qs, u"Magenta"_qs, QString()})
-        QCOMPARE(EDLBuilder::markerColor(other), std::nullopt);
+        QCOMPARE(EDLBuilder::markerColorFromRawValue(other), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(EDLBuilderTest)
