@@ -1,7 +1,6 @@
 #include "readerresult.h"
 
 #include "review/edlreader.h"
-#include "review/parseerror.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const FrameRate &rate = FrameRate::all()[static_cast<qsizetype>(size % 8)];
-    try {
-        checkReaderResult(CommentParser::parseEDL(bytes, QStringLiteral("fuzz.edl"), rate, std::nullopt,
-                                                  u"01:00:00:00"));
-    } catch (const ParseError &) {
-    }
+    readAndCheck([&] {
+        return CommentParser::parseEDL(bytes, QStringLiteral("fuzz.edl"), rateForSize(size), std::nullopt,
+                                       u"01:00:00:00");
+    });
     return 0;
 }

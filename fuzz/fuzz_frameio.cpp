@@ -1,7 +1,6 @@
 #include "readerresult.h"
 
 #include "review/frameioreader.h"
-#include "review/parseerror.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    try {
-        checkReaderResult(CommentParser::parseFrameIO(bytes, QStringLiteral("fuzz.fiojson")));
-    } catch (const ParseError &) {
-    }
+    readAndCheck([&] { return CommentParser::parseFrameIO(bytes, QStringLiteral("fuzz.fiojson")); });
     return 0;
 }

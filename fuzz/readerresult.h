@@ -1,7 +1,10 @@
 #pragma once
 
+#include "review/framerate.h"
+#include "review/parseerror.h"
 #include "review/reviewcomment.h"
 
+#include <cstddef>
 #include <cstdlib>
 
 // What every reader promises of a result it returns; a broken promise is a crash for the fuzzer.
@@ -24,4 +27,21 @@ inline void checkReaderResult(const CommentSource &source)
         previousFrame = comment.frame;
         previousIndex = comment.index;
     }
+}
+
+/// Runs one reading: a result must keep the promises, a ParseError is a refusal, and any other
+/// exception escapes to the fuzzer as a crash.
+template <typename Read>
+void readAndCheck(Read read)
+{
+    try {
+        checkReaderResult(read());
+    } catch (const ParseError &) {
+    }
+}
+
+/// The input's size picks the rate, so every standard rate is met without spending input bytes.
+inline const FrameRate &rateForSize(std::size_t size)
+{
+    return FrameRate::all()[static_cast<qsizetype>(size % 8)];
 }

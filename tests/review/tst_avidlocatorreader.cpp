@@ -2,9 +2,13 @@
 #include "review/commentparser.h"
 #include "review/parseerror.h"
 
+#include "readertesting.h"
+
 #include <QFile>
 #include <QTest>
 #include <QUrl>
+
+using namespace ReaderTesting;
 
 namespace {
 
@@ -171,10 +175,7 @@ void AvidLocatorReaderTest::textTimeline()
     QFETCH(qint64, total);
 
     const CommentSource source = CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), known, start);
-    QList<qint64> got;
-    for (const ReviewComment &comment : source.comments)
-        got.append(comment.frame);
-    QCOMPARE(got, frames);
+    QCOMPARE(framesOf(source), frames);
     QCOMPARE(source.totalFrames, total);
 }
 
@@ -190,12 +191,10 @@ void AvidLocatorReaderTest::textErrors_data()
 void AvidLocatorReaderTest::textErrors()
 {
     QFETCH(QString, text);
-    try {
-        (void)CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
-        QFAIL("the text was accepted");
-    } catch (const ParseError &error) {
-        QCOMPARE(error, ParseError::noComments());
-    }
+    QCOMPARE(thrownBy([&] {
+                 return CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
+             }),
+             ParseError::noComments());
 }
 
 void AvidLocatorReaderTest::readsLocatorXML()
@@ -239,12 +238,7 @@ void AvidLocatorReaderTest::xmlErrors_data()
 void AvidLocatorReaderTest::xmlErrors()
 {
     QFETCH(QByteArray, xml);
-    try {
-        (void)readXML(xml);
-        QFAIL("the XML was accepted");
-    } catch (const ParseError &error) {
-        QCOMPARE(error, ParseError::noComments());
-    }
+    QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
 }
 
 void AvidLocatorReaderTest::xmlLoadsNoExternalEntity()

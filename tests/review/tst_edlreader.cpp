@@ -2,10 +2,13 @@
 #include "review/edlreader.h"
 #include "review/parseerror.h"
 
+#include "readertesting.h"
+
 #include <QFile>
 #include <QTest>
 
 using EDLReader::Marker;
+using namespace ReaderTesting;
 
 namespace {
 
@@ -213,10 +216,7 @@ void EDLReaderTest::timeline()
     const QByteArray edl = "1 1 V C 00:00:01:00 00:00:01:01 01:00:05:00 01:00:05:01\nA |M:\n"
                            "2 1 V C 00:00:01:00 00:00:01:01 01:00:05:24 01:00:05:25\nB |M:\n";
     const CommentSource source = readEDL(edl, 100000, FrameRate::all()[rateIndex], start);
-    QList<qint64> got;
-    for (const ReviewComment &comment : source.comments)
-        got.append(comment.frame);
-    QCOMPARE(got, frames);
+    QCOMPARE(framesOf(source), frames);
     QCOMPARE(source.warnings, warnings);
 }
 
@@ -233,12 +233,7 @@ void EDLReaderTest::errors_data()
 void EDLReaderTest::errors()
 {
     QFETCH(QByteArray, edl);
-    try {
-        (void)readEDL(edl);
-        QFAIL("the EDL was accepted");
-    } catch (const ParseError &error) {
-        QCOMPARE(error, ParseError::noComments());
-    }
+    QCOMPARE(thrownBy([&] { return readEDL(edl); }), ParseError::noComments());
 }
 
 QTEST_APPLESS_MAIN(EDLReaderTest)

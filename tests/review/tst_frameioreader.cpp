@@ -2,8 +2,12 @@
 #include "review/frameioreader.h"
 #include "review/parseerror.h"
 
+#include "readertesting.h"
+
 #include <QFile>
 #include <QTest>
+
+using namespace ReaderTesting;
 
 namespace {
 
@@ -256,10 +260,7 @@ void FrameIOReaderTest::frames()
         comments += R"({"frame": )" + frame.trimmed() + '}';
     }
     const CommentSource source = readJson(QByteArray(R"({"asset": {"frames": 100}, "comments": [)") + comments + "]}");
-    QList<qint64> got;
-    for (const ReviewComment &comment : source.comments)
-        got.append(comment.frame);
-    QCOMPARE(got, read);
+    QCOMPARE(framesOf(source), read);
     QCOMPARE(source.warnings,
              frameless > 0 ? QStringList{CommentParser::Warnings::commentsWithoutFrame(frameless)} : QStringList());
 }
@@ -311,12 +312,7 @@ void FrameIOReaderTest::errors()
 {
     QFETCH(QByteArray, json);
     QFETCH(ParseError, error);
-    try {
-        (void)CommentParser::parseFrameIO(json, u"f.json"_qs);
-        QFAIL("the export was accepted");
-    } catch (const ParseError &thrown) {
-        QCOMPARE(thrown, error);
-    }
+    QCOMPARE(thrownBy([&] { return CommentParser::parseFrameIO(json, u"f.json"_qs); }), error);
 }
 
 Q_DECLARE_METATYPE(ParseError)
