@@ -7,6 +7,7 @@
 
 #include <QLatin1StringView>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 #include <QTextBoundaryFinder>
 
 #include <locale.h>
@@ -163,13 +164,68 @@ std::optional<double> numberInCell(QStringView text)
     return value;
 }
 
+// All cells of a table back to back in one buffer, so that reading a large export does not
+// allocate once per cell. Built by tokenize(); cells are views into it.
+class CellTable
+{
+public:
+    class Row
+    {
+    public:
+        Row(const CellTable &table, qsizetype first, qsizetype count)
+            : m_table(&table), m_first(first), m_count(count) {}
+        [[nodiscard]] qsizetype size() const { return m_count; }
+        [[nodiscard]] QStringView operator[](qsizetype j) const { return m_table->cell(m_first + j); }
+        [[nodiscard]] QStringList toStringList() const
+        {
+            QStringList cells;
+            cells.reserve(m_count);
+            for (qsizetype j = 0; j < m_count; ++j)
+                cells.append((*this)[j].toString());
+            return cells;
+        }
+
+    private:
+        const CellTable *m_table;
+        qsizetype m_first;
+        qsizetype m_count;
+    };
+
+    [[nodiscard]] qsizetype rowCount() const { return m_rowEnds.size(); }
+    [[nodiscard]] Row row(qsizetype r) const
+    {
+        const qsizetype first = r == 0 ? 0 : m_rowEnds[r - 1];
+        return Row(*this, first, m_rowEnds[r] - first);
+    }
+    [[nodiscard]] QList<QStringList> toRows() const
+    {
+        QList<QStringList> rows;
+        rows.reserve(rowCount());
+        for (qsizetype r = 0; r < rowCount(); ++r)
+            rows.append(row(r).toStringList());
+        return rows;
+    }
+
+private:
+    friend CellTable tokenize(QStringView text, char16_t separator);
+
+    [[nodiscard]] QStringView cell(qsizetype index) const
+    {
+        const qsizetype from = index == 0 ? 0 : m_cellEnds[index - 1];
+        return QStringView(m_text).sliced(from, m_cellEnds[index] - from);
+    }
+
+    QString m_text;
+    QList<qsizetype> m_cellEnds; // offset in m_text where each cell ends
+    QList<qsizetype> m_rowEnds;  // index in m_cellEnds where each row ends
+};
+
 // Where a column's cell sits in a row: records are keyed by trimmed header names, a later
 // column with the same name replacing an earlier one, and a short row lacks the later names.
 class Column
 {
 public:
-    Column() = default;
-    Column(const QStringList &headers, const std::optional<QString> &name)
+    Column(const CellTable::Row &headers, const std::optional<QString> &name)
     {
         if (!name)
             return;
@@ -180,19 +236,44 @@ public:
         }
     }
 
-    /// The row's cell, or null when the row lacks it.
-    [[nodiscard]] const QString *cell(const QStringList &row) const
+    /// The row's cell, or none when the row lacks it.
+    [[nodiscard]] std::optional<QStringView> cell(const CellTable::Row &row) const
     {
         for (qsizetype j : m_positions) {
             if (j < row.size())
-                return &row[j];
+                return row[j];
         }
-        return nullptr;
+        return std::nullopt;
     }
 
 private:
     QList<qsizetype> m_positions; // last first
 };
+
+// The repaired text, or none when the text stays as it is.
+std::optional<QString> repairedMojibake(QStringView text)
+{
+    bool beyondASCII = false;
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+        if (c.unicode() > 0x7F)
+            beyondASCII = true;
+    }
+    if (!beyondASCII)
+        return std::nullopt; // ASCII decodes to itself
+    auto decoded = decodedUTF8(text.toLatin1());
+    if (decoded && *decoded != text)
+        return decoded;
+    return std::nullopt;
+}
+
+QString repairedCell(QStringView cell)
+{
+    if (auto repaired = repairedMojibake(cell))
+        return *std::move(repaired);
+    return cell.toString();
+}
 
 // A reply cell wrapped in quotes of its own (left over when a tool quotes a field twice).
 QStringView withoutWrappingQuotes(QStringView cell)
@@ -205,33 +286,35 @@ QStringView withoutWrappingQuotes(QStringView cell)
 
 } // namespace
 
-QList<QStringList> parseCSVRows(QStringView text, QChar separatorChar)
+namespace {
+
+CellTable tokenize(QStringView text, char16_t separator)
 {
-    const char16_t separator = separatorChar.unicode();
     const qsizetype n = text.size();
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
+    CellTable table;
+    QString &cells = table.m_text;
+    cells.reserve(n);
+    qsizetype fieldStart = 0; // where the current field begins in cells
+    qsizetype rowStart = 0;   // the current row's first cell
     bool quoted = false;
 
     const auto endField = [&] {
-        row.append(std::move(field));
-        field = QString();
+        table.m_cellEnds.append(cells.size());
+        fieldStart = cells.size();
     };
     const auto endRow = [&] {
         endField();
-        const bool blank = row.size() == 1 && row.first().isEmpty();
-        if (!blank)
-            rows.append(std::move(row));
-        row = QStringList();
+        const qsizetype count = table.m_cellEnds.size() - rowStart;
+        const bool blank = count == 1 && table.cell(rowStart).isEmpty();
+        if (blank)
+            table.m_cellEnds.removeLast();
+        else
+            table.m_rowEnds.append(table.m_cellEnds.size());
+        rowStart = table.m_cellEnds.size();
     };
     // Code units that may change the state; everything else is copied in runs.
     const auto isSpecial = [separator](char16_t c) {
         return c == separator || c == quote || isLineBreak(c);
-    };
-    // A line break is one character even as CR LF.
-    const auto lineBreakLength = [&](qsizetype i) -> qsizetype {
-        return text[i] == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
     };
 
     qsizetype i = 0;
@@ -243,28 +326,29 @@ QList<QStringList> parseCSVRows(QStringView text, QChar separatorChar)
             qsizetype j = i + 1;
             while (j < n && !isSpecial(text[j].unicode()))
                 ++j;
-            field.append(text.sliced(i, j - i));
+            cells.append(text.sliced(i, j - i));
             i = j;
             continue;
         }
         if (isLineBreak(c)) {
-            const qsizetype length = lineBreakLength(i);
+            // A line break is one character even as CR LF.
+            const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
             if (quoted)
-                field.append(QChar(lineFeed));
+                cells.append(QChar(lineFeed));
             else
                 endRow();
             i += length;
             continue;
         }
         if (!standsAlone(text, i)) {
-            field.append(text[i]);
+            cells.append(text[i]);
             ++i;
             continue;
         }
         if (quoted) {
             if (c == quote) {
                 if (isStandaloneQuote(text, i + 1)) {
-                    field.append(QChar(quote));
+                    cells.append(QChar(quote));
                     i += 2;
                 } else {
                     // The next character, if any, is read as outside the quotes.
@@ -272,23 +356,38 @@ QList<QStringList> parseCSVRows(QStringView text, QChar separatorChar)
                     ++i;
                 }
             } else {
-                field.append(text[i]); // the separator inside quotes
+                cells.append(text[i]); // the separator inside quotes
                 ++i;
             }
             continue;
         }
-        if (c == separator) {
+        if (c == separator)
             endField();
-        } else if (field.isEmpty()) {
+        else if (cells.size() == fieldStart)
             quoted = true;
-        } else {
-            field.append(text[i]); // a quote inside a field is ordinary text
-        }
+        else
+            cells.append(text[i]); // a quote inside a field is ordinary text
         ++i;
     }
-    if (!field.isEmpty() || !row.isEmpty())
+    if (cells.size() > fieldStart || table.m_cellEnds.size() > rowStart)
         endRow();
-    return rows;
+    return table;
+}
+
+// A text export's bytes as a table; throws for bytes that are not UTF-8.
+CellTable tokenizeExport(const QByteArray &data, QChar separator)
+{
+    const auto text = decodedUTF8(data);
+    if (!text)
+        throw ParseError::notReadable();
+    return tokenize(*text, separator.unicode());
+}
+
+} // namespace
+
+QList<QStringList> parseCSVRows(QStringView text, QChar separator)
+{
+    return tokenize(text, separator.unicode()).toRows();
 }
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)
@@ -314,19 +413,7 @@ QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator
 
 QString repairingLatin1Mojibake(const QString &text)
 {
-    bool beyondASCII = false;
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text;
-        if (c.unicode() > 0x7F)
-            beyondASCII = true;
-    }
-    if (!beyondASCII)
-        return text; // ASCII decodes to itself
-    const auto decoded = decodedUTF8(text.toLatin1());
-    if (decoded && *decoded != text)
-        return *decoded;
-    return text;
+    return repairedMojibake(text).value_or(text);
 }
 
 namespace CommentParser {
@@ -415,15 +502,14 @@ std::optional<CSVColumnMapping> CSVColumnMapping::suggested(const QStringList &h
 
 CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
 {
-    const auto text = decodedUTF8(data);
-    if (!text)
-        throw ParseError::notReadable();
-    QList<QStringList> rows = parseCSVRows(*text, u',');
-    if (rows.isEmpty())
+    const CellTable table = tokenizeExport(data, u',');
+    if (table.rowCount() == 0)
         throw ParseError::noComments();
     CSVPreview preview;
-    preview.headers = rows.first();
-    preview.sampleRows = rows.mid(1, std::max<qsizetype>(sampleCount, 0));
+    preview.headers = table.row(0).toStringList();
+    const qsizetype samples = std::min(std::max<qsizetype>(sampleCount, 0), table.rowCount() - 1);
+    for (qsizetype r = 1; r <= samples; ++r)
+        preview.sampleRows.append(table.row(r).toStringList());
     preview.suggestedMapping = CSVColumnMapping::suggested(preview.headers);
     return preview;
 }
@@ -431,10 +517,13 @@ CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
 std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
 {
     const QStringView trimmed = trimmedSpaces(cell);
-    const QList<QStringView> pieces = trimmed.split(u':', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
+    qsizetype count = 0;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        ++count;
+    if (count == 0)
         return std::nullopt;
-    if (pieces.size() == 4)
+    if (count == 4)
         return frameFromTimecode(trimmed, rate);
     double seconds = 0;
     for (QStringView piece : pieces) {
@@ -459,19 +548,17 @@ FlagCell parseFlagCell(QStringView cell)
 CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
                        std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
 {
-    const auto text = decodedUTF8(data);
-    if (!text)
-        throw ParseError::notReadable();
-    const QList<QStringList> rows = parseCSVRows(*text, separator);
-    if (rows.isEmpty())
+    const CellTable table = tokenizeExport(data, separator);
+    if (table.rowCount() == 0)
         throw ParseError::noComments();
-    const std::optional<CSVColumnMapping> chosen = mapping ? mapping : CSVColumnMapping::suggested(rows.first());
+    const CellTable::Row headers = table.row(0);
+    const std::optional<CSVColumnMapping> chosen =
+        mapping ? mapping : CSVColumnMapping::suggested(headers.toStringList());
     if (!chosen)
         throw ParseError::unrecognizedCSV();
 
-    const QStringList &headers = rows.first();
     const Column time(headers, chosen->timeColumn);
-    const Column textColumn(headers, chosen->textColumn);
+    const Column text(headers, chosen->textColumn);
     const Column file(headers, chosen->fileColumn);
     const Column author(headers, chosen->authorColumn);
     const Column completed(headers, chosen->completedColumn);
@@ -481,36 +568,37 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     const bool timeIsFrame = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"));
 
     // Rows without a time are not comments at all; rows of other marker types are counted.
-    QList<const QStringList *> kept;
-    kept.reserve(rows.size() - 1);
+    QList<qsizetype> kept;
+    kept.reserve(table.rowCount() - 1);
     qint64 otherTypes = 0;
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
-        const QString *timeCell = time.cell(row);
+    for (qsizetype r = 1; r < table.rowCount(); ++r) {
+        const CellTable::Row row = table.row(r);
+        const auto timeCell = time.cell(row);
         if (!timeCell || trimmedSpaces(*timeCell).isEmpty())
             continue;
-        if (const QString *typeCell = type.cell(row)) {
+        if (const auto typeCell = type.cell(row)) {
             const QStringView kind = trimmedSpaces(*typeCell);
             if (!kind.isEmpty() && !lowerEquals(kind, QLatin1StringView("comment"))) {
                 ++otherTypes;
                 continue;
             }
         }
-        kept.append(&row);
+        kept.append(r);
     }
     if (kept.isEmpty())
         throw ParseError::noComments();
 
     CommentSource source;
     source.name = fallbackName;
-    if (const QString *name = file.cell(*kept.first()); name && !name->isEmpty())
-        source.name = repairingLatin1Mojibake(*name);
+    if (const auto name = file.cell(table.row(kept.first())); name && !name->isEmpty())
+        source.name = repairedCell(*name);
     source.frameRate = rate;
 
     qint64 frameless = 0;
     source.comments.reserve(kept.size());
-    for (const QStringList *row : kept) {
-        const QString &timeCell = *time.cell(*row);
+    for (qsizetype r : kept) {
+        const CellTable::Row row = table.row(r);
+        const QStringView timeCell = *time.cell(row);
         std::optional<qint64> frame;
         if (timeIsFrame) {
             if (const auto number = numberInCell(trimmedSpaces(timeCell)))
@@ -524,7 +612,7 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         }
 
         FlagCell replyFlag;
-        if (const QString *replyCell = reply.cell(*row))
+        if (const auto replyCell = reply.cell(row))
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
         ReviewComment comment;
@@ -532,15 +620,14 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         QStringView body;
         if (replyFlag.text)
             body = *replyFlag.text;
-        else if (const QString *textCell = textColumn.cell(*row))
+        else if (const auto textCell = text.cell(row))
             body = *textCell;
-        comment.text = repairingLatin1Mojibake(body.trimmed().toString());
-        const QString *authorCell = author.cell(*row);
-        comment.commenter = authorCell && !authorCell->isEmpty() ? repairingLatin1Mojibake(*authorCell)
-                                                                 : unknownCommenter();
-        const QString *completedCell = completed.cell(*row);
+        comment.text = repairedCell(body.trimmed());
+        const auto authorCell = author.cell(row);
+        comment.commenter = authorCell && !authorCell->isEmpty() ? repairedCell(*authorCell) : unknownCommenter();
+        const auto completedCell = completed.cell(row);
         comment.completed = completedCell && isTrueWord(*completedCell);
-        const QString *annotationCell = annotation.cell(*row);
+        const auto annotationCell = annotation.cell(row);
         comment.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
         comment.isReply = replyFlag.flag;
         source.comments.append(std::move(comment));
