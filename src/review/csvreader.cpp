@@ -13,7 +13,9 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 namespace {
@@ -197,18 +199,18 @@ public:
         const qsizetype first = r == 0 ? 0 : m_rowEnds[r - 1];
         return Row(*this, first, m_rowEnds[r] - first);
     }
-    [[nodiscard]] QList<QStringList> toRows() const
+    // Filled by the tokenizer.
+    void reserve(qsizetype textSize) { m_text.reserve(textSize); }
+    void append(QStringView text) { m_text.append(text); }
+    [[nodiscard]] bool fieldIsEmpty() const { return m_text.size() == m_fieldStart; }
+    void endField()
     {
-        QList<QStringList> rows;
-        rows.reserve(rowCount());
-        for (qsizetype r = 0; r < rowCount(); ++r)
-            rows.append(row(r).toStringList());
-        return rows;
+        m_cellEnds.append(m_text.size());
+        m_fieldStart = m_text.size();
     }
+    void endRow() { m_rowEnds.append(m_cellEnds.size()); }
 
 private:
-    friend CellTable tokenize(QStringView text, char16_t separator);
-
     [[nodiscard]] QStringView cell(qsizetype index) const
     {
         const qsizetype from = index == 0 ? 0 : m_cellEnds[index - 1];
@@ -216,8 +218,35 @@ private:
     }
 
     QString m_text;
+    qsizetype m_fieldStart = 0;
     QList<qsizetype> m_cellEnds; // offset in m_text where each cell ends
     QList<qsizetype> m_rowEnds;  // index in m_cellEnds where each row ends
+};
+
+// The tokenizer's output as separate strings, for callers that keep the rows.
+class RowList
+{
+public:
+    void append(QStringView text) { m_field.append(text); }
+    [[nodiscard]] bool fieldIsEmpty() const { return m_field.isEmpty(); }
+    void endField()
+    {
+        m_row.append(std::move(m_field));
+        m_field = QString();
+    }
+    void endRow()
+    {
+        const qsizetype width = m_row.size();
+        m_rows.append(std::move(m_row));
+        m_row = QStringList();
+        m_row.reserve(width);
+    }
+    [[nodiscard]] QList<QStringList> take() { return std::move(m_rows); }
+
+private:
+    QString m_field;
+    QStringList m_row;
+    QList<QStringList> m_rows;
 };
 
 // Where a column's cell sits in a row: records are keyed by trimmed header names, a later
@@ -239,11 +268,11 @@ public:
     /// The row's cell, or none when the row lacks it.
     [[nodiscard]] std::optional<QStringView> cell(const CellTable::Row &row) const
     {
-        for (qsizetype j : m_positions) {
-            if (j < row.size())
-                return row[j];
-        }
-        return std::nullopt;
+        // The last position the row reaches; a header of many equal names stays cheap.
+        const auto it = std::upper_bound(m_positions.cbegin(), m_positions.cend(), row.size(), std::greater<>());
+        if (it == m_positions.cend())
+            return std::nullopt;
+        return row[*it];
     }
 
 private:
@@ -284,33 +313,26 @@ QStringView withoutWrappingQuotes(QStringView cell)
     return cell;
 }
 
-} // namespace
-
-namespace {
-
-CellTable tokenize(QStringView text, char16_t separator)
+// Splits text into fields and rows for the sink (a CellTable or a RowList). A character is a
+// user-perceived one: CR LF is one line break, and a quote or separator that carries a mark is text.
+template <class Sink>
+void tokenize(QStringView text, char16_t separator, Sink &sink)
 {
     const qsizetype n = text.size();
-    CellTable table;
-    QString &cells = table.m_text;
-    cells.reserve(n);
-    qsizetype fieldStart = 0; // where the current field begins in cells
-    qsizetype rowStart = 0;   // the current row's first cell
+    qsizetype fieldsInRow = 0;
     bool quoted = false;
 
     const auto endField = [&] {
-        table.m_cellEnds.append(cells.size());
-        fieldStart = cells.size();
+        sink.endField();
+        ++fieldsInRow;
     };
     const auto endRow = [&] {
-        endField();
-        const qsizetype count = table.m_cellEnds.size() - rowStart;
-        const bool blank = count == 1 && table.cell(rowStart).isEmpty();
-        if (blank)
-            table.m_cellEnds.removeLast();
-        else
-            table.m_rowEnds.append(table.m_cellEnds.size());
-        rowStart = table.m_cellEnds.size();
+        // A row of one empty field is a blank line and is dropped.
+        if (fieldsInRow > 0 || !sink.fieldIsEmpty()) {
+            sink.endField();
+            sink.endRow();
+        }
+        fieldsInRow = 0;
     };
     // Code units that may change the state; everything else is copied in runs.
     const auto isSpecial = [separator](char16_t c) {
@@ -326,29 +348,28 @@ CellTable tokenize(QStringView text, char16_t separator)
             qsizetype j = i + 1;
             while (j < n && !isSpecial(text[j].unicode()))
                 ++j;
-            cells.append(text.sliced(i, j - i));
+            sink.append(text.sliced(i, j - i));
             i = j;
             continue;
         }
         if (isLineBreak(c)) {
-            // A line break is one character even as CR LF.
             const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
             if (quoted)
-                cells.append(QChar(lineFeed));
+                sink.append(u"\n");
             else
                 endRow();
             i += length;
             continue;
         }
         if (!standsAlone(text, i)) {
-            cells.append(text[i]);
+            sink.append(text.sliced(i, 1));
             ++i;
             continue;
         }
         if (quoted) {
             if (c == quote) {
                 if (isStandaloneQuote(text, i + 1)) {
-                    cells.append(QChar(quote));
+                    sink.append(text.sliced(i, 1));
                     i += 2;
                 } else {
                     // The next character, if any, is read as outside the quotes.
@@ -356,22 +377,20 @@ CellTable tokenize(QStringView text, char16_t separator)
                     ++i;
                 }
             } else {
-                cells.append(text[i]); // the separator inside quotes
+                sink.append(text.sliced(i, 1)); // the separator inside quotes
                 ++i;
             }
             continue;
         }
         if (c == separator)
             endField();
-        else if (cells.size() == fieldStart)
+        else if (sink.fieldIsEmpty())
             quoted = true;
         else
-            cells.append(text[i]); // a quote inside a field is ordinary text
+            sink.append(text.sliced(i, 1)); // a quote inside a field is ordinary text
         ++i;
     }
-    if (cells.size() > fieldStart || table.m_cellEnds.size() > rowStart)
-        endRow();
-    return table;
+    endRow();
 }
 
 // A text export's bytes as a table; throws for bytes that are not UTF-8.
@@ -380,14 +399,19 @@ CellTable tokenizeExport(const QByteArray &data, QChar separator)
     const auto text = decodedUTF8(data);
     if (!text)
         throw ParseError::notReadable();
-    return tokenize(*text, separator.unicode());
+    CellTable table;
+    table.reserve(text->size());
+    tokenize(*text, separator.unicode(), table);
+    return table;
 }
 
 } // namespace
 
 QList<QStringList> parseCSVRows(QStringView text, QChar separator)
 {
-    return tokenize(text, separator.unicode()).toRows();
+    RowList rows;
+    tokenize(text, separator.unicode(), rows);
+    return rows.take();
 }
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)

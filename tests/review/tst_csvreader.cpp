@@ -283,8 +283,9 @@ void CSVReaderTest::reading_data()
     QTest::newRow("padded header cells are found")
         << u"Timecode, Comment ,Author \n00:00:00:10,hello,Ana\n"_qs << QStringList{u"10|hello|Ana|"_qs}
         << qint64(0) << qint64(0);
-    QTest::newRow("second of two Note columns")
-        << u"TC,Note,Note\n1,first,second\n"_qs << QStringList{u"25|second|Unknown|"_qs} << qint64(0) << qint64(0);
+    QTest::newRow("second of two Note columns, unless the row is short")
+        << u"TC,Note,Author,Note\n1,first,Ana,second\n2,only first,Ben\n"_qs
+        << QStringList{u"25|second|Ana|"_qs, u"50|only first|Ben|"_qs} << qint64(0) << qint64(0);
     QTest::newRow("short row lacks text and author")
         << u"Timecode,Author,Comment\n00:00:00:03\n"_qs << QStringList{u"3||Unknown|"_qs} << qint64(0) << qint64(0);
     QTest::newRow("text trimmed of spaces and line breaks")
