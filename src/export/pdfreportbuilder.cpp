@@ -49,7 +49,7 @@ void drawFitted(QPainter &painter, const StyledText &text, qreal maxWidth, qreal
 // decimals, so the replacement keeps the length of the file and every offset in it.
 std::optional<QByteArray> withExactMediaBox(QByteArray pdf, QSize written, QSizeF exact, qsizetype pageCount)
 {
-    const auto box = [](qreal width, qreal height) {
+    const auto box = [](qreal width, qreal height) -> QByteArray {
         return QByteArray("/MediaBox [0 0 ") + QByteArray::number(width, 'f', 6) + ' ' +
                QByteArray::number(height, 'f', 6) + ']';
     };
@@ -279,9 +279,15 @@ std::optional<Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width)
     const QSize size(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(bounds.height() * w / bounds.width())));
     if (size.isEmpty())
         return std::nullopt;
-    QImage image = document.render(0, size);
-    if (image.isNull())
+    const QImage page = document.render(0, size);
+    if (page.isNull())
         return std::nullopt;
+    // The page is rendered without a background; paper is white.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, page);
+    painter.end();
     return Thumbnail{std::move(image), document.pageCount()};
 }
 
