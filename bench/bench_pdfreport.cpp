@@ -64,7 +64,7 @@ static void BM_PDFReport500WithStills(benchmark::State &state)
             return;
         }
         if (pages == 0) {
-            const std::optional<PDFReportBuilder::Thumbnail> thumbnail = PDFReportBuilder::firstPageThumbnail(*pdf, 150);
+            const auto thumbnail = PDFReportBuilder::firstPageThumbnail(*pdf, 150);
             pages = thumbnail ? thumbnail->pageCount : 0;
         }
         benchmark::DoNotOptimize(pdf->size());

@@ -33,7 +33,7 @@ QPen hairline(const QColor &colour)
 
 void drawRule(QPainter &painter, qreal x, qreal y, qreal width)
 {
-    painter.setPen(hairline(Palette::rule()));
+    painter.setPen(hairline(palette().rule));
     painter.drawLine(QPointF(x, y), QPointF(x + width, y));
 }
 
@@ -142,7 +142,7 @@ qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &paint
             QPainterPath shape;
             shape.setFillRule(Qt::WindingFill);
             shape.addRoundedRect(QRectF(x, top + 1, b, h), 2.5, 2.5);
-            painter.fillPath(shape, Palette::badge());
+            painter.fillPath(shape, palette().badge);
             badge.draw(painter, x + 5, top + 1 + h - 2 - badge.descent());
             x += b + 5;
             // A later badge starts only inside the column; it may end past it.
@@ -174,10 +174,10 @@ void drawStill(const Entry &entry, QPainter &painter, qreal top)
     // Decoded only now, so a report holds one picture at a time.
     const QImage picture = entry.still ? QImage::fromData(*entry.still, "JPEG") : QImage();
     if (picture.isNull())
-        painter.fillRect(box, Palette::placeholder());
+        painter.fillRect(box, palette().placeholder);
     else
         painter.drawImage(box, picture);
-    painter.setPen(hairline(Palette::rule()));
+    painter.setPen(hairline(palette().rule));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box.adjusted(0.25, 0.25, -0.25, -0.25));
 }
@@ -276,7 +276,8 @@ std::optional<Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width)
         return std::nullopt;
 
     const qreal w = width * 2;
-    const QSize size(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(bounds.height() * w / bounds.width())));
+    const QSize size(static_cast<int>(std::lround(w)),
+                     static_cast<int>(std::lround(bounds.height() * w / bounds.width())));
     if (size.isEmpty())
         return std::nullopt;
     const QImage page = document.render(0, size);

@@ -104,8 +104,8 @@ Entry makeEntry(const ReviewComment &comment, const CommentSource &source, const
         entry.meta = commenter % factSeparator % entry.meta;
 
     const QString body = comment.text.trimmed();
-    entry.framesetter = body.isEmpty() ? std::make_shared<const BodyText>(Texts::noText(), Palette::muted())
-                                       : std::make_shared<const BodyText>(body, Palette::ink());
+    entry.framesetter = body.isEmpty() ? std::make_shared<const BodyText>(Texts::noText(), palette().muted)
+                                       : std::make_shared<const BodyText>(body, palette().ink);
     entry.bodyLength = entry.framesetter->length();
 
     // The box comes from the still's own size, or the video's when there is none to read.

@@ -8,45 +8,12 @@
 
 namespace PDFReportBuilder {
 
-namespace Palette {
-namespace {
-QColor grey(qreal level)
+const Palette &palette()
 {
-    return QColor::fromRgbF(static_cast<float>(level), static_cast<float>(level), static_cast<float>(level));
+    const auto grey = [](float level) { return QColor::fromRgbF(level, level, level); };
+    static const Palette colours{grey(0.10f), grey(0.42f), grey(0.55f), grey(0.85f), grey(0.92f), grey(0.96f)};
+    return colours;
 }
-} // namespace
-
-const QColor &ink()
-{
-    static const QColor colour = grey(0.10);
-    return colour;
-}
-const QColor &secondary()
-{
-    static const QColor colour = grey(0.42);
-    return colour;
-}
-const QColor &muted()
-{
-    static const QColor colour = grey(0.55);
-    return colour;
-}
-const QColor &rule()
-{
-    static const QColor colour = grey(0.85);
-    return colour;
-}
-const QColor &badge()
-{
-    static const QColor colour = grey(0.92);
-    return colour;
-}
-const QColor &placeholder()
-{
-    static const QColor colour = grey(0.96);
-    return colour;
-}
-} // namespace Palette
 
 namespace {
 
@@ -148,18 +115,18 @@ const QColor &colour(TextStyle style)
     case TextStyle::title:
     case TextStyle::timecode:
     case TextStyle::commentText:
-        return Palette::ink();
+        return palette().ink;
     case TextStyle::headerMeta:
     case TextStyle::replyArrow:
     case TextStyle::badge:
     case TextStyle::entryMeta:
-        return Palette::secondary();
+        return palette().secondary;
     case TextStyle::continued:
     case TextStyle::footer:
     case TextStyle::ellipsis:
-        return Palette::muted();
+        return palette().muted;
     }
-    return Palette::ink();
+    return palette().ink;
 }
 
 StyledText &StyledText::append(const QString &run, TextStyle style)

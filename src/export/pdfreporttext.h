@@ -46,14 +46,16 @@ inline constexpr qreal paragraphSpacing = 5;
 /// The text units of the report per point.
 inline constexpr qreal unitsPerPoint = 10;
 
-namespace Palette {
-[[nodiscard]] const QColor &ink();
-[[nodiscard]] const QColor &secondary();
-[[nodiscard]] const QColor &muted();
-[[nodiscard]] const QColor &rule();
-[[nodiscard]] const QColor &badge();
-[[nodiscard]] const QColor &placeholder();
-} // namespace Palette
+/// The report's greys, made once and shared by every report.
+struct Palette {
+    QColor ink;
+    QColor secondary;
+    QColor muted;
+    QColor rule;
+    QColor badge;
+    QColor placeholder;
+};
+[[nodiscard]] const Palette &palette();
 
 enum class TextStyle {
     title,

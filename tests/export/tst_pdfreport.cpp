@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
+#include "pdfreportfixture.h"
+
 using namespace PDFReportBuilder;
 
 namespace {
@@ -26,24 +30,6 @@ QByteArray jpeg(QSize size, const QColor &colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 80);
     return buffer.data();
-}
-
-ReviewComment comment(qint64 frame, qint64 index, const QString &text, const QString &commenter = {})
-{
-    ReviewComment c;
-    c.frame = frame;
-    c.index = index;
-    c.text = text;
-    c.commenter = commenter;
-    return c;
-}
-
-QString longText()
-{
-    QStringList paragraphs;
-    for (int i = 0; i < 40; ++i)
-        paragraphs.append(u"Paragraph %1 asks for a slower cut, a warmer grade and a cleaner sound mix."_qs.arg(i));
-    return paragraphs.join(u'\n');
 }
 
 // Comments out of order (two on frame 48), badges, a reply, a comment longer than a page,
@@ -192,6 +178,7 @@ private slots:
     void thumbnail_data();
     void thumbnail();
     void thumbnailOfNoPdf();
+    void buildsOnWorkerThreads();
 };
 
 void PDFReportTest::initTestCase()
@@ -341,8 +328,9 @@ void PDFReportTest::emptySetHasHeaderAndFooter()
     QCOMPARE(pdf.pages(), 1);
     QCOMPARE(pdf.info(u"Title"_qs), u"Review Notes"_qs);
     const QString text = pdf.text(1);
-    QVERIFY2(text.startsWith(u"Review Notes · 1920×1080 · 24 fps · 00:00:00:00 · 0 comments Exported from Vellumar · "),
-             qPrintable(text));
+    const QString expected =
+        u"Review Notes · 1920×1080 · 24 fps · 00:00:00:00 · 0 comments Exported from Vellumar · "_qs;
+    QVERIFY2(text.startsWith(expected), qPrintable(text));
     QVERIFY(text.endsWith(u"Page 1 of 1"));
 }
 
@@ -414,6 +402,26 @@ void PDFReportTest::thumbnailOfNoPdf()
 {
     QVERIFY(!firstPageThumbnail(QByteArray(), 150));
     QVERIFY(!firstPageThumbnail(QByteArray("%PDF-1.4 but nothing else"), 150));
+}
+
+void PDFReportTest::buildsOnWorkerThreads()
+{
+    // The document model builds reports off the GUI thread, sometimes two at once.
+    const CommentSource s = review();
+    Options a4;
+    a4.stills = stillsFor(s);
+    Options letter = a4;
+    letter.pageSize = PageSize::usLetter;
+    std::optional<QByteArray> first;
+    std::optional<QByteArray> second;
+    std::thread one([&] { first = build(s, a4); });
+    std::thread two([&] { second = build(s, letter); });
+    one.join();
+    two.join();
+    QVERIFY(first && second);
+    QCOMPARE(PdfFile(*first).pages(), layoutOf(s, a4).size());
+    QCOMPARE(PdfFile(*second).pages(), layoutOf(s, letter).size());
+    QCOMPARE(PdfFile(*second).info(u"Page size"_qs), pageSizeText(PageSize::usLetter));
 }
 
 QTEST_MAIN(PDFReportTest)

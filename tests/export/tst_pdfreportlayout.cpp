@@ -3,18 +3,11 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include "pdfreportfixture.h"
+
 using namespace PDFReportBuilder;
 
 namespace {
-
-ReviewComment comment(qint64 frame, const QString &text, qint64 index = 0)
-{
-    ReviewComment c;
-    c.frame = frame;
-    c.index = index;
-    c.text = text;
-    return c;
-}
 
 CommentSource source(const QList<ReviewComment> &comments = {})
 {
@@ -39,7 +32,7 @@ QList<Entry> oneLineEntries(int count, const Options &opts)
 {
     QList<Entry> entries;
     for (int i = 0; i < count; ++i)
-        entries.append(makeEntry(comment(i, u"Fix it"_qs), source(), opts));
+        entries.append(makeEntry(comment(i, 0, u"Fix it"_qs), source(), opts));
     return entries;
 }
 
@@ -49,14 +42,6 @@ QList<int> fragmentsPerPage(const QList<Page> &pages)
     for (const Page &page : pages)
         counts.append(static_cast<int>(page.size()));
     return counts;
-}
-
-QString longText()
-{
-    QStringList paragraphs;
-    for (int i = 0; i < 40; ++i)
-        paragraphs.append(u"Paragraph %1 asks for a slower cut, a warmer grade and a cleaner sound mix."_qs.arg(i));
-    return paragraphs.join(u'\n');
 }
 
 } // namespace
@@ -149,7 +134,7 @@ void PDFReportLayoutTest::textColumn()
 
 void PDFReportLayoutTest::header()
 {
-    CommentSource s = source({comment(1, u"a"_qs), comment(2, u"b"_qs), comment(3, u"c"_qs)});
+    CommentSource s = source({comment(1, 0, u"a"_qs), comment(2, 0, u"b"_qs), comment(3, 0, u"c"_qs)});
     s.frameRate = FrameRate(Rational(24000, 1001), u"23.976"_qs);
     Options o = options(PageSize::a4, false);
 
@@ -167,7 +152,7 @@ void PDFReportLayoutTest::header()
 
 void PDFReportLayoutTest::entries()
 {
-    ReviewComment c = comment(120, u"  Warmer grade\n"_qs);
+    ReviewComment c = comment(120, 0, u"  Warmer grade\n"_qs);
     c.commenter = u"  Ana \n"_qs;
     c.completed = true;
     c.hasAnnotation = true;
@@ -181,7 +166,7 @@ void PDFReportLayoutTest::entries()
     QCOMPARE(entry.badges, (QStringList{u"Completed"_qs, u"Drawing"_qs, u"Has replies"_qs}));
     QCOMPARE(entry.meta, u"Ana  ·  Frame 120"_qs);
     QCOMPARE(entry.framesetter->text(), u"Warmer grade"_qs);
-    QCOMPARE(entry.framesetter->colour(), Palette::ink());
+    QCOMPARE(entry.framesetter->colour(), palette().ink);
     QCOMPARE(entry.bodyLength, 12);
     QCOMPARE(entry.headBlock, 36.0);
     QCOMPARE(entry.still, std::nullopt);
@@ -197,7 +182,7 @@ void PDFReportLayoutTest::entries()
     entry = makeEntry(c, source(), o);
     QCOMPARE(entry.badges, QStringList());
     QCOMPARE(entry.framesetter->text(), u"(no text)"_qs);
-    QCOMPARE(entry.framesetter->colour(), Palette::muted());
+    QCOMPARE(entry.framesetter->colour(), palette().muted);
 }
 
 void PDFReportLayoutTest::stillBoxes_data()
@@ -227,7 +212,7 @@ void PDFReportLayoutTest::stillBoxes()
     if (stillPixels != QSize(-1, -1))
         o.stills.insert(7, Still{QByteArray("jpeg"), stillPixels});
 
-    const Entry entry = makeEntry(comment(7, u"x"_qs), s, o);
+    const Entry entry = makeEntry(comment(7, 0, u"x"_qs), s, o);
     QCOMPARE(entry.stillSize, box);
     QCOMPARE(entry.still.has_value(), stillPixels != QSize(-1, -1));
     QCOMPARE(stillBoxSize(QSizeF(0, 100)), QSizeF(148, 130));
@@ -236,7 +221,7 @@ void PDFReportLayoutTest::stillBoxes()
 void PDFReportLayoutTest::bodyLinesAndParagraphs()
 {
     // Short words never wrap, so these heights hold for any font: 14.5 a line, 5 after a paragraph.
-    const BodyText body(u"one\r\ntwo\n\nfour"_qs, Palette::ink());
+    const BodyText body(u"one\r\ntwo\n\nfour"_qs, palette().ink);
     const qreal width = 300;
     TextFrame frame = body.frame(0, width, 1000);
     QCOMPARE(frame.range, (TextRange{0, body.length()}));
@@ -305,7 +290,7 @@ void PDFReportLayoutTest::stillFitsExactlyAtThePageBoundary()
     // A square still after the header needs 70 + 130 + 13 of content: 213, a page 341 high.
     Options o = options(PageSize::a4, true);
     o.stills.insert(0, Still{QByteArray("jpeg"), QSize(1080, 1080)});
-    const QList<Entry> entries{makeEntry(comment(0, u"Square"_qs), source(), o)};
+    const QList<Entry> entries{makeEntry(comment(0, 0, u"Square"_qs), source(), o)};
 
     QList<Page> pages = paginate(entries, StillColumn::shown, 341, 300, 70);
     QCOMPARE(fragmentsPerPage(pages), (QList<int>{1}));
@@ -326,7 +311,7 @@ void PDFReportLayoutTest::tallStillsNeverReachTheFooter()
         for (int i = 0; i < 60; ++i) {
             o.stills.insert(i, Still{QByteArray("jpeg"), shapes[i % shapes.size()]});
             const QString text = i % 7 == 3 ? u"Line one\nLine two\nLine three"_qs : u"Short"_qs;
-            entries.append(makeEntry(comment(i, text), source(), o));
+            entries.append(makeEntry(comment(i, 0, text), source(), o));
         }
         const qreal available = Geometry::contentHeight(pageSize.points().height());
         const QList<Page> pages = paginate(entries, StillColumn::shown, pageSize.points().height(),
@@ -351,13 +336,14 @@ void PDFReportLayoutTest::oneLineEntryTakesItsStillsHeight()
     Options o = options(PageSize::a4, true);
     o.stills.insert(0, Still{QByteArray("jpeg"), QSize(1920, 1080)});
     const QList<Page> pages =
-        paginate({makeEntry(comment(0, u"One line"_qs), source(), o)}, StillColumn::shown, 841.89, 327.28, 70);
+        paginate({makeEntry(comment(0, 0, u"One line"_qs), source(), o)}, StillColumn::shown, 841.89, 327.28, 70);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages[0], (Page{Fragment{0, {0, 8}, 83 - 36, true, true, 110}}));
 
     // Without a still column the same entry is only as tall as its line.
     const QList<Page> plain =
-        paginate({makeEntry(comment(0, u"One line"_qs), source(), Options())}, StillColumn::none, 841.89, 491.28, 70);
+        paginate({makeEntry(comment(0, 0, u"One line"_qs), source(), Options())}, StillColumn::none, 841.89,
+                 491.28, 70);
     QCOMPARE(plain[0], (Page{Fragment{0, {0, 8}, 15, true, true, 36 + 15 + 13 + 14}}));
 }
 
@@ -366,9 +352,9 @@ void PDFReportLayoutTest::longCommentContinues()
     for (const bool withStills : {false, true}) {
         const Options o = options(PageSize::a4, withStills);
         const StillColumn stills = stillColumn(o);
-        const QList<Entry> entries{makeEntry(comment(0, u"Before"_qs), source(), o),
-                                   makeEntry(comment(1, longText() + u'\n' + longText()), source(), o),
-                                   makeEntry(comment(2, u"After"_qs), source(), o)};
+        const QList<Entry> entries{makeEntry(comment(0, 0, u"Before"_qs), source(), o),
+                                   makeEntry(comment(1, 0, longText() + u'\n' + longText()), source(), o),
+                                   makeEntry(comment(2, 0, u"After"_qs), source(), o)};
         const QList<Page> pages =
             paginate(entries, stills, 841.89, textColumnWidth(PageSize::a4, stills), 70);
         QVERIFY(pages.size() >= 3);
@@ -407,7 +393,7 @@ void PDFReportLayoutTest::entryWithoutRoomStartsNewPage()
     const Options o = options(PageSize::a4, false);
     QList<Entry> entries;
     for (int i = 0; i < 9; ++i)
-        entries.append(makeEntry(comment(i, u"Note"_qs), source(), o));
+        entries.append(makeEntry(comment(i, 0, u"Note"_qs), source(), o));
     const QList<Page> pages = paginate(entries, StillColumn::none, 841.89, 491.28, 70);
     QCOMPARE(fragmentsPerPage(pages), (QList<int>{8, 1}));
     QVERIFY(pages[0].last().closesEntry);
