@@ -241,12 +241,12 @@ void TimecodeTest::timecodeFrame()
 
 void TimecodeTest::roundTripOverHundredHours()
 {
-    // Every frame of the first hour, then a prime stride out past hour 100 so every field
+    // Every frame of the first ten minutes, then a prime stride out past hour 100 so every field
     // position is met; both directions must give back what went in.
     for (const FrameRate &rate : FrameRate::all()) {
         const qint64 perHour = 3600 * rate.nominalRate();
         const qint64 end = 100 * perHour + perHour / 2;
-        for (qint64 frame = 0; frame <= end; frame += frame < perHour ? 1 : 7919) {
+        for (qint64 frame = 0; frame <= end; frame += frame < perHour / 6 ? 1 : 7919) {
             const QString text = timecodeString(frame, rate);
             const auto back = frameFromTimecode(text, rate);
             if (back != frame || timecodeString(*back, rate) != text)

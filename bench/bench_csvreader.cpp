@@ -1,0 +1,73 @@
+#include "review/csvreader.h"
+
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+// A review-tool export of the given size: BOM, CRLF, quoted comments with commas, doubled
+// quotes and line breaks, yes/no cells, the odd chapter marker and general note.
+QByteArray reviewExport(int rows)
+{
+    static const char *const authors[] = {"Ana Ruiz", "Ben Okafor", "Jos\xC3\x83\xC2\xA9 Ortega", "Mia Chen"};
+    static const char *const notes[] = {
+        "Colour looks warm here",
+        "\"Trim the head, keep the \"\"beat\"\" before the cut\"",
+        "\"Two things:\r\n- lower the music\r\n- fix the title\"",
+        "Flash frame before the logo",
+    };
+    QByteArray out = "\xEF\xBB\xBF"
+                     "Comment #,Timecode,Commenter,Comment,Reply,Annotation,Completed,Marker Type,Asset Name\r\n";
+    out.reserve(rows * 110);
+    for (int i = 0; i < rows; ++i) {
+        const int frame = i * 37;
+        char timecode[32] = {};
+        if (i % 250 != 7) // a general note without a time now and then
+            std::snprintf(timecode, sizeof timecode, "%02d:%02d:%02d:%02d", frame / 90000, frame / 1500 % 60,
+                          frame / 25 % 60, frame % 25);
+        char row[512];
+        const int length = std::snprintf(row, sizeof row, "%d,%s,%s,%s,%s,%s,%s,%s,Spot_v3_final.mov\r\n", i + 1,
+                                         timecode, authors[i % 4], notes[i % 4], i % 5 == 1 ? "Yes" : "No",
+                                         i % 3 ? "No" : "Yes", i % 2 ? "Yes" : "No",
+                                         i % 100 == 3 ? "Chapter" : "Comment");
+        out.append(row, length);
+    }
+    return out;
+}
+
+} // namespace
+
+static void BM_ParseCSV(benchmark::State &state)
+{
+    const QByteArray data = reviewExport(static_cast<int>(state.range(0)));
+    const FrameRate rate = FrameRate::all()[2];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            CommentParser::parseCSV(data, u',', QStringLiteral("review.csv"), rate, std::nullopt, std::nullopt));
+    }
+    state.SetBytesProcessed(state.iterations() * data.size());
+}
+BENCHMARK(BM_ParseCSV)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+static void BM_ParseCSVRows(benchmark::State &state)
+{
+    const QString text = QString::fromUtf8(reviewExport(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseCSVRows(text, u','));
+}
+BENCHMARK(BM_ParseCSVRows)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What the fresh comment identities alone cost for the same number of comments.
+static void BM_CreateUuids(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(QUuid::createUuid());
+    }
+}
+BENCHMARK(BM_CreateUuids)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

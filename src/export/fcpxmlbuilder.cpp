@@ -1,0 +1,347 @@
+#include "export/fcpxmlbuilder.h"
+
+#include "export/xmllines.h"
+#include "review/checkedmath.h"
+#include "review/rational.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using FCPXMLBuilder::xmlEscape;
+
+const QString titleStart = Rational(3600, 1).fcpxmlString();
+constexpr double longestTitleSeconds = 6.0;
+constexpr auto titleEffectName = u"Text Block";
+constexpr auto titleEffectUID =
+    u".../Titles.localized/Basic Text.localized/Text Block.localized/Text Block.moti";
+
+struct TitleParameter {
+    const char16_t *name;
+    const char16_t *key;
+    const char16_t *value;
+};
+
+constexpr TitleParameter titleParameters[] = {
+    {u"Layout Method", u"9999/10003/13260/3296673870/2/314", u"1 (Paragraph)"},
+    {u"Alignment", u"9999/10003/13260/3296673870/2/373", u"0 (Left) 2 (Bottom)"},
+    {u"Auto-Shrink", u"9999/10003/13260/3296673870/2/370", u"3 (To All Margins)"},
+    {u"Text Build In Animation", u"9999/12677/100/13409/2/100", u"0 (None)"},
+};
+
+struct MarkerTypeEntry {
+    MarkerType type;
+    const char16_t *raw;
+    const char *label;
+};
+
+constexpr MarkerTypeEntry markerTypeTable[] = {
+    {MarkerType::todo, u"todo", QT_TRANSLATE_NOOP("MarkerType", "To-Do")},
+    {MarkerType::standard, u"standard", QT_TRANSLATE_NOOP("MarkerType", "Standard")},
+    {MarkerType::chapter, u"chapter", QT_TRANSLATE_NOOP("MarkerType", "Chapter")},
+};
+
+const MarkerTypeEntry &entryOf(MarkerType type)
+{
+    return *std::find_if(std::begin(markerTypeTable), std::end(markerTypeTable),
+                         [type](const MarkerTypeEntry &entry) { return entry.type == type; });
+}
+
+__extension__ typedef __int128 Wide;
+__extension__ typedef unsigned __int128 UnsignedWide;
+
+QString wideDecimal(Wide value)
+{
+    const bool negative = value < 0;
+    UnsignedWide magnitude = negative ? UnsignedWide(0) - static_cast<UnsignedWide>(value)
+                                      : static_cast<UnsignedWide>(value);
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + static_cast<char16_t>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return negative ? u'-' + digits : digits;
+}
+
+/// Frames × the frame duration as a time text. The exact value is kept beyond 64 bits too:
+/// such a count never comes from real media, but the writer has no way to fail.
+QString framesTime(qint64 frames, const FrameRate &rate)
+{
+    const qint64 n = rate.framesPerSecond().numerator();
+    const qint64 d = rate.framesPerSecond().denominator();
+    if (const auto product = Checked::mul(frames, d)) {
+        if (const auto time = Rational::make(*product, n))
+            return time->fcpxmlString();
+    }
+    // n and d are coprime, so dividing the frames by their common factor with n reduces it.
+    Wide numerator = static_cast<Wide>(frames) * d;
+    Wide denominator = n;
+    Wide a = numerator < 0 ? -numerator : numerator;
+    Wide b = denominator;
+    while (b != 0) {
+        const Wide t = a % b;
+        a = b;
+        b = t;
+    }
+    numerator /= a;
+    denominator /= a;
+    if (denominator == 1)
+        return wideDecimal(numerator) + u's';
+    return wideDecimal(numerator) % u'/' % wideDecimal(denominator) % u's';
+}
+
+QString id(QChar prefix, qsizetype number)
+{
+    return prefix + QString::number(number);
+}
+
+QString libraryLocationText(const QUrl &url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    if (text.endsWith(u'/'))
+        return text;
+    QString path = url.path(QUrl::FullyDecoded);
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> &markers, MarkerType type,
+                  const FrameRate &rate)
+{
+    const QString frameDuration = framesTime(1, rate);
+    for (const FCPXMLBuilder::Marker &marker : markers) {
+        QList<XmlAttribute> attributes{{u"start", framesTime(marker.frame, rate)},
+                                       {u"duration", frameDuration},
+                                       {u"value", xmlEscape(marker.value)}};
+        if (type == MarkerType::todo)
+            attributes.append({u"completed", marker.completed ? u"1"_qs : u"0"_qs});
+        xml.empty(indent, type == MarkerType::chapter ? u"chapter-marker" : u"marker", attributes);
+    }
+}
+
+QList<XmlAttribute> formatAttributes(qsizetype source, qint64 width, qint64 height, const FrameRate &rate)
+{
+    QList<XmlAttribute> attributes{{u"id", id(u'r', source)}};
+    if (const auto name = FCPXMLBuilder::formatName(width, height, rate))
+        attributes.append({u"name", *name});
+    attributes.append({u"frameDuration", framesTime(1, rate)});
+    attributes.append({u"width", QString::number(width)});
+    attributes.append({u"height", QString::number(height)});
+    return attributes;
+}
+
+void writeClipResources(XmlLines &xml, qsizetype source, const ExportMedia &media)
+{
+    xml.empty(4, u"format", formatAttributes(source, media.width, media.height, media.frameRate));
+    QList<XmlAttribute> asset{{u"id", id(u'a', source)},
+                              {u"name", xmlEscape(media.name)},
+                              {u"start", u"0s"_qs},
+                              {u"duration", framesTime(media.totalFrames, media.frameRate)},
+                              {u"hasVideo", u"1"_qs},
+                              {u"videoSources", u"1"_qs},
+                              {u"format", id(u'r', source)}};
+    if (media.hasAudio) {
+        asset.append({u"hasAudio", u"1"_qs});
+        asset.append({u"audioSources", u"1"_qs});
+        asset.append({u"audioChannels", QString::number(media.audioChannels)});
+        asset.append({u"audioRate", QString::number(media.audioRate)});
+    }
+    xml.start(4, u"asset", asset);
+    xml.empty(6, u"media-rep",
+              {{u"kind", u"original-media"_qs}, {u"src", xmlEscape(media.url.toString(QUrl::FullyEncoded))}});
+    xml.end(4, u"asset");
+}
+
+void writeClip(XmlLines &xml, qsizetype source, const CommentSource &comments, const ExportMedia &media,
+               MarkerType type, const QString &clipSuffix, IncludeCommenter includeCommenter)
+{
+    xml.start(4, u"asset-clip",
+              {{u"ref", id(u'a', source)},
+               {u"name", xmlEscape(FCPXMLBuilder::clipName(media, clipSuffix))},
+               {u"duration", framesTime(media.totalFrames, media.frameRate)},
+               {u"start", u"0s"_qs},
+               {u"format", id(u'r', source)},
+               {u"tcFormat", u"NDF"_qs}});
+    writeMarkers(xml, 6, FCPXMLBuilder::markers(comments, includeCommenter), type, media.frameRate);
+    xml.end(4, u"asset-clip");
+}
+
+void writeTimelineResources(XmlLines &xml, qsizetype source, const CommentSource &comments, AddTitles addTitles)
+{
+    // A set without a known size (an export read without its video) still gets a 1080p format.
+    const bool named = FCPXMLBuilder::formatName(comments.width, comments.height, comments.frameRate).has_value();
+    const qint64 width = named ? comments.width : 1920;
+    const qint64 height = named ? comments.height : 1080;
+    xml.empty(4, u"format", formatAttributes(source, width, height, comments.frameRate));
+    if (addTitles == AddTitles::yes) {
+        xml.empty(4, u"effect",
+                  {{u"id", id(u'e', source)},
+                   {u"name", QString::fromUtf16(titleEffectName)},
+                   {u"uid", xmlEscape(titleEffectUID)}});
+    }
+}
+
+/// Frames until the next marker (or the end), at most six seconds, at least one frame.
+qint64 titleLength(qint64 frame, qint64 next, qint64 cap)
+{
+    const auto gap = Checked::sub(next, frame);
+    const qint64 length = gap ? std::min(*gap, cap) : (next > frame ? cap : 1);
+    return std::max<qint64>(length, 1);
+}
+
+void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers,
+                 const CommentSource &comments)
+{
+    const FrameRate &rate = comments.frameRate;
+    const qint64 cap = Checked::roundToInt64(rate.toDouble() * longestTitleSeconds)
+                           .value_or(std::numeric_limits<qint64>::max());
+    for (qsizetype k = 0; k < markers.size(); ++k) {
+        const FCPXMLBuilder::Marker &marker = markers[k];
+        const qint64 next = k + 1 < markers.size() ? markers[k + 1].frame : comments.totalFrames;
+        const QString styleID = u't' % QString::number(source) % u's' % QString::number(k + 1);
+        xml.start(12, u"title",
+                  {{u"ref", id(u'e', source)},
+                   {u"lane", u"1"_qs},
+                   {u"offset", framesTime(marker.frame, rate)},
+                   {u"name", xmlEscape(shortMarkerName(marker.value))},
+                   {u"start", titleStart},
+                   {u"duration", framesTime(titleLength(marker.frame, next, cap), rate)}});
+        for (const TitleParameter &parameter : titleParameters) {
+            xml.empty(14, u"param",
+                      {{u"name", QString::fromUtf16(parameter.name)},
+                       {u"key", QString::fromUtf16(parameter.key)},
+                       {u"value", QString::fromUtf16(parameter.value)}});
+        }
+        xml.start(14, u"text");
+        xml.leaf(16, u"text-style", xmlEscape(marker.value), {{u"ref", styleID}});
+        xml.end(14, u"text");
+        xml.start(14, u"text-style-def", {{u"id", styleID}});
+        xml.empty(16, u"text-style",
+                  {{u"font", u"Helvetica Neue"_qs},
+                   {u"fontSize", u"100"_qs},
+                   {u"fontFace", u"Regular"_qs},
+                   {u"fontColor", u"1 1 1 1"_qs}});
+        xml.end(14, u"text-style-def");
+        xml.end(12, u"title");
+    }
+}
+
+void writeProject(XmlLines &xml, qsizetype source, const CommentSource &comments, MarkerType type,
+                  IncludeCommenter includeCommenter, AddTitles addTitles)
+{
+    const QString duration = framesTime(comments.totalFrames, comments.frameRate);
+    const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(comments, includeCommenter);
+    xml.start(4, u"project", {{u"name", xmlEscape(QString(comments.name % u" - Comment Markers"))}});
+    xml.start(6, u"sequence",
+              {{u"format", id(u'r', source)}, {u"duration", duration}, {u"tcStart", u"0s"_qs}, {u"tcFormat", u"NDF"_qs}});
+    xml.start(8, u"spine");
+    xml.start(10, u"gap",
+              {{u"name", xmlEscape(comments.name)}, {u"offset", u"0s"_qs}, {u"start", u"0s"_qs}, {u"duration", duration}});
+    if (addTitles == AddTitles::yes)
+        writeTitles(xml, source, markers, comments);
+    writeMarkers(xml, 12, markers, type, comments.frameRate);
+    xml.end(10, u"gap");
+    xml.end(8, u"spine");
+    xml.end(6, u"sequence");
+    xml.end(4, u"project");
+}
+
+} // namespace
+
+const QList<MarkerType> &allMarkerTypes()
+{
+    static const QList<MarkerType> types{MarkerType::todo, MarkerType::standard, MarkerType::chapter};
+    return types;
+}
+
+QString rawValue(MarkerType type)
+{
+    return QString::fromUtf16(entryOf(type).raw);
+}
+
+std::optional<MarkerType> markerTypeFromRawValue(QStringView raw)
+{
+    for (const MarkerTypeEntry &entry : markerTypeTable) {
+        if (raw == QStringView(entry.raw))
+            return entry.type;
+    }
+    return std::nullopt;
+}
+
+QString label(MarkerType type)
+{
+    return QCoreApplication::translate("MarkerType", entryOf(type).label);
+}
+
+namespace FCPXMLBuilder {
+
+QString clipName(const ExportMedia &media, const QString &suffix)
+{
+    const QString trimmed = suffix.trimmed();
+    return trimmed.isEmpty() ? media.name : media.name % u' ' % trimmed;
+}
+
+std::optional<QString> formatName(qint64 width, qint64 height, const FrameRate &rate)
+{
+    static const QHash<QString, QString> sizeNames = [] {
+        QHash<QString, QString> names{{u"1920x1080"_qs, u"1080"_qs}, {u"1280x720"_qs, u"720"_qs}};
+        for (const auto size : {u"960x720", u"1440x1080", u"2048x1024", u"2048x1080", u"2048x1152", u"2048x1536",
+                                u"2048x1556", u"3840x2160", u"4096x2048", u"4096x2160", u"4096x2304", u"4096x3112",
+                                u"5120x2160", u"5120x2560", u"5120x2700", u"5760x2880", u"7680x3840", u"7680x4320",
+                                u"8192x4320"}) {
+            names.insert(QString::fromUtf16(size), QString::fromUtf16(size));
+        }
+        return names;
+    }();
+    const auto sizeName = sizeNames.constFind(QString::number(width) % u'x' % QString::number(height));
+    const std::optional<QString> rateCode = rate.fcpxmlRateCode();
+    if (sizeName == sizeNames.cend() || !rateCode)
+        return std::nullopt;
+    return u"FFVideoFormat" % *sizeName % u'p' % *rateCode;
+}
+
+QString build(const QList<CommentSource> &sources, MarkerType markerType, const OutputTarget &target,
+              const std::optional<QUrl> &libraryLocation, const QString &eventName, const QString &clipSuffix,
+              IncludeCommenter includeCommenter, AddTitles addTitles)
+{
+    XmlLines xml;
+    xml.line(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    xml.line(0, u"<!DOCTYPE fcpxml>");
+    xml.start(0, u"fcpxml", {{u"version", u"1.10"_qs}});
+    xml.start(2, u"import-options");
+    xml.empty(4, u"option", {{u"key", u"copy assets"_qs}, {u"value", u"0"_qs}});
+    if (libraryLocation) {
+        xml.empty(4, u"option",
+                  {{u"key", u"library location"_qs}, {u"value", xmlEscape(libraryLocationText(*libraryLocation))}});
+    }
+    xml.end(2, u"import-options");
+
+    xml.start(2, u"resources");
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (const auto &media = target.media())
+            writeClipResources(xml, i + 1, *media);
+        else
+            writeTimelineResources(xml, i + 1, sources[i], addTitles);
+    }
+    xml.end(2, u"resources");
+
+    xml.start(2, u"library");
+    xml.start(4, u"event", {{u"name", xmlEscape(eventName)}});
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (const auto &media = target.media())
+            writeClip(xml, i + 1, sources[i], *media, markerType, clipSuffix, includeCommenter);
+        else
+            writeProject(xml, i + 1, sources[i], markerType, includeCommenter, addTitles);
+    }
+    xml.end(4, u"event");
+    xml.end(2, u"library");
+    xml.end(0, u"fcpxml");
+    return std::move(xml).text();
+}
+
+} // namespace FCPXMLBuilder

@@ -1,0 +1,73 @@
+#include "export/markerfiles.h"
+
+#include "export/markerlabels.h"
+#include "review/checkedmath.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace {
+
+const QRegularExpression &lineBreak()
+{
+    static const QRegularExpression pattern(u"\\r\\n|[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"_qs);
+    return pattern;
+}
+
+} // namespace
+
+QString lineBreaksAsSpaces(QStringView text)
+{
+    return text.toString().replace(lineBreak(), u" "_qs);
+}
+
+QStringList nonBlankLines(QStringView text)
+{
+    QStringList lines;
+    for (const QStringView line : text.split(lineBreak())) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.toString());
+    }
+    return lines;
+}
+
+QList<FrameGroup> commentsByFrame(const CommentSource &source)
+{
+    QList<ReviewComment> sorted = source.comments;
+    sortCommentsByFrame(sorted);
+    QList<FrameGroup> groups;
+    for (const ReviewComment &comment : std::as_const(sorted)) {
+        if (groups.isEmpty() || groups.last().frame != comment.frame)
+            groups.append(FrameGroup{comment.frame, {}});
+        groups.last().comments.append(comment);
+    }
+    return groups;
+}
+
+QStringList labelsOf(const FrameGroup &group)
+{
+    QStringList labels;
+    for (const ReviewComment &comment : group.comments)
+        labels.append(FCPXMLBuilder::markerLabel(comment));
+    return labels;
+}
+
+QStringList commentersOf(const FrameGroup &group)
+{
+    QStringList commenters;
+    for (const ReviewComment &comment : group.comments) {
+        const QString commenter = comment.commenter.trimmed();
+        if (!commenter.isEmpty())
+            commenters.append(commenter);
+    }
+    return commenters;
+}
+
+qint64 timelineFrame(qint64 frame, qint64 startFrame)
+{
+    const auto sum = Checked::add(frame, startFrame);
+    if (!sum)
+        return startFrame > 0 ? std::numeric_limits<qint64>::max() : 0;
+    return *sum < 0 ? 0 : *sum;
+}

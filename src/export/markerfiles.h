@@ -1,0 +1,41 @@
+#pragma once
+
+#include "review/reviewcomment.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// What the EDL, Avid locator and SubRip writers share beyond the marker labels.
+//
+// Those files keep a record on one line (EDL, Avid) or end a cue at an empty line (SubRip),
+// so a line break typed into a comment, a commenter or a name must never reach them as it is.
+// Line breaks are the ones our readers split at: CR LF (one break), CR, LF, VT, FF, NEL,
+// U+2028 and U+2029.
+
+/// The text with every line break replaced by one space.
+[[nodiscard]] QString lineBreaksAsSpaces(QStringView text);
+
+/// The lines of the text that hold more than white space, in order and unchanged.
+[[nodiscard]] QStringList nonBlankLines(QStringView text);
+
+/// The comments of one frame, in the order they came.
+struct FrameGroup {
+    qint64 frame = 0;
+    QList<ReviewComment> comments;
+};
+
+/// One group per distinct frame, ascending, after a stable sort by frame.
+[[nodiscard]] QList<FrameGroup> commentsByFrame(const CommentSource &source);
+
+/// The label of each comment of the group without its commenter, in group order.
+[[nodiscard]] QStringList labelsOf(const FrameGroup &group);
+
+/// The commenters of the group trimmed of white space and line breaks, empty ones left out,
+/// repeats kept, in group order.
+[[nodiscard]] QStringList commentersOf(const FrameGroup &group);
+
+/// frame + startFrame on the target timeline, 0 when negative; a sum beyond 64 bits stops at
+/// the largest frame instead of wrapping.
+[[nodiscard]] qint64 timelineFrame(qint64 frame, qint64 startFrame);

@@ -1,0 +1,195 @@
+#include "export/markerlabels.h"
+
+#include <QChar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype shortNameLength = 40;
+
+// White space in the narrow sense: tab and the space separators, never a line break.
+bool isHorizontalSpace(char16_t c)
+{
+    return c == u'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isLineBreak(char16_t c)
+{
+    switch (c) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u'\u0085':
+    case u'\u2028':
+    case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringView trimmedHorizontal(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalSpace(text[begin].unicode()))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text[end - 1].unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+} // namespace
+
+QString flattenedMarkerText(const QString &text)
+{
+    QString out;
+    const QStringView all(text);
+    qsizetype start = 0;
+    const auto addPiece = [&](qsizetype end) {
+        const QStringView piece = trimmedHorizontal(all.sliced(start, end - start));
+        if (piece.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += u" · ";
+        out += piece;
+    };
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (isLineBreak(all[i].unicode())) {
+            addPiece(i);
+            start = i + 1;
+        }
+    }
+    addPiece(all.size());
+    return out;
+}
+
+void sortCommentsByFrame(QList<ReviewComment> &comments)
+{
+    std::stable_sort(comments.begin(), comments.end(),
+                     [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
+}
+
+QString shortMarkerName(const QString &text)
+{
+    // Fewer UTF-16 units than the limit can never hold more characters than it.
+    if (text.size() <= shortNameLength)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype characters = 0;
+    qsizetype cut = 0;
+    while (finder.toNextBoundary() != -1) {
+        ++characters;
+        if (characters == shortNameLength)
+            cut = finder.position();
+        else if (characters > shortNameLength)
+            break;
+    }
+    if (characters <= shortNameLength)
+        return text;
+    return trimmedHorizontal(QStringView(text).first(cut)) + u'…';
+}
+
+namespace FCPXMLBuilder {
+
+namespace {
+
+QString replyArrow(const ReviewComment &comment)
+{
+    return comment.isReply ? u"↳ "_qs : QString();
+}
+
+// The label after the arrow and the commenter: the text on one line and the tags.
+QString labelBody(const ReviewComment &comment)
+{
+    QString body = flattenedMarkerText(comment.text);
+    if (body.isEmpty())
+        body = u"(no text)"_qs;
+    if (comment.hasAnnotation)
+        body += u"  [drawing]";
+    if (comment.hasReplies)
+        body += u"  [has replies]";
+    return body;
+}
+
+} // namespace
+
+QString markerLabel(const ReviewComment &comment)
+{
+    return replyArrow(comment) % labelBody(comment);
+}
+
+QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommenter)
+{
+    const QString commenter = includeCommenter == IncludeCommenter::yes ? comment.commenter.trimmed() : QString();
+    if (commenter.isEmpty())
+        return markerLabel(comment);
+    return replyArrow(comment) % commenter % u": " % labelBody(comment);
+}
+
+QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter)
+{
+    QList<ReviewComment> sorted = source.comments;
+    sortCommentsByFrame(sorted);
+
+    QList<Marker> out;
+    for (const ReviewComment &comment : std::as_const(sorted)) {
+        const QString label = markerLabel(comment, includeCommenter);
+        if (!out.isEmpty() && out.last().frame == comment.frame) {
+            Marker &marker = out.last();
+            marker.value += u" | " % label;
+            marker.completed = marker.completed && comment.completed;
+        } else {
+            out.append(Marker{comment.frame, label, comment.completed});
+        }
+    }
+    return out;
+}
+
+QString xmlEscape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'"':
+            out += u"&quot;";
+            continue;
+        case u'&':
+            out += u"&amp;";
+            continue;
+        case u'\'':
+            out += u"&apos;";
+            continue;
+        case u'<':
+            out += u"&lt;";
+            continue;
+        case u'>':
+            out += u"&gt;";
+            continue;
+        case u'\uFFFE':
+        case u'\uFFFF':
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 && c != u'\t') {
+            out += u' ';
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out += text[i];
+                out += text[i + 1];
+                ++i;
+            }
+        } else if (!QChar::isLowSurrogate(c)) {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+} // namespace FCPXMLBuilder

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "review/reviewcomment.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The text rules every marker writer shares: one marker per commented frame, the one-line
+// label of a comment, the XML escaping of the two XML writers and the 40-character short name.
+// All of them are pure functions of values.
+
+/// Whether a marker label starts with the comment's commenter.
+enum class IncludeCommenter : bool { no = false, yes = true };
+
+/// The comment text on one line: pieces between line breaks trimmed, empty ones dropped, the
+/// rest joined by " · ".
+[[nodiscard]] QString flattenedMarkerText(const QString &text);
+
+/// Sorts ascending by frame; comments on one frame keep their order.
+void sortCommentsByFrame(QList<ReviewComment> &comments);
+
+/// The text itself when it has at most 40 user-perceived characters; otherwise its first 40,
+/// trimmed of white space, and "…".
+[[nodiscard]] QString shortMarkerName(const QString &text);
+
+namespace FCPXMLBuilder {
+
+/// One commented frame: the labels of its comments joined by " | ", completed when all are.
+struct Marker {
+    qint64 frame = 0;
+    QString value;
+    bool completed = false;
+
+    bool operator==(const Marker &) const = default;
+};
+
+/// The label of one comment without the commenter: reply arrow, body, drawing and reply tags.
+[[nodiscard]] QString markerLabel(const ReviewComment &comment);
+
+/// The label with "commenter: " in front when asked for and the trimmed commenter is not empty.
+[[nodiscard]] QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommenter);
+
+/// One marker per distinct frame, ascending by frame, labels in the comments' order.
+[[nodiscard]] QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter);
+
+/// Text safe inside a double-quoted attribute and as element text. Control characters below
+/// U+0020 other than tab become a space; what XML 1.0 cannot carry at all (U+FFFE, U+FFFF and
+/// unpaired surrogates) is dropped.
+[[nodiscard]] QString xmlEscape(QStringView text);
+
+} // namespace FCPXMLBuilder

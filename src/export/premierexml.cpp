@@ -1,0 +1,167 @@
+#include "export/premierexml.h"
+
+#include "export/xmllines.h"
+#include "review/checkedmath.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using FCPXMLBuilder::xmlEscape;
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+void writeRate(XmlLines &xml, int indent, const PremiereRate &rate)
+{
+    xml.start(indent, u"rate");
+    xml.leaf(indent + 2, u"ntsc", rate.ntsc ? u"TRUE" : u"FALSE");
+    xml.leaf(indent + 2, u"timebase", number(rate.timebase));
+    xml.end(indent, u"rate");
+}
+
+QString escapedFileName(const ExportMedia &media)
+{
+    return xmlEscape(media.url.fileName());
+}
+
+QString escapedPathURL(const ExportMedia &media)
+{
+    QUrl url;
+    url.setScheme(u"file"_qs);
+    url.setHost(u"localhost"_qs);
+    url.setPath(media.url.path(QUrl::FullyDecoded));
+    const bool rebuilt = url.isValid() && !url.path().isEmpty();
+    return xmlEscape((rebuilt ? url : media.url).toString(QUrl::FullyEncoded));
+}
+
+// The clip lines both tracks share, from the name to the out point.
+void writeClipTiming(XmlLines &xml, const QString &name, qint64 frames, const PremiereRate &rate)
+{
+    xml.leaf(8, u"name", name);
+    xml.leaf(8, u"duration", number(frames));
+    writeRate(xml, 8, rate);
+    xml.leaf(8, u"start", u"0");
+    xml.leaf(8, u"end", number(frames));
+    xml.leaf(8, u"in", u"0");
+    xml.leaf(8, u"out", number(frames));
+}
+
+} // namespace
+
+PremiereRate premiereRate(const FrameRate &rate)
+{
+    const double fps = rate.toDouble();
+    const bool ntsc = std::abs(fps - 29.97) < 0.01 || std::abs(fps - 23.976) < 0.01 || std::abs(fps - 59.94) < 0.01;
+    return {ntsc, Checked::roundToInt64(fps).value_or(std::numeric_limits<qint64>::max())};
+}
+
+QString premiereVideoTrack(const ExportMedia &media, const PremiereRate &rate)
+{
+    const QString name = escapedFileName(media);
+    XmlLines xml;
+    xml.start(4, u"track");
+    xml.start(6, u"clipitem", {{u"id", u"clipitem-1"_qs}});
+    writeClipTiming(xml, name, media.totalFrames, rate);
+    xml.start(8, u"file", {{u"id", u"file-1"_qs}});
+    xml.leaf(10, u"name", name);
+    xml.leaf(10, u"pathurl", escapedPathURL(media));
+    writeRate(xml, 10, rate);
+    xml.leaf(10, u"duration", number(media.totalFrames));
+    xml.start(10, u"media");
+    xml.start(12, u"video");
+    xml.start(14, u"samplecharacteristics");
+    xml.leaf(16, u"width", number(media.width));
+    xml.leaf(16, u"height", number(media.height));
+    xml.end(14, u"samplecharacteristics");
+    xml.end(12, u"video");
+    if (media.hasAudio) {
+        xml.start(12, u"audio");
+        xml.start(14, u"samplecharacteristics");
+        xml.leaf(16, u"depth", u"16");
+        xml.leaf(16, u"samplerate", number(media.audioRate));
+        xml.end(14, u"samplecharacteristics");
+        xml.leaf(14, u"channelcount", number(media.audioChannels));
+        xml.end(12, u"audio");
+    }
+    xml.end(6, u"media");
+    xml.end(8, u"file");
+    xml.end(6, u"clipitem");
+    xml.end(4, u"track");
+    return std::move(xml).text();
+}
+
+QString premiereAudioTrack(const ExportMedia &media, const PremiereRate &rate)
+{
+    XmlLines xml;
+    xml.start(2, u"audio");
+    xml.start(4, u"track");
+    xml.start(6, u"clipitem", {{u"id", u"clipitem-2"_qs}});
+    writeClipTiming(xml, escapedFileName(media), media.totalFrames, rate);
+    xml.empty(8, u"file", {{u"id", u"file-1"_qs}});
+    xml.start(8, u"sourcetrack");
+    xml.leaf(10, u"mediatype", u"audio");
+    xml.leaf(10, u"trackindex", u"1");
+    xml.end(8, u"sourcetrack");
+    xml.end(6, u"clipitem");
+    xml.end(4, u"track");
+    xml.end(2, u"audio");
+    return std::move(xml).text();
+}
+
+QString premiereXML(const CommentSource &source, const QString &sequenceName, IncludeCommenter includeCommenter,
+                    const QString &startTimecode, qint64 startFrame, const std::optional<ExportMedia> &media)
+{
+    const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(source, includeCommenter);
+    const QString name = sequenceName.trimmed().isEmpty() ? u"Comments"_qs : sequenceName;
+    const qint64 duration = source.totalFrames < 1 ? 86400 : source.totalFrames;
+    const PremiereRate rate = premiereRate(source.frameRate);
+    const qint64 width = media ? media->width : (source.width < 1 ? 1920 : source.width);
+    const qint64 height = media ? media->height : (source.height < 1 ? 1080 : source.height);
+
+    XmlLines xml;
+    xml.line(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    xml.line(0, u"<!DOCTYPE xmeml>");
+    xml.start(0, u"xmeml", {{u"version", u"5"_qs}});
+    xml.start(2, u"sequence");
+    xml.leaf(4, u"name", xmlEscape(name));
+    xml.leaf(4, u"duration", number(duration));
+    writeRate(xml, 4, rate);
+    xml.start(4, u"timecode");
+    writeRate(xml, 6, rate);
+    // A timecode that parsed holds only digits, colons and signs, so escaping changes nothing
+    // there; it keeps the document well-formed whatever text the caller hands in.
+    xml.leaf(6, u"string", xmlEscape(startTimecode));
+    xml.leaf(6, u"frame", number(startFrame));
+    xml.end(4, u"timecode");
+    xml.start(4, u"media");
+    xml.start(6, u"video");
+    xml.start(8, u"format");
+    xml.start(10, u"samplecharacteristics");
+    xml.leaf(12, u"width", number(width));
+    xml.leaf(12, u"height", number(height));
+    xml.leaf(12, u"pixelaspectratio", u"square");
+    xml.end(10, u"samplecharacteristics");
+    xml.end(8, u"format");
+    if (media)
+        xml.append(premiereVideoTrack(*media, rate));
+    xml.end(6, u"video");
+    if (media && media->hasAudio)
+        xml.append(premiereAudioTrack(*media, rate));
+    xml.end(4, u"media");
+    for (const FCPXMLBuilder::Marker &marker : markers) {
+        xml.start(4, u"marker");
+        xml.leaf(6, u"name", xmlEscape(shortMarkerName(marker.value)));
+        xml.leaf(6, u"comment", xmlEscape(marker.value));
+        // Counted from the sequence start: the start timecode is not added.
+        xml.leaf(6, u"in", number(marker.frame));
+        xml.leaf(6, u"out", u"-1");
+        xml.end(4, u"marker");
+    }
+    xml.end(2, u"sequence");
+    xml.end(0, u"xmeml");
+    return std::move(xml).text();
+}

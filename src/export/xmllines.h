@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// The XML writers build their text line by line with fixed indentation in spaces. Values are
+// written as given: the caller escapes what comes from outside.
+struct XmlAttribute {
+    QStringView name;
+    QString value;
+};
+
+class XmlLines
+{
+public:
+    void line(int indent, QStringView text)
+    {
+        appendIndent(indent);
+        m_text += text;
+        m_text += u'\n';
+    }
+
+    void start(int indent, QStringView name, const QList<XmlAttribute> &attributes = {})
+    {
+        openTag(indent, name, attributes);
+        m_text += u">\n";
+    }
+
+    void empty(int indent, QStringView name, const QList<XmlAttribute> &attributes)
+    {
+        openTag(indent, name, attributes);
+        m_text += u"/>\n";
+    }
+
+    void end(int indent, QStringView name)
+    {
+        appendIndent(indent);
+        closeTag(name);
+    }
+
+    /// Start tag, text and end tag on one line.
+    void leaf(int indent, QStringView name, QStringView text, const QList<XmlAttribute> &attributes = {})
+    {
+        openTag(indent, name, attributes);
+        m_text += u'>';
+        m_text += text;
+        closeTag(name);
+    }
+
+    /// Lines written elsewhere, taken as they are.
+    void append(const QString &lines) { m_text += lines; }
+
+    [[nodiscard]] QString text() && { return std::move(m_text); }
+
+private:
+    void appendIndent(int indent)
+    {
+        for (int i = 0; i < indent; ++i)
+            m_text += u' ';
+    }
+
+    void openTag(int indent, QStringView name, const QList<XmlAttribute> &attributes)
+    {
+        appendIndent(indent);
+        m_text += u'<';
+        m_text += name;
+        for (const XmlAttribute &attribute : attributes) {
+            m_text += u' ';
+            m_text += attribute.name;
+            m_text += u"=\"";
+            m_text += attribute.value;
+            m_text += u'"';
+        }
+    }
+
+    void closeTag(QStringView name)
+    {
+        m_text += u"</";
+        m_text += name;
+        m_text += u">\n";
+    }
+
+    QString m_text;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "review/framerate.h"
+#include "review/reviewcomment.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+/// Splits comma- or tab-separated text into rows of fields. Fields keep their spaces; a quoted
+/// field loses only its quotes, and a line break inside quotes becomes one LF. Blank lines are
+/// dropped; a leading byte-order mark is skipped.
+[[nodiscard]] QList<QStringList> parseCSVRows(QStringView text, QChar separator);
+
+/// One dictionary per data row, keyed by the header cells trimmed of spaces and tabs. A later
+/// column with the same header wins; cells beyond the header are ignored.
+[[nodiscard]] QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator);
+
+/// Undoes UTF-8 text that was decoded as Latin-1 upstream ("CafÃ©" gives "Café"); any other
+/// text comes back unchanged.
+[[nodiscard]] QString repairingLatin1Mojibake(const QString &text);
+
+namespace CommentParser {
+
+/// The words a header cell is recognised by, per column role, in order of preference.
+namespace HeaderWords {
+[[nodiscard]] const QStringList &time();
+[[nodiscard]] const QStringList &text();
+[[nodiscard]] const QStringList &file();
+[[nodiscard]] const QStringList &author();
+[[nodiscard]] const QStringList &completed();
+[[nodiscard]] const QStringList &annotation();
+[[nodiscard]] const QStringList &reply();
+[[nodiscard]] const QStringList &type();
+} // namespace HeaderWords
+
+/// The first header cell, in header order, that trimmed of spaces and tabs and lower-cased is
+/// one of the words; returned as it stands in the header row.
+[[nodiscard]] std::optional<QString> firstHeader(const QStringList &words, const QStringList &headers);
+
+/// Which header names each column the reader uses; each value is a header cell as it stands.
+struct CSVColumnMapping {
+    QString timeColumn;
+    QString textColumn;
+    std::optional<QString> fileColumn;
+    std::optional<QString> authorColumn;
+    std::optional<QString> completedColumn;
+    std::optional<QString> annotationColumn;
+    std::optional<QString> replyColumn;
+    std::optional<QString> typeColumn;
+
+    /// The columns the header words point at; none without a time or a text column.
+    [[nodiscard]] static std::optional<CSVColumnMapping> suggested(const QStringList &headers);
+
+    bool operator==(const CSVColumnMapping &) const = default;
+};
+
+/// What the column-mapping form shows of a CSV export.
+struct CSVPreview {
+    QStringList headers;
+    QList<QStringList> sampleRows;
+    std::optional<CSVColumnMapping> suggestedMapping;
+
+    bool operator==(const CSVPreview &) const = default;
+};
+
+/// The header row and up to sampleCount data rows of a comma-separated export. Throws
+/// ParseError::notReadable for bytes that are not UTF-8, ParseError::noComments without a row.
+[[nodiscard]] CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount);
+
+/// Reads a comma- or tab-separated comment export; without a mapping the header words choose
+/// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments).
+[[nodiscard]] CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName,
+                                     const FrameRate &rate, std::optional<qint64> knownTotal,
+                                     const std::optional<CSVColumnMapping> &mapping);
+
+/// The frame of a time cell: an "HH:MM:SS:FF" timecode, or seconds, M:S, H:M:S (base 60) with
+/// decimal places, times the rate rounded half away from zero. None when it is no time.
+[[nodiscard]] std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate);
+
+struct FlagCell {
+    bool flag = false;
+    /// Set when the cell holds a text of its own rather than a yes: a reply written in place.
+    std::optional<QString> text;
+
+    bool operator==(const FlagCell &) const = default;
+};
+
+/// Empty, "--" and "no" are false, "yes" is true, any other text is true and kept (trimmed).
+/// A missing cell is read as an empty one.
+[[nodiscard]] FlagCell parseFlagCell(QStringView cell);
+
+} // namespace CommentParser

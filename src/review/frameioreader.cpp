@@ -1,0 +1,193 @@
+#include "review/frameioreader.h"
+
+#include "review/checkedmath.h"
+#include "review/commentparser.h"
+#include "review/parseerror.h"
+#include "review/timecode.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+// Frame.io writes numbers as JSON numbers or as strings; a string counts when the whole of it is
+// a number in the C library's syntax, whatever the process locale.
+std::optional<double> numberFromString(const QString &text)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.isEmpty() || std::isspace(static_cast<unsigned char>(bytes.front())))
+        return std::nullopt;
+    char *end = nullptr;
+    const double value = strtod_l(bytes.constData(), &end, cLocale);
+    if (end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+// A number that a length, rate or size can use: finite values only, so that a string spelling
+// infinity or NaN falls back as if the value were absent.
+std::optional<double> number(const QJsonValue &value)
+{
+    std::optional<double> read;
+    if (value.isDouble())
+        read = value.toDouble();
+    else if (value.isString())
+        read = numberFromString(value.toString());
+    if (read && !std::isfinite(*read))
+        return std::nullopt;
+    return read;
+}
+
+bool flag(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (value.isString()) {
+        const QString lowered = value.toString().toLower();
+        return lowered == u"true" || lowered == u"yes" || lowered == u"1";
+    }
+    return false;
+}
+
+// A drawing is there when the annotation holds something: a non-empty string, array or object,
+// true or a non-zero number.
+bool annotation(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String: return !value.toString().isEmpty();
+    case QJsonValue::Array: return !value.toArray().isEmpty();
+    case QJsonValue::Object: return !value.toObject().isEmpty();
+    case QJsonValue::Bool: return value.toBool();
+    case QJsonValue::Double: return value.toDouble() != 0;
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: return false;
+    }
+    return false;
+}
+
+// The comment list counts only when every element is an object.
+std::optional<QJsonArray> arrayOfObjects(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    return array;
+}
+
+// The first candidate that is a usable number, converted; absent or unusable ones are passed over.
+template <typename Convert>
+auto firstUsable(std::initializer_list<QJsonValue> candidates, Convert convert) -> decltype(convert(0.0))
+{
+    for (const QJsonValue &candidate : candidates) {
+        if (const auto value = number(candidate)) {
+            if (auto converted = convert(*value))
+                return converted;
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 lengthOf(const QJsonObject &asset, const QJsonObject &blob, const FrameRate &rate)
+{
+    const auto frames = firstUsable({asset.value(u"frames")}, [](double v) -> std::optional<qint64> {
+        const auto rounded = Checked::roundToInt64(v);
+        return rounded && *rounded > 0 ? rounded : std::nullopt;
+    });
+    if (frames)
+        return *frames;
+    // No duration at all leaves 0, and the finishing step takes the length from the comments.
+    return firstUsable({asset.value(u"duration"), blob.value(u"duration")},
+                       [&rate](double seconds) { return framesFromSeconds(seconds, rate); })
+        .value_or(0);
+}
+
+qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView key, qint64 fallback)
+{
+    return firstUsable({stream.value(key), blob.value(key)}, Checked::toInt64).value_or(fallback);
+}
+
+ReviewComment commentFrom(const QJsonObject &object, qint64 frame)
+{
+    ReviewComment comment;
+    comment.frame = frame;
+    comment.text = object.value(u"text").toString().trimmed();
+    const QJsonValue owner = object.value(u"owner");
+    const QJsonValue ownerName = owner.toObject().value(u"name");
+    comment.commenter = owner.isObject() && ownerName.isString() ? ownerName.toString()
+                                                                 : CommentParser::unknownCommenter();
+    comment.completed = flag(object.value(u"completed"));
+    comment.hasAnnotation = annotation(object.value(u"annotation"));
+    comment.hasReplies = flag(object.value(u"has_replies"));
+    return comment;
+}
+
+} // namespace
+
+namespace CommentParser {
+
+CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw ParseError::malformedJSON();
+    const QJsonObject root = document.object();
+    const QJsonValue assetValue = root.value(u"asset");
+    if (!assetValue.isObject())
+        throw ParseError::malformedJSON();
+    const QJsonObject asset = assetValue.toObject();
+    const QJsonObject blob = asset.value(u"metadata").toObject().value(u"blob").toObject();
+
+    CommentSource source;
+    const QJsonValue name = asset.value(u"name");
+    source.name = name.isString() ? name.toString() : fallbackName;
+    const double fps = firstUsable({asset.value(u"fps"), blob.value(u"fps")},
+                                   [](double v) { return std::optional<double>(v); })
+                           .value_or(24.0);
+    source.frameRate = FrameRate::fromDetectedFPS(fps);
+    source.totalFrames = lengthOf(asset, blob, source.frameRate);
+
+    QJsonObject videoStream;
+    for (const QJsonValue &stream : blob.value(u"streams").toArray()) {
+        const QJsonValue codecType = stream.toObject().value(u"codec_type");
+        if (codecType.isString() && codecType.toString() == u"video") {
+            videoStream = stream.toObject();
+            break;
+        }
+    }
+    source.width = sizeOf(videoStream, blob, u"width", 1920);
+    source.height = sizeOf(videoStream, blob, u"height", 1080);
+
+    const QJsonArray comments =
+        arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
+    qint64 frameless = 0;
+    for (const QJsonValue &element : comments) {
+        const QJsonObject object = element.toObject();
+        // A frame that is no number, or none that fits 64 bits, leaves a general note.
+        const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
+        if (!frame) {
+            ++frameless;
+            continue;
+        }
+        source.comments.append(commentFrom(object, *frame));
+    }
+    if (frameless > 0)
+        source.warnings.append(Warnings::commentsWithoutFrame(frameless));
+    return finalize(std::move(source));
+}
+
+} // namespace CommentParser

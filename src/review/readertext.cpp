@@ -1,0 +1,91 @@
+#include "review/readertext.h"
+
+#include "review/commentparser.h"
+#include "review/parseerror.h"
+#include "review/timecode.h"
+
+namespace ReaderText {
+
+namespace {
+bool isLineBreak(char16_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+} // namespace
+
+QList<QStringView> nonEmptyLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i].unicode()))
+            continue;
+        // A CR LF pair leaves an empty piece between the two, which is dropped like any empty line.
+        if (i > begin)
+            lines.append(text.sliced(begin, i - begin));
+        begin = i + 1;
+    }
+    return lines;
+}
+
+bool isNumeric(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!QChar::isNumber(c))
+            return false;
+    }
+    return true;
+}
+
+bool looksLikeTimecode(QStringView token)
+{
+    const QList<QStringView> pieces = token.split(u':', Qt::SkipEmptyParts);
+    if (pieces.size() != 4)
+        return false;
+    for (QStringView piece : pieces) {
+        if (!isNumeric(piece))
+            return false;
+    }
+    return true;
+}
+
+qint64 startFrame(QStringView startTimecode, const FrameRate &rate)
+{
+    return frameFromTimecode(startTimecode, rate).value_or(0);
+}
+
+std::optional<qint64> frameFromStart(QStringView timecode, const FrameRate &rate, qint64 start)
+{
+    // Both frames are 0 or more, so the difference always fits.
+    const auto frame = frameFromTimecode(timecode, rate);
+    if (!frame)
+        return std::nullopt;
+    return *frame - start;
+}
+
+CommentSource finishTimeline(TimelineComments read, const QString &name, const FrameRate &rate,
+                             std::optional<qint64> knownTotal)
+{
+    if (read.comments.isEmpty())
+        throw ParseError::noComments();
+    CommentSource source;
+    source.name = name;
+    source.frameRate = rate;
+    if (read.unreadable > 0)
+        source.warnings.append(CommentParser::Warnings::unreadableTimecodes(read.unreadable));
+    const auto length = CommentParser::timelineLength(read.comments, rate, knownTotal);
+    source.totalFrames = length.totalFrames;
+    if (length.warning)
+        source.warnings.append(*length.warning);
+    source.comments = std::move(read.comments);
+    return CommentParser::finalize(std::move(source));
+}
+
+} // namespace ReaderText

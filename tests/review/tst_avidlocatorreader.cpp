@@ -1,0 +1,277 @@
+#include "review/avidlocatorreader.h"
+#include "review/commentparser.h"
+#include "review/parseerror.h"
+
+#include "readertesting.h"
+
+#include <QFile>
+#include <QTest>
+#include <QUrl>
+
+using namespace ReaderTesting;
+
+namespace {
+
+const FrameRate &fps25()
+{
+    return FrameRate::all()[2];
+}
+
+QString dataPath(const QString &name)
+{
+    return QStringLiteral(VELLUMAR_TEST_DATA) + u'/' + name;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(dataPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    return file.readAll();
+}
+
+// One locator record as the XML writes it.
+QByteArray xmlRecord(const QList<std::pair<const char *, const char *>> &attributes)
+{
+    QByteArray out = "<AvClass id=\"ATTR\">";
+    for (const auto &[name, value] : attributes) {
+        out += QByteArray("<AvProp name=\"OMFI:ATTB:Name\">") + name + "</AvProp>";
+        out += QByteArray("<AvProp name=\"OMFI:ATTB:StringAttribute\">") + value + "</AvProp>";
+    }
+    return out + "</AvClass>";
+}
+
+CommentSource readXML(const QByteArray &xml)
+{
+    return CommentParser::parseAvidLocatorXML(xml, u"seq.xml"_qs, fps25(), std::nullopt, u"01:00:00:00");
+}
+
+struct Seen {
+    qint64 frame;
+    QString text;
+    std::optional<QString> markerName;
+    QString commenter;
+    bool operator==(const Seen &) const = default;
+};
+
+QList<Seen> seen(const CommentSource &source)
+{
+    QList<Seen> out;
+    for (const ReviewComment &c : source.comments)
+        out.append({c.frame, c.text, c.markerName, c.commenter});
+    return out;
+}
+
+char *describe(const Seen &s)
+{
+    return QTest::toString(QString::number(s.frame) + u' ' + s.text + u" [" + s.markerName.value_or(u"-"_qs) + u"] "
+                           + s.commenter);
+}
+
+} // namespace
+
+namespace QTest {
+template <>
+char *toString(const Seen &s)
+{
+    return describe(s);
+}
+} // namespace QTest
+
+class AvidLocatorReaderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void looksLikeLocatorText_data();
+    void looksLikeLocatorText();
+    void readsLocatorText();
+    void textTimeline_data();
+    void textTimeline();
+    void textErrors_data();
+    void textErrors();
+    void readsLocatorXML();
+    void brokenXMLKeepsFinishedRecords();
+    void xmlErrors_data();
+    void xmlErrors();
+    void xmlLoadsNoExternalEntity();
+    void xmlEntityExpansionIsBounded();
+};
+
+void AvidLocatorReaderTest::looksLikeLocatorText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("locators");
+
+    QTest::newRow("five fields") << u"Ana\t01:00:05:10\tV1\tred\tFix colour"_qs << true;
+    QTest::newRow("space for the second tab") << u"Ana\t01:00:05:10 V1\tred\tFix colour"_qs << false;
+    QTest::newRow("empty fields count") << u"\t01:00:05:10\t\t\t"_qs << true;
+    QTest::newRow("header line") << u"User\tTimecode\tTrack\tColor\tComment\n"
+                                    "Ana\t01:00:05:10\tV1\tred\tFix"_qs
+                                 << false;
+    QTest::newRow("blank lines first") << u"\r\n\r\nAna\t 01:00:05:10 \tV1\tred\tFix\r\n"_qs << true;
+    QTest::newRow("values not range-checked") << u"Ana\t99:99:99:99\tV1\tred\tFix"_qs << true;
+    QTest::newRow("other digits are numeric") << u"Ana\t٠١:٠٠:٠٥:١٠\tV1\tred\tFix"_qs << true;
+    QTest::newRow("three pieces") << u"Ana\t01:00:05\tV1\tred\tFix"_qs << false;
+    QTest::newRow("signed piece") << u"Ana\t01:00:05:-1\tV1\tred\tFix"_qs << false;
+    QTest::newRow("empty pieces dropped") << u"Ana\t:01::00:05:10:\tV1\tred\tFix"_qs << true;
+    QTest::newRow("only line breaks") << u"\n\u2028\r\n"_qs << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void AvidLocatorReaderTest::looksLikeLocatorText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, locators);
+    QCOMPARE(CommentParser::looksLikeAvidLocatorText(text), locators);
+}
+
+void AvidLocatorReaderTest::readsLocatorText()
+{
+    const QString text = QString::fromUtf8(fixture(u"avid/locators.txt"_qs));
+    QVERIFY(CommentParser::looksLikeAvidLocatorText(text));
+    const CommentSource source =
+        CommentParser::parseAvidLocatorText(text, u"Locators.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
+    QCOMPARE(source.name, u"Locators.txt"_qs);
+    QCOMPARE(source.frameRate, fps25());
+    QCOMPARE(source.width, 1920);
+    QCOMPARE(source.height, 1080);
+    QCOMPARE(source.totalFrames, 162); // last locator 112 + two seconds
+    QCOMPARE(seen(source), (QList<Seen>{{0, u"Before the start"_qs, std::nullopt, u"Ben"_qs},
+                                        {50, u"Fix colour"_qs, u"Grade"_qs, u"Ana"_qs},
+                                        {112, u"Logo"_qs, std::nullopt, CommentParser::unknownCommenter()}}));
+    QCOMPARE(source.comments[0].index, 1);
+    QCOMPARE(source.comments[1].index, 0);
+    QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::unreadableTimecodes(1),
+                                           CommentParser::Warnings::guessedDuration(162),
+                                           CommentParser::Warnings::movedOntoLastFrame(1)}));
+}
+
+void AvidLocatorReaderTest::textTimeline_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<std::optional<qint64>>("known");
+    QTest::addColumn<QList<qint64>>("frames");
+    QTest::addColumn<qint64>("total");
+
+    QTest::newRow("invalid start counts as zero")
+        << u"a\t00:00:02:00\tV1\tred\tx"_qs << u"01:00"_qs << std::optional<qint64>(1000) << QList<qint64>{50}
+        << qint64(1000);
+    QTest::newRow("known total, late locator moved")
+        << u"a\t01:00:02:00\tV1\tred\tx\na\t01:01:00:00\tV1\tred\ty"_qs << u"01:00:00:00"_qs
+        << std::optional<qint64>(100) << QList<qint64>{50, 99} << qint64(100);
+    QTest::newRow("extra fields ignored")
+        << u"a\t00:00:00:05\tV1\tred\tx\t1\tname\tmore\tand more"_qs << u"00:00:00:00"_qs
+        << std::optional<qint64>(10) << QList<qint64>{5} << qint64(10);
+}
+
+void AvidLocatorReaderTest::textTimeline()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(std::optional<qint64>, known);
+    QFETCH(QList<qint64>, frames);
+    QFETCH(qint64, total);
+
+    const CommentSource source = CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), known, start);
+    QCOMPARE(framesOf(source), frames);
+    QCOMPARE(source.totalFrames, total);
+}
+
+void AvidLocatorReaderTest::textErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("header only") << u"User\tTimecode\tTrack\tColor\tComment"_qs;
+    QTest::newRow("short lines only") << u"Ana\t01:00:05:10\tV1\tred"_qs;
+    QTest::newRow("frames beyond the rate") << u"Ana\t01:00:05:25\tV1\tred\tFix"_qs;
+}
+
+void AvidLocatorReaderTest::textErrors()
+{
+    QFETCH(QString, text);
+    QCOMPARE(thrownBy([&] {
+                 return CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
+             }),
+             ParseError::noComments());
+}
+
+void AvidLocatorReaderTest::readsLocatorXML()
+{
+    const CommentSource source = readXML(fixture(u"avid/locators.xml"_qs));
+    QCOMPARE(source.name, u"seq.xml"_qs);
+    QCOMPARE(source.totalFrames, 162);
+    QCOMPARE(source.width, 1920);
+    QCOMPARE(source.height, 1080);
+    // The first record's marker name comes from a nested AvClass; the second has no timecode; the
+    // third pairs an IntAttribute with its name, ignores the orphan value and the CDATA comment.
+    QCOMPARE(seen(source), (QList<Seen>{{50, u"Fix & warm the colour"_qs, u"Grade"_qs, u"Ana"_qs},
+                                        {112, u"Logo"_qs, std::nullopt, CommentParser::unknownCommenter()}}));
+    QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::unreadableTimecodes(1),
+                                           CommentParser::Warnings::guessedDuration(162)}));
+}
+
+void AvidLocatorReaderTest::brokenXMLKeepsFinishedRecords()
+{
+    QByteArray xml = "<Locators>" + xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "one"}})
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", "two"}})
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:03:00"}, {"_ATN_CRM_COM", "three"}}) + "</Locators>";
+    xml.truncate(xml.indexOf("three"));
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 2);
+    QCOMPARE(source.comments[1].text, u"two"_qs);
+}
+
+void AvidLocatorReaderTest::xmlErrors_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("Ana\t01:00:05:10\tV1\tred\tFix");
+    QTest::newRow("pairs outside any AvClass")
+        << QByteArray("<x><AvProp name=\"OMFI:ATTB:Name\">_ATN_CRM_TC</AvProp>"
+                      "<AvProp name=\"OMFI:ATTB:StringAttribute\">01:00:01:00</AvProp></x>");
+    QTest::newRow("timecode not trimmed twice") << xmlRecord({{"_ATN_CRM_TC", "01:00:01:00 x"}});
+    QTest::newRow("no record finished") << QByteArray(xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}})).chopped(10);
+}
+
+void AvidLocatorReaderTest::xmlErrors()
+{
+    QFETCH(QByteArray, xml);
+    QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
+}
+
+void AvidLocatorReaderTest::xmlLoadsNoExternalEntity()
+{
+    // A locator whose comment refers to another file on disk and whose DTD lies outside the
+    // document: neither is ever opened, so the comment keeps only its own text.
+    const QByteArray secret = QUrl::fromLocalFile(dataPath(u"avid/locators.txt"_qs)).toEncoded();
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Locators SYSTEM \"" + secret
+        + "\" [<!ENTITY leak SYSTEM \"" + secret + "\">]>\n<Locators>"
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "before &leak; after"}}) + "</Locators>";
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 1);
+    QVERIFY2(!source.comments[0].text.contains(u"Fix colour"), qPrintable(source.comments[0].text));
+    QCOMPARE(source.comments[0].frame, 25);
+}
+
+void AvidLocatorReaderTest::xmlEntityExpansionIsBounded()
+{
+    QByteArray entities = "<!ENTITY e0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        QByteArray body;
+        for (int k = 0; k < 10; ++k)
+            body += "&e" + QByteArray::number(i - 1) + ';';
+        entities += "<!ENTITY e" + QByteArray::number(i) + " \"" + body + "\">";
+    }
+    const QByteArray xml = "<!DOCTYPE Locators [" + entities + "]><Locators>"
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "kept"}})
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", "&e9;"}}) + "</Locators>";
+    // The expansion stops the parse at the second record; the first stays.
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 1);
+    QCOMPARE(source.comments[0].text, u"kept"_qs);
+}
+
+QTEST_APPLESS_MAIN(AvidLocatorReaderTest)
+#include "tst_avidlocatorreader.moc"
