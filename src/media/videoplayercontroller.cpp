@@ -33,6 +33,11 @@ Wide floorDiv(Wide a, Wide b)
     return q;
 }
 
+QByteArray secondsText(qint64 numerator, qint64 denominator)
+{
+    return QByteArray::number(static_cast<double>(numerator) / static_cast<double>(denominator), 'g', 17);
+}
+
 } // namespace
 
 VideoPlayerController::VideoPlayerController(const QString &path, FrameRate frameRate, qint64 totalFrames,
@@ -67,7 +72,7 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
              {"demuxer-lavf-o", "protocol_whitelist=file"},
              // Keep the file open and paused on its last frame when playback reaches the end.
              {"keep-open", "always"}, {"idle", "yes"}, {"pause", "yes"},
-             {"hr-seek", "yes"}, {"hr-seek-framedrop", "no"}}) {
+             {"hr-seek", "yes"}, {"hr-seek-framedrop", "no"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"}}) {
         setOption(m_mpv, name, value);
     }
     setOption(m_mpv, "vo", outputs.video == PlayerOutputs::Video::rendered ? "libmpv" : "null");
@@ -91,12 +96,39 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
         },
         this);
 
+    // A drawn picture needs a view to draw into: mpv switches the picture off for good when it
+    // opens a file with none, so such a player opens its file when its first view is ready.
+    m_rendered = outputs.video == PlayerOutputs::Video::rendered;
+    if (!m_rendered)
+        loadFile();
+}
+
+void VideoPlayerController::loadFile()
+{
     // Only an absolute local path is handed over, so no protocol or playlist can be named.
-    if (QDir::isAbsolutePath(path)) {
-        const QByteArray local = QFile::encodeName(QDir::cleanPath(path));
-        const char *command[] = {"loadfile", local.constData(), nullptr};
-        mpv_command_async(m_mpv, 0, command);
-    }
+    if (!m_mpv || !QDir::isAbsolutePath(m_path))
+        return;
+    const qint64 frame = m_pendingSeekFrame.value_or(m_currentFrame);
+    m_pendingSeekFrame.reset();
+    setSeeking(false);
+    m_loaded = false;
+    const auto start = exactTimeOfFrame(frame, m_frameRate).value_or(std::pair<qint64, qint64>{0, 1});
+    const QByteArray local = QFile::encodeName(QDir::cleanPath(m_path));
+    const QByteArray options = "start=" + secondsText(start.first, start.second);
+    const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
+    mpv_command_async(m_mpv, 0, command);
+}
+
+void VideoPlayerController::attachRenderer()
+{
+    if (m_rendered)
+        loadFile();
+}
+
+void VideoPlayerController::detachRenderer()
+{
+    // Without its view mpv turns the picture off; the next view opens the file again here.
+    m_loaded = false;
 }
 
 VideoPlayerController::~VideoPlayerController()
@@ -160,8 +192,7 @@ void VideoPlayerController::startSeek(qint64 frame)
     if (!m_mpv || !time)
         return;
     setSeeking(true);
-    const double seconds = static_cast<double>(time->first) / static_cast<double>(time->second);
-    const QByteArray target = QByteArray::number(seconds, 'g', 17);
+    const QByteArray target = secondsText(time->first, time->second);
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
     if (mpv_command_async(m_mpv, seekReplyId, command) < 0)
         completeSeek();
@@ -306,6 +337,11 @@ void VideoPlayerController::handleEvent(const mpv_event &event)
             m_pendingSeekFrame.reset();
             startSeek(frame);
         }
+        break;
+    case MPV_EVENT_END_FILE:
+        // A seek in flight ends with the file; a request waiting stays for the next load.
+        m_loaded = false;
+        setSeeking(false);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_isSeeking)

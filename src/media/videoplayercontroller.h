@@ -33,7 +33,8 @@ class VideoPlayerController : public QObject
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
 
 public:
-    /// Loads the local file `path` (an absolute path; nothing else is opened), paused at frame 0.
+    /// Opens the local file `path` (an absolute path; nothing else is opened), paused at frame 0 —
+    /// at once without a picture, else when its first view is ready to draw.
     /// `endAccess`, when given, ends the access the creator started to the file; it runs once,
     /// on invalidation.
     VideoPlayerController(const QString &path, FrameRate frameRate, qint64 totalFrames,
@@ -72,6 +73,11 @@ public:
     /// Stops observing, pauses and ends the file access; only the first call does anything.
     void invalidate();
 
+    /// A view is ready to draw this player (it opens or reopens the file at the current frame),
+    /// or is about to stop drawing it.
+    void attachRenderer();
+    void detachRenderer();
+
     /// The frame under a playback time in seconds: the time times the rate, rounded down, computed
     /// on whole microseconds so that a frame's start time always reads as that frame even when the
     /// container rounded it (a tolerance of up to 1 ms, never more than a quarter frame).
@@ -88,6 +94,7 @@ signals:
     void aboutToClose();
 
 private:
+    void loadFile();
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void startSeek(qint64 frame);
@@ -104,6 +111,7 @@ private:
     mpv_handle *m_mpv = nullptr;
 
     qint64 m_currentFrame = 0;
+    bool m_rendered = false;
     bool m_loaded = false;
     bool m_isSeeking = false;
     std::optional<qint64> m_pendingSeekFrame;

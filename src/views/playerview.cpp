@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <mpv/client.h>
 #include <mpv/render_gl.h>
 
 namespace {
@@ -26,6 +27,7 @@ PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QW
 
 PlayerView::~PlayerView()
 {
+    disconnect(m_contextGone);
     makeCurrent();
     freeRenderContext();
     doneCurrent();
@@ -50,7 +52,7 @@ void PlayerView::setController(VideoPlayerController *controller)
 void PlayerView::initializeGL()
 {
     // The render context belongs to this GL context and must go with it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
         makeCurrent();
         freeRenderContext();
         doneCurrent();
@@ -74,6 +76,7 @@ void PlayerView::createRenderContext()
         m_render = nullptr;
         return;
     }
+    m_controller->attachRenderer();
     mpv_render_context_set_update_callback(
         m_render,
         [](void *self) {
@@ -95,6 +98,8 @@ void PlayerView::freeRenderContext()
     disconnect(m_closing);
     if (!m_render)
         return;
+    if (m_controller)
+        m_controller->detachRenderer();
     mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
     mpv_render_context_free(m_render);
     m_render = nullptr;

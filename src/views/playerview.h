@@ -37,5 +37,6 @@ private:
     qreal m_cornerRadius = 12;
     mpv_render_context *m_render = nullptr;
     QMetaObject::Connection m_closing;
+    QMetaObject::Connection m_contextGone;
     quint64 m_framesDrawn = 0;
 };
