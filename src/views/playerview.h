@@ -1,0 +1,42 @@
+#pragma once
+
+#include "media/videoplayercontroller.h"
+
+#include <QOpenGLWidget>
+#include <QPointer>
+
+struct mpv_render_context;
+
+/// Shows a controller's player: mpv draws each frame into this widget's framebuffer at the
+/// screen's real pixel size, inside rounded corners.
+class PlayerView : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlayerView(VideoPlayerController *controller = nullptr, qreal cornerRadius = 12,
+                        QWidget *parent = nullptr);
+    ~PlayerView() override;
+
+    [[nodiscard]] VideoPlayerController *controller() const { return m_controller; }
+    /// Switches to another controller's player; the same one again changes nothing.
+    void setController(VideoPlayerController *controller);
+    [[nodiscard]] qreal cornerRadius() const { return m_cornerRadius; }
+    /// Frames drawn since the view was made (one per mpv update that reached the screen).
+    [[nodiscard]] quint64 framesDrawn() const { return m_framesDrawn; }
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void createRenderContext();
+    void freeRenderContext();
+
+    QPointer<VideoPlayerController> m_controller;
+    qreal m_cornerRadius = 12;
+    mpv_render_context *m_render = nullptr;
+    QMetaObject::Connection m_closing;
+    QMetaObject::Connection m_contextGone;
+    quint64 m_framesDrawn = 0;
+};
