@@ -1,0 +1,51 @@
+#pragma once
+
+// Test media made at test time with the ffmpeg command line. Every video frame shows its own
+// number as vertical bars that survive compression, so a decoded picture tells which frame it is.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace TestVideo {
+
+enum class Tone { none, sine };
+
+struct VideoOptions {
+    /// Frames per second as ffmpeg reads it: "25", "30000/1001".
+    QString rate = QStringLiteral("25");
+    /// The upright picture size, as a player shows it.
+    QSize size{320, 180};
+    int frames = 50;
+    Tone tone = Tone::sine;
+    int audioChannels = 2;
+    int sampleRate = 48000;
+    /// The clockwise turn a player applies to show the stored picture upright: 0, 90, 180 or 270.
+    /// 90 is a portrait phone recording (stored landscape).
+    int rotation = 0;
+    /// H.264 key frame interval; reordered (B) frames are on.
+    int keyFrameInterval = 12;
+    /// An ffmpeg select expression over the source frame number n; frames it drops leave gaps
+    /// in time (a variable-rate file) and later frames keep their numbers.
+    QString keepFrames;
+};
+
+/// Makes a video (the container follows the extension). Empty on success, else ffmpeg's output.
+[[nodiscard]] QString makeVideo(const QString &path, const VideoOptions &options = {});
+
+enum class Cover { none, picture };
+
+/// Makes an audio file with a tone (the container follows the extension), with a cover
+/// picture stored as an attached picture when asked. Empty on success, else ffmpeg's output.
+[[nodiscard]] QString makeAudio(const QString &path, double seconds, Cover cover = Cover::none);
+
+/// The frame number drawn on an upright picture; none when the bars cannot be read (a turned
+/// or mirrored picture reads as none, not as a wrong number).
+[[nodiscard]] std::optional<int> frameNumber(const QImage &image);
+
+/// The largest frame number the bars can show.
+constexpr int maxFrameNumber = 4095;
+
+} // namespace TestVideo

@@ -1,0 +1,194 @@
+#include "media/mediaerror.h"
+#include "media/mediareference.h"
+#include "testvideo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestVideo::Tone;
+
+class MediaReferenceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void probesVideo_data();
+    void probesVideo();
+    void refusesFilesWithoutVideo_data();
+    void refusesFilesWithoutVideo();
+    void opensLocalFilesOnly();
+    void nameDropsTheLastExtension_data();
+    void nameDropsTheLastExtension();
+
+private:
+    [[nodiscard]] QUrl urlOf(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
+    void make(const QString &name, const TestVideo::VideoOptions &options)
+    {
+        const QString error = TestVideo::makeVideo(m_dir.filePath(name), options);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void MediaReferenceTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    TestVideo::VideoOptions options;
+    options.rate = QStringLiteral("24000/1001");
+    options.frames = 48;
+    make(QStringLiteral("r23976.mp4"), options);
+
+    options = {};
+    options.rate = QStringLiteral("25");
+    options.audioChannels = 1;
+    options.sampleRate = 44100;
+    make(QStringLiteral("r25.mov"), options);
+
+    // Matroska keeps no table of every frame, so the rate comes from the stream's own average.
+    options = {};
+    options.rate = QStringLiteral("30000/1001");
+    options.frames = 60;
+    make(QStringLiteral("r2997.mkv"), options);
+
+    options = {};
+    options.rate = QStringLiteral("60000/1001");
+    options.frames = 60;
+    options.tone = Tone::none;
+    make(QStringLiteral("r5994.mp4"), options);
+
+    // 90 frames at 30 with every other frame of the second second dropped: 75 frames at an
+    // average of 25 per second, whose shortest frame still lasts 1/30 s.
+    options = {};
+    options.rate = QStringLiteral("30");
+    options.frames = 90;
+    options.tone = Tone::none;
+    options.keepFrames = QStringLiteral("not(between(n,30,59)*mod(n,2))");
+    make(QStringLiteral("variable.mp4"), options);
+
+    options = {};
+    options.size = QSize(180, 320);
+    options.rotation = 90;
+    make(QStringLiteral("portrait.mov"), options);
+
+    QString error = TestVideo::makeAudio(m_dir.filePath(QStringLiteral("tone.m4a")), 1.0);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    error = TestVideo::makeAudio(m_dir.filePath(QStringLiteral("song.mp3")), 1.0, TestVideo::Cover::picture);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    // FFmpeg reads a timed comment list as subtitles, which are no video either.
+    QFile text(m_dir.filePath(QStringLiteral("notes.mov")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("00:00:01:00\tThis is a comment list, not a video.\n");
+    QFile document(m_dir.filePath(QStringLiteral("report.mp4")));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+}
+
+void MediaReferenceTest::probesVideo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<qint64>("totalFrames");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("height");
+    QTest::addColumn<bool>("hasAudio");
+    QTest::addColumn<int>("audioChannels");
+    QTest::addColumn<int>("audioRate");
+
+    QTest::newRow("23.976, stereo tone") << u"r23976.mp4"_qs << u"23.976"_qs << qint64(48) << qint64(320)
+                                         << qint64(180) << true << 2 << 48000;
+    QTest::newRow("25, mono tone at 44.1 kHz") << u"r25.mov"_qs << u"25"_qs << qint64(50) << qint64(320)
+                                               << qint64(180) << true << 1 << 44100;
+    QTest::newRow("29.97 in Matroska") << u"r2997.mkv"_qs << u"29.97"_qs << qint64(60) << qint64(320)
+                                       << qint64(180) << true << 2 << 48000;
+    QTest::newRow("59.94, no audio") << u"r5994.mp4"_qs << u"59.94"_qs << qint64(60) << qint64(320)
+                                     << qint64(180) << false << 2 << 48000;
+    QTest::newRow("variable rate counts at its shortest frame")
+        << u"variable.mp4"_qs << u"30"_qs << qint64(90) << qint64(320) << qint64(180) << false << 2 << 48000;
+    QTest::newRow("portrait recording stored turned") << u"portrait.mov"_qs << u"25"_qs << qint64(50)
+                                                      << qint64(180) << qint64(320) << true << 2 << 48000;
+}
+
+void MediaReferenceTest::probesVideo()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, rate);
+    QFETCH(qint64, totalFrames);
+    QFETCH(qint64, width);
+    QFETCH(qint64, height);
+    QFETCH(bool, hasAudio);
+    QFETCH(int, audioChannels);
+    QFETCH(int, audioRate);
+
+    const MediaReference media = Media::probe(urlOf(file));
+    QCOMPARE(media.url, urlOf(file));
+    QCOMPARE(media.name, file.section(u'.', 0, 0));
+    QCOMPARE(media.frameRate.label(), rate);
+    QCOMPARE(media.frameRate.fcpxmlRateCode().has_value(), true);
+    QCOMPARE(media.totalFrames, totalFrames);
+    QCOMPARE(media.width, width);
+    QCOMPARE(media.height, height);
+    QCOMPARE(media.hasAudio, hasAudio);
+    QCOMPARE(media.audioChannels, audioChannels);
+    QCOMPARE(media.audioRate, audioRate);
+}
+
+void MediaReferenceTest::refusesFilesWithoutVideo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<MediaError::Kind>("kind");
+    QTest::newRow("audio only") << u"tone.m4a"_qs << MediaError::Kind::noVideoTrack;
+    QTest::newRow("audio with a cover picture") << u"song.mp3"_qs << MediaError::Kind::noVideoTrack;
+    QTest::newRow("comment list named like a movie") << u"notes.mov"_qs << MediaError::Kind::noVideoTrack;
+    QTest::newRow("document named like a movie") << u"report.mp4"_qs << MediaError::Kind::unreadable;
+    QTest::newRow("missing file") << u"gone.mov"_qs << MediaError::Kind::unreadable;
+}
+
+void MediaReferenceTest::refusesFilesWithoutVideo()
+{
+    QFETCH(QString, file);
+    QFETCH(MediaError::Kind, kind);
+    try {
+        (void)Media::probe(urlOf(file));
+        QFAIL("the probe returned a reference");
+    } catch (const MediaError &error) {
+        QCOMPARE(error.kind(), kind);
+        QCOMPARE(error.fileName(), file);
+        QVERIFY2(error.message().startsWith(file + u' '), qPrintable(error.message()));
+        if (kind == MediaError::Kind::noVideoTrack)
+            QCOMPARE(error.message(), file + u" has no readable video track.");
+    }
+}
+
+void MediaReferenceTest::opensLocalFilesOnly()
+{
+    try {
+        (void)Media::probe(QUrl(QStringLiteral("http://127.0.0.1:9/clip.mp4")));
+        QFAIL("a remote address was probed");
+    } catch (const MediaError &error) {
+        QCOMPARE(error.kind(), MediaError::Kind::unreadable);
+        QCOMPARE(error.fileName(), u"clip.mp4"_qs);
+    }
+}
+
+void MediaReferenceTest::nameDropsTheLastExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two dots") << u"/footage/clip.final.MOV"_qs << u"clip.final"_qs;
+    QTest::newRow("one dot") << u"/footage/Interview.mov"_qs << u"Interview"_qs;
+    QTest::newRow("no extension") << u"/footage/Interview"_qs << u"Interview"_qs;
+}
+
+void MediaReferenceTest::nameDropsTheLastExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(MediaReference::nameFor(QUrl::fromLocalFile(path)), name);
+}
+
+QTEST_GUILESS_MAIN(MediaReferenceTest)
+#include "tst_mediareference.moc"
