@@ -95,15 +95,16 @@ private:
         for (int attempt = 0;; ++attempt) {
             if (!seekTo(seekTarget))
                 return; // read on from where the file stands
-            const Step step = decodeNext();
-            if (step != Step::picture)
+            if (decodeNext() != Step::picture)
                 return;
-            const int64_t first = timestampOf(*m_next);
-            if (first <= target || first <= m_streamStart || seekTarget == std::numeric_limits<int64_t>::min())
+            // Pictures shown before the key frame the seek landed on may lean on pictures
+            // before it (reordered or open groups) and come out damaged or not at all. When the
+            // target lies there, step back further, in the end to the start.
+            const int64_t key = m_seekKey != noTimestamp ? m_seekKey : timestampOf(*m_next);
+            if (key <= target || key <= m_streamStart || seekTarget == std::numeric_limits<int64_t>::min())
                 return;
-            // The key frame found decodes before the target but shows after it (reordered
-            // frames), or the index is coarse: step back further, in the end to the start.
-            seekTarget = attempt < 3 ? Checked::sub(target, m_oneSecond << attempt).value_or(target)
+            const int64_t keyRead = m_seekKeyRead != noTimestamp ? m_seekKeyRead : key;
+            seekTarget = attempt < 4 ? Checked::sub(std::min(keyRead, seekTarget), 1).value_or(seekTarget)
                                      : std::numeric_limits<int64_t>::min();
         }
     }
@@ -121,7 +122,7 @@ private:
         av_frame_unref(m_shown.get());
         av_frame_unref(m_next.get());
         m_hasShown = m_hasNext = m_ended = m_draining = false;
-        m_lastRead = noTimestamp;
+        m_lastRead = m_seekKey = m_seekKeyRead = noTimestamp;
         m_started = true;
         return true;
     }
@@ -154,6 +155,10 @@ private:
             if (m_packet->stream_index == m_stream.index) {
                 if (m_packet->dts != noTimestamp)
                     m_lastRead = m_packet->dts;
+                if (m_seekKey == noTimestamp && m_packet->pts != noTimestamp) {
+                    m_seekKey = m_packet->pts;
+                    m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts) : m_packet->pts;
+                }
                 // A damaged packet only costs its own pictures.
                 avcodec_send_packet(m_codec.get(), m_packet.get());
             }
@@ -185,21 +190,48 @@ private:
     bool m_ended = false;
     bool m_draining = false;
     int64_t m_lastRead = noTimestamp;
+    /// The presentation time of the first packet read after the last seek.
+    int64_t m_seekKey = noTimestamp;
+    /// Its decoding time when earlier: a seek below it lands on the key frame before.
+    int64_t m_seekKeyRead = noTimestamp;
     int64_t m_oneSecond = 1;
     int64_t m_streamStart = std::numeric_limits<int64_t>::min();
     int64_t m_end = std::numeric_limits<int64_t>::min();
 };
 
-/// The first timestamp at or after the exact time, counted from the file's start. A container
-/// rounds timestamps to its time base, so a picture stamped within one tick after the time
-/// still counts as starting at it. None when the time cannot be expressed in ticks.
+/// The latest time at which a picture still counts as starting at the frame's exact time.
+/// Containers round or shift timestamps by a few milliseconds (Matroska keeps whole
+/// milliseconds and may delay the video by a few), so a picture stamped up to 5 ms after the
+/// time, the player's own tolerance, is taken as the frame there; at rates above 100 frames
+/// per second the margin shrinks to half a frame.
+std::optional<Rational> latestStart(const Rational &time, const Rational &framesPerSecond)
+{
+    const auto halfFrame = Checked::mul(framesPerSecond.numerator(), 2);
+    if (!halfFrame)
+        return std::nullopt;
+    // 1/200 s or denominator/(2·numerator) s, whichever is shorter.
+    const bool halfFrameIsShorter = framesPerSecond.numerator() > 100 * framesPerSecond.denominator();
+    const Rational margin = halfFrameIsShorter ? Rational(framesPerSecond.denominator(), *halfFrame) : Rational(1, 200);
+    const auto left = Checked::mul(time.numerator(), margin.denominator());
+    const auto right = Checked::mul(margin.numerator(), time.denominator());
+    const auto denominator = Checked::mul(time.denominator(), margin.denominator());
+    if (!left || !right || !denominator)
+        return std::nullopt;
+    const auto numerator = Checked::add(*left, *right);
+    if (!numerator)
+        return std::nullopt;
+    return Rational::make(*numerator, *denominator);
+}
+
+/// The time in stream ticks counted from the file's start, rounded down; none when it cannot
+/// be expressed.
 std::optional<int64_t> ticksFor(const Rational &time, const AVStream &stream, int64_t startTicks)
 {
     const AVRational timeBase = stream.time_base;
     const auto divisor = Checked::mul(time.denominator(), timeBase.num);
-    if (time.numerator() < 0 || !divisor || timeBase.den <= 0)
+    if (time.numerator() < 0 || !divisor || *divisor <= 0 || timeBase.den <= 0)
         return std::nullopt;
-    const int64_t ticks = av_rescale_rnd(time.numerator(), timeBase.den, *divisor, AV_ROUND_UP);
+    const int64_t ticks = av_rescale_rnd(time.numerator(), timeBase.den, *divisor, AV_ROUND_DOWN);
     if (ticks == std::numeric_limits<int64_t>::min())
         return std::nullopt;
     return Checked::add(ticks, startTicks);
@@ -336,11 +368,12 @@ Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rationa
     QList<Request> requests;
     for (const qint64 frame : std::as_const(ordered)) {
         const auto time = frameTime(frame, framesPerSecond);
-        if (!time || frame < 0)
+        const auto latest = time ? latestStart(*time, framesPerSecond) : std::nullopt;
+        if (!latest || frame < 0)
             continue;
         if (!codec) {
             requests.append({frame, 0});
-        } else if (const auto ticks = ticksFor(*time, *stream, startTicks)) {
+        } else if (const auto ticks = ticksFor(*latest, *stream, startTicks)) {
             requests.append({frame, *ticks});
         }
     }

@@ -106,6 +106,8 @@ QString makeVideo(const QString &path, const VideoOptions &options)
               << QStringLiteral("veryfast") << QStringLiteral("-g") << keyFrames << QStringLiteral("-keyint_min")
               << keyFrames << QStringLiteral("-sc_threshold") << QStringLiteral("0") << QStringLiteral("-pix_fmt")
               << QStringLiteral("yuv420p");
+    if (options.groups == Groups::open)
+        arguments << QStringLiteral("-x264-params") << QStringLiteral("open-gop=1");
 
     if (turn->rotateTag.isEmpty())
         return runFFmpeg(arguments << path);

@@ -12,6 +12,9 @@
 namespace TestVideo {
 
 enum class Tone { none, sine };
+/// Closed groups start at an IDR frame; in open ones the frames shown just before a key frame
+/// are decoded after it and lean on the group before.
+enum class Groups { closed, open };
 
 struct VideoOptions {
     /// Frames per second as ffmpeg reads it: "25", "30000/1001".
@@ -27,6 +30,7 @@ struct VideoOptions {
     int rotation = 0;
     /// H.264 key frame interval; reordered (B) frames are on.
     int keyFrameInterval = 12;
+    Groups groups = Groups::closed;
     /// An ffmpeg select expression over the source frame number n; frames it drops leave gaps
     /// in time (a variable-rate file) and later frames keep their numbers.
     QString keepFrames;
