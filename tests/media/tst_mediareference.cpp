@@ -3,8 +3,11 @@
 #include "testvideo.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 using TestVideo::Tone;
 
@@ -19,6 +22,7 @@ private slots:
     void refusesFilesWithoutVideo_data();
     void refusesFilesWithoutVideo();
     void opensLocalFilesOnly();
+    void filesCannotReachTheNetwork();
     void nameDropsTheLastExtension_data();
     void nameDropsTheLastExtension();
 
@@ -172,6 +176,41 @@ void MediaReferenceTest::opensLocalFilesOnly()
         QCOMPARE(error.kind(), MediaError::Kind::unreadable);
         QCOMPARE(error.fileName(), u"clip.mp4"_qs);
     }
+}
+
+void MediaReferenceTest::filesCannotReachTheNetwork()
+{
+    // A playlist whose segment lies on a server, in a file the desktop types as audio (.m3u): probing it must
+    // not connect. The server hangs up at once, so a connection that does happen ends quickly.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    QFile playlist(m_dir.filePath(QStringLiteral("playlist.m3u")));
+    QVERIFY(playlist.open(QIODevice::WriteOnly));
+    playlist.write(QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nhttp://127.0.0.1:%1/segment.ts\n"
+                                  "#EXT-X-ENDLIST\n")
+                       .arg(server.serverPort())
+                       .toUtf8());
+    playlist.close();
+
+    QFuture<bool> probed = QtConcurrent::run([url = urlOf(u"playlist.m3u"_qs)] {
+        try {
+            (void)Media::probe(url);
+            return true;
+        } catch (const MediaError &) {
+            return false;
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(probed.isFinished(), 30000);
+    QCOMPARE(probed.result(), false);
+    QCOMPARE(connections, 0);
 }
 
 void MediaReferenceTest::nameDropsTheLastExtension_data()
