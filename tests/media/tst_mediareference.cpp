@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
 using TestVideo::Tone;
+using Options = TestVideo::VideoOptions;
 
 class MediaReferenceTest : public QObject
 {
@@ -27,68 +27,36 @@ private slots:
     void nameDropsTheLastExtension();
 
 private:
-    [[nodiscard]] QUrl urlOf(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
-    void make(const QString &name, const TestVideo::VideoOptions &options)
-    {
-        const QString error = TestVideo::makeVideo(m_dir.filePath(name), options);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
+    [[nodiscard]] QUrl urlOf(const QString &name) const { return m_media.url(name); }
 
-    QTemporaryDir m_dir;
+    TestVideo::Folder m_media;
 };
 
 void MediaReferenceTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TestVideo::VideoOptions options;
-    options.rate = QStringLiteral("24000/1001");
-    options.frames = 48;
-    make(QStringLiteral("r23976.mp4"), options);
-
-    options = {};
-    options.rate = QStringLiteral("25");
-    options.audioChannels = 1;
-    options.sampleRate = 44100;
-    make(QStringLiteral("r25.mov"), options);
-
-    // Matroska keeps no table of every frame, so the rate comes from the stream's own average.
-    options = {};
-    options.rate = QStringLiteral("30000/1001");
-    options.frames = 60;
-    make(QStringLiteral("r2997.mkv"), options);
-
-    options = {};
-    options.rate = QStringLiteral("60000/1001");
-    options.frames = 60;
-    options.tone = Tone::none;
-    make(QStringLiteral("r5994.mp4"), options);
-
-    // 90 frames at 30 with every other frame of the second second dropped: 75 frames at an
-    // average of 25 per second, whose shortest frame still lasts 1/30 s.
-    options = {};
-    options.rate = QStringLiteral("30");
-    options.frames = 90;
-    options.tone = Tone::none;
-    options.keepFrames = QStringLiteral("not(between(n,30,59)*mod(n,2))");
-    make(QStringLiteral("variable.mp4"), options);
-
-    options = {};
-    options.size = QSize(180, 320);
-    options.rotation = 90;
-    make(QStringLiteral("portrait.mov"), options);
-
-    QString error = TestVideo::makeAudio(m_dir.filePath(QStringLiteral("tone.m4a")), 1.0);
+    QVERIFY(m_media.isValid());
+    const QString error = m_media.makeVideos({
+        {u"r23976.mp4"_qs, Options().withRate(u"24000/1001"_qs).withFrames(48)},
+        {u"r25.mov"_qs, Options().withAudio(1, 44100)},
+        // Matroska keeps no table of every frame, so the rate comes from the stream's average.
+        {u"r2997.mkv"_qs, Options().withRate(u"30000/1001"_qs).withFrames(60)},
+        {u"r5994.mp4"_qs, Options().withRate(u"60000/1001"_qs).withFrames(60).withTone(Tone::none)},
+        // 90 frames at 30 with every other frame of the second second dropped: 75 frames at an
+        // average of 25 per second, whose shortest frame still lasts 1/30 s.
+        {u"variable.mp4"_qs, Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(TestVideo::droppingOddFrames(30, 59))},
+        {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
+    });
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    error = TestVideo::makeAudio(m_dir.filePath(QStringLiteral("song.mp3")), 1.0, TestVideo::Cover::picture);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString audioError = TestVideo::makeAudio(m_media.path(u"tone.m4a"_qs), 1.0);
+    QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
+    audioError = TestVideo::makeAudio(m_media.path(u"song.mp3"_qs), 1.0, TestVideo::Cover::picture);
+    QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
 
     // FFmpeg reads a timed comment list as subtitles, which are no video either.
-    QFile text(m_dir.filePath(QStringLiteral("notes.mov")));
+    QFile text(m_media.path(u"notes.mov"_qs));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("00:00:01:00\tThis is a comment list, not a video.\n");
-    QFile document(m_dir.filePath(QStringLiteral("report.mp4")));
-    QVERIFY(document.open(QIODevice::WriteOnly));
-    document.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    QVERIFY(m_media.writeDocument(u"report.mp4"_qs));
 }
 
 void MediaReferenceTest::probesVideo_data()
@@ -192,7 +160,7 @@ void MediaReferenceTest::filesCannotReachTheNetwork()
             socket->deleteLater();
         }
     });
-    QFile playlist(m_dir.filePath(QStringLiteral("playlist.m3u")));
+    QFile playlist(m_media.path(u"playlist.m3u"_qs));
     QVERIFY(playlist.open(QIODevice::WriteOnly));
     playlist.write(QStringLiteral("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nhttp://127.0.0.1:%1/segment.ts\n"
                                   "#EXT-X-ENDLIST\n")

@@ -3,10 +3,10 @@
 
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 using TestVideo::Tone;
+using Options = TestVideo::VideoOptions;
 
 namespace {
 
@@ -42,60 +42,30 @@ private slots:
     void pixelSizeOfNoImage();
 
 private:
-    [[nodiscard]] QUrl urlOf(const QString &name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
-    void make(const QString &name, const TestVideo::VideoOptions &options)
-    {
-        const QString error = TestVideo::makeVideo(m_dir.filePath(name), options);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
+    [[nodiscard]] QUrl urlOf(const QString &name) const { return m_media.url(name); }
 
-    QTemporaryDir m_dir;
+    TestVideo::Folder m_media;
 };
 
 void StillRendererTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_media.isValid());
     // Key frames every 12 frames with reordered frames in between: the frame before a key
     // frame is decoded after it, which a seek to the key frame alone would miss.
-    const struct {
-        const char16_t *name;
-        const char16_t *rate;
-        int frames;
-    } rates[] = {
-        {u"r23976.mp4", u"24000/1001", 48},
-        {u"r25.mov", u"25", 48},
-        {u"r2997.mkv", u"30000/1001", 48},
-        {u"r5994.mp4", u"60000/1001", 96},
-    };
-    for (const auto &rate : rates) {
-        TestVideo::VideoOptions options;
-        options.rate = QString::fromUtf16(rate.rate);
-        options.frames = rate.frames;
-        make(QString::fromUtf16(rate.name), options);
-    }
-
-    TestVideo::VideoOptions options;
-    options.groups = TestVideo::Groups::open;
-    options.tone = Tone::none;
-    make(QStringLiteral("open.mp4"), options);
-
-    options = {};
-    options.rate = QStringLiteral("30");
-    options.frames = 90;
-    options.tone = Tone::none;
-    options.keepFrames = QStringLiteral("not(between(n,30,59)*mod(n,2))");
-    make(QStringLiteral("variable.mp4"), options);
-
-    options = {};
-    options.size = QSize(180, 320);
-    options.rotation = 90;
-    make(QStringLiteral("portrait.mov"), options);
-
-    const QString error = TestVideo::makeAudio(m_dir.filePath(QStringLiteral("tone.m4a")), 1.0);
+    const QString error = m_media.makeVideos({
+        {u"r23976.mp4"_qs, Options().withRate(u"24000/1001"_qs).withFrames(48)},
+        {u"r25.mov"_qs, Options().withFrames(48)},
+        {u"r2997.mkv"_qs, Options().withRate(u"30000/1001"_qs).withFrames(48)},
+        {u"r5994.mp4"_qs, Options().withRate(u"60000/1001"_qs).withFrames(96)},
+        {u"open.mp4"_qs, Options().withTone(Tone::none).withGroups(TestVideo::Groups::open)},
+        {u"variable.mp4"_qs,
+         Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(TestVideo::droppingOddFrames(30, 59))},
+        {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
+    });
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QFile document(m_dir.filePath(QStringLiteral("report.mp4")));
-    QVERIFY(document.open(QIODevice::WriteOnly));
-    document.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    const QString audioError = TestVideo::makeAudio(m_media.path(u"tone.m4a"_qs), 1.0);
+    QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
+    QVERIFY(m_media.writeDocument(u"report.mp4"_qs));
 }
 
 void StillRendererTest::showsTheFrameOfEachNumber_data()
