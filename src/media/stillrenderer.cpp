@@ -40,7 +40,8 @@ public:
             m_streamStart = m_stream.start_time;
         if (m_format.duration != noTimestamp && m_format.duration > 0) {
             const int64_t start = m_format.start_time != noTimestamp ? m_format.start_time : 0;
-            m_end = av_rescale_q(start + m_format.duration, AV_TIME_BASE_Q, timeBase);
+            if (const auto end = Checked::add(start, m_format.duration))
+                m_end = av_rescale_q(*end, AV_TIME_BASE_Q, timeBase);
         }
     }
 
@@ -83,8 +84,10 @@ private:
         // Seek only when a key frame lies between what has been read and the target: decoding
         // on is never slower than decoding again from the target's key frame.
         const int entry = av_index_search_timestamp(&m_stream, target, AVSEEK_FLAG_BACKWARD);
-        if (entry < 0)
-            return m_lastRead == noTimestamp || target - m_lastRead > 5 * m_oneSecond;
+        if (entry < 0) {
+            const auto ahead = Checked::sub(target, m_lastRead);
+            return m_lastRead == noTimestamp || !ahead || *ahead > 5 * m_oneSecond;
+        }
         const AVIndexEntry *keyFrame = avformat_index_get_entry(&m_stream, entry);
         return keyFrame && m_lastRead != noTimestamp && keyFrame->timestamp > m_lastRead;
     }
@@ -157,7 +160,8 @@ private:
                     m_lastRead = m_packet->dts;
                 if (m_seekKey == noTimestamp && m_packet->pts != noTimestamp) {
                     m_seekKey = m_packet->pts;
-                    m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts) : m_packet->pts;
+                    m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts)
+                                                                 : m_packet->pts;
                 }
                 // A damaged packet only costs its own pictures.
                 avcodec_send_packet(m_codec.get(), m_packet.get());
@@ -167,14 +171,14 @@ private:
     }
 
     /// The shown picture lasts its own duration, or to the end of the file when that is later
-    /// (a longer audio track keeps the last picture up).
+    /// (a longer audio track keeps the last picture up); with neither known, it does not end.
     [[nodiscard]] int64_t endOfShown() const
     {
+        constexpr int64_t never = std::numeric_limits<int64_t>::max();
         const int64_t start = timestampOf(*m_shown);
-        const int64_t own = m_shown->pkt_duration > 0
-            ? Checked::add(start, m_shown->pkt_duration).value_or(std::numeric_limits<int64_t>::max())
-            : start;
-        return std::max(own, m_end);
+        if (m_shown->pkt_duration <= 0)
+            return m_end == std::numeric_limits<int64_t>::min() ? never : std::max(start, m_end);
+        return std::max(Checked::add(start, m_shown->pkt_duration).value_or(never), m_end);
     }
 
     AVFormatContext &m_format;

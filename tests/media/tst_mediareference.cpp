@@ -43,7 +43,9 @@ void MediaReferenceTest::initTestCase()
         {u"r5994.mp4"_qs, Options().withRate(u"60000/1001"_qs).withFrames(60).withTone(Tone::none)},
         // 90 frames at 30 with every other frame of the second second dropped: 75 frames at an
         // average of 25 per second, whose shortest frame still lasts 1/30 s.
-        {u"variable.mp4"_qs, Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(TestVideo::droppingOddFrames(30, 59))},
+        {u"variable.mp4"_qs,
+         Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(
+             TestVideo::droppingOddFrames(30, 59))},
         {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -98,8 +100,13 @@ void MediaReferenceTest::probesVideo()
     const MediaReference media = Media::probe(urlOf(file));
     QCOMPARE(media.url, urlOf(file));
     QCOMPARE(media.name, file.section(u'.', 0, 0));
+    // Snapped to the standard rate itself, label and exact fraction alike.
+    const QList<FrameRate> &standard = FrameRate::all();
+    const auto expectedRate =
+        std::find_if(standard.cbegin(), standard.cend(), [&](const FrameRate &r) { return r.label() == rate; });
+    QVERIFY(expectedRate != standard.cend());
     QCOMPARE(media.frameRate.label(), rate);
-    QCOMPARE(media.frameRate.fcpxmlRateCode().has_value(), true);
+    QVERIFY(media.frameRate == *expectedRate);
     QCOMPARE(media.totalFrames, totalFrames);
     QCOMPARE(media.width, width);
     QCOMPARE(media.height, height);

@@ -59,7 +59,8 @@ void StillRendererTest::initTestCase()
         {u"r5994.mp4"_qs, Options().withRate(u"60000/1001"_qs).withFrames(96)},
         {u"open.mp4"_qs, Options().withTone(Tone::none).withGroups(TestVideo::Groups::open)},
         {u"variable.mp4"_qs,
-         Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(TestVideo::droppingOddFrames(30, 59))},
+         Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(
+             TestVideo::droppingOddFrames(30, 59))},
         {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
