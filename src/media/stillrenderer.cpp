@@ -178,7 +178,7 @@ private:
         const int64_t start = timestampOf(*m_shown);
         if (m_shown->pkt_duration <= 0)
             return m_end == std::numeric_limits<int64_t>::min() ? never : std::max(start, m_end);
-        return std::max(Checked::add(start, m_shown->pkt_duration).value_or(never), m_end);
+        return std::max<int64_t>(Checked::add(start, m_shown->pkt_duration).value_or(never), m_end);
     }
 
     AVFormatContext &m_format;
