@@ -214,7 +214,8 @@ std::optional<Rational> latestStart(const Rational &time, const Rational &frames
     if (!halfFrame)
         return std::nullopt;
     // 1/200 s or denominator/(2·numerator) s, whichever is shorter.
-    const bool halfFrameIsShorter = framesPerSecond.numerator() > 100 * framesPerSecond.denominator();
+    const auto hundredFrames = Checked::mul(framesPerSecond.denominator(), 100);
+    const bool halfFrameIsShorter = hundredFrames && framesPerSecond.numerator() > *hundredFrames;
     const Rational margin = halfFrameIsShorter ? Rational(framesPerSecond.denominator(), *halfFrame) : Rational(1, 200);
     const auto left = Checked::mul(time.numerator(), margin.denominator());
     const auto right = Checked::mul(margin.numerator(), time.denominator());
