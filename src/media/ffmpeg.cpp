@@ -2,10 +2,6 @@
 
 #include "media/mediaerror.h"
 
-extern "C" {
-#include <libavutil/display.h>
-}
-
 #include <QFile>
 #include <QUrl>
 
