@@ -1,15 +1,24 @@
 #include "platform/audiovisual.h"
 
+#include <QFileInfo>
 #include <QMimeDatabase>
-#include <QMimeType>
+
+#include <algorithm>
 
 namespace Platform {
 
 bool isAudiovisual(const QString &path)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    const QString name = type.name();
-    return name.startsWith(u"video/") || name.startsWith(u"audio/");
+    const QFileInfo info(path);
+    if (info.suffix().isEmpty())
+        return false;
+    // Some extensions have more than one registered type (.ts is also a translation source),
+    // so any audio or video type among them counts.
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(info.fileName());
+    return std::any_of(types.cbegin(), types.cend(), [](const QMimeType &type) {
+        const QString name = type.name();
+        return name.startsWith(u"video/") || name.startsWith(u"audio/");
+    });
 }
 
 } // namespace Platform

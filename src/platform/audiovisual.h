@@ -4,7 +4,8 @@
 
 namespace Platform {
 
-/// True when the file's extension names video or audio content.
+/// Whether the extension of the path's last component names video or audio content. Decided
+/// by the extension alone: the file is not read, and a name without an extension is false.
 [[nodiscard]] bool isAudiovisual(const QString &path);
 
 } // namespace Platform

@@ -72,6 +72,11 @@ std::optional<Turn> turnFor(int rotation)
 
 } // namespace
 
+QString droppingOddFrames(int first, int last)
+{
+    return QStringLiteral("not(between(n,%1,%2)*mod(n,2))").arg(first).arg(last);
+}
+
 QString makeVideo(const QString &path, const VideoOptions &options)
 {
     const auto turn = turnFor(options.rotation);
@@ -106,6 +111,8 @@ QString makeVideo(const QString &path, const VideoOptions &options)
               << QStringLiteral("veryfast") << QStringLiteral("-g") << keyFrames << QStringLiteral("-keyint_min")
               << keyFrames << QStringLiteral("-sc_threshold") << QStringLiteral("0") << QStringLiteral("-pix_fmt")
               << QStringLiteral("yuv420p");
+    if (options.groups == Groups::open)
+        arguments << QStringLiteral("-x264-params") << QStringLiteral("open-gop=1");
 
     if (turn->rotateTag.isEmpty())
         return runFFmpeg(arguments << path);
@@ -136,6 +143,22 @@ QString makeAudio(const QString &path, double seconds, Cover cover)
     }
     arguments << QStringLiteral("-ac") << QStringLiteral("2") << path;
     return runFFmpeg(arguments);
+}
+
+QString Folder::makeVideos(const QList<std::pair<QString, VideoOptions>> &videos) const
+{
+    for (const auto &[name, options] : videos) {
+        if (QString error = makeVideo(path(name), options); !error.isEmpty())
+            return name + QStringLiteral(": ") + error;
+    }
+    return {};
+}
+
+bool Folder::writeDocument(const QString &name) const
+{
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly)
+        && file.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n") > 0;
 }
 
 std::optional<int> frameNumber(const QImage &image)

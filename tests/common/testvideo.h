@@ -4,14 +4,21 @@
 // number as vertical bars that survive compression, so a decoded picture tells which frame it is.
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace TestVideo {
 
 enum class Tone { none, sine };
+/// Closed groups start at an IDR frame; in open ones the frames shown just before a key frame
+/// are decoded after it and lean on the group before.
+enum class Groups { closed, open };
 
 struct VideoOptions {
     /// Frames per second as ffmpeg reads it: "25", "30000/1001".
@@ -27,10 +34,29 @@ struct VideoOptions {
     int rotation = 0;
     /// H.264 key frame interval; reordered (B) frames are on.
     int keyFrameInterval = 12;
+    Groups groups = Groups::closed;
     /// An ffmpeg select expression over the source frame number n; frames it drops leave gaps
     /// in time (a variable-rate file) and later frames keep their numbers.
     QString keepFrames;
+
+    VideoOptions &withRate(const QString &value) { rate = value; return *this; }
+    VideoOptions &withSize(QSize value) { size = value; return *this; }
+    VideoOptions &withFrames(int value) { frames = value; return *this; }
+    VideoOptions &withTone(Tone value) { tone = value; return *this; }
+    VideoOptions &withAudio(int channels, int rateInHertz)
+    {
+        audioChannels = channels;
+        sampleRate = rateInHertz;
+        return *this;
+    }
+    VideoOptions &withRotation(int value) { rotation = value; return *this; }
+    VideoOptions &withGroups(Groups value) { groups = value; return *this; }
+    VideoOptions &keeping(const QString &expression) { keepFrames = expression; return *this; }
 };
+
+/// A keepFrames expression that drops every odd frame from first to last: a stretch at half
+/// the rate, as a recorder that cannot keep up writes it.
+[[nodiscard]] QString droppingOddFrames(int first, int last);
 
 /// Makes a video (the container follows the extension). Empty on success, else ffmpeg's output.
 [[nodiscard]] QString makeVideo(const QString &path, const VideoOptions &options = {});
@@ -47,5 +73,21 @@ enum class Cover { none, picture };
 
 /// The largest frame number the bars can show.
 constexpr int maxFrameNumber = 4095;
+
+/// A temporary folder of test media, removed with it.
+class Folder
+{
+public:
+    [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
+    [[nodiscard]] QString path(const QString &name) const { return m_dir.filePath(name); }
+    [[nodiscard]] QUrl url(const QString &name) const { return QUrl::fromLocalFile(path(name)); }
+    /// Makes each named video. Empty on success, else the first failure.
+    [[nodiscard]] QString makeVideos(const QList<std::pair<QString, VideoOptions>> &videos) const;
+    /// Writes a small PDF document under the name: a file no demuxer takes for media.
+    [[nodiscard]] bool writeDocument(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace TestVideo

@@ -1,0 +1,427 @@
+#include "media/stillrenderer.h"
+
+#include "media/ffmpeg.h"
+#include "media/frametime.h"
+#include "media/mediaerror.h"
+#include "review/checkedmath.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Media {
+
+namespace {
+
+constexpr int64_t noTimestamp = AV_NOPTS_VALUE;
+
+int64_t timestampOf(const AVFrame &frame)
+{
+    return frame.best_effort_timestamp;
+}
+
+/// Reads one video stream forward and tells, for timestamps that never decrease, which decoded
+/// picture is on screen at each: the last one that starts at or before it.
+class PictureWalker
+{
+public:
+    PictureWalker(AVFormatContext &format, AVStream &stream, FFmpeg::CodecContext codec,
+                  const std::function<bool()> &isCancelled)
+        : m_format(format), m_stream(stream), m_codec(std::move(codec)), m_isCancelled(isCancelled)
+    {
+        const AVRational timeBase = m_stream.time_base;
+        m_oneSecond = av_rescale_q(1, AVRational{1, 1}, timeBase);
+        if (m_stream.start_time != noTimestamp)
+            m_streamStart = m_stream.start_time;
+        if (m_format.duration != noTimestamp && m_format.duration > 0) {
+            const int64_t start = m_format.start_time != noTimestamp ? m_format.start_time : 0;
+            if (const auto end = Checked::add(start, m_format.duration))
+                m_end = av_rescale_q(*end, AV_TIME_BASE_Q, timeBase);
+        }
+    }
+
+    [[nodiscard]] bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+
+    /// The picture on screen at the timestamp (in stream ticks), or null: past the end, after a
+    /// decoding failure, or when cancelled. The first picture stands for times before it.
+    const AVFrame *pictureAt(int64_t target)
+    {
+        if (needsSeek(target))
+            seekBefore(target);
+        for (;;) {
+            if (!m_hasNext) {
+                const Step step = decodeNext();
+                if (step == Step::cancelled)
+                    return nullptr;
+                if (step == Step::end)
+                    return m_hasShown && target < endOfShown() ? m_shown.get() : nullptr;
+            }
+            if (timestampOf(*m_next) <= target) {
+                av_frame_unref(m_shown.get());
+                av_frame_move_ref(m_shown.get(), m_next.get());
+                m_hasShown = true;
+                m_hasNext = false;
+                continue;
+            }
+            return m_hasShown ? m_shown.get() : m_next.get();
+        }
+    }
+
+private:
+    enum class Step { picture, end, cancelled };
+
+    [[nodiscard]] bool needsSeek(int64_t target) const
+    {
+        if (!m_started)
+            return true;
+        if (m_ended || (m_hasNext && timestampOf(*m_next) > target))
+            return false;
+        // Seek only when a key frame lies between what has been read and the target: decoding
+        // on is never slower than decoding again from the target's key frame.
+        const int entry = av_index_search_timestamp(&m_stream, target, AVSEEK_FLAG_BACKWARD);
+        if (entry < 0) {
+            const auto ahead = Checked::sub(target, m_lastRead);
+            return m_lastRead == noTimestamp || !ahead || *ahead > 5 * m_oneSecond;
+        }
+        const AVIndexEntry *keyFrame = avformat_index_get_entry(&m_stream, entry);
+        return keyFrame && m_lastRead != noTimestamp && keyFrame->timestamp > m_lastRead;
+    }
+
+    void seekBefore(int64_t target)
+    {
+        int64_t seekTarget = target;
+        for (int attempt = 0;; ++attempt) {
+            if (!seekTo(seekTarget))
+                return; // read on from where the file stands
+            if (decodeNext() != Step::picture)
+                return;
+            // Pictures shown before the key frame the seek landed on may lean on pictures
+            // before it (reordered or open groups) and come out damaged or not at all. When the
+            // target lies there, step back further, in the end to the start.
+            const int64_t key = m_seekKey != noTimestamp ? m_seekKey : timestampOf(*m_next);
+            if (key <= target || key <= m_streamStart || seekTarget == std::numeric_limits<int64_t>::min())
+                return;
+            const int64_t keyRead = m_seekKeyRead != noTimestamp ? m_seekKeyRead : key;
+            seekTarget = attempt < 4 ? Checked::sub(std::min(keyRead, seekTarget), 1).value_or(seekTarget)
+                                     : std::numeric_limits<int64_t>::min();
+        }
+    }
+
+    bool seekTo(int64_t target)
+    {
+        const int index = m_stream.index;
+        int result = avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target, target, 0);
+        if (result < 0) // nothing at or before the target: take the start
+            result = avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target,
+                                        std::numeric_limits<int64_t>::max(), 0);
+        if (result < 0 && m_started)
+            return false;
+        avcodec_flush_buffers(m_codec.get());
+        av_frame_unref(m_shown.get());
+        av_frame_unref(m_next.get());
+        m_hasShown = m_hasNext = m_ended = m_draining = false;
+        m_lastRead = m_seekKey = m_seekKeyRead = noTimestamp;
+        m_started = true;
+        return true;
+    }
+
+    Step decodeNext()
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(m_codec.get(), m_next.get());
+            if (received == 0) {
+                if (timestampOf(*m_next) == noTimestamp) {
+                    av_frame_unref(m_next.get()); // cannot be placed in time
+                    continue;
+                }
+                m_hasNext = true;
+                return Step::picture;
+            }
+            if (received != AVERROR(EAGAIN) || m_draining) {
+                m_ended = true;
+                return Step::end;
+            }
+            if (cancelled())
+                return Step::cancelled;
+            const int read = av_read_frame(&m_format, m_packet.get());
+            if (read < 0) {
+                // The end of the file, or a read error that ends it: take out what is buffered.
+                avcodec_send_packet(m_codec.get(), nullptr);
+                m_draining = true;
+                continue;
+            }
+            if (m_packet->stream_index == m_stream.index) {
+                if (m_packet->dts != noTimestamp)
+                    m_lastRead = m_packet->dts;
+                if (m_seekKey == noTimestamp && m_packet->pts != noTimestamp) {
+                    m_seekKey = m_packet->pts;
+                    m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts)
+                                                                 : m_packet->pts;
+                }
+                // A damaged packet only costs its own pictures.
+                avcodec_send_packet(m_codec.get(), m_packet.get());
+            }
+            av_packet_unref(m_packet.get());
+        }
+    }
+
+    /// The shown picture lasts its own duration, or to the end of the file when that is later
+    /// (a longer audio track keeps the last picture up); with neither known, it does not end.
+    [[nodiscard]] int64_t endOfShown() const
+    {
+        constexpr int64_t never = std::numeric_limits<int64_t>::max();
+        const int64_t start = timestampOf(*m_shown);
+        if (m_shown->pkt_duration <= 0)
+            return m_end == std::numeric_limits<int64_t>::min() ? never : std::max(start, m_end);
+        return std::max<int64_t>(Checked::add(start, m_shown->pkt_duration).value_or(never), m_end);
+    }
+
+    AVFormatContext &m_format;
+    AVStream &m_stream;
+    FFmpeg::CodecContext m_codec;
+    const std::function<bool()> &m_isCancelled;
+    FFmpeg::Packet m_packet{av_packet_alloc()};
+    FFmpeg::Frame m_shown{av_frame_alloc()};
+    FFmpeg::Frame m_next{av_frame_alloc()};
+    bool m_hasShown = false;
+    bool m_hasNext = false;
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_draining = false;
+    int64_t m_lastRead = noTimestamp;
+    /// The presentation time of the first packet read after the last seek.
+    int64_t m_seekKey = noTimestamp;
+    /// Its decoding time when earlier: a seek below it lands on the key frame before.
+    int64_t m_seekKeyRead = noTimestamp;
+    int64_t m_oneSecond = 1;
+    int64_t m_streamStart = std::numeric_limits<int64_t>::min();
+    int64_t m_end = std::numeric_limits<int64_t>::min();
+};
+
+/// The latest time at which a picture still counts as starting at the frame's exact time.
+/// Containers round or shift timestamps by a few milliseconds (Matroska keeps whole
+/// milliseconds and may delay the video by a few), so a picture stamped up to 5 ms after the
+/// time, the player's own tolerance, is taken as the frame there; at rates above 100 frames
+/// per second the margin shrinks to half a frame.
+std::optional<Rational> latestStart(const Rational &time, const Rational &framesPerSecond)
+{
+    const auto halfFrame = Checked::mul(framesPerSecond.numerator(), 2);
+    if (!halfFrame)
+        return std::nullopt;
+    // 1/200 s or denominator/(2·numerator) s, whichever is shorter.
+    const auto hundredFrames = Checked::mul(framesPerSecond.denominator(), 100);
+    const bool halfFrameIsShorter = hundredFrames && framesPerSecond.numerator() > *hundredFrames;
+    const Rational margin = halfFrameIsShorter ? Rational(framesPerSecond.denominator(), *halfFrame) : Rational(1, 200);
+    const auto left = Checked::mul(time.numerator(), margin.denominator());
+    const auto right = Checked::mul(margin.numerator(), time.denominator());
+    const auto denominator = Checked::mul(time.denominator(), margin.denominator());
+    if (!left || !right || !denominator)
+        return std::nullopt;
+    const auto numerator = Checked::add(*left, *right);
+    if (!numerator)
+        return std::nullopt;
+    return Rational::make(*numerator, *denominator);
+}
+
+/// The time in stream ticks counted from the file's start, rounded down; none when it cannot
+/// be expressed.
+std::optional<int64_t> ticksFor(const Rational &time, const AVStream &stream, int64_t startTicks)
+{
+    const AVRational timeBase = stream.time_base;
+    const auto divisor = Checked::mul(time.denominator(), timeBase.num);
+    if (time.numerator() < 0 || !divisor || *divisor <= 0 || timeBase.den <= 0)
+        return std::nullopt;
+    const int64_t ticks = av_rescale_rnd(time.numerator(), timeBase.den, *divisor, AV_ROUND_DOWN);
+    if (ticks == std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return Checked::add(ticks, startTicks);
+}
+
+FFmpeg::CodecContext openDecoder(const AVStream &stream)
+{
+    const AVCodec *decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!decoder)
+        return {};
+    FFmpeg::CodecContext codec(avcodec_alloc_context3(decoder));
+    if (!codec || avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
+        return {};
+    codec->thread_count = 0; // as many as the machine has
+    codec->pkt_timebase = stream.time_base;
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return {};
+    return codec;
+}
+
+bool isFullRange(const AVFrame &frame)
+{
+    switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return frame.color_range == AVCOL_RANGE_JPEG;
+    }
+}
+
+/// Scales and turns decoded pictures into upright RGB images of the still size.
+class StillPainter
+{
+public:
+    StillPainter(AVFormatContext &format, AVStream &stream, int maxPixelSize)
+        : m_format(format), m_stream(stream), m_transform(FFmpeg::displayTransform(stream)),
+          m_maxPixelSize(maxPixelSize) {}
+
+    QImage paint(const AVFrame &picture)
+    {
+        const QSizeF natural = FFmpeg::naturalSize(
+            picture.width, picture.height,
+            av_guess_sample_aspect_ratio(&m_format, &m_stream, const_cast<AVFrame *>(&picture)));
+        const QSizeF display = FFmpeg::displaySize(natural, m_transform);
+        const double longest = std::max(display.width(), display.height());
+        const double scale = m_maxPixelSize > 0 && longest > m_maxPixelSize ? m_maxPixelSize / longest : 1.0;
+        // Scaling before turning the picture gives the same size as turning it first.
+        const int width = std::max(1, static_cast<int>(std::lround(natural.width() * scale)));
+        const int height = std::max(1, static_cast<int>(std::lround(natural.height() * scale)));
+
+        const auto format = static_cast<AVPixelFormat>(picture.format);
+        m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture.width, picture.height, format,
+                                            width, height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
+                                            nullptr, nullptr, nullptr));
+        if (!m_scaler)
+            return {};
+        // Without a tag, HD pictures are taken as BT.709 and smaller ones as BT.601.
+        int colorspace = picture.colorspace;
+        if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
+            colorspace = picture.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+        sws_setColorspaceDetails(m_scaler.get(), sws_getCoefficients(colorspace), isFullRange(picture) ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+
+        QImage image(width, height, QImage::Format_RGB888);
+        if (image.isNull())
+            return {};
+        uint8_t *const target[4] = {image.bits(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        if (sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, picture.height, target, targetStride) <= 0)
+            return {};
+        return m_transform.isIdentity() ? image : image.transformed(m_transform);
+    }
+
+private:
+    AVFormatContext &m_format;
+    AVStream &m_stream;
+    QTransform m_transform;
+    int m_maxPixelSize;
+    FFmpeg::Scaler m_scaler;
+};
+
+QByteArray encodeJpeg(const QImage &image, double quality)
+{
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
+    if (!writer.write(image))
+        return {};
+    return bytes;
+}
+
+struct Request {
+    qint64 frame;
+    int64_t ticks;
+};
+
+} // namespace
+
+Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rational &framesPerSecond,
+                     int maxPixelSize, double jpegQuality, const StillJobHooks &hooks)
+{
+    QList<qint64> ordered = frames;
+    std::sort(ordered.begin(), ordered.end());
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    if (ordered.isEmpty())
+        return {};
+
+    Stills stills;
+    FFmpeg::FormatContext format;
+    AVStream *stream = nullptr;
+    FFmpeg::CodecContext codec;
+    try {
+        format = FFmpeg::openLocalFile(url);
+        stream = FFmpeg::firstVideoStream(*format);
+    } catch (const MediaError &) {
+        // Every frame fails below; progress still runs to the end.
+    }
+    if (stream)
+        codec = openDecoder(*stream);
+
+    // Times count from the start of the file, as the player's do.
+    int64_t startTicks = 0;
+    if (codec && format->start_time != noTimestamp)
+        startTicks = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+
+    QList<Request> requests;
+    for (const qint64 frame : std::as_const(ordered)) {
+        const auto time = frameTime(frame, framesPerSecond);
+        const auto latest = time ? latestStart(*time, framesPerSecond) : std::nullopt;
+        if (!latest || frame < 0)
+            continue;
+        if (!codec) {
+            requests.append({frame, 0});
+        } else if (const auto ticks = ticksFor(*latest, *stream, startTicks)) {
+            requests.append({frame, *ticks});
+        }
+    }
+
+    std::optional<PictureWalker> walker;
+    std::optional<StillPainter> painter;
+    if (codec) {
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (format->streams[i] != stream)
+                format->streams[i]->discard = AVDISCARD_ALL; // not even read
+        }
+        walker.emplace(*format, *stream, std::move(codec), hooks.isCancelled);
+        painter.emplace(*format, *stream, maxPixelSize);
+    }
+
+    const auto cancelled = [&] { return hooks.isCancelled && hooks.isCancelled(); };
+    const double count = static_cast<double>(requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (cancelled())
+            return stills;
+        const AVFrame *picture = walker ? walker->pictureAt(requests[i].ticks) : nullptr;
+        if (cancelled())
+            return stills; // what was just decoded is dropped
+        if (hooks.progress)
+            hooks.progress(static_cast<double>(i + 1) / count);
+        if (!picture)
+            continue;
+        const QByteArray jpeg = encodeJpeg(painter->paint(*picture), jpegQuality);
+        if (!jpeg.isEmpty())
+            stills.insert(requests[i].frame, jpeg);
+    }
+    return stills;
+}
+
+std::optional<QSizeF> jpegPixelSize(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return QSizeF(size);
+}
+
+} // namespace Media

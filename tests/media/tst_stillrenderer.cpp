@@ -1,0 +1,217 @@
+#include "media/stillrenderer.h"
+#include "testvideo.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+using TestVideo::Tone;
+using Options = TestVideo::VideoOptions;
+
+namespace {
+
+using FrameList = QList<qint64>;
+
+/// The frame number each still shows, by requested frame; -1 where the bars cannot be read.
+QMap<qint64, int> shownNumbers(const Media::Stills &stills)
+{
+    QMap<qint64, int> shown;
+    for (auto it = stills.cbegin(); it != stills.cend(); ++it)
+        shown.insert(it.key(), TestVideo::frameNumber(QImage::fromData(it.value())).value_or(-1));
+    return shown;
+}
+
+} // namespace
+
+class StillRendererTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsTheFrameOfEachNumber_data();
+    void showsTheFrameOfEachNumber();
+    void fitsTheBoundUpright_data();
+    void fitsTheBoundUpright();
+    void qualityReachesTheEncoder();
+    void reportsProgressPerRequestedFrame();
+    void emptyRequestRendersNothing();
+    void cancellationKeepsWhatIsDone();
+    void unreadableFilesGiveNoStills_data();
+    void unreadableFilesGiveNoStills();
+    void pixelSizeOfNoImage();
+
+private:
+    [[nodiscard]] QUrl urlOf(const QString &name) const { return m_media.url(name); }
+
+    TestVideo::Folder m_media;
+};
+
+void StillRendererTest::initTestCase()
+{
+    QVERIFY(m_media.isValid());
+    // Key frames every 12 frames with reordered frames in between: the frame before a key
+    // frame is decoded after it, which a seek to the key frame alone would miss.
+    const QString error = m_media.makeVideos({
+        {u"r23976.mp4"_qs, Options().withRate(u"24000/1001"_qs).withFrames(48)},
+        {u"r25.mov"_qs, Options().withFrames(48)},
+        {u"r2997.mkv"_qs, Options().withRate(u"30000/1001"_qs).withFrames(48)},
+        {u"r5994.mp4"_qs, Options().withRate(u"60000/1001"_qs).withFrames(96)},
+        {u"open.mp4"_qs, Options().withTone(Tone::none).withGroups(TestVideo::Groups::open)},
+        {u"variable.mp4"_qs,
+         Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(
+             TestVideo::droppingOddFrames(30, 59))},
+        {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString audioError = TestVideo::makeAudio(m_media.path(u"tone.m4a"_qs), 1.0);
+    QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
+    QVERIFY(m_media.writeDocument(u"report.mp4"_qs));
+}
+
+void StillRendererTest::showsTheFrameOfEachNumber_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("numerator");
+    QTest::addColumn<qint64>("denominator");
+    QTest::addColumn<FrameList>("frames");
+    QTest::addColumn<FrameList>("expected");
+
+    // In any order, with a duplicate; gaps cross key frames at 12, 24 and 36.
+    const FrameList across{47, 0, 11, 23, 11, 36, 24, 35};
+    const FrameList shown{0, 11, 23, 24, 35, 36, 47};
+    QTest::newRow("23.976") << u"r23976.mp4"_qs << qint64(24000) << qint64(1001) << across << shown;
+    QTest::newRow("25") << u"r25.mov"_qs << qint64(25) << qint64(1) << across << shown;
+    QTest::newRow("29.97 in Matroska") << u"r2997.mkv"_qs << qint64(30000) << qint64(1001) << across << shown;
+    QTest::newRow("59.94") << u"r5994.mp4"_qs << qint64(60000) << qint64(1001) << FrameList{95, 59, 60, 1, 83}
+                           << FrameList{1, 59, 60, 83, 95};
+    QTest::newRow("one frame before a key frame") << u"r23976.mp4"_qs << qint64(24000) << qint64(1001)
+                                                  << FrameList{23} << FrameList{23};
+    QTest::newRow("open groups") << u"open.mp4"_qs << qint64(25) << qint64(1) << FrameList{11, 23, 24, 34, 47}
+                                 << FrameList{11, 23, 24, 34, 47};
+    // Frames 31, 33, … 59 were dropped: their numbers fall in the interval of the frame before.
+    QTest::newRow("variable rate") << u"variable.mp4"_qs << qint64(30) << qint64(1)
+                                   << FrameList{29, 30, 31, 32, 58, 59, 60, 89}
+                                   << FrameList{29, 30, 30, 32, 58, 58, 60, 89};
+    QTest::newRow("portrait") << u"portrait.mov"_qs << qint64(25) << qint64(1) << FrameList{0, 13, 49}
+                              << FrameList{0, 13, 49};
+}
+
+void StillRendererTest::showsTheFrameOfEachNumber()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, numerator);
+    QFETCH(qint64, denominator);
+    QFETCH(FrameList, frames);
+    QFETCH(FrameList, expected);
+
+    const Media::Stills stills = Media::extractStills(urlOf(file), frames, Rational(numerator, denominator), 160, 0.8);
+    FrameList requested = frames;
+    std::sort(requested.begin(), requested.end());
+    requested.erase(std::unique(requested.begin(), requested.end()), requested.end());
+    QCOMPARE(stills.keys(), requested);
+    QMap<qint64, int> wanted;
+    for (qsizetype i = 0; i < requested.size(); ++i)
+        wanted.insert(requested[i], static_cast<int>(expected[i]));
+    QCOMPARE(shownNumbers(stills), wanted);
+}
+
+void StillRendererTest::fitsTheBoundUpright_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("scaled down") << u"r25.mov"_qs << 160 << QSize(160, 90);
+    QTest::newRow("never enlarged") << u"r25.mov"_qs << 480 << QSize(320, 180);
+    QTest::newRow("no bound") << u"r25.mov"_qs << 0 << QSize(320, 180);
+    QTest::newRow("portrait fits by its height") << u"portrait.mov"_qs << 160 << QSize(90, 160);
+}
+
+void StillRendererTest::fitsTheBoundUpright()
+{
+    QFETCH(QString, file);
+    QFETCH(int, bound);
+    QFETCH(QSize, size);
+    const Media::Stills stills = Media::extractStills(urlOf(file), {13}, Rational(25, 1), bound, 0.72);
+    QCOMPARE(stills.size(), 1);
+    QCOMPARE(Media::jpegPixelSize(stills.value(13)), std::optional<QSizeF>(QSizeF(size)));
+    const QImage image = QImage::fromData(stills.value(13));
+    QCOMPARE(image.size(), size);
+    QCOMPARE(TestVideo::frameNumber(image), std::optional<int>(13)); // upright, not turned
+}
+
+void StillRendererTest::qualityReachesTheEncoder()
+{
+    const auto still = [&](double quality) {
+        return Media::extractStills(urlOf(u"r25.mov"_qs), {5}, Rational(25, 1), 320, quality).value(5);
+    };
+    const QByteArray low = still(0.1);
+    const QByteArray high = still(0.95);
+    QVERIFY(!low.isEmpty());
+    QVERIFY2(high.size() > low.size(), qPrintable(u"%1 <= %2"_qs.arg(high.size()).arg(low.size())));
+}
+
+void StillRendererTest::reportsProgressPerRequestedFrame()
+{
+    // Frame 120 lies past the end of the 48 frames: it is counted, but has no still.
+    QList<double> progress;
+    Media::StillJobHooks hooks;
+    hooks.progress = [&](double value) { progress.append(value); };
+    const Media::Stills stills =
+        Media::extractStills(urlOf(u"r25.mov"_qs), {120, 24, 120}, Rational(25, 1), 160, 0.6, hooks);
+    QCOMPARE(stills.keys(), FrameList{24});
+    QCOMPARE(progress, (QList<double>{0.5, 1.0}));
+}
+
+void StillRendererTest::emptyRequestRendersNothing()
+{
+    bool called = false;
+    Media::StillJobHooks hooks;
+    hooks.progress = [&](double) { called = true; };
+    QVERIFY(Media::extractStills(urlOf(u"r25.mov"_qs), {}, Rational(25, 1), 160, 0.6, hooks).isEmpty());
+    QVERIFY(!called);
+}
+
+void StillRendererTest::cancellationKeepsWhatIsDone()
+{
+    // The job is cancelled as soon as the first still is reported, while the second is due.
+    bool cancelled = false;
+    QList<double> progress;
+    Media::StillJobHooks hooks;
+    hooks.progress = [&](double value) {
+        progress.append(value);
+        cancelled = true;
+    };
+    hooks.isCancelled = [&] { return cancelled; };
+    const Media::Stills stills =
+        Media::extractStills(urlOf(u"r25.mov"_qs), {4, 14, 24, 34, 44}, Rational(25, 1), 160, 0.6, hooks);
+    QCOMPARE(stills.keys(), FrameList{4});
+    QCOMPARE(progress, QList<double>{0.2});
+}
+
+void StillRendererTest::unreadableFilesGiveNoStills_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("audio only") << u"tone.m4a"_qs;
+    QTest::newRow("no media") << u"report.mp4"_qs;
+    QTest::newRow("missing") << u"gone.mp4"_qs;
+}
+
+void StillRendererTest::unreadableFilesGiveNoStills()
+{
+    QFETCH(QString, file);
+    QList<double> progress;
+    Media::StillJobHooks hooks;
+    hooks.progress = [&](double value) { progress.append(value); };
+    QVERIFY(Media::extractStills(urlOf(file), {0, 10}, Rational(25, 1), 160, 0.6, hooks).isEmpty());
+    QCOMPARE(progress, (QList<double>{0.5, 1.0}));
+}
+
+void StillRendererTest::pixelSizeOfNoImage()
+{
+    QCOMPARE(Media::jpegPixelSize(QByteArray("not an image at all")), std::nullopt);
+    QCOMPARE(Media::jpegPixelSize(QByteArray()), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(StillRendererTest)
+#include "tst_stillrenderer.moc"

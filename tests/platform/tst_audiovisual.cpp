@@ -1,0 +1,40 @@
+#include "platform/audiovisual.h"
+
+#include <QTest>
+
+class AudiovisualTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void byExtension_data();
+    void byExtension();
+};
+
+void AudiovisualTest::byExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("audiovisual");
+    QTest::newRow("QuickTime, upper case") << u"/footage/clip.final.MOV"_qs << true;
+    QTest::newRow("MPEG-4") << u"/footage/cut.mp4"_qs << true;
+    QTest::newRow("Matroska") << u"cut.mkv"_qs << true;
+    // .ts is also registered as a translation source; the video type among its types counts.
+    QTest::newRow("transport stream") << u"/cards/A001.ts"_qs << true;
+    QTest::newRow("audio counts too") << u"/music/theme.m4a"_qs << true;
+    QTest::newRow("comment export") << u"/reviews/notes.csv"_qs << false;
+    QTest::newRow("locator text") << u"/reviews/locators.txt"_qs << false;
+    QTest::newRow("unknown extension") << u"/reviews/cut.vellumar"_qs << false;
+    QTest::newRow("no extension") << u"/footage/mov"_qs << false;
+    QTest::newRow("dot in a folder only") << u"/footage.mov/clip"_qs << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void AudiovisualTest::byExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, audiovisual);
+    QCOMPARE(Platform::isAudiovisual(path), audiovisual);
+}
+
+QTEST_GUILESS_MAIN(AudiovisualTest)
+#include "tst_audiovisual.moc"
