@@ -1,5 +1,6 @@
 #include "media/videoplayercontroller.h"
 
+#include "media/frametime.h"
 #include "review/checkedmath.h"
 
 #include <QDir>
@@ -33,9 +34,9 @@ Wide floorDiv(Wide a, Wide b)
     return q;
 }
 
-QByteArray secondsText(qint64 numerator, qint64 denominator)
+QByteArray secondsText(const Rational &seconds)
 {
-    return QByteArray::number(static_cast<double>(numerator) / static_cast<double>(denominator), 'g', 17);
+    return QByteArray::number(seconds.toDouble(), 'g', 17);
 }
 
 } // namespace
@@ -112,9 +113,9 @@ void VideoPlayerController::loadFile()
     m_pendingSeekFrame.reset();
     setSeeking(false);
     m_loaded = false;
-    const auto start = exactTimeOfFrame(frame, m_frameRate).value_or(std::pair<qint64, qint64>{0, 1});
+    const Rational start = Media::frameTime(frame, m_frameRate.framesPerSecond()).value_or(Rational(0, 1));
     const QByteArray local = QFile::encodeName(QDir::cleanPath(m_path));
-    const QByteArray options = "start=" + secondsText(start.first, start.second);
+    const QByteArray options = "start=" + secondsText(start);
     const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
     mpv_command_async(m_mpv, 0, command);
 }
@@ -158,17 +159,6 @@ std::optional<qint64> VideoPlayerController::frameForTime(double seconds, const 
     return static_cast<qint64>(frame);
 }
 
-std::optional<std::pair<qint64, qint64>> VideoPlayerController::exactTimeOfFrame(qint64 frame, const FrameRate &rate)
-{
-    const auto scaled = Checked::mul(frame, rate.framesPerSecond().denominator());
-    if (!scaled)
-        return std::nullopt;
-    const auto time = Rational::make(*scaled, rate.framesPerSecond().numerator());
-    if (!time)
-        return std::nullopt;
-    return std::pair{time->numerator(), time->denominator()};
-}
-
 qint64 VideoPlayerController::clampFrame(qint64 frame) const
 {
     const qint64 last = std::max<qint64>(m_totalFrames - 1, 0);
@@ -188,11 +178,11 @@ void VideoPlayerController::seekToFrame(qint64 frame)
 
 void VideoPlayerController::startSeek(qint64 frame)
 {
-    const auto time = exactTimeOfFrame(frame, m_frameRate);
+    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
     if (!m_mpv || !time)
         return;
     setSeeking(true);
-    const QByteArray target = secondsText(time->first, time->second);
+    const QByteArray target = secondsText(*time);
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
     if (mpv_command_async(m_mpv, seekReplyId, command) < 0)
         completeSeek();

@@ -82,8 +82,6 @@ public:
     /// on whole microseconds so that a frame's start time always reads as that frame even when the
     /// container rounded it (a tolerance of up to 1 ms, never more than a quarter frame).
     [[nodiscard]] static std::optional<qint64> frameForTime(double seconds, const FrameRate &rate);
-    /// The exact start of a frame in seconds as a reduced fraction; none where it does not fit.
-    [[nodiscard]] static std::optional<std::pair<qint64, qint64>> exactTimeOfFrame(qint64 frame, const FrameRate &rate);
 
 signals:
     void currentFrameChanged(qint64 frame);

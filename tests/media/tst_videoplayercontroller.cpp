@@ -1,3 +1,4 @@
+#include "media/frametime.h"
 #include "media/videoplayercontroller.h"
 
 #include <QProcess>
@@ -43,8 +44,8 @@ private slots:
     void initTestCase();
     void frameForTime_data();
     void frameForTime();
-    void exactTimeOfFrame_data();
-    void exactTimeOfFrame();
+    void frameStartTime_data();
+    void frameStartTime();
     void seeksReadBackTheSameFrame_data();
     void seeksReadBackTheSameFrame();
     void stepsAndSeeksStayInsideTheVideo();
@@ -89,7 +90,7 @@ void VideoPlayerControllerTest::frameForTime()
     QCOMPARE(VideoPlayerController::frameForTime(seconds, FrameRate::all()[rateIndex]), frame);
 }
 
-void VideoPlayerControllerTest::exactTimeOfFrame_data()
+void VideoPlayerControllerTest::frameStartTime_data()
 {
     QTest::addColumn<qint64>("frame");
     QTest::addColumn<int>("rateIndex");
@@ -101,18 +102,16 @@ void VideoPlayerControllerTest::exactTimeOfFrame_data()
     QTest::newRow("48 at 24") << qint64(48) << 1 << qint64(2) << qint64(1);
 }
 
-void VideoPlayerControllerTest::exactTimeOfFrame()
+void VideoPlayerControllerTest::frameStartTime()
 {
     QFETCH(qint64, frame);
     QFETCH(int, rateIndex);
     QFETCH(qint64, numerator);
     QFETCH(qint64, denominator);
-    const auto time = VideoPlayerController::exactTimeOfFrame(frame, FrameRate::all()[rateIndex]);
-    QVERIFY(time);
-    QCOMPARE(time->first, numerator);
-    QCOMPARE(time->second, denominator);
+    const auto time = Media::frameTime(frame, FrameRate::all()[rateIndex].framesPerSecond());
+    QCOMPARE(time, std::optional<Rational>(Rational(numerator, denominator)));
     // A frame number too large for the product is skipped, not wrapped.
-    QCOMPARE(VideoPlayerController::exactTimeOfFrame(std::numeric_limits<qint64>::max(), FrameRate::all()[0]),
+    QCOMPARE(Media::frameTime(std::numeric_limits<qint64>::max(), FrameRate::all()[0].framesPerSecond()),
              std::nullopt);
 }
 

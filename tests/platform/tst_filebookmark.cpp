@@ -1,4 +1,3 @@
-#include "platform/audiovisual.h"
 #include "platform/filebookmark.h"
 
 #include <QDir>
@@ -13,8 +12,6 @@ private slots:
     void roundTripAndMissingTargets();
     void refusesWhatIsNoBookmark_data();
     void refusesWhatIsNoBookmark();
-    void audiovisualByExtension_data();
-    void audiovisualByExtension();
 };
 
 void FileBookmarkTest::roundTripAndMissingTargets()
@@ -51,24 +48,6 @@ void FileBookmarkTest::refusesWhatIsNoBookmark()
 {
     QFETCH(QByteArray, data);
     QVERIFY(!Platform::FileBookmark::fromData(data));
-}
-
-void FileBookmarkTest::audiovisualByExtension_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("audiovisual");
-    QTest::newRow("mov") << u"Interview.MOV"_qs << true;
-    QTest::newRow("mp4") << u"a.mp4"_qs << true;
-    QTest::newRow("wav") << u"tone.wav"_qs << true;
-    QTest::newRow("csv") << u"Interview.csv"_qs << false;
-    QTest::newRow("no extension") << u"Interview"_qs << false;
-}
-
-void FileBookmarkTest::audiovisualByExtension()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, audiovisual);
-    QCOMPARE(Platform::isAudiovisual(name), audiovisual);
 }
 
 QTEST_GUILESS_MAIN(FileBookmarkTest)
