@@ -99,12 +99,12 @@ private:
 
 QFont font(TextStyle style)
 {
-    const FontSpec spec = fontSpec(style);
-    QFont f(spec.monospaced ? u"DejaVu Sans Mono"_qs : u"DejaVu Sans"_qs);
-    f.setStyleHint(spec.monospaced ? QFont::Monospace : QFont::SansSerif);
-    f.setPixelSize(static_cast<int>(std::lround(spec.points * unitsPerPoint)));
+    const FontSpec face = fontSpec(style);
+    QFont f(face.monospaced ? u"DejaVu Sans Mono"_qs : u"DejaVu Sans"_qs);
+    f.setStyleHint(face.monospaced ? QFont::Monospace : QFont::SansSerif);
+    f.setPixelSize(static_cast<int>(std::lround(face.points * unitsPerPoint)));
     // DejaVu has no semibold face; its bold stands in for it.
-    f.setWeight(spec.strong ? QFont::Bold : QFont::Normal);
+    f.setWeight(face.strong ? QFont::Bold : QFont::Normal);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
