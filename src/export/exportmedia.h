@@ -2,6 +2,7 @@
 
 #include "review/framerate.h"
 
+#include <QString>
 #include <QUrl>
 #include <QtGlobal>
 
@@ -23,3 +24,12 @@ struct ExportMedia {
 
     bool operator==(const ExportMedia &) const = default;
 };
+
+/// A file URL as the editing applications read it: fully percent-encoded, square brackets too
+/// (Qt leaves them bare, and a strict URL parser refuses them outside a host).
+[[nodiscard]] inline QString encodedFileURL(const QUrl &url)
+{
+    QString text = url.toString(QUrl::FullyEncoded);
+    text.replace(u'[', u"%5B"_qs).replace(u']', u"%5D"_qs);
+    return text;
+}

@@ -101,13 +101,13 @@ QString id(QChar prefix, qsizetype number)
 
 QString libraryLocationText(const QUrl &url)
 {
-    const QString text = url.toString(QUrl::FullyEncoded);
+    const QString text = encodedFileURL(url);
     if (text.endsWith(u'/'))
         return text;
     QString path = url.path(QUrl::FullyDecoded);
     if (!path.endsWith(u'/'))
         path += u'/';
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return encodedFileURL(QUrl::fromLocalFile(path));
 }
 
 void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> &markers, MarkerType type,
@@ -153,7 +153,7 @@ void writeClipResources(XmlLines &xml, qsizetype source, const ExportMedia &medi
     }
     xml.start(4, u"asset", asset);
     xml.empty(6, u"media-rep",
-              {{u"kind", u"original-media"_qs}, {u"src", xmlEscape(media.url.toString(QUrl::FullyEncoded))}});
+              {{u"kind", u"original-media"_qs}, {u"src", xmlEscape(encodedFileURL(media.url))}});
     xml.end(4, u"asset");
 }
 

@@ -35,7 +35,7 @@ QString escapedPathURL(const ExportMedia &media)
     url.setHost(u"localhost"_qs);
     url.setPath(media.url.path(QUrl::FullyDecoded));
     const bool rebuilt = url.isValid() && !url.path().isEmpty();
-    return xmlEscape((rebuilt ? url : media.url).toString(QUrl::FullyEncoded));
+    return xmlEscape(encodedFileURL(rebuilt ? url : media.url));
 }
 
 // The clip lines both tracks share, from the name to the out point.

@@ -339,6 +339,9 @@ void FCPXMLBuilderTest::libraryLocation()
     // A percent sign in the folder name is encoded once, not twice.
     QCOMPARE(options(QUrl::fromLocalFile(u"/home/ann/50% Review.fcpbundle"_qs)).value(1),
              u"<option key=\"library location\" value=\"file:///home/ann/50%25%20Review.fcpbundle/\"/>"_qs);
+    // Square brackets are no URL path characters: encoded, as everything else is.
+    QCOMPARE(options(QUrl::fromLocalFile(u"/home/ann/Cut [v2].fcpbundle"_qs)).value(1),
+             u"<option key=\"library location\" value=\"file:///home/ann/Cut%20%5Bv2%5D.fcpbundle/\"/>"_qs);
 }
 
 void FCPXMLBuilderTest::escapingKeepsOneElementPerLine()

@@ -242,6 +242,9 @@ void PremiereXMLTest::mediaTracks()
     percent.url = QUrl::fromLocalFile(u"/media/50% cut & more.mov"_qs);
     QVERIFY(premiereVideoTrack(percent, sequenceRate)
                 .contains(u"          <pathurl>file://localhost/media/50%25%20cut%20&amp;%20more.mov</pathurl>\n"));
+    percent.url = QUrl::fromLocalFile(u"/media/Interview [v2].mov"_qs);
+    QVERIFY(premiereVideoTrack(percent, sequenceRate)
+                .contains(u"          <pathurl>file://localhost/media/Interview%20%5Bv2%5D.mov</pathurl>\n"));
     const QString withAudio = premiereVideoTrack(interview(true), sequenceRate);
     QVERIFY(withAudio.contains(u"            <audio>\n              <samplecharacteristics>\n                <depth>16</depth>\n"
                                u"                <samplerate>44100</samplerate>\n              </samplecharacteristics>\n"
