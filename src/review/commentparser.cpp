@@ -62,7 +62,8 @@ TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameR
         return {*knownTotal, std::nullopt};
     // Two seconds of a rate that fits 64 bits always fits as a double product; the rounding is checked.
     const qint64 tail = framesFromSeconds(2.0, rate).value_or(0);
-    qint64 last = 0;
+    // The largest frame, also when it lies before the start; 0 without comments.
+    qint64 last = comments.isEmpty() ? 0 : comments.first().frame;
     for (const ReviewComment &comment : comments)
         last = std::max(last, comment.frame);
     const auto total = Checked::add(last, tail);

@@ -114,6 +114,9 @@ bool standsAlone(QStringView text, qsizetype i)
     const bool plainAfter = i + 1 >= n || text[i + 1].unicode() < 0x300;
     if (plainBefore && plainAfter)
         return true;
+    // Nothing joins a control character: a tab or line break before a mark still ends the field.
+    if (text[i].category() == QChar::Other_Control)
+        return true;
     if (!plainAfter && QChar::category(codePointAt(text, i + 1)) == QChar::Mark_SpacingCombining)
         return false; // spacing marks extend a cluster too, which the boundary finder misses after punctuation
     qsizetype from = i;

@@ -4,7 +4,9 @@
 
 #include <QHashFunctions>
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -77,7 +79,10 @@ FrameRate FrameRate::fromDetectedFPS(double detectedFPS)
     if (!thousandths || *thousandths <= 0)
         return defaultRate();
     const double value = static_cast<double>(*thousandths) / 1000.0;
-    return FrameRate(Rational(*thousandths, 1000), QString::asprintf("%g", value));
+    // The C library's "%g", without its locale: six significant digits, ties to even.
+    char label[32];
+    const auto written = std::to_chars(std::begin(label), std::end(label), value, std::chars_format::general, 6);
+    return FrameRate(Rational(*thousandths, 1000), QString::fromLatin1(label, written.ptr - label));
 }
 
 qint64 FrameRate::nominalRate() const

@@ -135,6 +135,8 @@ void CommentParserTest::timelineLength_data()
     QTest::newRow("known negative is unknown") << QList<qint64>{0} << 7 << std::optional<qint64>(-4)
                                                << qint64(120) << true;
     QTest::newRow("no comments") << QList<qint64>{} << 1 << std::optional<qint64>() << qint64(48) << true;
+    QTest::newRow("all before the start") << QList<qint64>{-25, -30} << 2 << std::optional<qint64>() << qint64(25)
+                                          << true;
 }
 
 void CommentParserTest::timelineLength()

@@ -124,6 +124,8 @@ void CSVReaderTest::tokenizer_data()
                                                          << Rows{{u"\"\u0301a\""_qs, u"b"_qs}};
     QTest::newRow("quote with a spacing mark is text") << u"\"\u093Fa,b"_qs << comma
                                                        << Rows{{u"\"\u093Fa"_qs, u"b"_qs}};
+    QTest::newRow("a tab before a spacing mark still separates") << u"a\t\u093Eb\tc"_qs << QChar(u'\t')
+                                                                 << Rows{{u"a"_qs, u"\u093Eb"_qs, u"c"_qs}};
     QTest::newRow("accented letters around separators") << u"é,\"ü\",ñ"_qs << comma
                                                         << Rows{{u"é"_qs, u"ü"_qs, u"ñ"_qs}};
     QTest::newRow("nothing") << QString() << comma << Rows{};

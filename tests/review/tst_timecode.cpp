@@ -129,6 +129,8 @@ void TimecodeTest::detectedRate_data()
     QTest::newRow("12.5") << 12.5 << qint64(25) << qint64(2) << u"12.5"_qs;
     QTest::newRow("14.985") << 14.985 << qint64(2997) << qint64(200) << u"14.985"_qs;
     QTest::newRow("six significant digits") << 123.4567 << qint64(123457) << qint64(1000) << u"123.457"_qs;
+    QTest::newRow("label ties round to even") << 1000.125 << qint64(8001) << qint64(8) << u"1000.12"_qs;
+    QTest::newRow("exponent form") << 1234567.0 << qint64(1234567) << qint64(1) << u"1.23457e+06"_qs;
     QTest::newRow("zero") << 0.0 << qint64(24) << qint64(1) << u"24"_qs;
     QTest::newRow("negative") << -25.0 << qint64(24) << qint64(1) << u"24"_qs;
     QTest::newRow("below a thousandth") << 0.0004 << qint64(24) << qint64(1) << u"24"_qs;
