@@ -28,6 +28,12 @@ PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QW
 PlayerView::~PlayerView()
 {
     disconnect(m_contextGone);
+    releaseRenderContext();
+}
+
+void PlayerView::releaseRenderContext()
+{
+    // mpv frees its GL objects, so our context must be current while it does.
     makeCurrent();
     freeRenderContext();
     doneCurrent();
@@ -52,11 +58,7 @@ void PlayerView::setController(VideoPlayerController *controller)
 void PlayerView::initializeGL()
 {
     // The render context belongs to this GL context and must go with it.
-    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        freeRenderContext();
-        doneCurrent();
-    });
+    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseRenderContext(); });
     createRenderContext();
 }
 
@@ -86,11 +88,7 @@ void PlayerView::createRenderContext()
         },
         this);
     // The mpv core must outlive its render context: free ours before the controller closes it.
-    m_closing = connect(m_controller, &VideoPlayerController::aboutToClose, this, [this] {
-        makeCurrent();
-        freeRenderContext();
-        doneCurrent();
-    });
+    m_closing = connect(m_controller, &VideoPlayerController::aboutToClose, this, [this] { releaseRenderContext(); });
 }
 
 void PlayerView::freeRenderContext()

@@ -32,6 +32,7 @@ protected:
 private:
     void createRenderContext();
     void freeRenderContext();
+    void releaseRenderContext();
 
     QPointer<VideoPlayerController> m_controller;
     qreal m_cornerRadius = 12;
