@@ -20,8 +20,10 @@ const QTemporaryDir &tree()
         const QStringList extensions{u"mov"_qs, u"mxf"_qs, u"wav"_qs, u"mp4"_qs, u"xml"_qs};
         const auto addFiles = [&extensions](const QString &folder) {
             QDir().mkpath(folder);
-            for (int f = 0; f < extensions.size(); ++f)
-                QFile(QStringLiteral("%1/A%2C%3.%4").arg(folder).arg(f).arg(f * 7).arg(extensions[f])).open(QIODevice::WriteOnly);
+            for (int f = 0; f < extensions.size(); ++f) {
+                QFile file(QStringLiteral("%1/A%2C%3.%4").arg(folder).arg(f).arg(f * 7).arg(extensions[f]));
+                file.open(QIODevice::WriteOnly);
+            }
         };
         for (int c = 0; c < 10; ++c) {
             const QString client = dir.filePath(QStringLiteral("Client %1").arg(c));

@@ -118,7 +118,9 @@ private:
 /// lossy decoding would lead back to it.
 std::optional<QString> entryName(const char *raw)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // A leading byte-order mark is part of the name, not a marker to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString name = utf8(QByteArrayView(raw));
     if (utf8.hasError())
         return std::nullopt;

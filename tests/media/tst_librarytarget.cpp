@@ -229,8 +229,11 @@ void LibraryTargetTest::namesThatAreNotUtf8()
     QVERIFY(std::ofstream(QByteArray(raw + "/\xc9t\xe9/clip.mov").toStdString()).good());
     makeLibrary(refs + u"/Normal.fcpbundle"_qs);
     makeFile(refs + u"/Shoot/clip.mov"_qs);
+    // Valid UTF-8 that a decoder might still alter: a leading byte-order mark stays in the name.
+    makeLibrary(refs + u"/\ufeffMarked.fcpbundle"_qs);
 
-    QCOMPARE(LibraryTarget::findLibraries(refs, 4), QStringList{refs + u"/Normal.fcpbundle"_qs});
+    QCOMPARE(LibraryTarget::findLibraries(refs, 4),
+             (QStringList{refs + u"/\ufeffMarked.fcpbundle"_qs, refs + u"/Normal.fcpbundle"_qs}));
     QCOMPARE(LibraryTarget::findMedia(u"clip.mov"_qs, refs, 4), std::optional<QString>(refs + u"/Shoot/clip.mov"_qs));
 }
 
