@@ -4,13 +4,15 @@
 #include "platform/filebookmark.h"
 #include "platform/standardlocations.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -81,49 +83,92 @@ int compareKeys(const QString &a, const QString &b)
 struct Entry {
     QString name;
     QString key;
+    /// A folder of its own: a link to a folder is never entered, so it does not count.
     bool isDirectory = false;
-    std::pair<dev_t, ino_t> identity{};
 };
 
-bool entriesInOrder(const Entry &a, const Entry &b)
+/// The file manager's order of names: case-insensitive, numbers as numbers, accented letters
+/// beside their base letter. Names it cannot tell apart (case, Unicode form, leading zeros)
+/// still get one fixed order, so no result depends on the order the file system lists them in.
+class NameOrder
 {
-    const int byKey = compareKeys(a.key, b.key);
-    // Names equal but for case or form still get one fixed order.
-    return byKey != 0 ? byKey < 0 : a.name < b.name;
+public:
+    NameOrder()
+    {
+        // The C locale has no collation rules of its own; the common order stands in for it.
+        const QLocale locale;
+        m_collator = QCollator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
+        m_collator.setNumericMode(true);
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    bool operator()(const Entry &a, const Entry &b) const
+    {
+        if (const int byCollator = m_collator.compare(a.name, b.name))
+            return byCollator < 0;
+        const int byKey = compareKeys(a.key, b.key);
+        return byKey != 0 ? byKey < 0 : a.name < b.name;
+    }
+
+private:
+    QCollator m_collator;
+};
+
+/// The name of a listed entry; none when it is not valid UTF-8, since no path built from a
+/// lossy decoding would lead back to it.
+std::optional<QString> entryName(const char *raw)
+{
+    // A leading byte-order mark is part of the name, not a marker to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString name = utf8(QByteArrayView(raw));
+    if (utf8.hasError())
+        return std::nullopt;
+    return name;
 }
 
-/// A shallow, sorted listing without hidden entries; none when the folder cannot be listed.
-/// Whether an entry is a folder comes from the listing itself; only links are looked through.
-std::optional<std::vector<Entry>> listFolder(const QString &folder, dev_t device)
+/// One call's listings: its stop request and its own collator, which threads cannot share.
+class Walk
 {
-    const QByteArray path = QFile::encodeName(folder);
-    DIR *dir = opendir(path.constData());
-    if (!dir)
-        return std::nullopt;
-    const int fd = dirfd(dir);
-    std::vector<Entry> entries;
-    while (const dirent *e = readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        Entry entry;
-        entry.name = QFile::decodeName(e->d_name);
-        entry.key = comparisonKey(entry.name);
-        entry.identity = {device, e->d_ino};
-        if (e->d_type == DT_DIR) {
-            entry.isDirectory = true;
-        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (fstatat(fd, e->d_name, &st, 0) == 0) {
-                entry.isDirectory = S_ISDIR(st.st_mode);
-                entry.identity = {st.st_dev, st.st_ino};
+public:
+    explicit Walk(std::stop_token stop = {}) : m_stop(std::move(stop)) {}
+
+    [[nodiscard]] bool cancelled() const { return m_stop.stop_requested(); }
+
+    /// A shallow, sorted listing without hidden entries; none when the folder cannot be listed.
+    /// Whether an entry is a folder comes from the listing itself, links never count as one.
+    [[nodiscard]] std::optional<std::vector<Entry>> list(const QString &folder) const
+    {
+        DIR *dir = opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return std::nullopt;
+        const int fd = dirfd(dir);
+        std::vector<Entry> entries;
+        while (const dirent *e = readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            auto name = entryName(e->d_name);
+            if (!name)
+                continue;
+            Entry entry;
+            entry.key = comparisonKey(*name);
+            entry.name = std::move(*name);
+            entry.isDirectory = e->d_type == DT_DIR;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat st {};
+                entry.isDirectory = fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
             }
+            entries.push_back(std::move(entry));
         }
-        entries.push_back(std::move(entry));
+        closedir(dir);
+        std::sort(entries.begin(), entries.end(), m_order);
+        return entries;
     }
-    closedir(dir);
-    std::sort(entries.begin(), entries.end(), entriesInOrder);
-    return entries;
-}
+
+private:
+    std::stop_token m_stop;
+    NameOrder m_order;
+};
 
 QString childPath(const QString &folder, const QString &name)
 {
@@ -162,35 +207,11 @@ std::optional<QString> mediaFile(const QString &path)
     return info.canonicalFilePath();
 }
 
-/// One walk's memory of the folders it entered, so a link can never lead it round in a loop.
-class Walk
-{
-public:
-    explicit Walk(std::stop_token stop) : m_stop(std::move(stop)) {}
-
-    /// Identity of the folder where a walk starts; false when it cannot be read.
-    bool start(const QString &folder, dev_t &device)
-    {
-        struct stat st {};
-        if (stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-        device = st.st_dev;
-        m_visited.insert({st.st_dev, st.st_ino});
-        return true;
-    }
-    bool enter(const Entry &entry) { return m_visited.insert(entry.identity).second; }
-    [[nodiscard]] bool cancelled() const { return m_stop.stop_requested(); }
-
-private:
-    std::stop_token m_stop;
-    std::set<std::pair<dev_t, ino_t>> m_visited;
-};
-
-void collectLibraries(Walk &walk, const QString &folder, dev_t device, int depth, QStringList &out)
+void collectLibraries(const Walk &walk, const QString &folder, int depth, QStringList &out)
 {
     if (depth < 1 || walk.cancelled())
         return;
-    const auto entries = listFolder(folder, device);
+    const auto entries = walk.list(folder);
     if (!entries)
         return;
     for (const Entry &entry : *entries) {
@@ -199,17 +220,17 @@ void collectLibraries(Walk &walk, const QString &folder, dev_t device, int depth
             out.append(path);
             continue;
         }
-        if (isBackupFolderName(entry.name) || !entry.isDirectory || !walk.enter(entry))
+        if (isBackupFolderName(entry.name) || !entry.isDirectory)
             continue;
-        collectLibraries(walk, path, entry.identity.first, depth - 1, out);
+        collectLibraries(walk, path, depth - 1, out);
     }
 }
 
-std::optional<QString> searchMedia(Walk &walk, const QString &key, const QString &folder, dev_t device, int depth)
+std::optional<QString> searchMedia(const Walk &walk, const QString &key, const QString &folder, int depth)
 {
     if (depth < 1 || walk.cancelled())
         return std::nullopt;
-    const auto entries = listFolder(folder, device);
+    const auto entries = walk.list(folder);
     if (!entries)
         return std::nullopt;
     for (const Entry &entry : *entries) {
@@ -219,9 +240,9 @@ std::optional<QString> searchMedia(Walk &walk, const QString &key, const QString
         }
     }
     for (const Entry &entry : *entries) {
-        if (!entry.isDirectory || isLibraryName(entry.name) || isBackupFolderName(entry.name) || !walk.enter(entry))
+        if (!entry.isDirectory || isLibraryName(entry.name) || isBackupFolderName(entry.name))
             continue;
-        if (auto found = searchMedia(walk, key, childPath(folder, entry.name), entry.identity.first, depth - 1))
+        if (auto found = searchMedia(walk, key, childPath(folder, entry.name), depth - 1))
             return found;
     }
     return std::nullopt;
@@ -288,7 +309,7 @@ bool appendBookmark(const Platform::SettingsStore &settings, const QString &fold
 
 bool namesInOrder(const QString &a, const QString &b)
 {
-    return entriesInOrder(Entry{a, comparisonKey(a)}, Entry{b, comparisonKey(b)});
+    return NameOrder()(Entry{a, comparisonKey(a)}, Entry{b, comparisonKey(b)});
 }
 
 QStringList defaultRoots()
@@ -303,10 +324,7 @@ QStringList defaultRoots()
 QStringList findLibraries(const QString &folder, int depth, std::stop_token stop)
 {
     QStringList out;
-    Walk walk(std::move(stop));
-    dev_t device = 0;
-    if (depth >= 1 && walk.start(folder, device))
-        collectLibraries(walk, folder, device, depth, out);
+    collectLibraries(Walk(std::move(stop)), folder, depth, out);
     return out;
 }
 
@@ -322,23 +340,26 @@ QStringList discoverLibraries(const Platform::SettingsStore &settings, const QSt
     }
 
     // One library reached through two roots (or through a link) is listed once.
-    QStringList unique;
+    std::vector<std::pair<Entry, QString>> unique;
     QSet<QString> seen;
     for (const QString &library : std::as_const(found)) {
         const QString canonical = QFileInfo(library).canonicalFilePath();
         if (seen.contains(canonical.isEmpty() ? library : canonical))
             continue;
         seen.insert(canonical.isEmpty() ? library : canonical);
-        unique.append(library);
+        const QString name = QFileInfo(library).fileName();
+        unique.push_back({Entry{name, comparisonKey(name)}, library});
     }
-    std::stable_sort(unique.begin(), unique.end(), [](const QString &a, const QString &b) {
-        const QString nameA = QFileInfo(a).fileName();
-        const QString nameB = QFileInfo(b).fileName();
-        if (namesInOrder(nameA, nameB) != namesInOrder(nameB, nameA))
-            return namesInOrder(nameA, nameB);
-        return a < b; // equal names: by folder, so the order never depends on the roots
+    const NameOrder order;
+    std::sort(unique.begin(), unique.end(), [&order](const auto &a, const auto &b) {
+        if (a.first.name != b.first.name)
+            return order(a.first, b.first);
+        return a.second < b.second; // equal names: by folder, so the order never depends on the roots
     });
-    return unique;
+    QStringList libraries;
+    for (const auto &library : unique)
+        libraries.append(library.second);
+    return libraries;
 }
 
 QStringList discoverLibraries(const Platform::SettingsStore &settings)
@@ -349,12 +370,12 @@ QStringList discoverLibraries(const Platform::SettingsStore &settings)
 QStringList events(const QString &library)
 {
     const Platform::ScopedAccess access(library);
-    const auto entries = listFolder(library, 0);
+    const auto entries = Walk().list(library);
     if (!entries)
         return {};
     QStringList names;
     for (const Entry &entry : *entries) {
-        if (QFileInfo::exists(childPath(childPath(library, entry.name), eventMarker)))
+        if (entry.isDirectory && QFileInfo::exists(childPath(childPath(library, entry.name), eventMarker)))
             names.append(entry.name);
     }
     return names;
@@ -363,9 +384,10 @@ QStringList events(const QString &library)
 std::optional<LocatedMedia> locateMedia(const QString &name, const QString &library, const QStringList &eventNames)
 {
     const QString key = comparisonKey(name);
+    const Walk walk;
     for (const QString &event : eventNames) {
         const QString media = childPath(childPath(library, event), originalMedia);
-        const auto entries = listFolder(media, 0);
+        const auto entries = walk.list(media);
         if (!entries)
             continue;
         for (const Entry &entry : *entries) {
@@ -380,11 +402,7 @@ std::optional<LocatedMedia> locateMedia(const QString &name, const QString &libr
 
 std::optional<QString> findMedia(const QString &lowercasedName, const QString &folder, int depth, std::stop_token stop)
 {
-    Walk walk(std::move(stop));
-    dev_t device = 0;
-    if (depth < 1 || !walk.start(folder, device))
-        return std::nullopt;
-    return searchMedia(walk, comparisonKey(lowercasedName), folder, device, depth);
+    return searchMedia(Walk(std::move(stop)), comparisonKey(lowercasedName), folder, depth);
 }
 
 QStringList searchFolders(const Platform::SettingsStore &settings)

@@ -11,9 +11,10 @@
 // Finds Final Cut Pro libraries, their events and the reviewed media on disk, and keeps the
 // user's reference folders. Every function only reads the file system (the reference-folder
 // list aside), is safe on any thread, and treats a folder it cannot list as empty. Listings skip
-// hidden entries and are sorted case-insensitively with numbers compared as numbers, so every
-// "first match" gives the same answer on every file system. Walks may follow links to folders
-// but never enter a folder twice, and stop early when their stop token is triggered.
+// hidden entries and names that are not UTF-8, and are sorted as the file manager sorts them,
+// so every "first match" gives the same answer on every file system. Walks never enter a link
+// to a folder (links to files lead to their target) and stop early when their stop token is
+// triggered.
 namespace LibraryTarget {
 
 struct LocatedMedia {
@@ -31,7 +32,8 @@ struct Scan {
     bool operator==(const Scan &) const = default;
 };
 
-/// Case-insensitive, numbers compared as numbers ("Day 2" before "Day 10").
+/// The file manager's order: case-insensitive, numbers compared as numbers ("Day 2" before
+/// "Day 10"), accented letters beside their base letter.
 [[nodiscard]] bool namesInOrder(const QString &a, const QString &b);
 
 /// The videos folder, then the mounted removable drives.

@@ -17,7 +17,8 @@ bool isAudiovisual(const QString &path)
     const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(info.fileName());
     return std::any_of(types.cbegin(), types.cend(), [](const QMimeType &type) {
         const QString name = type.name();
-        return name.startsWith(u"video/") || name.startsWith(u"audio/");
+        // Camera originals in MXF are registered as an application type, yet they are video.
+        return name.startsWith(u"video/") || name.startsWith(u"audio/") || name == u"application/mxf";
     });
 }
 

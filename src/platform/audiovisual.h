@@ -4,8 +4,9 @@
 
 namespace Platform {
 
-/// Whether the extension of the path's last component names video or audio content. Decided
-/// by the extension alone: the file is not read, and a name without an extension is false.
+/// Whether the extension of the path's last component names video or audio content (MXF
+/// included). Decided by the extension alone: the file is not read, and a name without an
+/// extension is false.
 [[nodiscard]] bool isAudiovisual(const QString &path);
 
 } // namespace Platform

@@ -20,6 +20,8 @@ void AudiovisualTest::byExtension_data()
     QTest::newRow("Matroska") << u"cut.mkv"_qs << true;
     // .ts is also registered as a translation source; the video type among its types counts.
     QTest::newRow("transport stream") << u"/cards/A001.ts"_qs << true;
+    // MXF is registered as an application type; camera originals come in it.
+    QTest::newRow("MXF camera original") << u"/cards/A001C002_240312.MXF"_qs << true;
     QTest::newRow("audio counts too") << u"/music/theme.m4a"_qs << true;
     QTest::newRow("comment export") << u"/reviews/notes.csv"_qs << false;
     QTest::newRow("locator text") << u"/reviews/locators.txt"_qs << false;
