@@ -38,10 +38,10 @@ void drawRule(QPainter &painter, qreal x, qreal y, qreal width)
 }
 
 // A line whose top lies at `top`: its baseline is one ascent lower.
-void drawFitted(QPainter &painter, const StyledText &text, qreal maxWidth, qreal x, qreal top)
+void drawFitted(QPainter &painter, GlyphText &glyphs, const StyledText &text, qreal maxWidth, qreal x, qreal top)
 {
     const TextLine line(text, maxWidth);
-    line.draw(painter, x, top + line.ascent());
+    line.draw(painter, glyphs, x, top + line.ascent());
 }
 
 // The page's own media box is written by Qt in whole points; the report's paper is not whole
@@ -111,16 +111,16 @@ QString defaultTitle(const QString &name)
     return title.isEmpty() ? tr("Review Notes") : title;
 }
 
-void drawHeader(const StyledText &title, const StyledText &meta, QPainter &painter, qreal x, qreal top,
-                qreal width)
+void drawHeader(const StyledText &title, const StyledText &meta, QPainter &painter, GlyphText &glyphs, qreal x,
+                qreal top, qreal width)
 {
-    drawFitted(painter, title, width, x, top);
-    drawFitted(painter, meta, width, x, top + 29);
+    drawFitted(painter, glyphs, title, width, x, top);
+    drawFitted(painter, glyphs, meta, width, x, top + 29);
     drawRule(painter, x, top + 56, width);
 }
 
-qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &painter, StillColumn stills,
-                   qreal top, qreal textX, qreal textWidth, qreal contentWidth)
+qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &painter, GlyphText &glyphs,
+                   StillColumn stills, qreal top, qreal textX, qreal textWidth, qreal contentWidth)
 {
     qreal y = top;
     if (fragment.opensEntry) {
@@ -132,7 +132,7 @@ qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &paint
             head.append(u"↳  "_qs, TextStyle::replyArrow);
         head.append(entry.timecode, TextStyle::timecode);
         const TextLine headLine(head, textWidth);
-        headLine.draw(painter, textX, top + headLine.ascent());
+        headLine.draw(painter, glyphs, textX, top + headLine.ascent());
 
         qreal x = textX + headLine.width() + 9;
         for (const QString &word : entry.badges) {
@@ -143,7 +143,7 @@ qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &paint
             shape.setFillRule(Qt::WindingFill);
             shape.addRoundedRect(QRectF(x, top + 1, b, h), 2.5, 2.5);
             painter.fillPath(shape, palette().badge);
-            badge.draw(painter, x + 5, top + 1 + h - 2 - badge.descent());
+            badge.draw(painter, glyphs, x + 5, top + 1 + h - 2 - badge.descent());
             x += b + 5;
             // A later badge starts only inside the column; it may end past it.
             if (x > textX + textWidth)
@@ -151,14 +151,14 @@ qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &paint
         }
 
         y = top + 17;
-        drawFitted(painter, StyledText(entry.meta, TextStyle::entryMeta), textWidth, textX, y);
+        drawFitted(painter, glyphs, StyledText(entry.meta, TextStyle::entryMeta), textWidth, textX, y);
     } else {
-        drawFitted(painter, StyledText(Texts::continued(entry.timecode), TextStyle::continued), textWidth, textX,
-                   y);
+        drawFitted(painter, glyphs, StyledText(Texts::continued(entry.timecode), TextStyle::continued), textWidth,
+                   textX, y);
     }
 
     const qreal bodyTop = y + 19;
-    entry.framesetter->draw(painter, fragment.range, textX, bodyTop, textWidth);
+    entry.framesetter->draw(painter, glyphs, fragment.range, textX, bodyTop, textWidth);
     const qreal bottom = bodyTop + fragment.bodyHeight;
     if (!fragment.closesEntry)
         return bottom + Geometry::belowBody;
@@ -182,15 +182,17 @@ void drawStill(const Entry &entry, QPainter &painter, qreal top)
     painter.drawRect(box.adjusted(0.25, 0.25, -0.25, -0.25));
 }
 
-void drawFooter(QPainter &painter, qsizetype page, qsizetype pageCount, const Options &options, QSizeF pageSize)
+void drawFooter(QPainter &painter, GlyphText &glyphs, qsizetype page, qsizetype pageCount, const Options &options,
+                QSizeF pageSize)
 {
-    const QString date = QLocale().toString(options.generatedAt.toLocalTime(), QLocale::ShortFormat);
+    const QString date = Texts::footerDate(options.generatedAt, QLocale());
     const qreal top = pageSize.height() - 36;
-    drawFitted(painter, StyledText(Texts::exportedFrom(date), TextStyle::footer),
+    drawFitted(painter, glyphs, StyledText(Texts::exportedFrom(date), TextStyle::footer),
                pageSize.width() - 2 * Geometry::margin - 150, Geometry::margin, top);
 
     const TextLine pageLine(StyledText(Texts::pageOf(page, pageCount), TextStyle::footer), 140);
-    pageLine.draw(painter, pageSize.width() - Geometry::margin - pageLine.width(), top + pageLine.ascent());
+    pageLine.draw(painter, glyphs, pageSize.width() - Geometry::margin - pageLine.width(),
+                  top + pageLine.ascent());
 }
 
 std::optional<QByteArray> build(const CommentSource &source, const Options &options)
@@ -220,6 +222,7 @@ std::optional<QByteArray> build(const CommentSource &source, const Options &opti
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSize written;
+    GlyphText glyphs;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(qRound(72 * unitsPerPoint));
@@ -245,20 +248,23 @@ std::optional<QByteArray> build(const CommentSource &source, const Options &opti
             painter.setTransform(toDevice);
             qreal y = Geometry::topMargin;
             if (n == 0) {
-                drawHeader(header.title, header.meta, painter, Geometry::margin, y, contentWidth);
+                drawHeader(header.title, header.meta, painter, glyphs, Geometry::margin, y, contentWidth);
                 y += header.height;
             }
             for (const Fragment &fragment : pages[n])
-                y = drawFragment(fragment, entries[fragment.entry], painter, stills, y, textX, textWidth,
+                y = drawFragment(fragment, entries[fragment.entry], painter, glyphs, stills, y, textX, textWidth,
                                  contentWidth);
-            drawFooter(painter, n + 1, pages.size(), report, paper);
+            drawFooter(painter, glyphs, n + 1, pages.size(), report, paper);
         }
         if (!painter.end())
             return std::nullopt;
     }
     if (buffer.data().isEmpty())
         return std::nullopt;
-    return withExactMediaBox(buffer.data(), written, paper, pages.size());
+    const std::optional<QByteArray> pdf = withExactMediaBox(buffer.data(), written, paper, pages.size());
+    if (!pdf)
+        return std::nullopt;
+    return glyphs.withTextMaps(*pdf);
 }
 
 std::optional<Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width)

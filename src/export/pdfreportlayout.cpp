@@ -18,13 +18,57 @@ QString tr(const char *text)
 
 const QString factSeparator = u"  ·  "_qs;
 
+QString trCount(const char *text, qsizetype n)
+{
+    return QCoreApplication::translate("PDFReportBuilder", text, nullptr, static_cast<int>(n));
+}
+
+// English has a form for one and a form for every other count; both go through tr with the
+// count, so a translation can give its own forms for each.
 QString commentCount(const CommentSource &source)
 {
+    const qsizetype n = source.comments.size();
     const auto completed = std::count_if(source.comments.begin(), source.comments.end(),
                                          [](const ReviewComment &comment) { return comment.completed; });
     if (completed == 0)
-        return tr("%1 comments").arg(source.comments.size());
-    return tr("%1 comments, %2 completed").arg(source.comments.size()).arg(completed);
+        return n == 1 ? trCount("%n comment", n) : trCount("%n comments", n);
+    return (n == 1 ? trCount("%n comment, %1 completed", n) : trCount("%n comments, %1 completed", n))
+        .arg(completed);
+}
+
+// The locale's long date without its weekday, the month's full name shortened to its
+// abbreviation: Qt offers no medium date style of its own. Quoted literals stay as they are.
+QString abbreviatedDateFormat(const QLocale &locale)
+{
+    const QString longFormat = locale.dateFormat(QLocale::LongFormat);
+    QString format;
+    for (qsizetype i = 0; i < longFormat.size();) {
+        const QChar c = longFormat[i];
+        if (c == u'\'') {
+            const qsizetype close = longFormat.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? longFormat.size() : close + 1;
+            format += longFormat.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < longFormat.size() && longFormat[end] == c)
+            ++end;
+        const qsizetype count = end - i;
+        if (c == u'd' && count >= 3) {
+            // The weekday and the separator after it.
+            while (end < longFormat.size() && (longFormat[end] == u',' || longFormat[end].isSpace()))
+                ++end;
+        } else if (c == u'M' && count == 4) {
+            format += u"MMM";
+        } else {
+            format += longFormat.sliced(i, count);
+        }
+        i = end;
+    }
+    while (!format.isEmpty() && (format.back() == u',' || format.back().isSpace()))
+        format.chop(1);
+    return format;
 }
 
 } // namespace
@@ -41,6 +85,12 @@ QString continued(const QString &timecode)
 QString exportedFrom(const QString &date)
 {
     return tr("Exported from Vellumar · %1").arg(date);
+}
+QString footerDate(const QDateTime &moment, const QLocale &locale)
+{
+    const QDateTime local = moment.toLocalTime();
+    return locale.toString(local.date(), abbreviatedDateFormat(locale)) % u", " %
+           locale.toString(local.time(), QLocale::ShortFormat);
 }
 QString pageOf(qsizetype page, qsizetype count)
 {

@@ -4,7 +4,9 @@
 #include "export/pdfreporttext.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -80,6 +82,9 @@ namespace Texts {
 [[nodiscard]] QString noText();
 [[nodiscard]] QString continued(const QString &timecode);
 [[nodiscard]] QString exportedFrom(const QString &date);
+/// The moment in local time as an abbreviated date with the month as a word and a time
+/// without seconds: "Mar 14, 2026, 9:26 AM" in en_US, "14 mar 2026, 09:26" in it_IT.
+[[nodiscard]] QString footerDate(const QDateTime &moment, const QLocale &locale);
 [[nodiscard]] QString pageOf(qsizetype page, qsizetype count);
 } // namespace Texts
 

@@ -1,5 +1,7 @@
 #include "export/pdfreporttext.h"
 
+#include "export/pdfglyphtext.h"
+
 #include <QPainter>
 #include <QTextOption>
 
@@ -78,6 +80,42 @@ bool isParagraphBreak(QChar c)
     }
 }
 
+bool isLineBreak(QChar c)
+{
+    return isParagraphBreak(c) || c == u'\u2028';
+}
+
+// Control characters have no glyph in any font: they would draw as boxes.
+bool drawsAsSpace(QChar c)
+{
+    return c != u'\t' && c.category() == QChar::Other_Control;
+}
+
+// One line: each line break (a CR LF pair counts once) and each control character but the
+// tab becomes a space.
+QString singleLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        line += isLineBreak(c) || drawsAsSpace(c) ? QChar(u' ') : c;
+    }
+    return line;
+}
+
+// Every position stays where it was, so ranges into the text keep their meaning.
+QString withDrawableControls(QString text)
+{
+    for (QChar &c : text) {
+        if (drawsAsSpace(c) && !isLineBreak(c))
+            c = u' ';
+    }
+    return text;
+}
+
 // Text is drawn in font units on a painter that otherwise works in points.
 class UnitScale
 {
@@ -100,7 +138,11 @@ private:
 QFont font(TextStyle style)
 {
     const FontSpec face = fontSpec(style);
-    QFont f(face.monospaced ? u"DejaVu Sans Mono"_qs : u"DejaVu Sans"_qs);
+    QFont f;
+    // Scripts DejaVu lacks come from the CJK and symbol fonts, named so that no colour emoji
+    // font is picked: its glyphs are pictures, which the PDF writer cannot embed.
+    f.setFamilies({face.monospaced ? u"DejaVu Sans Mono"_qs : u"DejaVu Sans"_qs, u"Noto Sans CJK JP"_qs,
+                   u"Symbola"_qs});
     f.setStyleHint(face.monospaced ? QFont::Monospace : QFont::SansSerif);
     f.setPixelSize(static_cast<int>(std::lround(face.points * unitsPerPoint)));
     // DejaVu has no semibold face; its bold stands in for it.
@@ -129,8 +171,9 @@ const QColor &colour(TextStyle style)
     return palette().ink;
 }
 
-StyledText &StyledText::append(const QString &run, TextStyle style)
+StyledText &StyledText::append(const QString &written, TextStyle style)
 {
+    const QString run = singleLine(written);
     QTextCharFormat format;
     format.setFont(font(style));
     format.setForeground(colour(style));
@@ -190,14 +233,21 @@ void TextLine::layOut(const StyledText &text)
     m_descent = toPoints(line.descent());
 }
 
-void TextLine::draw(QPainter &painter, qreal x, qreal baselineY) const
+void TextLine::draw(QPainter &painter, GlyphText &glyphs, qreal x, qreal baselineY) const
 {
     const QTextLine line = m_layout->lineAt(0);
     const UnitScale units(painter);
-    m_layout->draw(&painter, QPointF(x * unitsPerPoint, baselineY * unitsPerPoint - line.ascent()));
+    const QPointF origin(x * unitsPerPoint, baselineY * unitsPerPoint - line.ascent());
+    for (const QTextLayout::FormatRange &range : m_layout->formats()) {
+        painter.setPen(range.format.foreground().color());
+        glyphs.draw(painter, *m_layout, line, range.start, range.length, origin);
+    }
 }
 
-BodyText::BodyText(QString text, const QColor &colour) : m_text(std::move(text)), m_colour(colour) {}
+BodyText::BodyText(QString text, const QColor &colour)
+    : m_text(withDrawableControls(std::move(text))), m_colour(colour)
+{
+}
 
 const BodyText::Lines &BodyText::linesAt(qreal width) const
 {
@@ -268,7 +318,7 @@ TextFrame BodyText::frame(qsizetype position, qreal width, qreal height) const
     return frame;
 }
 
-void BodyText::draw(QPainter &painter, TextRange range, qreal x, qreal top, qreal width) const
+void BodyText::draw(QPainter &painter, GlyphText &glyphs, TextRange range, qreal x, qreal top, qreal width) const
 {
     if (width <= 0 || range.length <= 0)
         return;
@@ -281,9 +331,10 @@ void BodyText::draw(QPainter &painter, TextRange range, qreal x, qreal top, qrea
         const Line &line = lines.lines[k];
         // Every line box is exactly one line high, its baseline one descent above the box's bottom.
         const qreal baseline = top + line.top - frameTop + Geometry::lineHeight - line.descent;
-        const QTextLine textLine =
-            lines.paragraphs[static_cast<std::size_t>(line.paragraph)]->lineAt(line.lineInParagraph);
-        textLine.draw(&painter, QPointF(x * unitsPerPoint, baseline * unitsPerPoint - textLine.ascent()));
+        const QTextLayout &paragraph = *lines.paragraphs[static_cast<std::size_t>(line.paragraph)];
+        const QTextLine textLine = paragraph.lineAt(line.lineInParagraph);
+        glyphs.draw(painter, paragraph, textLine, textLine.textStart(), textLine.textLength(),
+                    QPointF(x * unitsPerPoint, baseline * unitsPerPoint - textLine.ascent()));
     }
 }
 

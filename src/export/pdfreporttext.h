@@ -11,6 +11,10 @@
 
 class QPainter;
 
+namespace PDFReportBuilder {
+class GlyphText;
+}
+
 // The report's measures, colours, fonts and the setting of its text. Lengths are in points;
 // vertical positions count down from the top of the page, as QPainter does.
 //
@@ -71,12 +75,15 @@ enum class TextStyle {
 };
 
 /// The font of a text style: DejaVu Sans, or DejaVu Sans Mono for timecodes, named outright so
-/// that measures do not depend on the desktop's default font.
+/// that measures do not depend on the desktop's default font; Noto Sans CJK and Symbola draw
+/// what DejaVu has no glyph for.
 [[nodiscard]] QFont font(TextStyle style);
 /// The colour a style is drawn in (the comment text is muted instead when it says "(no text)").
 [[nodiscard]] const QColor &colour(TextStyle style);
 
-/// One line of text made of runs in different fonts and colours.
+/// One line of text made of runs in different fonts and colours. Line breaks and other control
+/// characters but the tab become spaces: a name or title is drawn on one line, and nothing draws
+/// as a missing-glyph box.
 struct StyledText {
     QString text;
     QList<QTextLayout::FormatRange> formats;
@@ -102,7 +109,7 @@ public:
     [[nodiscard]] QString text() const { return m_layout->text(); }
 
     /// Draws with the baseline at `baselineY` and the line starting at `x`.
-    void draw(QPainter &painter, qreal x, qreal baselineY) const;
+    void draw(QPainter &painter, GlyphText &glyphs, qreal x, qreal baselineY) const;
 
 private:
     void layOut(const StyledText &text);
@@ -131,6 +138,7 @@ struct TextFrame {
 
 /// A comment body set in lines of exactly `lineHeight` with `paragraphSpacing` after each
 /// paragraph, broken into lines once per column width and then cut into frames page by page.
+/// Control characters other than tabs and line breaks become spaces, keeping every position.
 class BodyText
 {
 public:
@@ -143,7 +151,7 @@ public:
     /// The whole lines from `position` on that fit `height`. Empty when the width is not positive.
     [[nodiscard]] TextFrame frame(qsizetype position, qreal width, qreal height) const;
     /// Draws the lines of `range`, the first line's top at `top`.
-    void draw(QPainter &painter, TextRange range, qreal x, qreal top, qreal width) const;
+    void draw(QPainter &painter, GlyphText &glyphs, TextRange range, qreal x, qreal top, qreal width) const;
 
 private:
     struct Line {

@@ -64,6 +64,8 @@ const Localization english{
     .changeVideoButton = QStringLiteral("Change video\u2026"),
     .videoMismatchWarning = QStringLiteral("This doesn't look like the same video the editor sent \u2014 "
                                            "double-check before relying on the timecodes."),
+    .videoUnplayable = QStringLiteral("This browser can't play this file. Choose another copy of the video, "
+                                      "for example an MP4 or a WebM."),
     .downloadVideoButton = QStringLiteral("download it here"),
     .downloadVideoHint = QStringLiteral("Don't have the file yet?"),
     .shareLabel = QStringLiteral("Or send it straight to the editor:"),
@@ -109,6 +111,8 @@ const Localization italian{
     .changeVideoButton = QStringLiteral("Cambia video\u2026"),
     .videoMismatchWarning = QStringLiteral("Questo non sembra essere lo stesso video inviato dall'editor \u2014 "
                                            "verifica prima di fidarti dei timecode."),
+    .videoUnplayable = QStringLiteral("Questo browser non riesce a riprodurre il file. Scegli un'altra copia "
+                                      "del video, per esempio un MP4 o un WebM."),
     .downloadVideoButton = QStringLiteral("scaricalo qui"),
     .downloadVideoHint = QStringLiteral("Non hai ancora il file?"),
     .shareLabel = QStringLiteral("Oppure mandalo direttamente all'editor:"),
@@ -156,6 +160,7 @@ const TextField textFields[] = {
     {QStringLiteral("otherNotesHeading"), &Localization::otherNotesHeading},
     {QStringLiteral("changeVideoButton"), &Localization::changeVideoButton},
     {QStringLiteral("videoMismatchWarning"), &Localization::videoMismatchWarning},
+    {QStringLiteral("videoUnplayable"), &Localization::videoUnplayable},
     {QStringLiteral("downloadVideoButton"), &Localization::downloadVideoButton},
     {QStringLiteral("downloadVideoHint"), &Localization::downloadVideoHint},
     {QStringLiteral("shareLabel"), &Localization::shareLabel},

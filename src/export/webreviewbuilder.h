@@ -80,6 +80,8 @@ struct Localization {
     QString otherNotesHeading;
     QString changeVideoButton;
     QString videoMismatchWarning;
+    /// Shown when the browser cannot play the chosen file.
+    QString videoUnplayable;
     QString downloadVideoButton;
     QString downloadVideoHint;
     QString shareLabel;

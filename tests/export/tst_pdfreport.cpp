@@ -139,6 +139,16 @@ public:
         return std::nullopt;
     }
     [[nodiscard]] bool structureIsSound() const { return run(u"qpdf"_qs, {u"--check"_qs, m_path}).exitCode == 0; }
+    /// The rows of pdffonts, in words: name, type (one or two words), encoding, embedded, subset,
+    /// text map, object number and generation.
+    [[nodiscard]] QList<QStringList> fonts() const
+    {
+        QList<QStringList> rows;
+        const QStringList lines = run(u"pdffonts"_qs, {m_path}).output.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines.mid(2))
+            rows.append(line.split(u' ', Qt::SkipEmptyParts));
+        return rows;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -173,6 +183,7 @@ private slots:
     void wideStillsPerPage_data();
     void wideStillsPerPage();
     void emptySetHasHeaderAndFooter();
+    void everyScriptReadsBack();
     void longTitleIsShortened();
     void undecodableStillIsPlaceholder();
     void thumbnail_data();
@@ -183,7 +194,7 @@ private slots:
 
 void PDFReportTest::initTestCase()
 {
-    for (const QString &tool : {u"pdfinfo"_qs, u"pdftotext"_qs, u"pdfimages"_qs, u"qpdf"_qs})
+    for (const QString &tool : {u"pdfinfo"_qs, u"pdftotext"_qs, u"pdfimages"_qs, u"pdffonts"_qs, u"qpdf"_qs})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" is missing"_qs));
 }
 
@@ -263,7 +274,7 @@ void PDFReportTest::report()
     for (qsizetype n = 0; n < pages.size(); ++n) {
         const QString page = pdf.text(static_cast<int>(n + 1));
         QVERIFY2(page.contains(u"Exported from Vellumar · "), qPrintable(page));
-        QVERIFY(page.contains(u"2026"));
+        QVERIFY(page.contains(u"Exported from Vellumar · "_qs + Texts::footerDate(o.generatedAt, QLocale())));
         QVERIFY(page.endsWith(u"Page %1 of %2"_qs.arg(n + 1).arg(pages.size())));
         const bool continues = !pages[n].isEmpty() && !pages[n].first().opensEntry;
         QCOMPARE(page.startsWith(u"00:00:04:00, continued "), continues);
@@ -332,6 +343,47 @@ void PDFReportTest::emptySetHasHeaderAndFooter()
         u"Review Notes · 1920×1080 · 24 fps · 00:00:00:00 · 0 comments Exported from Vellumar · "_qs;
     QVERIFY2(text.startsWith(expected), qPrintable(text));
     QVERIFY(text.endsWith(u"Page 1 of 1"));
+}
+
+void PDFReportTest::everyScriptReadsBack()
+{
+    CommentSource s;
+    s.name = u"Scripts — テスト.mov"_qs;
+    const QList<std::pair<QString, QString>> notes{
+        {u"田中"_qs, u"日本語のテスト カットが遅い"_qs},
+        {u"王"_qs, u"中文测试 颜色太暖了"_qs},
+        {u"김민수"_qs, u"한국어 테스트 소리가 너무 커요"_qs},
+        {u"علي"_qs, u"اختبار عربي القطع متأخر"_qs},
+        {u"דנה"_qs, u"בדיקה בעברית החיתוך מאוחר"_qs},
+        {u"Eve"_qs, u"Emoji 😀 👍🏽 🎬 ❤ 🇮🇹 done"_qs},
+    };
+    for (const auto &[who, text] : notes)
+        s.comments.append(comment(s.comments.size(), 0, text, who));
+    // Control characters and a name broken over two lines.
+    s.comments.append(comment(10, 0, u"Bell\u0007here"_qs, u"Ann\nLee"_qs));
+    Options o;
+    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
+    const std::optional<QByteArray> bytes = build(s, o);
+    QVERIFY(bytes);
+    const PdfFile pdf(*bytes);
+    QVERIFY(pdf.structureIsSound());
+
+    const QList<QStringList> fonts = pdf.fonts();
+    QVERIFY(fonts.size() >= 3);
+    for (const QStringList &font : fonts) {
+        const qsizetype n = font.size();
+        QVERIFY2(n >= 8 && font[n - 5] == u"yes" && font[n - 3] == u"yes", qPrintable(font.join(u' ')));
+    }
+
+    // Right-to-left lines come back with direction marks around their words.
+    static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
+    const QString text = pdf.text().remove(marks);
+    QVERIFY2(text.startsWith(u"Scripts — テスト Scripts — テスト.mov · "_qs), qPrintable(text));
+    for (const auto &[who, note] : notes) {
+        for (const QString &word : QStringList{who} + note.split(u' '))
+            QVERIFY2(text.contains(word), qPrintable(word + u" not in: "_qs + text));
+    }
+    QVERIFY2(text.contains(u"Ann Lee · Frame 10 Bell here"), qPrintable(text));
 }
 
 void PDFReportTest::longTitleIsShortened()

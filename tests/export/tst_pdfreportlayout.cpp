@@ -57,6 +57,13 @@ private slots:
     void fontsAreNamedOutright();
     void textColumn();
     void header();
+    void commentCounts_data();
+    void commentCounts();
+    void footerDates_data();
+    void footerDates();
+    void oneLineTexts_data();
+    void oneLineTexts();
+    void bodyKeepsTabsAndLineBreaks();
     void entries();
     void stillBoxes_data();
     void stillBoxes();
@@ -148,6 +155,82 @@ void PDFReportLayoutTest::header()
     block = headerBlock(s, o);
     QCOMPARE(block.title.text, u"Client notes"_qs);
     QVERIFY(block.meta.text.endsWith(u"  ·  3 comments, 1 completed"));
+}
+
+void PDFReportLayoutTest::commentCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("completed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << 0 << u"0 comments"_qs;
+    QTest::newRow("one") << 1 << 0 << u"1 comment"_qs;
+    QTest::newRow("one, completed") << 1 << 1 << u"1 comment, 1 completed"_qs;
+    QTest::newRow("two") << 2 << 0 << u"2 comments"_qs;
+    QTest::newRow("three, one completed") << 3 << 1 << u"3 comments, 1 completed"_qs;
+}
+
+void PDFReportLayoutTest::commentCounts()
+{
+    QFETCH(int, count);
+    QFETCH(int, completed);
+    QFETCH(QString, text);
+    CommentSource s = source();
+    for (int i = 0; i < count; ++i) {
+        s.comments.append(comment(i, i, u"note"_qs));
+        s.comments.last().completed = i < completed;
+    }
+    const QString meta = headerBlock(s, options(PageSize::a4, false)).meta.text;
+    QVERIFY2(meta.endsWith(u"00:01:40:00  ·  "_qs + text), qPrintable(meta));
+}
+
+void PDFReportLayoutTest::footerDates_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en_US morning") << u"en_US"_qs << QTime(9, 26, 59) << u"Mar 14, 2026, 9:26 AM"_qs;
+    QTest::newRow("en_US afternoon") << u"en_US"_qs << QTime(21, 5) << u"Mar 14, 2026, 9:05 PM"_qs;
+    QTest::newRow("en_GB") << u"en_GB"_qs << QTime(9, 26, 59) << u"14 Mar 2026, 09:26"_qs;
+    QTest::newRow("it_IT") << u"it_IT"_qs << QTime(9, 26, 59) << u"14 mar 2026, 09:26"_qs;
+    QTest::newRow("de_DE") << u"de_DE"_qs << QTime(21, 5) << u"14. März 2026, 21:05"_qs;
+}
+
+void PDFReportLayoutTest::footerDates()
+{
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    QCOMPARE(Texts::footerDate(QDateTime(QDate(2026, 3, 14), time), QLocale(locale)), text);
+}
+
+void PDFReportLayoutTest::oneLineTexts_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("line feed") << u"Ann\nLee"_qs << u"Ann Lee"_qs;
+    QTest::newRow("CR LF counts once") << u"Ann\r\nLee"_qs << u"Ann Lee"_qs;
+    QTest::newRow("other line breaks") << u"a\rb\u0085c\u2028d\u2029e\vf\fg"_qs << u"a b c d e f g"_qs;
+    QTest::newRow("controls") << u"bell\u0007 del\u007f nul\u0000 c1\u009b."_qs << u"bell  del  nul  c1 ."_qs;
+    QTest::newRow("tab and joiners stay") << u"a\tb \U0001F468\u200D\U0001F467\uFE0F"_qs
+                                          << u"a\tb \U0001F468\u200D\U0001F467\uFE0F"_qs;
+}
+
+void PDFReportLayoutTest::oneLineTexts()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, drawn);
+    const StyledText line = StyledText(written, TextStyle::title).append(written, TextStyle::headerMeta);
+    QCOMPARE(line.text, drawn + drawn);
+    // The second run starts where the first one ends after the change.
+    QCOMPARE(line.formats.value(1).start, drawn.size());
+    QCOMPARE(line.formats.value(1).length, drawn.size());
+}
+
+void PDFReportLayoutTest::bodyKeepsTabsAndLineBreaks()
+{
+    // Same length, so ranges into the body still hold.
+    const BodyText body(u"a\u0007b\tc\nd\u2028e\r\nf\u0085g\u2029h\u0000"_qs, palette().ink);
+    QCOMPARE(body.text(), u"a b\tc\nd\u2028e\r\nf\u0085g\u2029h "_qs);
 }
 
 void PDFReportLayoutTest::entries()

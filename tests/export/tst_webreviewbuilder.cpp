@@ -76,7 +76,7 @@ QStringList allTexts(const Localization &t)
             t.draftRestored, t.madeWith, t.clearDataButton, t.clearDataConfirm, t.themeLabel, t.themeSystemLabel,
             t.themeLightLabel, t.themeDarkLabel, t.resolvedLabel, t.roundWord, t.removeAllButton,
             t.removeAllConfirm, t.otherNotesHeading, t.changeVideoButton, t.videoMismatchWarning,
-            t.downloadVideoButton, t.downloadVideoHint, t.shareLabel, t.shareFileButton};
+            t.videoUnplayable, t.downloadVideoButton, t.downloadVideoHint, t.shareLabel, t.shareFileButton};
 }
 
 } // namespace

@@ -9,5 +9,6 @@ import "./scenes/session.mjs";
 import "./scenes/display.mjs";
 import "./scenes/safety.mjs";
 import "./scenes/players.mjs";
+import "./scenes/video.mjs";
 
 after(endScenes);

@@ -78,6 +78,60 @@ function makeVideo(folder, fileName) {
   return videoPath;
 }
 
+// Frames that show their own number: a white guard stripe, twelve stripes for the bits of the
+// frame number (most significant first, white for 1) and a black guard, as in the media tests.
+const numberBits = 12;
+
+// 130 frames at 23.976 fps in WebM, whose millisecond timestamps fall short of the exact frame
+// times on about half of the frames.
+function makeNumberedVideo(folder, fileName) {
+  const videoPath = path.join(folder, fileName);
+  const stripe = `floor(X*${numberBits + 2}/W)`;
+  const luma = `if(eq(${stripe},0),235,if(eq(${stripe},${numberBits + 1}),16,`
+    + `if(gt(bitand(N,pow(2,${numberBits}-${stripe})),0),235,16)))`;
+  execFileSync("ffmpeg", [
+    "-hide_banner", "-loglevel", "error", "-y",
+    "-f", "lavfi", "-i", `nullsrc=s=224x64:r=24000/1001,trim=end_frame=130,geq=lum='${luma}':cb=128:cr=128`,
+    "-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-threads", "1", "-b:v", "400k", "-g", "24",
+    "-pix_fmt", "yuv420p", videoPath
+  ]);
+  return videoPath;
+}
+
+// The number of the frame the local player shows, read from its picture.
+export async function shownFrameNumber(page) {
+  return page.evaluate((bits) => {
+    const video = document.getElementById("player");
+    const canvas = document.createElement("canvas");
+    canvas.width = video.videoWidth;
+    canvas.height = video.videoHeight;
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    context.drawImage(video, 0, 0);
+    const stripes = bits + 2;
+    const lit = (stripe) => {
+      const x = Math.floor((stripe + 0.5) * canvas.width / stripes);
+      return context.getImageData(x, canvas.height >> 1, 1, 1).data[0] > 128;
+    };
+    if (!lit(0) || lit(stripes - 1)) {
+      return null;
+    }
+    let number = 0;
+    for (let bit = 1; bit <= bits; ++bit) {
+      number = number * 2 + (lit(bit) ? 1 : 0);
+    }
+    return number;
+  }, numberBits);
+}
+
+// Clicks an element that seeks the local player and waits until the seek is done.
+export async function clickAndSeek(page, selector) {
+  const seeked = page.evaluate(() => new Promise((resolve) => {
+    document.getElementById("player").addEventListener("seeked", () => resolve(), { once: true });
+  }));
+  await page.click(selector);
+  await seeked;
+}
+
 // One headless chromium serves every scene; Playwright starts it on a fresh profile folder of
 // its own, and each scene gets a fresh browser context, so no storage passes between scenes.
 let browserProcess = null;
@@ -94,18 +148,26 @@ function sharedBrowser() {
   return browserProcess;
 }
 
-// The test video is made once and copied under each name a scene asks for.
+// Each test video is made once and copied under each name a scene asks for.
 let videoFolder = null;
-let madeVideo = null;
+const madeVideos = new Map();
 
-function testVideoCopy(folder, fileName) {
-  if (madeVideo === null) {
-    videoFolder = temporaryFolder();
-    madeVideo = makeVideo(videoFolder, "testsrc2.webm");
+function videoCopy(make, folder, fileName) {
+  videoFolder ??= temporaryFolder();
+  if (!madeVideos.has(make)) {
+    madeVideos.set(make, make(videoFolder, `${madeVideos.size}.webm`));
   }
   const copy = path.join(folder, fileName);
-  fs.copyFileSync(madeVideo, copy);
+  fs.copyFileSync(madeVideos.get(make), copy);
   return copy;
+}
+
+function testVideoCopy(folder, fileName) {
+  return videoCopy(makeVideo, folder, fileName);
+}
+
+export function numberedVideoCopy(folder, fileName) {
+  return videoCopy(makeNumberedVideo, folder, fileName);
 }
 
 // Closes the browser and removes the video once every scene has run.

@@ -43,12 +43,14 @@ test("player time becomes the nearest frame, halves up, never below 0", () => {
   assert.equal(page.frameAtTime(Number.NaN, 25), 0);
 });
 
-test("seeking a frame lands on a time that reads back as that frame", () => {
+test("seeking a frame lands inside it, on a time that reads back as that frame", () => {
   for (const label of Object.keys(timecodeCases.rates)) {
     const fps = fpsOf(label);
     for (const frame of [0, 1, 23, 24, 1439, 86399, 2159999]) {
-      assert.equal(page.frameAtTime(page.timeOfFrame(frame, fps), fps), frame, `frame ${frame} at ${label}`);
+      const seconds = page.timeOfFrame(frame, fps);
+      assert.equal(page.frameAtTime(seconds, fps), frame, `frame ${frame} at ${label}`);
+      assert.ok(seconds > frame / fps && seconds < (frame + 1) / fps, `frame ${frame} at ${label}`);
     }
   }
-  assert.equal(page.timeOfFrame(-5, 25), 0);
+  assert.equal(page.timeOfFrame(-5, 25), page.timeOfFrame(0, 25));
 });

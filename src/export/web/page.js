@@ -168,6 +168,14 @@ function cancelScheduledSave() {
   }
 }
 
+// A page that is hidden or closed may never run its timer: what waits for it is saved now.
+function savePendingDraft() {
+  if (saveTimer !== null) {
+    cancelScheduledSave();
+    saveDraft();
+  }
+}
+
 function seekToFrame(frame) {
   if (adapter) {
     adapter.setTime(timeOfFrame(frame, fps));
@@ -285,40 +293,68 @@ function setUpLocalPlayer() {
   const video = byId("player");
   const picker = byId("filePicker");
   const fileInput = byId("videoFile");
+  const unplayable = byId("videoUnplayable");
   let objectURL = null;
+  let fileChosen = false;
 
   adapter = {
     currentTime: function () { return Promise.resolve(video.currentTime || 0); },
     setTime: function (seconds) { video.currentTime = seconds; }
   };
   video.addEventListener("timeupdate", function () {
+    // Only a video that plays has a position: loading another one reports 0.
+    if (!playerReady) {
+      return;
+    }
     lastPosition = video.currentTime || 0;
     scheduleDraftSave();
   });
 
+  // The player is ready, and the file remembered, only once the browser has read the video:
+  // a file it cannot play (a codec it lacks, a file that is no video) reports an error instead.
   function putInPlayer(file, remember) {
-    // Taken now: loading the new video reports time 0 before its metadata arrives.
     const resumeAt = lastPosition;
     if (objectURL !== null) {
       URL.revokeObjectURL(objectURL);
     }
-    objectURL = URL.createObjectURL(file);
+    const url = URL.createObjectURL(file);
+    objectURL = url;
+    fileChosen = true;
+    playerReady = false;
+    updateAddButton();
+    show(unplayable, false);
     video.onloadedmetadata = function () {
       video.onloadedmetadata = null;
+      show(video, true);
+      show(byId("videoActions"), true);
+      show(picker, false);
+      playerReady = true;
+      updateAddButton();
       if (resumeAt > 0) {
         video.currentTime = resumeAt;
       }
+      if (remember) {
+        rememberVideo(file);
+      }
     };
-    video.src = objectURL;
-    show(video, true);
-    show(byId("videoActions"), true);
-    show(picker, false);
-    playerReady = true;
-    updateAddButton();
+    video.onerror = function () {
+      if (video.src !== url) {
+        return;
+      }
+      video.onloadedmetadata = null;
+      show(video, false);
+      show(byId("videoActions"), false);
+      show(picker, true);
+      show(unplayable, true);
+      playerReady = false;
+      updateAddButton();
+      if (!remember) {
+        // A remembered file that no longer plays is not offered again.
+        forgetVideo();
+      }
+    };
+    video.src = url;
     checkVideoName(file.name);
-    if (remember) {
-      rememberVideo(file);
-    }
   }
 
   fileInput.addEventListener("change", function () {
@@ -333,7 +369,7 @@ function setUpLocalPlayer() {
 
   storedVideo().then(function (file) {
     // A file the reviewer chose meanwhile wins over the remembered one.
-    if (file instanceof Blob && !playerReady) {
+    if (file instanceof Blob && !fileChosen) {
       putInPlayer(file, false);
     }
   });
@@ -375,6 +411,12 @@ function formatRoundDate(text) {
   }
 }
 
+// Line and paragraph separators in a comment break its line, as in the PDF report; the
+// stylesheet keeps line feeds.
+function displayText(text) {
+  return text.replace(/[\u2028\u2029]/g, "\n");
+}
+
 function makeElement(tag, className, text) {
   const element = document.createElement(tag);
   if (className) {
@@ -392,7 +434,7 @@ function existingRow(comment) {
   row.appendChild(makeElement("code", "tc", timecodeText(frame, nominal)));
   const body = makeElement("span", "comment-text");
   body.appendChild(makeElement("span", "who", textOr(comment.commenter, "")));
-  body.appendChild(document.createTextNode(" " + textOr(comment.text, "")));
+  body.appendChild(document.createTextNode(" " + displayText(textOr(comment.text, ""))));
   row.appendChild(body);
   if (comment.completed === true) {
     row.appendChild(makeElement("span", "resolved-badge", resolvedLabel));
@@ -468,7 +510,7 @@ function drawNewComments() {
   newComments.forEach(function (comment, position) {
     const row = makeElement("li", "seekable-row");
     row.appendChild(makeElement("code", "tc", timecodeText(comment.frame, nominal)));
-    row.appendChild(makeElement("span", "comment-text", comment.text));
+    row.appendChild(makeElement("span", "comment-text", displayText(comment.text)));
     const remove = makeElement("button", "remove-btn", "\u00d7");
     remove.type = "button";
     remove.setAttribute("aria-label", removeLabel);
@@ -678,6 +720,12 @@ byId("clearDataBtn").addEventListener("click", clearSavedData);
 byId("removeAllBtn").addEventListener("click", removeAllComments);
 byId("downloadBtn").addEventListener("click", downloadReply);
 byId("shareFileBtn").addEventListener("click", shareReply);
+window.addEventListener("pagehide", savePendingDraft);
+document.addEventListener("visibilitychange", function () {
+  if (document.visibilityState === "hidden") {
+    savePendingDraft();
+  }
+});
 
 updateAddButton();
 drawNewComments();

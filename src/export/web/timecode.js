@@ -51,7 +51,9 @@ function frameAtTime(seconds, fps) {
   return Number.isFinite(frame) && frame > 0 ? frame : 0;
 }
 
-// The player time of a frame: its start, no offset into the frame.
+// The player time of a frame: a tenth of a frame past its start. A browser that rounds the
+// time to its own timestamps would otherwise show the frame before on many frames of a
+// fractional rate; the time still reads back as the same frame.
 function timeOfFrame(frame, fps) {
-  return Math.max(0, frame) / fps;
+  return (Math.max(0, frame) + 0.1) / fps;
 }

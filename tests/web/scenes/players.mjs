@@ -55,8 +55,9 @@ describe("the Vimeo player and the share sheet", () => {
     await addComment(page, "From the embed");
     assert.deepEqual(await texts(page, "#newList .tc"), ["00:00:02:00"]);
 
+    // A tenth of a frame into frame 50 at 25 fps.
     await page.click("#existingList li.seekable-row");
-    assert.deepEqual(await page.evaluate(() => window.vimeo.seeks), [2]);
+    assert.deepEqual(await page.evaluate(() => window.vimeo.seeks), [50.1 / 25]);
 
     await page.evaluate(() => window.vimeo.handlers.timeupdate({ seconds: 3.5 }));
     const draft = async () => JSON.parse((await storage(page))["vellumar-web-review-draft:vimeo.html"]);

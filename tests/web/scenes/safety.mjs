@@ -32,8 +32,9 @@ describe("outside text on the page", () => {
     assert.equal(await page.textContent("h1"), `${name} Round 3`);
     assert.equal(await page.textContent(".round-note"), note);
     assert.deepEqual(await texts(page, "#existingList .who"), comments.map((comment) => comment.commenter));
+    // Line and paragraph separators show as line breaks.
     assert.deepEqual(await texts(page, "#existingList .comment-text"),
-      comments.map((comment) => `${comment.commenter} ${comment.text}`));
+      comments.map((comment) => `${comment.commenter} ${comment.text.replace(/[\u2028\u2029]/g, "\n")}`));
     assert.equal(await page.textContent("#existingList .group-heading"),
       "Round 1 \u2014 <svg onload=\"window.pwned='round'\">");
     // Nothing but the page's own elements: no image, frame, svg or script came out of the data.
