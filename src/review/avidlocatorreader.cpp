@@ -2,8 +2,8 @@
 
 #include "review/commentparser.h"
 #include "review/readertext.h"
+#include "review/xmlinput.h"
 
-#include <QStringConverter>
 #include <QXmlStreamReader>
 
 namespace {
@@ -29,93 +29,6 @@ ReviewComment locatorComment(qint64 frame, const QString &text, const QString &m
     }
     comment.commenter = user.isEmpty() ? CommentParser::unknownCommenter() : user;
     return comment;
-}
-
-// The length of the longest prefix that is well-formed UTF-8: no overlong form, no surrogate,
-// nothing beyond U+10FFFF, no sequence cut off at the end.
-qsizetype validUTF8Length(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        qsizetype length = 0;
-        unsigned char low = 0x80; // the second byte's range narrows for a few leads
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return i;
-        }
-        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
-            return i;
-        for (qsizetype k = 2; k < length; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-                return i;
-        }
-        i += length;
-    }
-    return n;
-}
-
-// The encoding named in the XML declaration, empty without one.
-QByteArray declaredEncoding(QByteArrayView data)
-{
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
-    if (!data.startsWith("<?xml"))
-        return {};
-    const qsizetype end = data.indexOf("?>");
-    const QByteArrayView declaration = end < 0 ? data : data.first(end);
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0)
-        return {};
-    at += 8;
-    while (at < declaration.size() && (declaration[at] == ' ' || declaration[at] == '=' || declaration[at] == '\t'
-                                       || declaration[at] == '\r' || declaration[at] == '\n'))
-        ++at;
-    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\''))
-        return {};
-    const qsizetype close = declaration.indexOf(declaration[at], at + 1);
-    return close < 0 ? QByteArray() : declaration.sliced(at + 1, close - at - 1).toByteArray();
-}
-
-// UTF-8 unless a byte-order mark, the layout of a leading "<" or the declaration says otherwise,
-// as the stream reader decides.
-bool isUTF8Document(QByteArrayView data)
-{
-    const auto detected = QStringConverter::encodingForData(data, u'<');
-    if (detected && *detected != QStringConverter::Utf8)
-        return false;
-    const QByteArray declared = declaredEncoding(data).toLower();
-    return declared.isEmpty() || declared == "utf-8" || declared == "utf8";
-}
-
-// What the stream reader is given. It decodes its whole input before the first event, so one
-// stray byte would lose every record; a UTF-8 document is cut before the first sequence that does
-// not decode, and the reader then ends there as at any other error.
-QByteArray readablePart(const QByteArray &data)
-{
-    if (!isUTF8Document(data))
-        return data;
-    return QByteArray::fromRawData(data.constData(), validUTF8Length(data));
 }
 
 } // namespace
@@ -160,16 +73,12 @@ CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbac
     ReaderText::TimelineComments read;
     for (const AvidLocatorXMLReader::Record &record : records) {
         // The collector has trimmed every value already.
-        const auto timecode = record.constFind(QStringLiteral("_ATN_CRM_TC"));
-        const auto frame = timecode == record.cend() ? std::nullopt
-                                                     : ReaderText::frameFromStart(*timecode, rate, start);
+        const auto frame = record.timecode ? ReaderText::frameFromStart(*record.timecode, rate, start) : std::nullopt;
         if (!frame) {
             ++read.unreadable;
             continue;
         }
-        read.comments.append(locatorComment(*frame, record.value(QStringLiteral("_ATN_CRM_COM")).trimmed(),
-                                            record.value(QStringLiteral("_ATN_CRM_MARKNAME")).trimmed(),
-                                            record.value(QStringLiteral("_ATN_CRM_USER")).trimmed()));
+        read.comments.append(locatorComment(*frame, record.comment, record.markerName, record.user));
     }
     return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
 }
@@ -211,18 +120,32 @@ void Delegate::endElement(QStringView name)
                 m_pendingKey = value;
             } else if (*m_currentPropName == stringProperty || *m_currentPropName == intProperty) {
                 if (m_pendingKey)
-                    m_current.insert(*m_pendingKey, value);
+                    store(*m_pendingKey, value);
                 m_pendingKey.reset();
             }
         }
         m_currentPropName.reset();
     } else if (name == avClass) {
-        if (m_avClassDepth == 1 && !m_current.isEmpty())
-            m_locators.append(m_current);
+        if (m_avClassDepth == 1 && m_current.hasAttributes)
+            m_locators.append(std::move(m_current));
         // The stream reader refuses unbalanced end tags; the guard only keeps the count sane.
         if (m_avClassDepth > 0)
             --m_avClassDepth;
     }
+}
+
+void Delegate::store(const QString &key, const QString &value)
+{
+    // A later value for the same name replaces an earlier one.
+    m_current.hasAttributes = true;
+    if (key == u"_ATN_CRM_TC")
+        m_current.timecode = value;
+    else if (key == u"_ATN_CRM_COM")
+        m_current.comment = value;
+    else if (key == u"_ATN_CRM_MARKNAME")
+        m_current.markerName = value;
+    else if (key == u"_ATN_CRM_USER")
+        m_current.user = value;
 }
 
 QList<Record> collect(const QByteArray &data)
@@ -230,10 +153,12 @@ QList<Record> collect(const QByteArray &data)
     // The stream reader has no entity resolver set, so it never fetches a DTD or an external
     // entity; internal entities are expanded within its expansion limit, and a document that
     // goes beyond it ends like any other malformed one.
-    QXmlStreamReader reader(readablePart(data));
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
+    XmlInput::ReadablePart input(data);
+    (void)input.feedNext(reader);
     Delegate delegate;
-    while (!reader.atEnd()) {
+    while (true) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             delegate.startElement(reader.qualifiedName(), reader.attributes());
@@ -246,11 +171,17 @@ QList<Record> collect(const QByteArray &data)
             if (!reader.isCDATA())
                 delegate.characters(reader.text());
             break;
+        case QXmlStreamReader::Invalid:
+            // The end of a piece is no error while more of the document follows.
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && input.feedNext(reader))
+                break;
+            return delegate.locators();
+        case QXmlStreamReader::EndDocument:
+            return delegate.locators();
         default:
             break;
         }
     }
-    return delegate.locators();
 }
 
 } // namespace AvidLocatorXMLReader

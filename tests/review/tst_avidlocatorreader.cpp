@@ -93,8 +93,11 @@ private slots:
     void readsLocatorXML();
     void brokenXMLKeepsFinishedRecords();
     void undecodableByteKeepsEarlierRecords();
+    void largeDocumentReadWhole();
     void xmlEncodings_data();
     void xmlEncodings();
+    void crowdedTags_data();
+    void crowdedTags();
     void xmlErrors_data();
     void xmlErrors();
     void xmlLoadsNoExternalEntity();
@@ -243,6 +246,22 @@ void AvidLocatorReaderTest::undecodableByteKeepsEarlierRecords()
     QCOMPARE(source.comments.last().frame, 25);
 }
 
+// The reader is handed a large document in pieces; no record or character is lost between them.
+void AvidLocatorReaderTest::largeDocumentReadWhole()
+{
+    QByteArray xml = "<Locators>";
+    for (int i = 0; i < 20000; ++i) {
+        xml += xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"},
+                          {"_ATN_CRM_COM", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 <![CDATA[ignored]]>&amp;"}});
+    }
+    xml += "</Locators>";
+    QVERIFY(xml.size() > 3 * (1 << 20));
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 20000);
+    for (const ReviewComment &comment : source.comments)
+        QCOMPARE(comment.text, u"é€😀 &"_qs);
+}
+
 void AvidLocatorReaderTest::xmlEncodings_data()
 {
     QTest::addColumn<QByteArray>("xml");
@@ -274,6 +293,58 @@ void AvidLocatorReaderTest::xmlEncodings()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QStringList, texts);
+    QStringList read;
+    for (const ReviewComment &comment : readXML(xml).comments)
+        read.append(comment.text);
+    QCOMPARE(read, texts);
+}
+
+// The stream reader compares every attribute of a tag with every other: a tag with an absurd
+// number of them ends the document where it begins, and the records before it stay.
+void AvidLocatorReaderTest::crowdedTags_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("texts");
+
+    const auto attributes = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += " a" + QByteArray::number(i) + "=\"\"";
+        return out;
+    };
+    const QByteArray two = xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "one"}})
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", "two"}});
+    const QByteArray third = xmlRecord({{"_ATN_CRM_TC", "01:00:03:00"}, {"_ATN_CRM_COM", "three"}});
+    QTest::newRow("160,000 attributes")
+        << "<L>" + two + "<AvClass" + attributes(160000) + "/>" + third + "</L>" << QStringList{u"one"_qs, u"two"_qs};
+    QTest::newRow("65 attributes") << "<L>" + two + "<x" + attributes(65) + "/>" + third + "</L>"
+                                   << QStringList{u"one"_qs, u"two"_qs};
+    QTest::newRow("64 attributes are read") << "<L>" + two + "<x" + attributes(64) + "/>" + third + "</L>"
+                                            << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    QTest::newRow("equals signs in values, comments and CDATA")
+        << "<L a=\"" + QByteArray(500, '=') + "\">" + two + "<!-- <x" + attributes(100) + "> --><![CDATA[<x"
+               + attributes(100) + ">]]>" + third + "</L>"
+        << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    QTest::newRow("in an entity of the type declaration")
+        << "<!DOCTYPE L [<!ENTITY e '<x" + attributes(65) + "/>'>]><L>" + two + "&e;" + third + "</L>"
+        << QStringList();
+    QTest::newRow("an entity of few attributes is read")
+        << "<!DOCTYPE L [<!-- > --><!ENTITY e '<x a=\"1\"/>'>]><L>" + two + "&e;" + third + "</L>"
+        << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    const QString utf16 = QString::fromUtf8("<L>" + two + "<x" + attributes(1000) + "/>" + third + "</L>");
+    QTest::newRow("UTF-16")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+        << QStringList{u"one"_qs, u"two"_qs};
+}
+
+void AvidLocatorReaderTest::crowdedTags()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, texts);
+    if (texts.isEmpty()) {
+        QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
+        return;
+    }
     QStringList read;
     for (const ReviewComment &comment : readXML(xml).comments)
         read.append(comment.text);
