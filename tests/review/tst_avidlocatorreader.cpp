@@ -249,17 +249,18 @@ void AvidLocatorReaderTest::undecodableByteKeepsEarlierRecords()
 // The reader is handed a large document in pieces; no record or character is lost between them.
 void AvidLocatorReaderTest::largeDocumentReadWhole()
 {
+    // Characters of one, two, three and four bytes, so that piece ends fall inside some of them.
+    const QByteArray text = QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(150);
     QByteArray xml = "<Locators>";
-    for (int i = 0; i < 20000; ++i) {
-        xml += xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"},
-                          {"_ATN_CRM_COM", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 <![CDATA[ignored]]>&amp;"}});
-    }
+    for (int i = 0; i < 2000; ++i)
+        xml += xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", text.constData()}});
     xml += "</Locators>";
     QVERIFY(xml.size() > 3 * (1 << 20));
     const CommentSource source = readXML(xml);
-    QCOMPARE(source.comments.size(), 20000);
+    QCOMPARE(source.comments.size(), 2000);
+    const QString expected = QString::fromUtf8(text);
     for (const ReviewComment &comment : source.comments)
-        QCOMPARE(comment.text, u"é€😀 &"_qs);
+        QCOMPARE(comment.text, expected);
 }
 
 void AvidLocatorReaderTest::xmlEncodings_data()
