@@ -65,6 +65,11 @@ QByteArray commentTable(int rows)
     return out;
 }
 
+CommentSource readLocatorXML(const QByteArray &data)
+{
+    return CommentParser::parseAvidLocatorXML(data, QStringLiteral("seq.xml"), rate25(), std::nullopt, u"01:00:00:00");
+}
+
 // One element of many attributes, the shape that made the stream reader quadratic.
 QByteArray crowdedElement(int attributes)
 {
@@ -118,10 +123,8 @@ void reportMemory(benchmark::State &state, const QByteArray &data, const std::fu
 static void BM_AvidXMLCrowdedElement(benchmark::State &state)
 {
     const QByteArray data = crowdedElement(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            CommentParser::parseAvidLocatorXML(data, QStringLiteral("seq.xml"), rate25(), std::nullopt, u"01:00:00:00"));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLocatorXML(data));
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_AvidXMLCrowdedElement)->Arg(160000)->Unit(benchmark::kMillisecond);
@@ -129,10 +132,8 @@ BENCHMARK(BM_AvidXMLCrowdedElement)->Arg(160000)->Unit(benchmark::kMillisecond);
 static void BM_AvidXMLRecords(benchmark::State &state)
 {
     const QByteArray data = locatorXML(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            CommentParser::parseAvidLocatorXML(data, QStringLiteral("seq.xml"), rate25(), std::nullopt, u"01:00:00:00"));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLocatorXML(data));
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_AvidXMLRecords)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -142,8 +143,7 @@ static void BM_PeakMemoryAvidXML(benchmark::State &state)
 {
     const QByteArray data = locatorXML(static_cast<int>(state.range(0)));
     reportMemory(state, data, [&data] {
-        benchmark::DoNotOptimize(
-            CommentParser::parseAvidLocatorXML(data, QStringLiteral("seq.xml"), rate25(), std::nullopt, u"01:00:00:00"));
+        benchmark::DoNotOptimize(readLocatorXML(data));
     });
 }
 BENCHMARK(BM_PeakMemoryAvidXML)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
