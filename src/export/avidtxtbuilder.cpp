@@ -25,7 +25,7 @@ constexpr RawValues::Row<MarkerColor> colorNames[] = {
 // Tabs separate the fields and line breaks the locators, so neither may stay in a field.
 QString cleanedField(QStringView text)
 {
-    QString field = lineBreaksAsSpaces(text);
+    QString field = oneLineText(text);
     field.replace(u'\t', u' ');
     return field;
 }

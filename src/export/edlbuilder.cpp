@@ -77,7 +77,7 @@ QString resolveColorName(MarkerColor color)
 QString build(const CommentSource &source, IncludeCommenter includeCommenter, MarkerColor color,
               qint64 startFrame)
 {
-    QStringList lines{QString(u"TITLE: "_qs % lineBreaksAsSpaces(source.name) % u" Markers"_qs),
+    QStringList lines{QString(u"TITLE: "_qs % oneLineText(source.name) % u" Markers"_qs),
                       u"FCM: NON-DROP FRAME"_qs, QString()};
     const QString colorField = u" |C:ResolveColor"_qs % resolveColorName(color);
     qint64 eventNumber = 0;
@@ -91,7 +91,7 @@ QString build(const CommentSource &source, IncludeCommenter includeCommenter, Ma
                      % u' ' % outText);
         const QString commentLine = withoutBars(labelsOf(group).join(u" | "_qs)) % colorField % u" |M:"_qs
                                     % markerName(group, includeCommenter) % u" |D:1"_qs;
-        lines.append(lineBreaksAsSpaces(commentLine));
+        lines.append(oneLineText(commentLine));
         lines.append(QString());
     }
     return lines.join(u'\n');

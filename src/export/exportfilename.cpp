@@ -42,5 +42,10 @@ QString sanitizedFileName(const QString &name)
         else
             cleaned += QStringView(QChar::fromUcs4(c));
     }
+    // A name starting with a dot would be a hidden file the user cannot find.
+    qsizetype dots = 0;
+    while (dots < cleaned.size() && cleaned[dots] == u'.')
+        ++dots;
+    cleaned.remove(0, dots);
     return cleaned.isEmpty() ? QStringLiteral("Comments") : cleaned;
 }

@@ -7,5 +7,6 @@
 [[nodiscard]] QString nameWithoutExtension(const QString &name);
 
 /// The export file-name base: the name without its extension, trimmed, with every \ / : * ? " < > |
-/// and every control or format character replaced by "-"; "Comments" when nothing is left.
+/// and every control or format character replaced by "-", leading dots dropped; "Comments" when
+/// nothing is left.
 [[nodiscard]] QString sanitizedFileName(const QString &name);

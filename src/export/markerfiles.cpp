@@ -15,17 +15,30 @@ const QRegularExpression &lineBreak()
     return pattern;
 }
 
+// Control characters below U+0020 other than tab and the line breaks, as spaces.
+QString strayControlsAsSpaces(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != u'\t' && !(u >= u'\n' && u <= u'\r'))
+            c = u' ';
+    }
+    return text;
+}
+
 } // namespace
 
-QString lineBreaksAsSpaces(QStringView text)
+QString oneLineText(QStringView text)
 {
-    return text.toString().replace(lineBreak(), u" "_qs);
+    // CR LF as one break, so that the pair gives one space rather than two.
+    return strayControlsAsSpaces(text.toString().replace(lineBreak(), u" "_qs));
 }
 
 QStringList nonBlankLines(QStringView text)
 {
+    const QString cleaned = strayControlsAsSpaces(text.toString());
     QStringList lines;
-    for (const QStringView line : text.split(lineBreak())) {
+    for (const QStringView line : QStringView(cleaned).split(lineBreak())) {
         if (!line.trimmed().isEmpty())
             lines.append(line.toString());
     }

@@ -12,12 +12,15 @@
 // Those files keep a record on one line (EDL, Avid) or end a cue at an empty line (SubRip),
 // so a line break typed into a comment, a commenter or a name must never reach them as it is.
 // Line breaks are the ones our readers split at: CR LF (one break), CR, LF, VT, FF, NEL,
-// U+2028 and U+2029.
+// U+2028 and U+2029. The other control characters below U+0020 but tab become spaces too: a
+// NUL ends the text for many outside readers, and every cue after it is lost.
 
-/// The text with every line break replaced by one space.
-[[nodiscard]] QString lineBreaksAsSpaces(QStringView text);
+/// The text with every line break and every other control character below U+0020 except tab
+/// replaced by one space.
+[[nodiscard]] QString oneLineText(QStringView text);
 
-/// The lines of the text that hold more than white space, in order and unchanged.
+/// The lines of the text that hold more than white space, in order, with every control character
+/// below U+0020 except tab replaced by a space.
 [[nodiscard]] QStringList nonBlankLines(QStringView text);
 
 /// The comments of one frame, in the order they came.

@@ -1,7 +1,8 @@
 #include "export/markerlabels.h"
 
+#include "review/graphemes.h"
+
 #include <QChar>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -75,22 +76,10 @@ void sortCommentsByFrame(QList<ReviewComment> &comments)
 
 QString shortMarkerName(const QString &text)
 {
-    // Fewer UTF-16 units than the limit can never hold more characters than it.
-    if (text.size() <= shortNameLength)
+    const auto cut = Graphemes::endOfFirst(text, shortNameLength);
+    if (!cut)
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype characters = 0;
-    qsizetype cut = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++characters;
-        if (characters == shortNameLength)
-            cut = finder.position();
-        else if (characters > shortNameLength)
-            break;
-    }
-    if (characters <= shortNameLength)
-        return text;
-    return trimmedHorizontal(QStringView(text).first(cut)) + u'…';
+    return trimmedHorizontal(QStringView(text).first(*cut)) + u'…';
 }
 
 namespace FCPXMLBuilder {

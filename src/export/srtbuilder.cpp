@@ -23,12 +23,42 @@ double videoSeconds(const CommentSource &source)
     return static_cast<double>(source.totalFrames) / fps.toDouble();
 }
 
+// "-->" marks a timing line, so a cue text line holding one would start a false cue in other
+// readers. Writing "->" until none is left turns a dash run before ">" into a single dash; done in
+// one pass, so a long run stays linear.
+QString withoutTimingArrows(QStringView line)
+{
+    QString out;
+    out.reserve(line.size());
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i] != u'-') {
+            out += line[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < line.size() && line[end] == u'-')
+            ++end;
+        if (end - i >= 2 && end < line.size() && line[end] == u'>')
+            out += u'-';
+        else
+            out += line.sliced(i, end - i);
+        i = end;
+    }
+    return out;
+}
+
 // Each label on its own line; an empty line would end the cue early, so none is kept.
 QString cueText(const QString &markerValue)
 {
     QString text = markerValue;
     text.replace(u" | "_qs, u"\n"_qs);
-    return nonBlankLines(text).join(u'\n');
+    QStringList lines = nonBlankLines(text);
+    for (QString &line : lines) {
+        if (line.contains(u"-->"))
+            line = withoutTimingArrows(line);
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <QStringView>
 
 // The XML writers build their text line by line with fixed indentation in spaces. Values are
-// written as given: the caller escapes what comes from outside.
+// written as given: the caller escapes what comes from outside. Only a tab in an attribute value
+// is written as a character reference here, since a parser turns a literal one into a space.
 struct XmlAttribute {
     QStringView name;
     QString value;
@@ -69,9 +70,20 @@ private:
             m_text += u' ';
             m_text += attribute.name;
             m_text += u"=\"";
-            m_text += attribute.value;
+            appendAttributeValue(attribute.value);
             m_text += u'"';
         }
+    }
+
+    void appendAttributeValue(QStringView value)
+    {
+        qsizetype start = 0;
+        for (qsizetype tab = value.indexOf(u'\t'); tab >= 0; tab = value.indexOf(u'\t', start)) {
+            m_text += value.sliced(start, tab - start);
+            m_text += u"&#9;";
+            start = tab + 1;
+        }
+        m_text += value.sliced(start);
     }
 
     void closeTag(QStringView name)

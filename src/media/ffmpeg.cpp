@@ -2,7 +2,9 @@
 
 #include "media/mediaerror.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cmath>
@@ -34,6 +36,12 @@ FormatContext openLocalFile(const QUrl &url)
     const QString fileName = url.fileName();
     if (!url.isLocalFile())
         throw MediaError::unreadable(fileName, errorText(AVERROR_PROTOCOL_NOT_FOUND));
+
+    // Opening a FIFO or a device blocks in open(2) until a writer comes, which no cancellation
+    // reaches: only regular files, links followed, are media. A missing file is FFmpeg's to report.
+    const QFileInfo info(url.toLocalFile());
+    if (info.exists() && !info.isFile())
+        throw MediaError::unreadable(fileName, QCoreApplication::translate("MediaError", "not a regular file"));
 
     // "file:" keeps a name like "http:x.mov" or "pipe:1" a path; the whitelist keeps
     // playlists and references inside the container on local files too.

@@ -2,6 +2,7 @@
 
 #include "review/commentparser.h"
 #include "review/readertext.h"
+#include "review/xmlinput.h"
 
 #include <QXmlStreamReader>
 
@@ -72,16 +73,12 @@ CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbac
     ReaderText::TimelineComments read;
     for (const AvidLocatorXMLReader::Record &record : records) {
         // The collector has trimmed every value already.
-        const auto timecode = record.constFind(QStringLiteral("_ATN_CRM_TC"));
-        const auto frame = timecode == record.cend() ? std::nullopt
-                                                     : ReaderText::frameFromStart(*timecode, rate, start);
+        const auto frame = record.timecode ? ReaderText::frameFromStart(*record.timecode, rate, start) : std::nullopt;
         if (!frame) {
             ++read.unreadable;
             continue;
         }
-        read.comments.append(locatorComment(*frame, record.value(QStringLiteral("_ATN_CRM_COM")).trimmed(),
-                                            record.value(QStringLiteral("_ATN_CRM_MARKNAME")).trimmed(),
-                                            record.value(QStringLiteral("_ATN_CRM_USER")).trimmed()));
+        read.comments.append(locatorComment(*frame, record.comment, record.markerName, record.user));
     }
     return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
 }
@@ -123,18 +120,32 @@ void Delegate::endElement(QStringView name)
                 m_pendingKey = value;
             } else if (*m_currentPropName == stringProperty || *m_currentPropName == intProperty) {
                 if (m_pendingKey)
-                    m_current.insert(*m_pendingKey, value);
+                    store(*m_pendingKey, value);
                 m_pendingKey.reset();
             }
         }
         m_currentPropName.reset();
     } else if (name == avClass) {
-        if (m_avClassDepth == 1 && !m_current.isEmpty())
-            m_locators.append(m_current);
+        if (m_avClassDepth == 1 && m_current.hasAttributes)
+            m_locators.append(std::move(m_current));
         // The stream reader refuses unbalanced end tags; the guard only keeps the count sane.
         if (m_avClassDepth > 0)
             --m_avClassDepth;
     }
+}
+
+void Delegate::store(const QString &key, const QString &value)
+{
+    // A later value for the same name replaces an earlier one.
+    m_current.hasAttributes = true;
+    if (key == u"_ATN_CRM_TC")
+        m_current.timecode = value;
+    else if (key == u"_ATN_CRM_COM")
+        m_current.comment = value;
+    else if (key == u"_ATN_CRM_MARKNAME")
+        m_current.markerName = value;
+    else if (key == u"_ATN_CRM_USER")
+        m_current.user = value;
 }
 
 QList<Record> collect(const QByteArray &data)
@@ -142,10 +153,12 @@ QList<Record> collect(const QByteArray &data)
     // The stream reader has no entity resolver set, so it never fetches a DTD or an external
     // entity; internal entities are expanded within its expansion limit, and a document that
     // goes beyond it ends like any other malformed one.
-    QXmlStreamReader reader(data);
+    QXmlStreamReader reader;
     reader.setNamespaceProcessing(false);
+    XmlInput::ReadablePart input(data);
+    (void)input.feedNext(reader);
     Delegate delegate;
-    while (!reader.atEnd()) {
+    while (true) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             delegate.startElement(reader.qualifiedName(), reader.attributes());
@@ -158,11 +171,17 @@ QList<Record> collect(const QByteArray &data)
             if (!reader.isCDATA())
                 delegate.characters(reader.text());
             break;
+        case QXmlStreamReader::Invalid:
+            // The end of a piece is no error while more of the document follows.
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && input.feedNext(reader))
+                break;
+            return delegate.locators();
+        case QXmlStreamReader::EndDocument:
+            return delegate.locators();
         default:
             break;
         }
     }
-    return delegate.locators();
 }
 
 } // namespace AvidLocatorXMLReader

@@ -4,7 +4,6 @@
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -25,7 +24,8 @@ namespace CommentParser {
 [[nodiscard]] CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName, const FrameRate &rate,
                                                  std::optional<qint64> knownTotal, QStringView startTimecode);
 
-/// Avid locator XML; malformed XML yields the records completed before the error. No DTD or
+/// Avid locator XML; malformed XML yields the records completed before the error, and so do an
+/// undecodable byte and a start tag with an absurd number of attributes. No DTD or
 /// external entity is ever loaded. Throws ParseError::noComments when no record has a valid timecode.
 [[nodiscard]] CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbackName,
                                                 const FrameRate &rate, std::optional<qint64> knownTotal,
@@ -35,8 +35,17 @@ namespace CommentParser {
 
 namespace AvidLocatorXMLReader {
 
-/// One locator record: attribute name to value, as the XML pairs them.
-using Record = QHash<QString, QString>;
+/// One locator record: the values of the attributes the reader uses, as the XML pairs them.
+/// Other attributes are not kept; they only make the record count as one.
+struct Record {
+    std::optional<QString> timecode; // _ATN_CRM_TC
+    QString comment;                 // _ATN_CRM_COM
+    QString markerName;              // _ATN_CRM_MARKNAME
+    QString user;                    // _ATN_CRM_USER
+    bool hasAttributes = false;
+
+    bool operator==(const Record &) const = default;
+};
 
 /// Collects the attribute pairs of every top-level AvClass element. Fed by the stream reader's
 /// start, character and end events; a fresh one per file.
@@ -50,6 +59,8 @@ public:
     [[nodiscard]] const QList<Record> &locators() const { return m_locators; }
 
 private:
+    void store(const QString &key, const QString &value);
+
     QList<Record> m_locators;
     Record m_current;
     qint64 m_avClassDepth = 0;

@@ -66,10 +66,12 @@ TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameR
     qint64 last = comments.isEmpty() ? 0 : comments.first().frame;
     for (const ReviewComment &comment : comments)
         last = std::max(last, comment.frame);
-    const auto total = Checked::add(last, tail);
-    if (!total)
+    const auto sum = Checked::add(last, tail);
+    if (!sum)
         throw ParseError::noComments();
-    return {*total, Warnings::guessedDuration(*total)};
+    // Comments that all lie before the start timecode still land on frame 0, which needs a length.
+    const qint64 total = std::max<qint64>(*sum, 1);
+    return {total, Warnings::guessedDuration(total)};
 }
 
 CommentSource finalize(CommentSource source)

@@ -31,8 +31,8 @@ struct TimelineLength {
     bool operator==(const TimelineLength &) const = default;
 };
 
-/// The known total when above zero; else the last comment's frame plus two seconds, with the
-/// duration warning. Throws ParseError::noComments when that sum does not fit 64 bits.
+/// The known total when above zero; else the last comment's frame plus two seconds, at least 1,
+/// with the duration warning. Throws ParseError::noComments when that sum does not fit 64 bits.
 [[nodiscard]] TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameRate &rate,
                                             std::optional<qint64> knownTotal);
 

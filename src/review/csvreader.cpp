@@ -2,13 +2,13 @@
 
 #include "review/checkedmath.h"
 #include "review/commentparser.h"
+#include "review/graphemes.h"
 #include "review/parseerror.h"
 #include "review/timecode.h"
 
 #include <QLatin1StringView>
 #include <QStringDecoder>
 #include <QStringTokenizer>
-#include <QTextBoundaryFinder>
 
 #include <locale.h>
 #include <stdlib.h>
@@ -96,13 +96,6 @@ bool isTrueWord(QStringView cell)
     return false;
 }
 
-char32_t codePointAt(QStringView s, qsizetype i)
-{
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(s[i], s[i + 1]);
-    return s[i].unicode();
-}
-
 // True when the code unit at i is a user-perceived character on its own. A quote or a comma
 // followed by a combining mark (or preceded by a prepended mark) is part of a larger character
 // and so is ordinary text. Control characters (tab, line breaks) always stand alone.
@@ -117,8 +110,7 @@ bool standsAlone(QStringView text, qsizetype i)
     // Nothing joins a control character: a tab or line break before a mark still ends the field.
     if (text[i].category() == QChar::Other_Control)
         return true;
-    if (!plainAfter && QChar::category(codePointAt(text, i + 1)) == QChar::Mark_SpacingCombining)
-        return false; // spacing marks extend a cluster too, which the boundary finder misses after punctuation
+    // Neighbouring characters are all the context a boundary next to a quote or separator needs.
     qsizetype from = i;
     if (i > 0) {
         from = i - 1;
@@ -131,14 +123,8 @@ bool standsAlone(QStringView text, qsizetype i)
         if (to < n && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
             ++to;
     }
-    unsigned char buffer[256];
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data() + from, to - from, buffer,
-                               sizeof buffer);
-    finder.setPosition(i - from);
-    if (!finder.isAtBoundary())
-        return false;
-    finder.setPosition(i + 1 - from);
-    return finder.isAtBoundary();
+    const QStringView window = text.sliced(from, to - from);
+    return Graphemes::isBoundary(window, i - from) && Graphemes::isBoundary(window, i + 1 - from);
 }
 
 bool isStandaloneQuote(QStringView text, qsizetype i)
@@ -564,10 +550,20 @@ std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
 
 FlagCell parseFlagCell(QStringView cell)
 {
+    // A spreadsheet's TRUE/FALSE or 1/0 column says whether a row is a reply; only other text
+    // is the reply itself.
+    static constexpr std::array<QLatin1StringView, 4> falseWords = {
+        QLatin1StringView("no"), QLatin1StringView("n"), QLatin1StringView("false"), QLatin1StringView("0")};
+    static constexpr std::array<QLatin1StringView, 4> trueWords = {
+        QLatin1StringView("yes"), QLatin1StringView("y"), QLatin1StringView("true"), QLatin1StringView("1")};
     const QStringView trimmed = trimmedSpaces(cell);
-    if (trimmed.isEmpty() || trimmed == u"--" || lowerEquals(trimmed, QLatin1StringView("no")))
+    const auto isOneOf = [trimmed](const auto &words) {
+        return std::any_of(words.begin(), words.end(),
+                           [trimmed](QLatin1StringView word) { return lowerEquals(trimmed, word); });
+    };
+    if (trimmed.isEmpty() || trimmed == u"--" || isOneOf(falseWords))
         return {false, std::nullopt};
-    if (lowerEquals(trimmed, QLatin1StringView("yes")))
+    if (isOneOf(trueWords))
         return {true, std::nullopt};
     return {true, trimmed.toString()};
 }

@@ -92,8 +92,8 @@ struct FlagCell {
     bool operator==(const FlagCell &) const = default;
 };
 
-/// Empty, "--" and "no" are false, "yes" is true, any other text is true and kept (trimmed).
-/// A missing cell is read as an empty one.
+/// Empty, "--", "no", "n", "false" and "0" are false; "yes", "y", "true" and "1" are true (any
+/// case); any other text is true and kept (trimmed). A missing cell is read as an empty one.
 [[nodiscard]] FlagCell parseFlagCell(QStringView cell);
 
 } // namespace CommentParser

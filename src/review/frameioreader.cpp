@@ -117,7 +117,12 @@ qint64 lengthOf(const QJsonObject &asset, const QJsonObject &blob, const FrameRa
 
 qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView key, qint64 fallback)
 {
-    return firstUsable({stream.value(key), blob.value(key)}, Checked::toInt64).value_or(fallback);
+    // A side of zero or less is no size: it falls back as an absent one does.
+    return firstUsable({stream.value(key), blob.value(key)}, [](double v) -> std::optional<qint64> {
+               const auto whole = Checked::toInt64(v);
+               return whole && *whole > 0 ? whole : std::nullopt;
+           })
+        .value_or(fallback);
 }
 
 ReviewComment commentFrom(const QJsonObject &object, qint64 frame)

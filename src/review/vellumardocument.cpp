@@ -139,10 +139,12 @@ bool flagOf(const QJsonValue &value)
 
 QByteArray bytesOf(const QJsonValue &value)
 {
-    auto result = QByteArray::fromBase64Encoding(stringOf(value).toLatin1(),
-                                                 QByteArray::Base64Encoding
-                                                     | QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    // Strict: only the one padded text the encoder writes for the bytes is accepted, so a
+    // length that is not a multiple of four or a wrong padding makes the file unreadable.
+    const QString text = stringOf(value);
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding
+                                                                      | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || QLatin1StringView(result.decoded.toBase64()) != text)
         refuse();
     return std::move(result.decoded);
 }

@@ -28,6 +28,7 @@ private slots:
     void track_data();
     void track();
     void lineEnds();
+    void shortNamesEncodeWhole();
     void withoutComments();
     void colours();
 };
@@ -72,6 +73,10 @@ void AvidTXTBuilderTest::fields_data()
     QTest::newRow("line breaks of every kind become one space")
         << QList{named(comment(0, u"x"_qs, u"Ann\r\nLee\rMay\u0085Sue\u2028Tom\u2029Kim\nJo"_qs), u"L1\r\nL2\rL3"_qs)}
         << u"Ann Lee May Sue Tom Kim Jo"_qs << u"x"_qs << u"L1 L2 L3"_qs;
+    // A NUL ends the text for many readers; every control character but tab becomes a space.
+    QTest::newRow("control characters become spaces")
+        << QList{named(comment(0, u"a\u0000b\u0007c\u001Bd\u001Fe"_qs, u"An\u0000n"_qs), u"x\u0001y"_qs)}
+        << u"An n"_qs << u"a b c d e"_qs << u"x y"_qs;
     QTest::newRow("reply with a drawing")
         << [] {
                ReviewComment c = comment(0, u"Fix"_qs, u"Ann"_qs);
@@ -131,6 +136,30 @@ void AvidTXTBuilderTest::lineEnds()
     QCOMPARE(lines[0].split(u'\t').value(1), u"00:00:00:00"_qs);
     QCOMPARE(lines[1].split(u'\t').value(1), u"00:00:01:00"_qs);
     QCOMPARE(lines[2].split(u'\t').value(1), u"00:00:38:00"_qs);
+}
+
+// A short name cut inside a surrogate pair would reach the file as a "?" byte; a cut inside a
+// cluster would leave a dangling mark. Every offset of the cut is tried.
+void AvidTXTBuilderTest::shortNamesEncodeWhole()
+{
+    const QStringList characters{u"कि"_qs, u"क्षि"_qs, u"ที่"_qs, u"កា"_qs, u"🇮🇹"_qs, u"👨\u200D👩\u200D👧"_qs, u"1\uFE0F\u20E3"_qs};
+    const QStringList prefixes{QString(), u"a"_qs, u"aa"_qs, u"aaa"_qs, u"😀"_qs};
+    for (const QString &character : characters) {
+        for (const QString &prefix : prefixes) {
+            QString text = prefix;
+            while (text.size() < 600)
+                text += character;
+            const QByteArray line = AvidTXTBuilder::build(sourceWith({comment(0, text)}), MarkerColor::red,
+                                                          u"V1"_qs, 0).toUtf8();
+            QVERIFY2(!line.contains('?'), line.constData());
+            const QString name = QString::fromUtf8(line).split(u'\t').value(6);
+            QVERIFY2(name.endsWith(u"…"_qs), qPrintable(name));
+            // The name is whole characters of the text: the cut falls where another copy begins.
+            const QString kept = name.chopped(1);
+            QVERIFY2(text.startsWith(kept), qPrintable(name));
+            QVERIFY2(kept.size() > prefix.size() && text.mid(kept.size()).startsWith(character), qPrintable(name));
+        }
+    }
 }
 
 void AvidTXTBuilderTest::withoutComments()

@@ -82,6 +82,9 @@ void EDLBuilderTest::commentLine_data()
     QTest::newRow("line breaks in a commenter become spaces")
         << QList{comment(0, u"x"_qs, u"Ann\r\nLee\rMay\u0085Sue\u2028Tom\u2029Kim\nJo"_qs)} << true
         << MarkerColor::red << u"x |C:ResolveColorRed |M:Ann Lee May Sue Tom Kim Jo |D:1"_qs;
+    QTest::newRow("control characters become spaces, tab stays")
+        << QList{comment(0, u"a\u0000b\u001Fc\td"_qs, u"An\u0007n"_qs)} << true << MarkerColor::red
+        << u"a b c\td |C:ResolveColorRed |M:An n |D:1"_qs;
     QTest::newRow("fuchsia as Resolve spells it")
         << QList{comment(0, u"x"_qs)} << false << MarkerColor::fuschia
         << u"x |C:ResolveColorFuchsia |M: |D:1"_qs;

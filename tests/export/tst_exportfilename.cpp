@@ -48,6 +48,13 @@ void ExportFileNameTest::sanitized_data()
     QTest::newRow("format characters") << u"Zero\u200Bwidth \u202Eevil"_qs << u"Zero-width -evil"_qs;
     QTest::newRow("format character beyond the basic plane")
         << QString::fromUcs4(U"Tag\U000E0041.mov") << u"Tag-"_qs;
+    // Never a hidden file: leading dots go, and nothing left gives the fallback.
+    QTest::newRow("a dot") << u"."_qs << u"Comments"_qs;
+    QTest::newRow("two dots") << u".."_qs << u"Comments"_qs;
+    QTest::newRow("dots and an extension") << u"...mov"_qs << u"Comments"_qs;
+    QTest::newRow("hidden name") << u".hidden"_qs << u"hidden"_qs;
+    QTest::newRow("hidden name with an extension") << u" ..notes.csv"_qs << u"notes"_qs;
+    QTest::newRow("inner dots kept") << u"Cut.v2..final.mov"_qs << u"Cut.v2..final"_qs;
     QTest::newRow("other text kept") << QString::fromUcs4(U"Rev\u00EDsi\u00F3n \U0001F3AC.mov")
                                      << QString::fromUcs4(U"Rev\u00EDsi\u00F3n \U0001F3AC");
 }

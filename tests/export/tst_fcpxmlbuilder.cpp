@@ -2,6 +2,7 @@
 #include "xmlcheck.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <limits>
 
@@ -104,6 +105,7 @@ private slots:
     void titleLengthsAndNames();
     void libraryLocation();
     void escapingKeepsOneElementPerLine();
+    void tabsSurviveAParser();
     void timesBeyond64Bits();
     void clipNames_data();
     void clipNames();
@@ -372,6 +374,34 @@ void FCPXMLBuilderTest::escapingKeepsOneElementPerLine()
         for (const QString &line : lines)
             QVERIFY2(line.trimmed().startsWith(u'<') && line.endsWith(u'>'), qPrintable(line));
     }
+}
+
+// A parser turns a literal tab in an attribute into a space; in element text it keeps it.
+void FCPXMLBuilderTest::tabsSurviveAParser()
+{
+    CommentSource source = commentSet(rate(25, 1, u"25"_qs), 100, {comment(0, u"a\tb"_qs)});
+    source.name = u"Spot\tA"_qs;
+    const QString document = timeline(source, MarkerType::standard, AddTitles::yes);
+    QVERIFY(document.contains(u"<marker start=\"0s\" duration=\"1/25s\" value=\"a&#9;b\"/>"));
+    QStringList attributes;
+    QStringList texts;
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes found = xml.attributes();
+        if (xml.name() == u"marker" || xml.name() == u"param")
+            attributes.append(found.value(u"value"_qs).toString());
+        else if (xml.name() == u"title" || xml.name() == u"project" || xml.name() == u"gap")
+            attributes.append(found.value(u"name"_qs).toString());
+        else if (xml.name() == u"text-style" && found.hasAttribute(u"ref"_qs))
+            texts.append(xml.readElementText());
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(attributes.contains(u"Spot\tA - Comment Markers"_qs));
+    QVERIFY(attributes.contains(u"Spot\tA"_qs));
+    QCOMPARE(attributes.count(u"a\tb"_qs), 2); // the marker and the title's name
+    QCOMPARE(texts, QStringList{u"a\tb"_qs});
 }
 
 void FCPXMLBuilderTest::timesBeyond64Bits()

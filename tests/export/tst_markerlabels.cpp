@@ -40,6 +40,8 @@ private slots:
     void escaped();
     void shortNames_data();
     void shortNames();
+    void shortNamesCutWholeCharacters_data();
+    void shortNamesCutWholeCharacters();
 };
 
 void MarkerLabelsTest::groupsOneMarkerPerFrame()
@@ -185,6 +187,42 @@ void MarkerLabelsTest::shortNames()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(shortMarkerName(text), expected);
+}
+
+// Characters of several code units each, in scripts and sequences a code-unit or code-point cut
+// would break. Each is one user-perceived character.
+void MarkerLabelsTest::shortNamesCutWholeCharacters_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("Devanagari consonant and vowel sign") << u"कि"_qs;
+    QTest::newRow("Devanagari conjunct and vowel sign") << u"क्षि"_qs;
+    QTest::newRow("Thai with two tone marks") << u"ที่"_qs;
+    QTest::newRow("Thai sara am") << u"กำ"_qs;
+    QTest::newRow("Khmer consonant and vowel sign") << u"កា"_qs;
+    QTest::newRow("keycap") << u"1\uFE0F\u20E3"_qs;
+    QTest::newRow("flag") << u"🇮🇹"_qs;
+    QTest::newRow("ZWJ family") << u"👨\u200D👩\u200D👧\u200D👦"_qs;
+    QTest::newRow("two combining marks") << u"e\u0301\u0323"_qs;
+    QTest::newRow("skin tone") << u"👍🏽"_qs;
+}
+
+void MarkerLabelsTest::shortNamesCutWholeCharacters()
+{
+    QFETCH(QString, character);
+    const auto expectCut = [](const QString &text, const QString &kept) {
+        QCOMPARE(shortMarkerName(text), kept + u"…"_qs);
+    };
+    // Alone, after an emoji (a flag after one must still pair up), and after plain letters so
+    // that the cut meets the character at every offset.
+    QCOMPARE(shortMarkerName(repeated(character, 40)), repeated(character, 40));
+    expectCut(repeated(character, 41), repeated(character, 40));
+    expectCut(repeated(u"😀"_qs + character, 21), repeated(u"😀"_qs + character, 20));
+    for (int letters = 1; letters <= 3; ++letters) {
+        const QString plain = repeated(u"a"_qs, letters);
+        expectCut(plain + repeated(character, 41), plain + repeated(character, 40 - letters));
+    }
+    // Only the count matters: 40 of them with a trailing one of another kind is still cut.
+    expectCut(repeated(character, 40) + u"x"_qs, repeated(character, 40));
 }
 
 QTEST_GUILESS_MAIN(MarkerLabelsTest)

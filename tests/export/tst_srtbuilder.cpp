@@ -28,6 +28,7 @@ private slots:
     void cues();
     void withoutComments();
     void readByFFprobe();
+    void hostileTextReadByFFprobe();
 };
 
 void SRTBuilderTest::goldenFile()
@@ -89,6 +90,12 @@ void SRTBuilderTest::cues_data()
     QTest::newRow("no empty line from a commenter")
         << sourceWith({comment(0, u"a"_qs, u"Ann\n\nLee"_qs), comment(0, u"b"_qs, u"Bo\r\n \r\nJo"_qs)}) << 1.0
         << u"1\n00:00:00,000 --> 00:00:01,000\nAnn\nLee: a\nBo\nJo: b\n"_qs;
+    QTest::newRow("no timing arrow in a text line")
+        << sourceWith({comment(0, u"1 --> 2 ---> 3 -->> 4 ->"_qs, u"A-->B"_qs)}) << 1.0
+        << u"1\n00:00:00,000 --> 00:00:01,000\nA->B: 1 -> 2 -> 3 ->> 4 ->\n"_qs;
+    QTest::newRow("a line of only controls is dropped")
+        << sourceWith({comment(0, u"a |  \u0000\u0007  | b"_qs)}) << 1.0
+        << u"1\n00:00:00,000 --> 00:00:01,000\na\nb\n"_qs;
     QTest::newRow("no empty line from bars in a text")
         << sourceWith({comment(0, u"a |  |  | b"_qs)}) << 1.0
         << u"1\n00:00:00,000 --> 00:00:01,000\na\nb\n"_qs;
@@ -107,34 +114,25 @@ void SRTBuilderTest::withoutComments()
     QCOMPARE(SRTBuilder::build(sourceWith({}), IncludeCommenter::yes, 4.0), QString());
 }
 
-// FFmpeg's own SubRip reader must find every cue with our times and our text, byte for byte.
-void SRTBuilderTest::readByFFprobe()
+namespace {
+
+struct Cue {
+    qint64 startMs;
+    qint64 durationMs;
+    QByteArray text;
+};
+
+// Writes the SubRip text to a file and checks that FFmpeg's own SubRip reader finds exactly the
+// expected cues, with our times and our text byte for byte.
+void checkReadByFFprobe(const QString &subtitles, const QList<Cue> &expected)
 {
     const QString ffprobe = QStandardPaths::findExecutable(u"ffprobe"_qs);
     QVERIFY2(!ffprobe.isEmpty(), "ffprobe is part of the test packages");
-
-    CommentSource source = sourceWith(
-        {comment(1, u"first"_qs, u"Ann\n\nLee"_qs), comment(48, u"a |  | b"_qs), comment(48, u"c"_qs, u"Bob"_qs),
-         comment(49, u"Agreed,\r\n\r\nwarmer ↳ «ok»"_qs), comment(8631369, u"a hundred hours in"_qs)},
-        u"23.976"_qs, 240);
-    struct Cue {
-        qint64 startMs;
-        qint64 durationMs;
-        QByteArray text;
-    };
-    // Times worked out with exact fractions: frame × 1001 ÷ 24000 s, rounded to milliseconds.
-    const QList<Cue> expected{
-        {42, 1960, "Ann\nLee: first"},
-        {2002, 42, "a\nb\nBob: c"},
-        {2044, 2000, "Agreed, \xC2\xB7 warmer \xE2\x86\xB3 \xC2\xABok\xC2\xBB"},
-        {360000015, 42, "a hundred hours in"},
-    };
-
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile file(dir.filePath(u"comments.srt"_qs));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(SRTBuilder::build(source, IncludeCommenter::yes, 2.0).toUtf8());
+    file.write(subtitles.toUtf8());
     file.close();
 
     QProcess probe;
@@ -154,6 +152,55 @@ void SRTBuilderTest::readByFFprobe()
         const QByteArray md5 = QCryptographicHash::hash(expected[i].text, QCryptographicHash::Md5).toHex();
         QCOMPARE(packet[u"data_hash"].toString(), u"MD5:"_qs + QString::fromLatin1(md5));
     }
+}
+
+} // namespace
+
+void SRTBuilderTest::readByFFprobe()
+{
+    CommentSource source = sourceWith(
+        {comment(1, u"first"_qs, u"Ann\n\nLee"_qs), comment(48, u"a |  | b"_qs), comment(48, u"c"_qs, u"Bob"_qs),
+         comment(49, u"Agreed,\r\n\r\nwarmer ↳ «ok»"_qs), comment(8631369, u"a hundred hours in"_qs)},
+        u"23.976"_qs, 240);
+    // Times worked out with exact fractions: frame × 1001 ÷ 24000 s, rounded to milliseconds.
+    checkReadByFFprobe(SRTBuilder::build(source, IncludeCommenter::yes, 2.0),
+                       {
+                           {42, 1960, "Ann\nLee: first"},
+                           {2002, 42, "a\nb\nBob: c"},
+                           {2044, 2000, "Agreed, \xC2\xB7 warmer \xE2\x86\xB3 \xC2\xABok\xC2\xBB"},
+                           {360000015, 42, "a hundred hours in"},
+                       });
+}
+
+// Comments that once broke other readers: a NUL ended the file, a timing line in a comment or a
+// commenter started a false cue. Every cue must still come back at its time.
+void SRTBuilderTest::hostileTextReadByFFprobe()
+{
+    QString everyControl;
+    for (char16_t c = 0; c < 0x20; ++c)
+        everyControl += u'x' + QString(QChar(c));
+    everyControl += u'y';
+    const QString timing = u"00:00:05,000 --> 00:00:09,000"_qs;
+    CommentSource source = sourceWith({comment(0, u"before\u0000after"_qs), comment(25, timing),
+                                       comment(50, u"x"_qs, timing), comment(75, u"a | "_qs + timing),
+                                       comment(100, everyControl), comment(125, u"a --> b ---> c ----> d -- > e"_qs),
+                                       comment(150, u"last"_qs)});
+
+    // The controls before the line breaks, the three single letters between LF, VT, FF and CR,
+    // and the controls after them; tab stays a tab.
+    QByteArray controls = "x x x x x x x x x x\tx \xC2\xB7 x \xC2\xB7 x \xC2\xB7 x \xC2\xB7 x";
+    for (int c = 0x0E; c < 0x20; ++c)
+        controls += c + 1 < 0x20 ? " x" : " y";
+    checkReadByFFprobe(SRTBuilder::build(source, IncludeCommenter::yes, 1.0),
+                       {
+                           {0, 1000, "before after"},
+                           {1000, 1000, "00:00:05,000 -> 00:00:09,000"},
+                           {2000, 1000, "00:00:05,000 -> 00:00:09,000: x"},
+                           {3000, 1000, "a\n00:00:05,000 -> 00:00:09,000"},
+                           {4000, 1000, controls},
+                           {5000, 1000, "a -> b -> c -> d -- > e"},
+                           {6000, 1000, "last"},
+                       });
 }
 
 QTEST_GUILESS_MAIN(SRTBuilderTest)

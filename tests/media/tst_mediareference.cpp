@@ -1,5 +1,6 @@
 #include "media/mediaerror.h"
 #include "media/mediareference.h"
+#include "specialfiles.h"
 #include "testvideo.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void refusesFilesWithoutVideo_data();
     void refusesFilesWithoutVideo();
     void opensLocalFilesOnly();
+    void refusesSpecialFiles();
     void filesCannotReachTheNetwork();
     void nameDropsTheLastExtension_data();
     void nameDropsTheLastExtension();
@@ -150,6 +152,24 @@ void MediaReferenceTest::opensLocalFilesOnly()
     } catch (const MediaError &error) {
         QCOMPARE(error.kind(), MediaError::Kind::unreadable);
         QCOMPARE(error.fileName(), u"clip.mp4"_qs);
+    }
+}
+
+// A FIFO would block the probe in open(2) for good; none of these may even be opened.
+void MediaReferenceTest::refusesSpecialFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList names = SpecialFiles::make(dir.path());
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        try {
+            (void)Media::probe(QUrl::fromLocalFile(dir.filePath(name)));
+            QFAIL(qPrintable(name + u" was probed"_qs));
+        } catch (const MediaError &error) {
+            QCOMPARE(error.kind(), MediaError::Kind::unreadable);
+            QCOMPARE(error.message(), name + u" can't be read: not a regular file."_qs);
+        }
     }
 }
 

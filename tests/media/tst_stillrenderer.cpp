@@ -1,4 +1,5 @@
 #include "media/stillrenderer.h"
+#include "specialfiles.h"
 #include "testvideo.h"
 
 #include <QFile>
@@ -39,6 +40,7 @@ private slots:
     void cancellationKeepsWhatIsDone();
     void unreadableFilesGiveNoStills_data();
     void unreadableFilesGiveNoStills();
+    void specialFilesGiveNoStills();
     void pixelSizeOfNoImage();
 
 private:
@@ -205,6 +207,23 @@ void StillRendererTest::unreadableFilesGiveNoStills()
     hooks.progress = [&](double value) { progress.append(value); };
     QVERIFY(Media::extractStills(urlOf(file), {0, 10}, Rational(25, 1), 160, 0.6, hooks).isEmpty());
     QCOMPARE(progress, (QList<double>{0.5, 1.0}));
+}
+
+// A FIFO would block the job in open(2), out of reach of its cancellation.
+void StillRendererTest::specialFilesGiveNoStills()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList names = SpecialFiles::make(dir.path());
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QList<double> progress;
+        Media::StillJobHooks hooks;
+        hooks.progress = [&](double value) { progress.append(value); };
+        QVERIFY(Media::extractStills(QUrl::fromLocalFile(dir.filePath(name)), {0, 10}, Rational(25, 1), 160, 0.6, hooks)
+                    .isEmpty());
+        QCOMPARE(progress, (QList<double>{0.5, 1.0}));
+    }
 }
 
 void StillRendererTest::pixelSizeOfNoImage()

@@ -92,6 +92,12 @@ private slots:
     void textErrors();
     void readsLocatorXML();
     void brokenXMLKeepsFinishedRecords();
+    void undecodableByteKeepsEarlierRecords();
+    void largeDocumentReadWhole();
+    void xmlEncodings_data();
+    void xmlEncodings();
+    void crowdedTags_data();
+    void crowdedTags();
     void xmlErrors_data();
     void xmlErrors();
     void xmlLoadsNoExternalEntity();
@@ -161,6 +167,9 @@ void AvidLocatorReaderTest::textTimeline_data()
     QTest::newRow("known total, late locator moved")
         << u"a\t01:00:02:00\tV1\tred\tx\na\t01:01:00:00\tV1\tred\ty"_qs << u"01:00:00:00"_qs
         << std::optional<qint64>(100) << QList<qint64>{50, 99} << qint64(100);
+    QTest::newRow("every locator before the start")
+        << u"a\t00:00:05:00\tV1\tred\tx"_qs << u"01:00:00:00"_qs << std::optional<qint64>() << QList<qint64>{0}
+        << qint64(1);
     QTest::newRow("extra fields ignored")
         << u"a\t00:00:00:05\tV1\tred\tx\t1\tname\tmore\tand more"_qs << u"00:00:00:00"_qs
         << std::optional<qint64>(10) << QList<qint64>{5} << qint64(10);
@@ -221,6 +230,126 @@ void AvidLocatorReaderTest::brokenXMLKeepsFinishedRecords()
     const CommentSource source = readXML(xml);
     QCOMPARE(source.comments.size(), 2);
     QCOMPARE(source.comments[1].text, u"two"_qs);
+}
+
+// One stray Latin-1 byte in a UTF-8 export: the 3,000 records before it stay.
+void AvidLocatorReaderTest::undecodableByteKeepsEarlierRecords()
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Locators>";
+    for (int i = 0; i < 3000; ++i)
+        xml += xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "Caf\xC3\xA9"}});
+    xml += xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", "Caf\xE9"}});
+    xml += xmlRecord({{"_ATN_CRM_TC", "01:00:03:00"}, {"_ATN_CRM_COM", "after"}}) + "</Locators>";
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 3000);
+    QCOMPARE(source.comments.last().text, u"Café"_qs);
+    QCOMPARE(source.comments.last().frame, 25);
+}
+
+// The reader is handed a large document in pieces; no record or character is lost between them.
+void AvidLocatorReaderTest::largeDocumentReadWhole()
+{
+    // Characters of one, two, three and four bytes, so that piece ends fall inside some of them.
+    const QByteArray text = QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(150);
+    QByteArray xml = "<Locators>";
+    for (int i = 0; i < 2000; ++i)
+        xml += xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", text.constData()}});
+    xml += "</Locators>";
+    QVERIFY(xml.size() > 3 * (1 << 20));
+    const CommentSource source = readXML(xml);
+    QCOMPARE(source.comments.size(), 2000);
+    const QString expected = QString::fromUtf8(text);
+    for (const ReviewComment &comment : source.comments)
+        QCOMPARE(comment.text, expected);
+}
+
+void AvidLocatorReaderTest::xmlEncodings_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("texts");
+
+    const auto records = [](const QByteArray &second) -> QByteArray {
+        return "<L>" + xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "one"}})
+            + xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", second.constData()}}) + "</L>";
+    };
+    QTest::newRow("declared Latin-1 reads every byte")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + records("Caf\xE9")
+        << QStringList{u"one"_qs, u"Café"_qs};
+    const QString utf16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_qs + QString::fromUtf8(records("Café"));
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+        << QStringList{u"one"_qs, u"Café"_qs};
+    QTest::newRow("UTF-8 byte-order mark") << "\xEF\xBB\xBF" + records("Caf\xC3\xA9")
+                                           << QStringList{u"one"_qs, u"Café"_qs};
+    QTest::newRow("encoded surrogate") << records("\xED\xA0\x80") << QStringList{u"one"_qs};
+    QTest::newRow("overlong form") << records("\xC0\xAF") << QStringList{u"one"_qs};
+    QTest::newRow("beyond U+10FFFF") << records("\xF4\x90\x80\x80") << QStringList{u"one"_qs};
+    QTest::newRow("four-byte character") << records("\xF0\x9F\x98\x80") << QStringList{u"one"_qs, u"😀"_qs};
+    QByteArray cut = records("x");
+    cut.truncate(cut.lastIndexOf("<AvClass"));
+    QTest::newRow("sequence cut off at the end") << cut + "\xE2\x82" << QStringList{u"one"_qs};
+}
+
+void AvidLocatorReaderTest::xmlEncodings()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, texts);
+    QStringList read;
+    for (const ReviewComment &comment : readXML(xml).comments)
+        read.append(comment.text);
+    QCOMPARE(read, texts);
+}
+
+// The stream reader compares every attribute of a tag with every other: a tag with an absurd
+// number of them ends the document where it begins, and the records before it stay.
+void AvidLocatorReaderTest::crowdedTags_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("texts");
+
+    const auto attributes = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += " a" + QByteArray::number(i) + "=\"\"";
+        return out;
+    };
+    const QByteArray two = xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}, {"_ATN_CRM_COM", "one"}})
+        + xmlRecord({{"_ATN_CRM_TC", "01:00:02:00"}, {"_ATN_CRM_COM", "two"}});
+    const QByteArray third = xmlRecord({{"_ATN_CRM_TC", "01:00:03:00"}, {"_ATN_CRM_COM", "three"}});
+    QTest::newRow("160,000 attributes")
+        << "<L>" + two + "<AvClass" + attributes(160000) + "/>" + third + "</L>" << QStringList{u"one"_qs, u"two"_qs};
+    QTest::newRow("65 attributes") << "<L>" + two + "<x" + attributes(65) + "/>" + third + "</L>"
+                                   << QStringList{u"one"_qs, u"two"_qs};
+    QTest::newRow("64 attributes are read") << "<L>" + two + "<x" + attributes(64) + "/>" + third + "</L>"
+                                            << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    QTest::newRow("equals signs in values, comments and CDATA")
+        << "<L a=\"" + QByteArray(500, '=') + "\">" + two + "<!-- <x" + attributes(100) + "> --><![CDATA[<x"
+               + attributes(100) + ">]]>" + third + "</L>"
+        << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    QTest::newRow("in an entity of the type declaration")
+        << "<!DOCTYPE L [<!ENTITY e '<x" + attributes(65) + "/>'>]><L>" + two + "&e;" + third + "</L>"
+        << QStringList();
+    QTest::newRow("an entity of few attributes is read")
+        << "<!DOCTYPE L [<!-- > --><!ENTITY e '<x a=\"1\"/>'>]><L>" + two + "&e;" + third + "</L>"
+        << QStringList{u"one"_qs, u"two"_qs, u"three"_qs};
+    const QString utf16 = QString::fromUtf8("<L>" + two + "<x" + attributes(1000) + "/>" + third + "</L>");
+    QTest::newRow("UTF-16")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2)
+        << QStringList{u"one"_qs, u"two"_qs};
+}
+
+void AvidLocatorReaderTest::crowdedTags()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, texts);
+    if (texts.isEmpty()) {
+        QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
+        return;
+    }
+    QStringList read;
+    for (const ReviewComment &comment : readXML(xml).comments)
+        read.append(comment.text);
+    QCOMPARE(read, texts);
 }
 
 void AvidLocatorReaderTest::xmlErrors_data()

@@ -137,6 +137,9 @@ void CommentParserTest::timelineLength_data()
     QTest::newRow("no comments") << QList<qint64>{} << 1 << std::optional<qint64>() << qint64(48) << true;
     QTest::newRow("all before the start") << QList<qint64>{-25, -30} << 2 << std::optional<qint64>() << qint64(25)
                                           << true;
+    // A start timecode an hour late: the guess never states a length below one frame.
+    QTest::newRow("all far before the start") << QList<qint64>{-86160, -86400} << 1 << std::optional<qint64>()
+                                              << qint64(1) << true;
 }
 
 void CommentParserTest::timelineLength()

@@ -126,6 +126,8 @@ void CSVReaderTest::tokenizer_data()
                                                        << Rows{{u"\"\u093Fa"_qs, u"b"_qs}};
     QTest::newRow("a tab before a spacing mark still separates") << u"a\t\u093Eb\tc"_qs << QChar(u'\t')
                                                                  << Rows{{u"a"_qs, u"\u093Eb"_qs, u"c"_qs}};
+    QTest::newRow("a prepended mark joins the separator after it") << u"a\u0600,b,c"_qs << comma
+                                                                   << Rows{{u"a\u0600,b"_qs, u"c"_qs}};
     QTest::newRow("accented letters around separators") << u"é,\"ü\",ñ"_qs << comma
                                                         << Rows{{u"é"_qs, u"ü"_qs, u"ñ"_qs}};
     QTest::newRow("nothing") << QString() << comma << Rows{};
@@ -240,6 +242,15 @@ void CSVReaderTest::flagCells_data()
     QTest::newRow("dashes") << u"--"_qs << false << std::optional<QString>();
     QTest::newRow("no") << u" No "_qs << false << std::optional<QString>();
     QTest::newRow("yes") << u"YES"_qs << true << std::optional<QString>();
+    // A spreadsheet's boolean reply column: the words decide the flag and are never the text.
+    QTest::newRow("false") << u"FALSE"_qs << false << std::optional<QString>();
+    QTest::newRow("0") << u" 0"_qs << false << std::optional<QString>();
+    QTest::newRow("n") << u"N"_qs << false << std::optional<QString>();
+    QTest::newRow("true") << u"True"_qs << true << std::optional<QString>();
+    QTest::newRow("1") << u"1 "_qs << true << std::optional<QString>();
+    QTest::newRow("y") << u"y"_qs << true << std::optional<QString>();
+    QTest::newRow("a longer word is a reply") << u"Nope"_qs << true << std::optional<QString>(u"Nope"_qs);
+    QTest::newRow("another number is a reply") << u"2"_qs << true << std::optional<QString>(u"2"_qs);
     QTest::newRow("a reply in place") << u" Fixed in V2 "_qs << true << std::optional<QString>(u"Fixed in V2"_qs);
 }
 
@@ -303,6 +314,11 @@ void CSVReaderTest::reading_data()
         << u"Time,Comment,Reply\n1,text one,Sounds good to me\n2,text two,yes\n3,text three,--\n4,text four,\"\"\"Quoted\"\"\"\n"_qs
         << QStringList{u"25|Sounds good to me|Unknown|R"_qs, u"50|text two|Unknown|R"_qs,
                        u"75|text three|Unknown|"_qs, u"100|Quoted|Unknown|R"_qs}
+        << qint64(0) << qint64(0);
+    QTest::newRow("a spreadsheet's boolean reply column")
+        << u"Time,Comment,Reply\n1,one,TRUE\n2,two,FALSE\n3,three,0\n4,four,y\n"_qs
+        << QStringList{u"25|one|Unknown|R"_qs, u"50|two|Unknown|"_qs, u"75|three|Unknown|"_qs,
+                       u"100|four|Unknown|R"_qs}
         << qint64(0) << qint64(0);
     QTest::newRow("author cells as they stand")
         << u"Time,Comment,Author\n1,a,  \n2,b,\n3,c, Ana \n"_qs

@@ -47,6 +47,8 @@ private slots:
     void readsExport();
     void assetFallbacks_data();
     void assetFallbacks();
+    void pictureSizes_data();
+    void pictureSizes();
     void commentFields_data();
     void commentFields();
     void frames_data();
@@ -159,6 +161,38 @@ void FrameIOReaderTest::assetFallbacks()
     QCOMPARE(source.height, height);
     // The length comes from the file or the comments, never with the guessed-duration warning.
     QCOMPARE(source.warnings, QStringList());
+}
+
+// A side of zero or less is no size: it falls back as an absent one does, side by side.
+void FrameIOReaderTest::pictureSizes_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("height");
+    QTest::newRow("negative and zero") << QByteArray(R"("width": -5, "height": 0)") << qint64(1920) << qint64(1080);
+    QTest::newRow("the smallest 64-bit numbers")
+        << QByteArray(R"("width": -9223372036854775808, "height": "-9223372036854775808")") << qint64(1920)
+        << qint64(1080);
+    QTest::newRow("a fraction of a pixel") << QByteArray(R"("width": 0.5, "height": "0.9")") << qint64(1920)
+                                           << qint64(1080);
+    QTest::newRow("zero in the stream takes the blob's")
+        << QByteArray(R"("width": 1280, "height": 720, "streams": [{"codec_type": "video", "width": 0, "height": -1}])")
+        << qint64(1280) << qint64(720);
+    QTest::newRow("zero in the stream and the blob")
+        << QByteArray(R"("width": 0, "height": -720, "streams": [{"codec_type": "video", "width": 0, "height": 0}])")
+        << qint64(1920) << qint64(1080);
+    QTest::newRow("one side usable") << QByteArray(R"("width": 640, "height": -480)") << qint64(640) << qint64(1080);
+    QTest::newRow("one pixel is a size") << QByteArray(R"("width": 1, "height": 1)") << qint64(1) << qint64(1);
+}
+
+void FrameIOReaderTest::pictureSizes()
+{
+    QFETCH(QByteArray, blob);
+    QFETCH(qint64, width);
+    QFETCH(qint64, height);
+    const CommentSource source = readAsset(R"("metadata": {"blob": {)" + blob + "}}");
+    QCOMPARE(source.width, width);
+    QCOMPARE(source.height, height);
 }
 
 void FrameIOReaderTest::commentFields_data()

@@ -225,6 +225,11 @@ void VellumarDocumentTest::refusals_data()
     QTest::newRow("fractional frame") << patchedComment(u"frame"_qs, 1.5) << unreadable;
     QTest::newRow("frame beyond 64 bits") << patchedComment(u"frame"_qs, 1e19) << unreadable;
     QTest::newRow("bookmark not base64") << patched(u"videoBookmark"_qs, u"not base64!"_qs) << unreadable;
+    QTest::newRow("bookmark without padding") << patched(u"videoBookmark"_qs, u"YQ"_qs) << unreadable;
+    QTest::newRow("bookmark of one character") << patched(u"libraryBookmark"_qs, u"Y"_qs) << unreadable;
+    QTest::newRow("bookmark padded too far") << patched(u"videoBookmark"_qs, u"Y==="_qs) << unreadable;
+    QTest::newRow("bookmark padding in the middle") << patched(u"videoBookmark"_qs, u"YQ==YQ=="_qs) << unreadable;
+    QTest::newRow("bookmark with spare bits set") << patched(u"videoBookmark"_qs, u"YR=="_qs) << unreadable;
     QTest::newRow("round without its date")
         << patched(u"webReviewRounds"_qs, QJsonArray{QJsonObject{{u"number"_qs, 1}}}) << unreadable;
 
