@@ -1,3 +1,4 @@
+#include "benchreview.h"
 #include "export/fcpxmlbuilder.h"
 #include "export/premierexml.h"
 
@@ -5,73 +6,56 @@
 
 namespace {
 
-constexpr qint64 markerCount = 10000;
-
-// 10,000 commented frames of a 29.97 fps review, every tenth frame holding a second comment,
-// with texts long enough to be shortened and a few characters that need escaping.
-CommentSource tenThousandMarkers()
-{
-    CommentSource source;
-    source.name = QStringLiteral("Feature & Trailer.csv");
-    source.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));
-    source.totalFrames = markerCount * 12;
-    for (qint64 i = 0; i < markerCount; ++i) {
-        ReviewComment comment;
-        comment.index = i;
-        comment.frame = i * 12;
-        comment.commenter = QStringLiteral("Reviewer %1").arg(i % 7);
-        comment.text = QStringLiteral("Note %1: lift the shadows <a touch> & keep the skin tones warm\nsee ref").arg(i);
-        comment.completed = i % 3 == 0;
-        comment.hasAnnotation = i % 5 == 0;
-        source.comments.append(comment);
-        if (i % 10 == 0) {
-            comment.index = -i - 1;
-            comment.isReply = true;
-            comment.text = QStringLiteral("Agreed — done");
-            source.comments.append(comment);
-        }
-    }
-    return source;
-}
-
-ExportMedia feature()
+ExportMedia feature(qint64 count)
 {
     ExportMedia media;
     media.url = QUrl::fromLocalFile(QStringLiteral("/media/Feature/Feature Trailer.mov"));
     media.name = QStringLiteral("Feature Trailer");
     media.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));
-    media.totalFrames = markerCount * 12;
+    media.totalFrames = count * 12;
     media.hasAudio = true;
     return media;
 }
 
-void reportSize(benchmark::State &state, qsizetype characters)
+QString timelineWithTitles(const QList<CommentSource> &sources)
 {
-    state.counters["markers"] = static_cast<double>(markerCount);
-    state.counters["chars"] = static_cast<double>(characters);
+    return FCPXMLBuilder::build(sources, MarkerType::todo, OutputTarget::referenceTimeline(), std::nullopt,
+                                QStringLiteral("Comments"), {}, IncludeCommenter::yes, AddTitles::yes);
 }
 
 } // namespace
 
 static void BM_FCPXMLTimelineWithTitles(benchmark::State &state)
 {
-    const QList<CommentSource> sources{tenThousandMarkers()};
+    const QList<CommentSource> sources{longReview(state.range(0))};
     qsizetype size = 0;
     for (auto _ : state) {
-        const QString document =
-            FCPXMLBuilder::build(sources, MarkerType::todo, OutputTarget::referenceTimeline(), std::nullopt,
-                                 QStringLiteral("Comments"), {}, IncludeCommenter::yes, AddTitles::yes);
+        const QString document = timelineWithTitles(sources);
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }
-    reportSize(state, size);
+    reportPerComment(state, size);
 }
-BENCHMARK(BM_FCPXMLTimelineWithTitles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FCPXMLTimelineWithTitles)->Apply(reviewSizes);
+
+// The document as saving writes it: built, then UTF-8.
+static void BM_FCPXMLTimelineWithTitlesUTF8(benchmark::State &state)
+{
+    const QList<CommentSource> sources{longReview(state.range(0))};
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = timelineWithTitles(sources).toUtf8();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    reportPerComment(state, size);
+}
+BENCHMARK(BM_FCPXMLTimelineWithTitlesUTF8)->Apply(reviewSizes);
 
 static void BM_FCPXMLBrowserClip(benchmark::State &state)
 {
-    const QList<CommentSource> sources{tenThousandMarkers()};
-    const OutputTarget target = OutputTarget::browserClip(feature());
+    const QList<CommentSource> sources{longReview(state.range(0))};
+    const OutputTarget target = OutputTarget::browserClip(feature(state.range(0)));
     qsizetype size = 0;
     for (auto _ : state) {
         const QString document = FCPXMLBuilder::build(sources, MarkerType::todo, target, std::nullopt,
@@ -80,14 +64,14 @@ static void BM_FCPXMLBrowserClip(benchmark::State &state)
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }
-    reportSize(state, size);
+    reportPerComment(state, size);
 }
-BENCHMARK(BM_FCPXMLBrowserClip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FCPXMLBrowserClip)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 static void BM_PremiereXML(benchmark::State &state)
 {
-    const CommentSource source = tenThousandMarkers();
-    const std::optional<ExportMedia> media = feature();
+    const CommentSource source = longReview(state.range(0));
+    const std::optional<ExportMedia> media = feature(state.range(0));
     qsizetype size = 0;
     for (auto _ : state) {
         const QString document = premiereXML(source, QStringLiteral("Feature"), IncludeCommenter::yes,
@@ -95,8 +79,8 @@ static void BM_PremiereXML(benchmark::State &state)
         size = document.size();
         benchmark::DoNotOptimize(document.constData());
     }
-    reportSize(state, size);
+    reportPerComment(state, size);
 }
-BENCHMARK(BM_PremiereXML)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PremiereXML)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

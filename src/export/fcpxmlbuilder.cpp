@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <string>
 #include <limits>
 
 namespace {
@@ -114,14 +115,29 @@ void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> 
                   const FrameRate &rate)
 {
     const QString frameDuration = framesTime(1, rate);
+    const QStringView element = type == MarkerType::chapter ? u"chapter-marker" : u"marker";
     for (const FCPXMLBuilder::Marker &marker : markers) {
-        QList<XmlAttribute> attributes{{u"start", framesTime(marker.frame, rate)},
-                                       {u"duration", frameDuration},
-                                       {u"value", xmlEscape(marker.value)}};
+        const XmlAttribute start{u"start", framesTime(marker.frame, rate)};
+        const XmlAttribute duration{u"duration", frameDuration};
+        const XmlAttribute value{u"value", xmlEscape(marker.value)};
         if (type == MarkerType::todo)
-            attributes.append({u"completed", marker.completed ? u"1"_qs : u"0"_qs});
-        xml.empty(indent, type == MarkerType::chapter ? u"chapter-marker" : u"marker", attributes);
+            xml.empty(indent, element, {start, duration, value, {u"completed", marker.completed ? u"1"_qs : u"0"_qs}});
+        else
+            xml.empty(indent, element, {start, duration, value});
     }
+}
+
+// About the size of the document, so that its text is made room for once. A marker line is
+// short of a hundred characters besides its value; a title adds some eight hundred and the
+// value twice more.
+qsizetype expectedSize(const QList<FCPXMLBuilder::Marker> &markers, AddTitles addTitles)
+{
+    const qsizetype perMarker = addTitles == AddTitles::yes ? 1000 : 120;
+    const qsizetype copiesOfValue = addTitles == AddTitles::yes ? 3 : 1;
+    qsizetype size = 2048;
+    for (const FCPXMLBuilder::Marker &marker : markers)
+        size += perMarker + copiesOfValue * (marker.value.size() + marker.value.size() / 8);
+    return size;
 }
 
 QList<XmlAttribute> formatAttributes(qsizetype source, qint64 width, qint64 height, const FrameRate &rate)
@@ -157,8 +173,8 @@ void writeClipResources(XmlLines &xml, qsizetype source, const ExportMedia &medi
     xml.end(4, u"asset");
 }
 
-void writeClip(XmlLines &xml, qsizetype source, const CommentSource &comments, const ExportMedia &media,
-               MarkerType type, const QString &clipSuffix, IncludeCommenter includeCommenter)
+void writeClip(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers, const ExportMedia &media,
+               MarkerType type, const QString &clipSuffix)
 {
     xml.start(4, u"asset-clip",
               {{u"ref", id(u'a', source)},
@@ -167,7 +183,7 @@ void writeClip(XmlLines &xml, qsizetype source, const CommentSource &comments, c
                {u"start", u"0s"_qs},
                {u"format", id(u'r', source)},
                {u"tcFormat", u"NDF"_qs}});
-    writeMarkers(xml, 6, FCPXMLBuilder::markers(comments, includeCommenter), type, media.frameRate);
+    writeMarkers(xml, 6, markers, type, media.frameRate);
     xml.end(4, u"asset-clip");
 }
 
@@ -194,48 +210,61 @@ qint64 titleLength(qint64 frame, qint64 next, qint64 cap)
     return std::max<qint64>(length, 1);
 }
 
+// A fixed text as an attribute value without a copy.
+QString fixedText(const char16_t *text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text),
+                                static_cast<qsizetype>(std::char_traits<char16_t>::length(text)));
+}
+
 void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers,
                  const CommentSource &comments)
 {
+    static const QList<QList<XmlAttribute>> parameterAttributes = [] {
+        QList<QList<XmlAttribute>> all;
+        for (const TitleParameter &parameter : titleParameters) {
+            all.append({{u"name", fixedText(parameter.name)},
+                        {u"key", fixedText(parameter.key)},
+                        {u"value", fixedText(parameter.value)}});
+        }
+        return all;
+    }();
+    static const QList<XmlAttribute> textStyleAttributes{{u"font", u"Helvetica Neue"_qs},
+                                                         {u"fontSize", u"100"_qs},
+                                                         {u"fontFace", u"Regular"_qs},
+                                                         {u"fontColor", u"1 1 1 1"_qs}};
     const FrameRate &rate = comments.frameRate;
     const qint64 cap = Checked::roundToInt64(rate.toDouble() * longestTitleSeconds)
                            .value_or(std::numeric_limits<qint64>::max());
+    const QString effectID = id(u'e', source);
+    const QString stylePrefix = u't' % QString::number(source) % u's';
     for (qsizetype k = 0; k < markers.size(); ++k) {
         const FCPXMLBuilder::Marker &marker = markers[k];
         const qint64 next = k + 1 < markers.size() ? markers[k + 1].frame : comments.totalFrames;
-        const QString styleID = u't' % QString::number(source) % u's' % QString::number(k + 1);
+        const QString styleID = stylePrefix % QString::number(k + 1);
         xml.start(12, u"title",
-                  {{u"ref", id(u'e', source)},
+                  {{u"ref", effectID},
                    {u"lane", u"1"_qs},
                    {u"offset", framesTime(marker.frame, rate)},
                    {u"name", xmlEscape(shortMarkerName(marker.value))},
                    {u"start", titleStart},
                    {u"duration", framesTime(titleLength(marker.frame, next, cap), rate)}});
-        for (const TitleParameter &parameter : titleParameters) {
-            xml.empty(14, u"param",
-                      {{u"name", QString::fromUtf16(parameter.name)},
-                       {u"key", QString::fromUtf16(parameter.key)},
-                       {u"value", QString::fromUtf16(parameter.value)}});
-        }
+        for (const QList<XmlAttribute> &parameter : parameterAttributes)
+            xml.empty(14, u"param", parameter);
         xml.start(14, u"text");
         xml.leaf(16, u"text-style", xmlEscape(marker.value), {{u"ref", styleID}});
         xml.end(14, u"text");
         xml.start(14, u"text-style-def", {{u"id", styleID}});
-        xml.empty(16, u"text-style",
-                  {{u"font", u"Helvetica Neue"_qs},
-                   {u"fontSize", u"100"_qs},
-                   {u"fontFace", u"Regular"_qs},
-                   {u"fontColor", u"1 1 1 1"_qs}});
+        xml.empty(16, u"text-style", textStyleAttributes);
         xml.end(14, u"text-style-def");
         xml.end(12, u"title");
     }
 }
 
-void writeProject(XmlLines &xml, qsizetype source, const CommentSource &comments, MarkerType type,
-                  IncludeCommenter includeCommenter, AddTitles addTitles)
+void writeProject(XmlLines &xml, qsizetype source, const CommentSource &comments,
+                  const QList<FCPXMLBuilder::Marker> &markers, MarkerType type, AddTitles addTitles)
 {
     const QString duration = framesTime(comments.totalFrames, comments.frameRate);
-    const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(comments, includeCommenter);
     xml.start(4, u"project", {{u"name", xmlEscape(QString(comments.name % u" - Comment Markers"))}});
     xml.start(6, u"sequence",
               {{u"format", id(u'r', source)}, {u"duration", duration}, {u"tcStart", u"0s"_qs}, {u"tcFormat", u"NDF"_qs}});
@@ -309,7 +338,17 @@ QString build(const QList<CommentSource> &sources, MarkerType markerType, const 
               const std::optional<QUrl> &libraryLocation, const QString &eventName, const QString &clipSuffix,
               IncludeCommenter includeCommenter, AddTitles addTitles)
 {
+    const bool titles = addTitles == AddTitles::yes && !target.isBrowserClip();
+    QList<QList<Marker>> markersOfSources;
+    markersOfSources.reserve(sources.size());
+    qsizetype size = 0;
+    for (const CommentSource &source : sources) {
+        markersOfSources.append(markers(source, includeCommenter));
+        size += expectedSize(markersOfSources.last(), titles ? AddTitles::yes : AddTitles::no);
+    }
+
     XmlLines xml;
+    xml.reserve(size);
     xml.line(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     xml.line(0, u"<!DOCTYPE fcpxml>");
     xml.start(0, u"fcpxml", {{u"version", u"1.10"_qs}});
@@ -334,9 +373,9 @@ QString build(const QList<CommentSource> &sources, MarkerType markerType, const 
     xml.start(4, u"event", {{u"name", xmlEscape(eventName)}});
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (const auto &media = target.media())
-            writeClip(xml, i + 1, sources[i], *media, markerType, clipSuffix, includeCommenter);
+            writeClip(xml, i + 1, markersOfSources[i], *media, markerType, clipSuffix);
         else
-            writeProject(xml, i + 1, sources[i], markerType, includeCommenter, addTitles);
+            writeProject(xml, i + 1, sources[i], markersOfSources[i], markerType, addTitles);
     }
     xml.end(4, u"event");
     xml.end(2, u"library");

@@ -142,8 +142,21 @@ QString xmlEscape(QStringView text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8);
+    // Runs that stay as they are (most of any text) are copied whole.
+    const auto plain = [](char16_t c) {
+        if (c < 0x20)
+            return c == u'\t';
+        if (c < 0x7F)
+            return c != u'"' && c != u'&' && c != u'\'' && c != u'<' && c != u'>';
+        return !QChar::isSurrogate(c) && c != u'\uFFFE' && c != u'\uFFFF';
+    };
+    qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
+        if (plain(c))
+            continue;
+        out += text.sliced(runStart, i - runStart);
+        runStart = i + 1;
         switch (c) {
         case u'"':
             out += u"&quot;";
@@ -166,18 +179,16 @@ QString xmlEscape(QStringView text)
         default:
             break;
         }
-        if (c < 0x20 && c != u'\t') {
+        if (c < 0x20) {
             out += u' ';
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                out += text[i];
-                out += text[i + 1];
-                ++i;
-            }
-        } else if (!QChar::isLowSurrogate(c)) {
-            out += QChar(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text.sliced(i, 2);
+            ++i;
+            runStart = i + 1;
         }
+        // An unpaired surrogate is dropped.
     }
+    out += text.sliced(runStart);
     return out;
 }
 

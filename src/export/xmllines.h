@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
+
 // The XML writers build their text line by line with fixed indentation in spaces. Values are
 // written as given: the caller escapes what comes from outside. Only a tab in an attribute value
 // is written as a character reference here, since a parser turns a literal one into a space.
@@ -28,7 +30,20 @@ public:
         m_text += u">\n";
     }
 
+    // Attributes written in place build no list: writers call these once per marker.
+    void start(int indent, QStringView name, std::initializer_list<XmlAttribute> attributes)
+    {
+        openTag(indent, name, attributes);
+        m_text += u">\n";
+    }
+
     void empty(int indent, QStringView name, const QList<XmlAttribute> &attributes)
+    {
+        openTag(indent, name, attributes);
+        m_text += u"/>\n";
+    }
+
+    void empty(int indent, QStringView name, std::initializer_list<XmlAttribute> attributes)
     {
         openTag(indent, name, attributes);
         m_text += u"/>\n";
@@ -41,7 +56,7 @@ public:
     }
 
     /// Start tag, text and end tag on one line.
-    void leaf(int indent, QStringView name, QStringView text, const QList<XmlAttribute> &attributes = {})
+    void leaf(int indent, QStringView name, QStringView text, std::initializer_list<XmlAttribute> attributes = {})
     {
         openTag(indent, name, attributes);
         m_text += u'>';
@@ -52,16 +67,22 @@ public:
     /// Lines written elsewhere, taken as they are.
     void append(const QString &lines) { m_text += lines; }
 
+    /// Room for the whole text at once, so that a long document is not moved while it grows.
+    void reserve(qsizetype size) { m_text.reserve(size); }
+
     [[nodiscard]] QString text() && { return std::move(m_text); }
 
 private:
     void appendIndent(int indent)
     {
-        for (int i = 0; i < indent; ++i)
-            m_text += u' ';
+        static constexpr QStringView spaces = u"                                ";
+        for (; indent > spaces.size(); indent -= static_cast<int>(spaces.size()))
+            m_text += spaces;
+        m_text += spaces.first(indent);
     }
 
-    void openTag(int indent, QStringView name, const QList<XmlAttribute> &attributes)
+    template <typename Attributes>
+    void openTag(int indent, QStringView name, const Attributes &attributes)
     {
         appendIndent(indent);
         m_text += u'<';

@@ -48,8 +48,10 @@ CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName
                                    std::optional<qint64> knownTotal, QStringView startTimecode)
 {
     const qint64 start = ReaderText::startFrame(startTimecode, rate);
+    const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     ReaderText::TimelineComments read;
-    for (QStringView line : ReaderText::nonEmptyLines(text)) {
+    read.comments.reserve(lines.size());
+    for (QStringView line : lines) {
         const QList<QStringView> fields = line.split(u'\t');
         if (fields.size() < 5)
             continue;

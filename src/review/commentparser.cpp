@@ -107,8 +107,10 @@ CommentSource finalize(CommentSource source)
     qint64 index = 0;
     for (ReviewComment &comment : source.comments)
         comment.index = index++;
-    std::stable_sort(source.comments.begin(), source.comments.end(),
-                     [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
+    const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
+    // Exports are mostly in time order already, and the sort moves every comment even then.
+    if (!std::is_sorted(source.comments.cbegin(), source.comments.cend(), byFrame))
+        std::stable_sort(source.comments.begin(), source.comments.end(), byFrame);
 
     source.totalFrames = total;
     return source;

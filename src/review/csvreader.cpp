@@ -155,95 +155,206 @@ std::optional<double> numberInCell(QStringView text)
     return value;
 }
 
-// All cells of a table back to back in one buffer, so that reading a large export does not
-// allocate once per cell. Built by tokenize(); cells are views into it.
-class CellTable
+// Splits text into fields and rows, one row at a time, so that reading a large export keeps
+// no table of it. A character is a user-perceived one: CR LF is one line break, and a quote or
+// separator that carries a mark is text. A field that stands whole in the text (most do) is a
+// view of it; the others (doubled quotes, a line break other than LF inside quotes, text after
+// a closing quote) are put together in a buffer of the row. Cells stay valid until the next row.
+class RowReader
 {
 public:
-    class Row
+    RowReader(QStringView text, char16_t separator) : m_text(text), m_separator(separator)
     {
-    public:
-        Row(const CellTable &table, qsizetype first, qsizetype count)
-            : m_table(&table), m_first(first), m_count(count) {}
-        [[nodiscard]] qsizetype size() const { return m_count; }
-        [[nodiscard]] QStringView operator[](qsizetype j) const { return m_table->cell(m_first + j); }
-        [[nodiscard]] QStringList toStringList() const
-        {
-            QStringList cells;
-            cells.reserve(m_count);
-            for (qsizetype j = 0; j < m_count; ++j)
-                cells.append((*this)[j].toString());
-            return cells;
-        }
+        if (!m_text.isEmpty() && m_text[0] == QChar(0xFEFF))
+            m_next = 1;
+    }
 
-    private:
-        const CellTable *m_table;
-        qsizetype m_first;
-        qsizetype m_count;
+    /// Reads the next row; false after the last one. Blank lines are passed over.
+    bool next();
+
+    [[nodiscard]] qsizetype size() const { return m_cells.size(); }
+    [[nodiscard]] QStringView operator[](qsizetype j) const
+    {
+        const Cell &cell = m_cells[j];
+        return (cell.inScratch ? QStringView(m_scratch) : m_text).sliced(cell.from, cell.size);
+    }
+    [[nodiscard]] QStringList toStringList() const
+    {
+        QStringList cells;
+        cells.reserve(size());
+        for (qsizetype j = 0; j < size(); ++j)
+            cells.append((*this)[j].toString());
+        return cells;
+    }
+
+private:
+    struct Cell {
+        qsizetype from;
+        qsizetype size;
+        bool inScratch;
     };
 
-    [[nodiscard]] qsizetype rowCount() const { return m_rowEnds.size(); }
-    [[nodiscard]] Row row(qsizetype r) const
+    // Code units that may change the state; everything else is taken in runs. Most text lies
+    // above the quote and below NEL, where only the separator is special.
+    [[nodiscard]] bool isSpecial(char16_t c) const
     {
-        const qsizetype first = r == 0 ? 0 : m_rowEnds[r - 1];
-        return Row(*this, first, m_rowEnds[r] - first);
+        if (c == m_separator)
+            return true;
+        if (c > quote && c < 0x85)
+            return false;
+        return c == quote || isLineBreak(c);
     }
-    // Filled by the tokenizer.
-    void reserve(qsizetype textSize) { m_text.reserve(textSize); }
-    void append(QStringView text) { m_text.append(text); }
-    [[nodiscard]] bool fieldIsEmpty() const { return m_text.size() == m_fieldStart; }
+    [[nodiscard]] bool fieldIsEmpty() const
+    {
+        return m_fieldInScratch < 0 ? m_runSize == 0 : m_scratch.size() == m_fieldInScratch;
+    }
+
+    void append(qsizetype from, qsizetype to)
+    {
+        if (m_fieldInScratch < 0) {
+            if (m_runSize == 0)
+                m_runFrom = from;
+            if (m_runSize == 0 || m_runFrom + m_runSize == from) {
+                m_runSize += to - from;
+                return;
+            }
+            moveFieldToScratch();
+        }
+        m_scratch.append(m_text.sliced(from, to - from));
+    }
+
+    // A line break inside quotes is kept as one LF.
+    void appendLineFeed(qsizetype at, qsizetype length)
+    {
+        if (length == 1 && m_text[at] == lineFeed)
+            return append(at, at + 1);
+        if (m_fieldInScratch < 0)
+            moveFieldToScratch();
+        m_scratch.append(QChar(lineFeed));
+    }
+
+    void moveFieldToScratch()
+    {
+        m_fieldInScratch = m_scratch.size();
+        m_scratch.append(m_text.sliced(m_runFrom, m_runSize));
+    }
+
     void endField()
     {
-        m_cellEnds.append(m_text.size());
-        m_fieldStart = m_text.size();
+        if (m_fieldInScratch < 0)
+            m_cells.append({m_runFrom, m_runSize, false});
+        else
+            m_cells.append({m_fieldInScratch, m_scratch.size() - m_fieldInScratch, true});
+        m_runFrom = 0;
+        m_runSize = 0;
+        m_fieldInScratch = -1;
     }
-    void endRow() { m_rowEnds.append(m_cellEnds.size()); }
 
-private:
-    [[nodiscard]] QStringView cell(qsizetype index) const
+    // A row of one empty field is a blank line: no row.
+    bool endRow()
     {
-        const qsizetype from = index == 0 ? 0 : m_cellEnds[index - 1];
-        return QStringView(m_text).sliced(from, m_cellEnds[index] - from);
+        if (m_cells.isEmpty() && fieldIsEmpty())
+            return false;
+        endField();
+        return true;
     }
 
-    QString m_text;
-    qsizetype m_fieldStart = 0;
-    QList<qsizetype> m_cellEnds; // offset in m_text where each cell ends
-    QList<qsizetype> m_rowEnds;  // index in m_cellEnds where each row ends
+    QStringView m_text;
+    char16_t m_separator;
+    qsizetype m_next = 0;
+    bool m_ended = false;
+    bool m_quoted = false;
+    // The current field: a run of the text until it needs the scratch buffer.
+    qsizetype m_runFrom = 0;
+    qsizetype m_runSize = 0;
+    qsizetype m_fieldInScratch = -1;
+    // Both keep their capacity from row to row.
+    QList<Cell> m_cells;
+    QString m_scratch;
 };
 
-// The tokenizer's output as separate strings, for callers that keep the rows.
-class RowList
+bool RowReader::next()
 {
-public:
-    void append(QStringView text) { m_field.append(text); }
-    [[nodiscard]] bool fieldIsEmpty() const { return m_field.isEmpty(); }
-    void endField()
-    {
-        m_row.append(std::move(m_field));
-        m_field = QString();
+    m_cells.resize(0);
+    m_scratch.resize(0);
+    const QStringView text = m_text;
+    const qsizetype n = text.size();
+    qsizetype i = m_next;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (!isSpecial(c)) {
+            qsizetype j = i + 1;
+            while (j < n && !isSpecial(text[j].unicode()))
+                ++j;
+            append(i, j);
+            i = j;
+            continue;
+        }
+        if (isLineBreak(c)) {
+            const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
+            if (m_quoted) {
+                appendLineFeed(i, length);
+            } else if (endRow()) {
+                m_next = i + length;
+                return true;
+            }
+            i += length;
+            continue;
+        }
+        if (!standsAlone(text, i)) {
+            append(i, i + 1);
+            ++i;
+            continue;
+        }
+        if (m_quoted) {
+            if (c == quote) {
+                if (isStandaloneQuote(text, i + 1)) {
+                    append(i, i + 1);
+                    i += 2;
+                } else {
+                    // The next character, if any, is read as outside the quotes.
+                    m_quoted = false;
+                    ++i;
+                }
+            } else {
+                append(i, i + 1); // the separator inside quotes
+                ++i;
+            }
+            continue;
+        }
+        if (c == m_separator)
+            endField();
+        else if (fieldIsEmpty())
+            m_quoted = true;
+        else
+            append(i, i + 1); // a quote inside a field is ordinary text
+        ++i;
     }
-    void endRow()
-    {
-        const qsizetype width = m_row.size();
-        m_rows.append(std::move(m_row));
-        m_row = QStringList();
-        m_row.reserve(width);
-    }
-    [[nodiscard]] QList<QStringList> take() { return std::move(m_rows); }
+    m_next = n;
+    if (m_ended)
+        return false;
+    m_ended = true;
+    return endRow();
+}
 
-private:
-    QString m_field;
-    QStringList m_row;
-    QList<QStringList> m_rows;
-};
+// An upper bound of the number of rows, for sizing what is built per row once.
+qsizetype rowsAtMost(QStringView text)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (isLineBreak(c) && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == lineFeed))
+            ++breaks;
+    }
+    return breaks + 1;
+}
 
 // Where a column's cell sits in a row: records are keyed by trimmed header names, a later
 // column with the same name replacing an earlier one, and a short row lacks the later names.
 class Column
 {
 public:
-    Column(const CellTable::Row &headers, const std::optional<QString> &name)
+    Column(const QStringList &headers, const std::optional<QString> &name)
     {
         if (!name)
             return;
@@ -255,7 +366,7 @@ public:
     }
 
     /// The row's cell, or none when the row lacks it.
-    [[nodiscard]] std::optional<QStringView> cell(const CellTable::Row &row) const
+    [[nodiscard]] std::optional<QStringView> cell(const RowReader &row) const
     {
         // The last position the row reaches; a header of many equal names stays cheap.
         const auto it = std::upper_bound(m_positions.cbegin(), m_positions.cend(), row.size(), std::greater<>());
@@ -302,105 +413,24 @@ QStringView withoutWrappingQuotes(QStringView cell)
     return cell;
 }
 
-// Splits text into fields and rows for the sink (a CellTable or a RowList). A character is a
-// user-perceived one: CR LF is one line break, and a quote or separator that carries a mark is text.
-template <class Sink>
-void tokenize(QStringView text, char16_t separator, Sink &sink)
+// A text export's bytes as text; throws for bytes that are not UTF-8.
+QString decodedExport(const QByteArray &data)
 {
-    const qsizetype n = text.size();
-    qsizetype fieldsInRow = 0;
-    bool quoted = false;
-
-    const auto endField = [&] {
-        sink.endField();
-        ++fieldsInRow;
-    };
-    const auto endRow = [&] {
-        // A row of one empty field is a blank line and is dropped.
-        if (fieldsInRow > 0 || !sink.fieldIsEmpty()) {
-            sink.endField();
-            sink.endRow();
-        }
-        fieldsInRow = 0;
-    };
-    // Code units that may change the state; everything else is copied in runs.
-    const auto isSpecial = [separator](char16_t c) {
-        return c == separator || c == quote || isLineBreak(c);
-    };
-
-    qsizetype i = 0;
-    if (n > 0 && text[0] == QChar(0xFEFF))
-        i = 1;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (!isSpecial(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !isSpecial(text[j].unicode()))
-                ++j;
-            sink.append(text.sliced(i, j - i));
-            i = j;
-            continue;
-        }
-        if (isLineBreak(c)) {
-            const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
-            if (quoted)
-                sink.append(u"\n");
-            else
-                endRow();
-            i += length;
-            continue;
-        }
-        if (!standsAlone(text, i)) {
-            sink.append(text.sliced(i, 1));
-            ++i;
-            continue;
-        }
-        if (quoted) {
-            if (c == quote) {
-                if (isStandaloneQuote(text, i + 1)) {
-                    sink.append(text.sliced(i, 1));
-                    i += 2;
-                } else {
-                    // The next character, if any, is read as outside the quotes.
-                    quoted = false;
-                    ++i;
-                }
-            } else {
-                sink.append(text.sliced(i, 1)); // the separator inside quotes
-                ++i;
-            }
-            continue;
-        }
-        if (c == separator)
-            endField();
-        else if (sink.fieldIsEmpty())
-            quoted = true;
-        else
-            sink.append(text.sliced(i, 1)); // a quote inside a field is ordinary text
-        ++i;
-    }
-    endRow();
-}
-
-// A text export's bytes as a table; throws for bytes that are not UTF-8.
-CellTable tokenizeExport(const QByteArray &data, QChar separator)
-{
-    const auto text = decodedUTF8(data);
+    auto text = decodedUTF8(data);
     if (!text)
         throw ParseError::notReadable();
-    CellTable table;
-    table.reserve(text->size());
-    tokenize(*text, separator.unicode(), table);
-    return table;
+    return *std::move(text);
 }
 
 } // namespace
 
 QList<QStringList> parseCSVRows(QStringView text, QChar separator)
 {
-    RowList rows;
-    tokenize(text, separator.unicode(), rows);
-    return rows.take();
+    QList<QStringList> rows;
+    RowReader reader(text, separator.unicode());
+    while (reader.next())
+        rows.append(reader.toStringList());
+    return rows;
 }
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)
@@ -515,14 +545,14 @@ std::optional<CSVColumnMapping> CSVColumnMapping::suggested(const QStringList &h
 
 CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
 {
-    const CellTable table = tokenizeExport(data, u',');
-    if (table.rowCount() == 0)
+    const QString text = decodedExport(data);
+    RowReader rows(text, u',');
+    if (!rows.next())
         throw ParseError::noComments();
     CSVPreview preview;
-    preview.headers = table.row(0).toStringList();
-    const qsizetype samples = std::min(std::max<qsizetype>(sampleCount, 0), table.rowCount() - 1);
-    for (qsizetype r = 1; r <= samples; ++r)
-        preview.sampleRows.append(table.row(r).toStringList());
+    preview.headers = rows.toStringList();
+    while (preview.sampleRows.size() < sampleCount && rows.next())
+        preview.sampleRows.append(rows.toStringList());
     preview.suggestedMapping = CSVColumnMapping::suggested(preview.headers);
     return preview;
 }
@@ -571,12 +601,12 @@ FlagCell parseFlagCell(QStringView cell)
 CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
                        std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
 {
-    const CellTable table = tokenizeExport(data, separator);
-    if (table.rowCount() == 0)
+    const QString decoded = decodedExport(data);
+    RowReader rows(decoded, separator.unicode());
+    if (!rows.next())
         throw ParseError::noComments();
-    const CellTable::Row headers = table.row(0);
-    const std::optional<CSVColumnMapping> chosen =
-        mapping ? mapping : CSVColumnMapping::suggested(headers.toStringList());
+    const QStringList headers = rows.toStringList();
+    const std::optional<CSVColumnMapping> chosen = mapping ? mapping : CSVColumnMapping::suggested(headers);
     if (!chosen)
         throw ParseError::unrecognizedCSV();
 
@@ -590,12 +620,16 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     const Column type(headers, chosen->typeColumn);
     const bool timeIsFrame = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"));
 
-    // Rows without a time are not comments at all; rows of other marker types are counted.
-    QList<qsizetype> kept;
-    kept.reserve(table.rowCount() - 1);
+    CommentSource source;
+    source.name = fallbackName;
+    source.frameRate = rate;
+    source.comments.reserve(rowsAtMost(decoded) - 1);
+    bool anyKept = false;
     qint64 otherTypes = 0;
-    for (qsizetype r = 1; r < table.rowCount(); ++r) {
-        const CellTable::Row row = table.row(r);
+    qint64 frameless = 0;
+    while (rows.next()) {
+        const RowReader &row = rows;
+        // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);
         if (!timeCell || trimmedSpaces(*timeCell).isEmpty())
             continue;
@@ -606,28 +640,18 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
                 continue;
             }
         }
-        kept.append(r);
-    }
-    if (kept.isEmpty())
-        throw ParseError::noComments();
+        if (!anyKept) {
+            anyKept = true;
+            if (const auto name = file.cell(row); name && !name->isEmpty())
+                source.name = repairedCell(*name);
+        }
 
-    CommentSource source;
-    source.name = fallbackName;
-    if (const auto name = file.cell(table.row(kept.first())); name && !name->isEmpty())
-        source.name = repairedCell(*name);
-    source.frameRate = rate;
-
-    qint64 frameless = 0;
-    source.comments.reserve(kept.size());
-    for (qsizetype r : kept) {
-        const CellTable::Row row = table.row(r);
-        const QStringView timeCell = *time.cell(row);
         std::optional<qint64> frame;
         if (timeIsFrame) {
-            if (const auto number = numberInCell(trimmedSpaces(timeCell)))
+            if (const auto number = numberInCell(trimmedSpaces(*timeCell)))
                 frame = Checked::roundToInt64(*number);
         } else {
-            frame = frameForTimeCell(timeCell, rate);
+            frame = frameForTimeCell(*timeCell, rate);
         }
         if (!frame) {
             ++frameless;
@@ -655,6 +679,8 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         comment.isReply = replyFlag.flag;
         source.comments.append(std::move(comment));
     }
+    if (!anyKept)
+        throw ParseError::noComments();
 
     if (otherTypes > 0)
         source.warnings.append(Warnings::otherMarkerTypes(otherTypes));

@@ -3,59 +3,72 @@
 #include "review/commentparser.h"
 #include "review/readertext.h"
 
-#include <QHash>
 #include <QStringDecoder>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
+
+#include <utility>
 
 namespace {
 
-QList<QStringView> whitespaceTokens(QStringView line)
+// Calls visit with each run of non-space characters of the line until it returns true.
+template <typename Visit>
+void forEachToken(QStringView line, Visit visit)
 {
-    QList<QStringView> tokens;
     qsizetype begin = -1;
     for (qsizetype i = 0; i <= line.size(); ++i) {
         const bool space = i == line.size() || line[i].isSpace();
         if (space && begin >= 0) {
-            tokens.append(line.sliced(begin, i - begin));
+            if (visit(line.sliced(begin, i - begin)))
+                return;
             begin = -1;
         } else if (!space && begin < 0) {
             begin = i;
         }
     }
-    return tokens;
 }
 
 // The record in of an event line: its third timecode token. None when the line is no event line
 // (the first token is not an event number, or fewer than three timecodes follow).
 std::optional<QStringView> recordIn(QStringView line)
 {
-    const QList<QStringView> tokens = whitespaceTokens(line);
-    if (tokens.isEmpty() || !ReaderText::isNumeric(tokens.first()))
-        return std::nullopt;
+    std::optional<QStringView> found;
+    bool first = true;
     int timecodes = 0;
-    for (QStringView token : tokens) {
+    forEachToken(line, [&](QStringView token) {
+        if (first) {
+            first = false;
+            if (!ReaderText::isNumeric(token))
+                return true;
+        }
         if (ReaderText::looksLikeTimecode(token) && ++timecodes == 3)
-            return token;
-    }
-    return std::nullopt;
+            found = token;
+        return found.has_value();
+    });
+    return found;
 }
 
 struct CommentLine {
     QStringView note;
-    QHash<QStringView, QStringView> fields;
+    // Key and value of each field in line order; a few per line, so no table is built.
+    QVarLengthArray<std::pair<QStringView, QStringView>, 4> fields;
 };
 
-// The note before the first bar and the key:value fields after each bar; a later key replaces an
-// earlier one. A piece without a colon is no field.
+// The note before the first bar and the key:value fields after each bar. A piece without a
+// colon is no field.
 CommentLine commentLine(QStringView line)
 {
-    const QList<QStringView> pieces = line.split(u'|');
     CommentLine parsed;
-    parsed.note = pieces.first().trimmed();
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const qsizetype colon = pieces[i].indexOf(u':');
-        if (colon < 0)
+    bool first = true;
+    for (QStringView piece : qTokenize(line, u'|')) {
+        if (first) {
+            parsed.note = piece.trimmed();
+            first = false;
             continue;
-        parsed.fields.insert(pieces[i].first(colon).trimmed(), pieces[i].sliced(colon + 1).trimmed());
+        }
+        const qsizetype colon = piece.indexOf(u':');
+        if (colon >= 0)
+            parsed.fields.append({piece.first(colon).trimmed(), piece.sliced(colon + 1).trimmed()});
     }
     return parsed;
 }
@@ -75,12 +88,14 @@ std::optional<qint64> decimalInteger(QStringView text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// A later field with the same key replaces an earlier one.
 std::optional<QString> fieldValue(const CommentLine &line, QStringView key)
 {
-    const auto it = line.fields.constFind(key);
-    if (it == line.fields.cend())
-        return std::nullopt;
-    return it->toString();
+    for (auto it = line.fields.crbegin(); it != line.fields.crend(); ++it) {
+        if (it->first == key)
+            return it->second.toString();
+    }
+    return std::nullopt;
 }
 
 QString decodedText(const QByteArray &data)
@@ -101,6 +116,7 @@ QList<Marker> parse(QStringView text)
 {
     const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     QList<Marker> markers;
+    markers.reserve(lines.size() / 2);
     for (qsizetype p = 0; p < lines.size(); ++p) {
         const auto in = recordIn(lines[p]);
         if (!in || p + 1 >= lines.size())
@@ -131,8 +147,10 @@ CommentSource parseEDL(const QByteArray &data, const QString &fallbackName, cons
 {
     const QString text = decodedText(data);
     const qint64 start = ReaderText::startFrame(startTimecode, rate);
+    const QList<EDLReader::Marker> markers = EDLReader::parse(text);
     ReaderText::TimelineComments read;
-    for (const EDLReader::Marker &marker : EDLReader::parse(text)) {
+    read.comments.reserve(markers.size());
+    for (const EDLReader::Marker &marker : markers) {
         const auto frame = ReaderText::frameFromStart(marker.timecode, rate, start);
         if (!frame) {
             ++read.unreadable;

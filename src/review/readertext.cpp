@@ -4,6 +4,8 @@
 #include "review/parseerror.h"
 #include "review/timecode.h"
 
+#include <QStringTokenizer>
+
 namespace ReaderText {
 
 namespace {
@@ -46,14 +48,13 @@ bool isNumeric(QStringView text)
 
 bool looksLikeTimecode(QStringView token)
 {
-    const QList<QStringView> pieces = token.split(u':', Qt::SkipEmptyParts);
-    if (pieces.size() != 4)
-        return false;
-    for (QStringView piece : pieces) {
-        if (!isNumeric(piece))
+    // Asked of every token of every line: the pieces are counted without building a list.
+    int count = 0;
+    for (QStringView piece : qTokenize(token, u':', Qt::SkipEmptyParts)) {
+        if (++count > 4 || !isNumeric(piece))
             return false;
     }
-    return true;
+    return count == 4;
 }
 
 qint64 startFrame(QStringView startTimecode, const FrameRate &rate)

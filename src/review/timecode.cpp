@@ -3,6 +3,7 @@
 #include "review/checkedmath.h"
 
 #include <QList>
+#include <QStringTokenizer>
 
 QString timecodeString(qint64 frame, const FrameRate &rate)
 {
@@ -55,8 +56,15 @@ std::optional<qint64> parseInteger(QStringView piece)
 
 std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
 {
-    const QList<QStringView> pieces = text.split(u':', Qt::SkipEmptyParts);
-    if (pieces.size() != 4)
+    // Readers call this once per row: the pieces are counted without building a list.
+    QStringView pieces[4];
+    int count = 0;
+    for (QStringView piece : qTokenize(text, u':', Qt::SkipEmptyParts)) {
+        if (count == 4)
+            return std::nullopt;
+        pieces[count++] = piece;
+    }
+    if (count != 4)
         return std::nullopt;
     qint64 fields[4] = {};
     for (int i = 0; i < 4; ++i) {

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -58,50 +59,187 @@ namespace K = CodingKeys;
 
 // ---- encoding ----
 
-QJsonValue base64Value(const QByteArray &bytes)
+// The indented JSON layout the document has always been saved in (four spaces a level,
+// "key": value, a line per member), written straight into one buffer: building a JSON tree
+// first took most of a long review's save. Callers give the keys in sorted order.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(qsizetype expectedSize) { m_out.reserve(expectedSize); }
+
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+
+    /// Starts an object member; its value follows.
+    void key(QLatin1StringView name)
+    {
+        nextMember();
+        m_out += '"';
+        m_out += name;
+        m_out += "\": ";
+    }
+    /// Starts an array element; its value follows.
+    void element() { nextMember(); }
+
+    void value(qint64 number) { m_out += QByteArray::number(number); }
+    void value(bool flag) { m_out += flag ? "true" : "false"; }
+    void value(QStringView text);
+
+    template <typename T>
+    void member(QLatin1StringView name, const T &memberValue)
+    {
+        key(name);
+        value(memberValue);
+    }
+    template <typename T>
+    void memberIfPresent(QLatin1StringView name, const std::optional<T> &memberValue)
+    {
+        if (memberValue)
+            member(name, *memberValue);
+    }
+
+    [[nodiscard]] QByteArray take() &&
+    {
+        m_out += '\n';
+        return std::move(m_out);
+    }
+
+private:
+    void open(char bracket)
+    {
+        m_out += bracket;
+        m_out += '\n';
+        m_firstMember.append(true);
+    }
+
+    void close(char bracket)
+    {
+        const bool empty = m_firstMember.last();
+        m_firstMember.removeLast();
+        if (!empty)
+            m_out += '\n';
+        indent(m_firstMember.size());
+        m_out += bracket;
+    }
+
+    void nextMember()
+    {
+        if (!m_firstMember.last())
+            m_out += ",\n";
+        m_firstMember.last() = false;
+        indent(m_firstMember.size());
+    }
+
+    void indent(qsizetype depth) { m_out.append(4 * depth, ' '); }
+
+    QByteArray m_out;
+    QVarLengthArray<bool, 8> m_firstMember; // one per open object or array
+};
+
+// UTF-8 between quotes; quote, backslash and control characters escaped (\b \f \n \r \t, else
+// \u00xx), and a surrogate without its partner written as \udxxx.
+void JsonWriter::value(QStringView text)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto escapeUnit = [this](char16_t c) {
+        const char escaped[] = {'\\', 'u', hex[c >> 12], hex[(c >> 8) & 0xF], hex[(c >> 4) & 0xF], hex[c & 0xF]};
+        m_out.append(escaped, sizeof escaped);
+    };
+    m_out += '"';
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Plain ASCII is copied in runs.
+        qsizetype j = i;
+        while (j < n && text[j].unicode() >= 0x20 && text[j].unicode() < 0x80 && text[j] != u'"' && text[j] != u'\\')
+            ++j;
+        if (j > i) {
+            const qsizetype at = m_out.size();
+            m_out.resize(at + (j - i));
+            char *out = m_out.data() + at;
+            for (qsizetype k = i; k < j; ++k)
+                *out++ = static_cast<char>(text[k].unicode());
+            i = j;
+            continue;
+        }
+        const char16_t c = text[i].unicode();
+        ++i;
+        if (c < 0x80) {
+            switch (c) {
+            case u'"': m_out += "\\\""; break;
+            case u'\\': m_out += "\\\\"; break;
+            case u'\b': m_out += "\\b"; break;
+            case u'\f': m_out += "\\f"; break;
+            case u'\n': m_out += "\\n"; break;
+            case u'\r': m_out += "\\r"; break;
+            case u'\t': m_out += "\\t"; break;
+            default: escapeUnit(c); break;
+            }
+        } else if (c < 0x800) {
+            m_out += static_cast<char>(0xC0 | (c >> 6));
+            m_out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            m_out += static_cast<char>(0xE0 | (c >> 12));
+            m_out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            m_out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i < n && text[i].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[i].unicode());
+            ++i;
+            m_out += static_cast<char>(0xF0 | (u >> 18));
+            m_out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            m_out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            m_out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            escapeUnit(c);
+        }
+    }
+    m_out += '"';
+}
+
+QString base64Text(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-template <typename T>
-void insertIfPresent(QJsonObject &object, QLatin1String key, const std::optional<T> &value)
+void writeStoredComment(JsonWriter &json, const VellumarDocument::StoredComment &comment)
 {
-    if (value)
-        object.insert(key, QJsonValue(*value));
+    json.beginObject();
+    json.member(K::Comment::commenter, comment.commenter);
+    json.member(K::Comment::completed, comment.completed);
+    json.member(K::Comment::frame, comment.frame);
+    json.member(K::Comment::hasAnnotation, comment.hasAnnotation);
+    json.member(K::Comment::hasReplies, comment.hasReplies);
+    json.member(K::Comment::isReply, comment.isReply);
+    json.memberIfPresent(K::Comment::markerName, comment.markerName);
+    json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound);
+    json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate);
+    json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote);
+    json.member(K::Comment::text, comment.text);
+    json.endObject();
 }
 
-void insertBytesIfPresent(QJsonObject &object, QLatin1String key, const std::optional<QByteArray> &value)
+void writeRound(JsonWriter &json, const VellumarDocument::WebReviewRound &round)
 {
-    if (value)
-        object.insert(key, base64Value(*value));
+    json.beginObject();
+    json.member(K::Round::generatedAt, round.generatedAt);
+    json.memberIfPresent(K::Round::note, round.note);
+    json.member(K::Round::number, round.number);
+    json.endObject();
 }
 
-QJsonObject storedCommentObject(const VellumarDocument::StoredComment &comment)
+// About the size of the text: a comment's fixed part and keys take some two hundred bytes.
+qsizetype expectedSize(const VellumarDocument &document)
 {
-    QJsonObject object{
-        {K::Comment::frame, comment.frame},
-        {K::Comment::text, comment.text},
-        {K::Comment::commenter, comment.commenter},
-        {K::Comment::completed, comment.completed},
-        {K::Comment::hasAnnotation, comment.hasAnnotation},
-        {K::Comment::isReply, comment.isReply},
-        {K::Comment::hasReplies, comment.hasReplies},
-    };
-    insertIfPresent(object, K::Comment::markerName, comment.markerName);
-    insertIfPresent(object, K::Comment::reviewRound, comment.reviewRound);
-    insertIfPresent(object, K::Comment::reviewRoundNote, comment.reviewRoundNote);
-    insertIfPresent(object, K::Comment::reviewRoundDate, comment.reviewRoundDate);
-    return object;
-}
-
-QJsonObject roundObject(const VellumarDocument::WebReviewRound &round)
-{
-    QJsonObject object{
-        {K::Round::number, round.number},
-        {K::Round::generatedAt, round.generatedAt},
-    };
-    insertIfPresent(object, K::Round::note, round.note);
-    return object;
+    qsizetype size = 1024 + document.name.size() + document.videoPath.value_or(QString()).size()
+        + document.libraryPath.value_or(QString()).size()
+        + 2 * (document.videoBookmark.value_or(QByteArray()).size()
+               + document.libraryBookmark.value_or(QByteArray()).size());
+    for (const VellumarDocument::StoredComment &comment : document.comments)
+        size += 224 + comment.text.size() + comment.text.size() / 4 + comment.commenter.size()
+            + comment.markerName.value_or(QString()).size();
+    return size;
 }
 
 // ---- decoding ----
@@ -245,37 +383,46 @@ FrameRate storedRate(qint64 numerator, qint64 denominator, const QString &label)
 
 QByteArray VellumarDocument::encoded() const
 {
-    QJsonObject object{
-        {K::version, version},
-        {K::name, name},
-        {K::frameRateNumerator, frameRateNumerator},
-        {K::frameRateDenominator, frameRateDenominator},
-        {K::frameRateLabel, frameRateLabel},
-        {K::totalFrames, totalFrames},
-        {K::width, width},
-        {K::height, height},
-    };
-    insertIfPresent(object, K::videoPath, videoPath);
-    insertBytesIfPresent(object, K::videoBookmark, videoBookmark);
-    insertIfPresent(object, K::importedFrom, importedFrom);
-    if (webReviewRounds) {
-        QJsonArray rounds;
-        for (const WebReviewRound &r : *webReviewRounds)
-            rounds.append(roundObject(r));
-        object.insert(K::webReviewRounds, rounds);
+    // Keys in sorted order at every level; "/" is never escaped, so paths stay readable.
+    JsonWriter json(expectedSize(*this));
+    json.beginObject();
+    json.key(K::comments);
+    json.beginArray();
+    for (const StoredComment &comment : comments) {
+        json.element();
+        writeStoredComment(json, comment);
     }
-    insertIfPresent(object, K::webReviewRoundsGenerated, webReviewRoundsGenerated);
-    insertIfPresent(object, K::roundNumber, roundNumber);
-    insertIfPresent(object, K::roundNote, roundNote);
-    insertIfPresent(object, K::roundDate, roundDate);
-    insertIfPresent(object, K::libraryPath, libraryPath);
-    insertBytesIfPresent(object, K::libraryBookmark, libraryBookmark);
-    QJsonArray stored;
-    for (const StoredComment &comment : comments)
-        stored.append(storedCommentObject(comment));
-    object.insert(K::comments, stored);
-    // QJsonObject keeps its keys sorted and the writer leaves "/" alone, so paths stay readable.
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    json.endArray();
+    json.member(K::frameRateDenominator, frameRateDenominator);
+    json.member(K::frameRateLabel, frameRateLabel);
+    json.member(K::frameRateNumerator, frameRateNumerator);
+    json.member(K::height, height);
+    json.memberIfPresent(K::importedFrom, importedFrom);
+    if (libraryBookmark)
+        json.member(K::libraryBookmark, base64Text(*libraryBookmark));
+    json.memberIfPresent(K::libraryPath, libraryPath);
+    json.member(K::name, name);
+    json.memberIfPresent(K::roundDate, roundDate);
+    json.memberIfPresent(K::roundNote, roundNote);
+    json.memberIfPresent(K::roundNumber, roundNumber);
+    json.member(K::totalFrames, totalFrames);
+    json.member(K::version, version);
+    if (videoBookmark)
+        json.member(K::videoBookmark, base64Text(*videoBookmark));
+    json.memberIfPresent(K::videoPath, videoPath);
+    if (webReviewRounds) {
+        json.key(K::webReviewRounds);
+        json.beginArray();
+        for (const WebReviewRound &round : *webReviewRounds) {
+            json.element();
+            writeRound(json, round);
+        }
+        json.endArray();
+    }
+    json.memberIfPresent(K::webReviewRoundsGenerated, webReviewRoundsGenerated);
+    json.member(K::width, width);
+    json.endObject();
+    return std::move(json).take();
 }
 
 VellumarDocument VellumarDocument::decode(const QByteArray &bytes)

@@ -106,6 +106,10 @@ void CSVReaderTest::tokenizer_data()
     QTest::newRow("quote inside a field is text") << u"ab\"c\"d,e"_qs << comma << Rows{{u"ab\"c\"d"_qs, u"e"_qs}};
     QTest::newRow("text after the closing quote is kept") << u"\"ab\"cd,e"_qs << comma
                                                           << Rows{{u"abcd"_qs, u"e"_qs}};
+    // Fields rebuilt from pieces and fields read as they stand, mixed in one row and the next.
+    QTest::newRow("rebuilt and plain fields side by side")
+        << u"\"a\"\"b\",c,\"d\r\ne\"f,g\n\"h\"\"\",i"_qs << comma
+        << Rows{{u"a\"b"_qs, u"c"_qs, u"d\nef"_qs, u"g"_qs}, {u"h\""_qs, u"i"_qs}};
     QTest::newRow("quote at the very end closes") << u"a,\"b\""_qs << comma << Rows{{u"a"_qs, u"b"_qs}};
     QTest::newRow("unclosed quote keeps the rest") << u"a,\"b\nc"_qs << comma << Rows{{u"a"_qs, u"b\nc"_qs}};
     QTest::newRow("blank lines dropped, a space is not blank")

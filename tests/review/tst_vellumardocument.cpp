@@ -117,6 +117,54 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// The document as Qt's JSON writer lays it out, the layout saved files have always had.
+QByteArray qtWriterBytes(const VellumarDocument &d)
+{
+    const auto insertIf = [](QJsonObject &object, const QString &key, const auto &value) {
+        if (value)
+            object.insert(key, *value);
+    };
+    QJsonObject object{{u"version"_qs, d.version},         {u"name"_qs, d.name},
+                       {u"frameRateNumerator"_qs, d.frameRateNumerator},
+                       {u"frameRateDenominator"_qs, d.frameRateDenominator},
+                       {u"frameRateLabel"_qs, d.frameRateLabel}, {u"totalFrames"_qs, d.totalFrames},
+                       {u"width"_qs, d.width},             {u"height"_qs, d.height}};
+    insertIf(object, u"videoPath"_qs, d.videoPath);
+    if (d.videoBookmark)
+        object.insert(u"videoBookmark"_qs, QString::fromLatin1(d.videoBookmark->toBase64()));
+    insertIf(object, u"importedFrom"_qs, d.importedFrom);
+    if (d.webReviewRounds) {
+        QJsonArray rounds;
+        for (const WebReviewRound &r : *d.webReviewRounds) {
+            QJsonObject round{{u"number"_qs, r.number}, {u"generatedAt"_qs, r.generatedAt}};
+            insertIf(round, u"note"_qs, r.note);
+            rounds.append(round);
+        }
+        object.insert(u"webReviewRounds"_qs, rounds);
+    }
+    insertIf(object, u"webReviewRoundsGenerated"_qs, d.webReviewRoundsGenerated);
+    insertIf(object, u"roundNumber"_qs, d.roundNumber);
+    insertIf(object, u"roundNote"_qs, d.roundNote);
+    insertIf(object, u"roundDate"_qs, d.roundDate);
+    insertIf(object, u"libraryPath"_qs, d.libraryPath);
+    if (d.libraryBookmark)
+        object.insert(u"libraryBookmark"_qs, QString::fromLatin1(d.libraryBookmark->toBase64()));
+    QJsonArray comments;
+    for (const StoredComment &c : d.comments) {
+        QJsonObject comment{{u"frame"_qs, c.frame},           {u"text"_qs, c.text},
+                            {u"commenter"_qs, c.commenter},   {u"completed"_qs, c.completed},
+                            {u"hasAnnotation"_qs, c.hasAnnotation}, {u"isReply"_qs, c.isReply},
+                            {u"hasReplies"_qs, c.hasReplies}};
+        insertIf(comment, u"markerName"_qs, c.markerName);
+        insertIf(comment, u"reviewRound"_qs, c.reviewRound);
+        insertIf(comment, u"reviewRoundNote"_qs, c.reviewRoundNote);
+        insertIf(comment, u"reviewRoundDate"_qs, c.reviewRoundDate);
+        comments.append(comment);
+    }
+    object.insert(u"comments"_qs, comments);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
 } // namespace
 
 class VellumarDocumentTest : public QObject
@@ -126,6 +174,8 @@ class VellumarDocumentTest : public QObject
 private slots:
     void roundTripWithEveryField();
     void minimalDocumentWritesRequiredKeysOnly();
+    void layoutOfQtWriter_data();
+    void layoutOfQtWriter();
     void refusals_data();
     void refusals();
     void errorMessages();
@@ -200,6 +250,53 @@ void VellumarDocumentTest::minimalDocumentWritesRequiredKeysOnly()
                           u"hasReplies"_qs, u"isReply"_qs, u"text"_qs}));
     QVERIFY(!bytes.contains("null"));
     QCOMPARE(VellumarDocument::decode(bytes), minimalDocument());
+}
+
+void VellumarDocumentTest::layoutOfQtWriter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("everyField");
+
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("plain, every field") << u"Too dark"_qs << true;
+    QTest::newRow("quote, backslash, slash") << u"a \"b\" \\ c/d"_qs << true;
+    QTest::newRow("control characters") << u"\b\f\n\r\t\u0001\u001F\u007F end"_qs << false;
+    QTest::newRow("two, three and four UTF-8 bytes") << u"\u0080é\u07FF\u0800色\uFFFE\uFFFF 🎬"_qs << false;
+    QTest::newRow("surrogates without partner")
+        << (QChar(0xD83C) + u"x"_qs + QChar(0xDFAC) + u"y"_qs + QChar(0xD83C)) << false;
+}
+
+// Saved files keep the layout they always had: the writer gives Qt's JSON writer's bytes exactly.
+void VellumarDocumentTest::layoutOfQtWriter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, everyField);
+    VellumarDocument document = minimalDocument();
+    document.name = text;
+    document.comments.first().text = text;
+    document.comments.first().commenter = text;
+    if (everyField) {
+        document.totalFrames = std::numeric_limits<qint64>::max();
+        document.videoPath = u"/home/ann/Videos/Cut 3/Interview.mov"_qs;
+        document.videoBookmark = QByteArray("\x00\xff/bm", 5);
+        document.importedFrom = text;
+        document.webReviewRounds = QList<WebReviewRound>{{1, u"2026-12-01T10:00:00Z"_qs, std::nullopt},
+                                                         {2, u"2026-12-08T10:00:00Z"_qs, text}};
+        document.webReviewRoundsGenerated = 2;
+        document.roundNumber = -3;
+        document.roundNote = text;
+        document.roundDate = u"2026-12-08"_qs;
+        document.libraryPath = u"/media/ann/Drive/Edit.fcpbundle"_qs;
+        document.libraryBookmark = QByteArray();
+        StoredComment bare;
+        bare.frame = std::numeric_limits<qint64>::min();
+        document.comments = {commentWithEveryField(), bare, document.comments.first()};
+    }
+    QCOMPARE(document.encoded(), qtWriterBytes(document));
+
+    document.comments.clear();
+    document.webReviewRounds = QList<WebReviewRound>();
+    QCOMPARE(document.encoded(), qtWriterBytes(document));
 }
 
 void VellumarDocumentTest::refusals_data()
