@@ -555,7 +555,7 @@ private:
             differs = !(field == value);
         field = std::forward<U>(value);
         if (differs || notify == Notify::always)
-            emit(this->*changed)();
+            emit (this->*changed)();
         return differs;
     }
 
