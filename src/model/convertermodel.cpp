@@ -1,0 +1,98 @@
+#include "model/convertermodel.h"
+
+#include "export/exportfilename.h"
+
+#include <QFileInfo>
+
+using namespace Model;
+
+ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *parent)
+    : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams), m_jobs(m_inputs.gates)
+{
+    readSettings();
+    m_state.reportGenerationID = QUuid::createUuid();
+    // Both run in the background: the first window never waits for a folder walk.
+    scanLibrary();
+    refreshDiscoveredLibraries();
+}
+
+ConverterModel::~ConverterModel()
+{
+    // No worker may outlive the state it reports to.
+    m_jobs.cancelAll();
+}
+
+std::optional<QString> ConverterModel::documentName() const
+{
+    if (!m_state.documentURL)
+        return std::nullopt;
+    return nameWithoutExtension(QFileInfo(*m_state.documentURL).fileName());
+}
+
+void ConverterModel::emitSourceDerived()
+{
+    emit hasSourceChanged();
+    emit canSaveChanged();
+    emit visibleWarningsChanged();
+}
+
+void ConverterModel::askForSaveLocation(const SaveLocationRequest &request,
+                                        std::function<void(ConverterModel &, std::optional<QString>)> answer)
+{
+    if (!m_seams.dialogs) {
+        answer(*this, std::nullopt);
+        return;
+    }
+    m_seams.dialogs->askForSaveLocation(
+        request, [model = QPointer<ConverterModel>(this), answer = std::move(answer)](std::optional<QString> path) {
+            if (model)
+                answer(*model, std::move(path));
+        });
+}
+
+void ConverterModel::showAlert(const AlertRequest &request, std::function<void(ConverterModel &, qsizetype)> answer)
+{
+    if (!m_seams.dialogs)
+        return;
+    m_seams.dialogs->showAlert(request, [model = QPointer<ConverterModel>(this), answer = std::move(answer)](qsizetype button) {
+        if (model)
+            answer(*model, button);
+    });
+}
+
+// Window triggers: the menus raise them, the windows act and lower them.
+
+void ConverterModel::setIsShowingHelp(bool value)
+{
+    assign(m_state.isShowingHelp, value, &ConverterModel::isShowingHelpChanged);
+}
+
+void ConverterModel::setFocusSearchTrigger(bool value)
+{
+    assign(m_state.focusSearchTrigger, value, &ConverterModel::focusSearchTriggerChanged);
+}
+
+void ConverterModel::setToggleCommentsTrigger(bool value)
+{
+    assign(m_state.toggleCommentsTrigger, value, &ConverterModel::toggleCommentsTriggerChanged);
+}
+
+void ConverterModel::setIsClosingWindow(bool value)
+{
+    assign(m_state.isClosingWindow, value, &ConverterModel::isClosingWindowChanged);
+}
+
+void ConverterModel::requestSearchFocus()
+{
+    setFocusSearchTrigger(true);
+}
+
+void ConverterModel::toggleComments()
+{
+    setToggleCommentsTrigger(!m_state.toggleCommentsTrigger);
+}
+
+void ConverterModel::showHelp()
+{
+    setIsShowingHelp(true);
+}

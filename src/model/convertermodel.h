@@ -1,0 +1,583 @@
+#pragma once
+
+#include "model/jobs.h"
+#include "model/modelstate.h"
+#include "model/modeltypes.h"
+#include "model/seams.h"
+#include "platform/settingsstore.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QTimeZone>
+#include <QUndoStack>
+#include <QVariant>
+
+#include <chrono>
+#include <concepts>
+#include <memory>
+
+namespace Model {
+
+/// The plain inputs of the model, fixed for its life.
+struct ModelInputs {
+    Platform::SettingsStore settings;
+    /// Dates, the default page size and the web page's language follow these.
+    QLocale locale = QLocale::system();
+    QTimeZone timeZone = QTimeZone::systemTimeZone();
+    /// Where library discovery looks besides the reference folders.
+    QStringList discoveryRoots;
+    /// Report previews and shared files are written below it.
+    QString temporaryRoot = QDir::tempPath();
+    std::chrono::milliseconds reportPause{350};
+    std::chrono::milliseconds hoverStillPause{80};
+    /// Tests hold workers with these; the application leaves them none.
+    JobGates *gates = nullptr;
+};
+
+/// The services the model calls; each must outlive it.
+struct ModelSeams {
+    Dialogs *dialogs = nullptr;
+    Workspace *workspace = nullptr;
+    const MediaBackend *media = nullptr;
+};
+
+} // namespace Model
+
+/// The one state object of the application: the open review, every import and export setting,
+/// the comment edit layers, the library lookup, the background jobs and the messages. Lives on
+/// the GUI thread from launch to quit. Every observed field notifies only when an assignment
+/// changes it, and its handler runs after every assignment, equal values included.
+class ConverterModel final : public QObject
+{
+    Q_OBJECT
+    // Review identity.
+    Q_PROPERTY(std::optional<QString> fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(std::optional<QByteArray> fileData READ fileData WRITE setFileData NOTIFY fileDataChanged)
+    Q_PROPERTY(Model::Origin origin READ origin WRITE setOrigin NOTIFY originChanged)
+    Q_PROPERTY(std::optional<QString> documentURL READ documentURL WRITE setDocumentURL NOTIFY documentURLChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges WRITE setHasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    // Comment sets and edit layers.
+    Q_PROPERTY(std::optional<CommentSource> baseSource READ baseSource WRITE setBaseSource NOTIFY baseSourceChanged)
+    Q_PROPERTY(std::optional<CommentSource> source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QList<ReviewComment> authoredComments READ authoredComments WRITE setAuthoredComments NOTIFY authoredCommentsChanged)
+    Q_PROPERTY(Model::EditedComments editedComments READ editedComments WRITE setEditedComments NOTIFY editedCommentsChanged)
+    Q_PROPERTY(Model::CommentIndexes deletedComments READ deletedComments WRITE setDeletedComments NOTIFY deletedCommentsChanged)
+    Q_PROPERTY(std::optional<CommentDraft> commentDraft READ commentDraft WRITE setCommentDraft NOTIFY commentDraftChanged)
+    Q_PROPERTY(Model::CommentIndexes excluded READ excluded WRITE setExcluded NOTIFY excludedChanged)
+    Q_PROPERTY(bool isConfirmingBulkDelete READ isConfirmingBulkDelete WRITE setIsConfirmingBulkDelete NOTIFY isConfirmingBulkDeleteChanged)
+    // List and selection.
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(std::optional<qint64> selectedReviewRound READ selectedReviewRound WRITE setSelectedReviewRound NOTIFY selectedReviewRoundChanged)
+    Q_PROPERTY(QList<ReviewComment> visibleComments READ visibleComments WRITE setVisibleComments NOTIFY visibleCommentsChanged)
+    Q_PROPERTY(std::optional<QUuid> selectedCommentID READ selectedCommentID WRITE setSelectedCommentID NOTIFY selectedCommentIDChanged)
+    Q_PROPERTY(std::optional<QUuid> hoveredCommentID READ hoveredCommentID WRITE setHoveredCommentID NOTIFY hoveredCommentIDChanged)
+    Q_PROPERTY(std::optional<QByteArray> hoveredStill READ hoveredStill WRITE setHoveredStill NOTIFY hoveredStillChanged)
+    // Import inputs.
+    Q_PROPERTY(FrameRate frameRate READ frameRate WRITE setFrameRate NOTIFY frameRateChanged)
+    Q_PROPERTY(QString durationFramesText READ durationFramesText WRITE setDurationFramesText NOTIFY durationFramesTextChanged)
+    Q_PROPERTY(QString edlImportStartTimecodeText READ edlImportStartTimecodeText WRITE setEdlImportStartTimecodeText NOTIFY edlImportStartTimecodeTextChanged)
+    Q_PROPERTY(std::optional<CommentParser::CSVColumnMapping> csvColumnMapping READ csvColumnMapping WRITE setCsvColumnMapping NOTIFY csvColumnMappingChanged)
+    Q_PROPERTY(std::optional<CommentParser::CSVPreview> csvPreview READ csvPreview WRITE setCsvPreview NOTIFY csvPreviewChanged)
+    Q_PROPERTY(bool isChoosingCSVColumns READ isChoosingCSVColumns WRITE setIsChoosingCSVColumns NOTIFY isChoosingCSVColumnsChanged)
+    Q_PROPERTY(Model::PendingCSVMapping pendingCSVMapping READ pendingCSVMapping WRITE setPendingCSVMapping NOTIFY pendingCSVMappingChanged)
+    Q_PROPERTY(QString commenterName READ commenterName WRITE setCommenterName NOTIFY commenterNameChanged)
+    Q_PROPERTY(bool overrideImportedCommenter READ overrideImportedCommenter WRITE setOverrideImportedCommenter NOTIFY overrideImportedCommenterChanged)
+    // Media.
+    Q_PROPERTY(std::optional<MediaReference> media READ media WRITE setMedia NOTIFY mediaChanged)
+    Q_PROPERTY(std::optional<QString> pendingMediaReplacement READ pendingMediaReplacement WRITE setPendingMediaReplacement NOTIFY pendingMediaReplacementChanged)
+    Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
+    Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
+    // Library and folders.
+    Q_PROPERTY(std::optional<QString> libraryLocation READ libraryLocation WRITE setLibraryLocation NOTIFY libraryLocationChanged)
+    Q_PROPERTY(bool isScanningLibrary READ isScanningLibrary WRITE setIsScanningLibrary NOTIFY isScanningLibraryChanged)
+    Q_PROPERTY(bool isSearchingReferenceFolders READ isSearchingReferenceFolders WRITE setIsSearchingReferenceFolders NOTIFY isSearchingReferenceFoldersChanged)
+    Q_PROPERTY(std::optional<QString> locatedEvent READ locatedEvent WRITE setLocatedEvent NOTIFY locatedEventChanged)
+    Q_PROPERTY(bool mediaNotInLibrary READ mediaNotInLibrary WRITE setMediaNotInLibrary NOTIFY mediaNotInLibraryChanged)
+    Q_PROPERTY(QStringList availableEvents READ availableEvents WRITE setAvailableEvents NOTIFY availableEventsChanged)
+    Q_PROPERTY(QStringList discoveredLibraries READ discoveredLibraries WRITE setDiscoveredLibraries NOTIFY discoveredLibrariesChanged)
+    Q_PROPERTY(QStringList referenceFolders READ referenceFolders WRITE setReferenceFolders NOTIFY referenceFoldersChanged)
+    Q_PROPERTY(QString eventName READ eventName WRITE setEventName NOTIFY eventNameChanged)
+    // Export settings.
+    Q_PROPERTY(Model::ExportTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(Model::ExportTab lastSelectedEditor READ lastSelectedEditor WRITE setLastSelectedEditor NOTIFY lastSelectedEditorChanged)
+    Q_PROPERTY(Model::TabLabelDisplay tabLabelDisplay READ tabLabelDisplay WRITE setTabLabelDisplay NOTIFY tabLabelDisplayChanged)
+    Q_PROPERTY(bool useBrowserClip READ useBrowserClip WRITE setUseBrowserClip NOTIFY useBrowserClipChanged)
+    Q_PROPERTY(bool includeTitles READ includeTitles WRITE setIncludeTitles NOTIFY includeTitlesChanged)
+    Q_PROPERTY(bool includeCommenter READ includeCommenter WRITE setIncludeCommenter NOTIFY includeCommenterChanged)
+    Q_PROPERTY(MarkerType markerType READ markerType WRITE setMarkerType NOTIFY markerTypeChanged)
+    Q_PROPERTY(QString clipSuffix READ clipSuffix WRITE setClipSuffix NOTIFY clipSuffixChanged)
+    Q_PROPERTY(EDLBuilder::MarkerColor davinciColor READ davinciColor WRITE setDavinciColor NOTIFY davinciColorChanged)
+    Q_PROPERTY(QString davinciStartTimecodeText READ davinciStartTimecodeText WRITE setDavinciStartTimecodeText NOTIFY davinciStartTimecodeTextChanged)
+    Q_PROPERTY(QString premiereSequenceName READ premiereSequenceName WRITE setPremiereSequenceName NOTIFY premiereSequenceNameChanged)
+    Q_PROPERTY(QString premiereStartTimecodeText READ premiereStartTimecodeText WRITE setPremiereStartTimecodeText NOTIFY premiereStartTimecodeTextChanged)
+    Q_PROPERTY(AvidTXTBuilder::MarkerColor avidColor READ avidColor WRITE setAvidColor NOTIFY avidColorChanged)
+    Q_PROPERTY(QString avidTrack READ avidTrack WRITE setAvidTrack NOTIFY avidTrackChanged)
+    Q_PROPERTY(QString avidStartTimecodeText READ avidStartTimecodeText WRITE setAvidStartTimecodeText NOTIFY avidStartTimecodeTextChanged)
+    Q_PROPERTY(qint64 subtitleDuration READ subtitleDuration WRITE setSubtitleDuration NOTIFY subtitleDurationChanged)
+    Q_PROPERTY(bool isExporting READ isExporting WRITE setIsExporting NOTIFY isExportingChanged)
+    // Report.
+    Q_PROPERTY(QString reportTitle READ reportTitle WRITE setReportTitle NOTIFY reportTitleChanged)
+    Q_PROPERTY(PDFReportBuilder::PageSize reportPageSize READ reportPageSize WRITE setReportPageSize NOTIFY reportPageSizeChanged)
+    Q_PROPERTY(bool reportIncludesStills READ reportIncludesStills WRITE setReportIncludesStills NOTIFY reportIncludesStillsChanged)
+    Q_PROPERTY(QImage reportPreview READ reportPreview WRITE setReportPreview NOTIFY reportPreviewChanged)
+    Q_PROPERTY(qint64 reportPreviewPages READ reportPreviewPages WRITE setReportPreviewPages NOTIFY reportPreviewPagesChanged)
+    Q_PROPERTY(bool isPreviewingReport READ isPreviewingReport WRITE setIsPreviewingReport NOTIFY isPreviewingReportChanged)
+    Q_PROPERTY(std::optional<QString> reportPreviewFileURL READ reportPreviewFileURL WRITE setReportPreviewFileURL NOTIFY reportPreviewFileURLChanged)
+    Q_PROPERTY(bool isBuildingReport READ isBuildingReport WRITE setIsBuildingReport NOTIFY isBuildingReportChanged)
+    Q_PROPERTY(double reportProgress READ reportProgress WRITE setReportProgress NOTIFY reportProgressChanged)
+    // Web review.
+    Q_PROPERTY(Model::WebReviewVideoMode webReviewVideoMode READ webReviewVideoMode WRITE setWebReviewVideoMode NOTIFY webReviewVideoModeChanged)
+    Q_PROPERTY(QString webReviewVideoLink READ webReviewVideoLink WRITE setWebReviewVideoLink NOTIFY webReviewVideoLinkChanged)
+    Q_PROPERTY(QString webReviewDownloadLink READ webReviewDownloadLink WRITE setWebReviewDownloadLink NOTIFY webReviewDownloadLinkChanged)
+    Q_PROPERTY(Model::WebReviewRounds webReviewRounds READ webReviewRounds WRITE setWebReviewRounds NOTIFY webReviewRoundsChanged)
+    Q_PROPERTY(qint64 legacyWebReviewRoundFloor READ legacyWebReviewRoundFloor WRITE setLegacyWebReviewRoundFloor NOTIFY legacyWebReviewRoundFloorChanged)
+    Q_PROPERTY(std::optional<qint64> webReviewRoundOverride READ webReviewRoundOverride WRITE setWebReviewRoundOverride NOTIFY webReviewRoundOverrideChanged)
+    Q_PROPERTY(QString webReviewRoundNote READ webReviewRoundNote WRITE setWebReviewRoundNote NOTIFY webReviewRoundNoteChanged)
+    Q_PROPERTY(std::optional<Model::PendingWebReviewImport> pendingWebReviewImport READ pendingWebReviewImport WRITE setPendingWebReviewImport NOTIFY pendingWebReviewImportChanged)
+    // Messages.
+    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(std::optional<QString> statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
+    Q_PROPERTY(std::optional<Model::SuccessNotice> successNotice READ successNotice WRITE setSuccessNotice NOTIFY successNoticeChanged)
+    Q_PROPERTY(QSet<QString> dismissedWarnings READ dismissedWarnings WRITE setDismissedWarnings NOTIFY dismissedWarningsChanged)
+    // Pickers, share and window triggers.
+    Q_PROPERTY(std::optional<Model::FilePickerKind> activePicker READ activePicker WRITE setActivePicker NOTIFY activePickerChanged)
+    Q_PROPERTY(std::optional<QString> fileToShare READ fileToShare WRITE setFileToShare NOTIFY fileToShareChanged)
+    Q_PROPERTY(bool isPreparingShare READ isPreparingShare WRITE setIsPreparingShare NOTIFY isPreparingShareChanged)
+    Q_PROPERTY(bool isShowingHelp READ isShowingHelp WRITE setIsShowingHelp NOTIFY isShowingHelpChanged)
+    Q_PROPERTY(bool focusSearchTrigger READ focusSearchTrigger WRITE setFocusSearchTrigger NOTIFY focusSearchTriggerChanged)
+    Q_PROPERTY(bool toggleCommentsTrigger READ toggleCommentsTrigger WRITE setToggleCommentsTrigger NOTIFY toggleCommentsTriggerChanged)
+    Q_PROPERTY(bool isClosingWindow READ isClosingWindow WRITE setIsClosingWindow NOTIFY isClosingWindowChanged)
+    // Derived; each notifies after any change of its inputs.
+    Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(std::optional<QString> documentName READ documentName NOTIFY documentNameChanged)
+    Q_PROPERTY(QStringList visibleWarnings READ visibleWarnings NOTIFY visibleWarningsChanged)
+
+public:
+    using Origin = Model::Origin;
+    using ExportTab = Model::ExportTab;
+    using TabLabelDisplay = Model::TabLabelDisplay;
+    using WebReviewVideoMode = Model::WebReviewVideoMode;
+    using SuccessNotice = Model::SuccessNotice;
+    using PendingCSVMapping = Model::PendingCSVMapping;
+    using PendingWebReviewImport = Model::PendingWebReviewImport;
+    using ReportInput = Model::ReportInput;
+    using ReportArtifact = Model::ReportArtifact;
+
+    /// Reads the settings and starts the library lookup in the background; never fails and
+    /// never waits for a folder walk.
+    ConverterModel(Model::ModelInputs inputs, Model::ModelSeams seams, QObject *parent = nullptr);
+    /// Cancels every job and waits for the workers.
+    ~ConverterModel() override;
+
+    ConverterModel(const ConverterModel &) = delete;
+    ConverterModel &operator=(const ConverterModel &) = delete;
+
+    [[nodiscard]] const Model::ModelInputs &inputs() const { return m_inputs; }
+    [[nodiscard]] QUndoStack *undoStack() { return &m_undoStack; }
+    [[nodiscard]] Model::Jobs &jobs() { return m_jobs; }
+
+    // Derived values.
+    /// A review is open.
+    [[nodiscard]] bool hasSource() const { return m_state.source.has_value(); }
+    [[nodiscard]] bool canSave() const { return hasSource(); }
+    /// The document file's name without its last extension.
+    [[nodiscard]] std::optional<QString> documentName() const;
+    /// The open set's warnings in order, without the dismissed texts.
+    [[nodiscard]] QStringList visibleWarnings() const;
+
+    // Stored fields.
+    // Review identity.
+    [[nodiscard]] const std::optional<QString> &fileName() const { return m_state.fileName; }
+    [[nodiscard]] const std::optional<QByteArray> &fileData() const { return m_state.fileData; }
+    [[nodiscard]] Model::Origin origin() const { return m_state.origin; }
+    [[nodiscard]] const std::optional<QString> &documentURL() const { return m_state.documentURL; }
+    [[nodiscard]] bool hasUnsavedChanges() const { return m_state.hasUnsavedChanges; }
+    // Comment sets and edit layers.
+    [[nodiscard]] const std::optional<CommentSource> &baseSource() const { return m_state.baseSource; }
+    [[nodiscard]] const std::optional<CommentSource> &source() const { return m_state.source; }
+    [[nodiscard]] const QList<ReviewComment> &authoredComments() const { return m_state.authoredComments; }
+    [[nodiscard]] const Model::EditedComments &editedComments() const { return m_state.editedComments; }
+    [[nodiscard]] const Model::CommentIndexes &deletedComments() const { return m_state.deletedComments; }
+    [[nodiscard]] const std::optional<CommentDraft> &commentDraft() const { return m_state.commentDraft; }
+    [[nodiscard]] const Model::CommentIndexes &excluded() const { return m_state.excluded; }
+    [[nodiscard]] bool isConfirmingBulkDelete() const { return m_state.isConfirmingBulkDelete; }
+    // List and selection.
+    [[nodiscard]] const QString &search() const { return m_state.search; }
+    [[nodiscard]] const std::optional<qint64> &selectedReviewRound() const { return m_state.selectedReviewRound; }
+    [[nodiscard]] const QList<ReviewComment> &visibleComments() const { return m_state.visibleComments; }
+    [[nodiscard]] const std::optional<QUuid> &selectedCommentID() const { return m_state.selectedCommentID; }
+    [[nodiscard]] const std::optional<QUuid> &hoveredCommentID() const { return m_state.hoveredCommentID; }
+    [[nodiscard]] const std::optional<QByteArray> &hoveredStill() const { return m_state.hoveredStill; }
+    // Import inputs.
+    [[nodiscard]] const FrameRate &frameRate() const { return m_state.frameRate; }
+    [[nodiscard]] const QString &durationFramesText() const { return m_state.durationFramesText; }
+    [[nodiscard]] const QString &edlImportStartTimecodeText() const { return m_state.edlImportStartTimecodeText; }
+    [[nodiscard]] const std::optional<CommentParser::CSVColumnMapping> &csvColumnMapping() const { return m_state.csvColumnMapping; }
+    [[nodiscard]] const std::optional<CommentParser::CSVPreview> &csvPreview() const { return m_state.csvPreview; }
+    [[nodiscard]] bool isChoosingCSVColumns() const { return m_state.isChoosingCSVColumns; }
+    [[nodiscard]] const Model::PendingCSVMapping &pendingCSVMapping() const { return m_state.pendingCSVMapping; }
+    [[nodiscard]] const QString &commenterName() const { return m_state.commenterName; }
+    [[nodiscard]] bool overrideImportedCommenter() const { return m_state.overrideImportedCommenter; }
+    // Media.
+    [[nodiscard]] const std::optional<MediaReference> &media() const { return m_state.media; }
+    [[nodiscard]] const std::optional<QString> &pendingMediaReplacement() const { return m_state.pendingMediaReplacement; }
+    [[nodiscard]] VideoPlayerController *playerController() const { return m_playerController.get(); }
+    [[nodiscard]] bool isLoadingMedia() const { return m_state.isLoadingMedia; }
+    // Library and folders.
+    [[nodiscard]] const std::optional<QString> &libraryLocation() const { return m_state.libraryLocation; }
+    [[nodiscard]] bool isScanningLibrary() const { return m_state.isScanningLibrary; }
+    [[nodiscard]] bool isSearchingReferenceFolders() const { return m_state.isSearchingReferenceFolders; }
+    [[nodiscard]] const std::optional<QString> &locatedEvent() const { return m_state.locatedEvent; }
+    [[nodiscard]] bool mediaNotInLibrary() const { return m_state.mediaNotInLibrary; }
+    [[nodiscard]] const QStringList &availableEvents() const { return m_state.availableEvents; }
+    [[nodiscard]] const QStringList &discoveredLibraries() const { return m_state.discoveredLibraries; }
+    [[nodiscard]] const QStringList &referenceFolders() const { return m_state.referenceFolders; }
+    [[nodiscard]] const QString &eventName() const { return m_state.eventName; }
+    // Export settings.
+    [[nodiscard]] Model::ExportTab selectedTab() const { return m_state.selectedTab; }
+    [[nodiscard]] Model::ExportTab lastSelectedEditor() const { return m_state.lastSelectedEditor; }
+    [[nodiscard]] Model::TabLabelDisplay tabLabelDisplay() const { return m_state.tabLabelDisplay; }
+    [[nodiscard]] bool useBrowserClip() const { return m_state.useBrowserClip; }
+    [[nodiscard]] bool includeTitles() const { return m_state.includeTitles; }
+    [[nodiscard]] bool includeCommenter() const { return m_state.includeCommenter; }
+    [[nodiscard]] MarkerType markerType() const { return m_state.markerType; }
+    [[nodiscard]] const QString &clipSuffix() const { return m_state.clipSuffix; }
+    [[nodiscard]] EDLBuilder::MarkerColor davinciColor() const { return m_state.davinciColor; }
+    [[nodiscard]] const QString &davinciStartTimecodeText() const { return m_state.davinciStartTimecodeText; }
+    [[nodiscard]] const QString &premiereSequenceName() const { return m_state.premiereSequenceName; }
+    [[nodiscard]] const QString &premiereStartTimecodeText() const { return m_state.premiereStartTimecodeText; }
+    [[nodiscard]] AvidTXTBuilder::MarkerColor avidColor() const { return m_state.avidColor; }
+    [[nodiscard]] const QString &avidTrack() const { return m_state.avidTrack; }
+    [[nodiscard]] const QString &avidStartTimecodeText() const { return m_state.avidStartTimecodeText; }
+    [[nodiscard]] qint64 subtitleDuration() const { return m_state.subtitleDuration; }
+    [[nodiscard]] bool isExporting() const { return m_state.isExporting; }
+    // Report.
+    [[nodiscard]] const QString &reportTitle() const { return m_state.reportTitle; }
+    [[nodiscard]] PDFReportBuilder::PageSize reportPageSize() const { return m_state.reportPageSize; }
+    [[nodiscard]] bool reportIncludesStills() const { return m_state.reportIncludesStills; }
+    [[nodiscard]] const QImage &reportPreview() const { return m_state.reportPreview; }
+    [[nodiscard]] qint64 reportPreviewPages() const { return m_state.reportPreviewPages; }
+    [[nodiscard]] bool isPreviewingReport() const { return m_state.isPreviewingReport; }
+    [[nodiscard]] const std::optional<QString> &reportPreviewFileURL() const { return m_state.reportPreviewFileURL; }
+    [[nodiscard]] bool isBuildingReport() const { return m_state.isBuildingReport; }
+    [[nodiscard]] double reportProgress() const { return m_state.reportProgress; }
+    // Web review.
+    [[nodiscard]] Model::WebReviewVideoMode webReviewVideoMode() const { return m_state.webReviewVideoMode; }
+    [[nodiscard]] const QString &webReviewVideoLink() const { return m_state.webReviewVideoLink; }
+    [[nodiscard]] const QString &webReviewDownloadLink() const { return m_state.webReviewDownloadLink; }
+    [[nodiscard]] const Model::WebReviewRounds &webReviewRounds() const { return m_state.webReviewRounds; }
+    [[nodiscard]] qint64 legacyWebReviewRoundFloor() const { return m_state.legacyWebReviewRoundFloor; }
+    [[nodiscard]] const std::optional<qint64> &webReviewRoundOverride() const { return m_state.webReviewRoundOverride; }
+    [[nodiscard]] const QString &webReviewRoundNote() const { return m_state.webReviewRoundNote; }
+    [[nodiscard]] const std::optional<Model::PendingWebReviewImport> &pendingWebReviewImport() const { return m_state.pendingWebReviewImport; }
+    // Messages.
+    [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_state.errorMessage; }
+    [[nodiscard]] const std::optional<QString> &statusMessage() const { return m_state.statusMessage; }
+    [[nodiscard]] const std::optional<Model::SuccessNotice> &successNotice() const { return m_state.successNotice; }
+    [[nodiscard]] const QSet<QString> &dismissedWarnings() const { return m_state.dismissedWarnings; }
+    // Pickers, share and window triggers.
+    [[nodiscard]] const std::optional<Model::FilePickerKind> &activePicker() const { return m_state.activePicker; }
+    [[nodiscard]] const std::optional<QString> &fileToShare() const { return m_state.fileToShare; }
+    [[nodiscard]] bool isPreparingShare() const { return m_state.isPreparingShare; }
+    [[nodiscard]] bool isShowingHelp() const { return m_state.isShowingHelp; }
+    [[nodiscard]] bool focusSearchTrigger() const { return m_state.focusSearchTrigger; }
+    [[nodiscard]] bool toggleCommentsTrigger() const { return m_state.toggleCommentsTrigger; }
+    [[nodiscard]] bool isClosingWindow() const { return m_state.isClosingWindow; }
+
+    // Bookkeeping fields, notifying nobody.
+    [[nodiscard]] qint64 nextAuthoredIndex() const { return m_state.nextAuthoredIndex; }
+    [[nodiscard]] const Model::StillCache &hoverStills() const { return m_state.hoverStills; }
+    [[nodiscard]] const std::optional<ReportArtifact> &reportArtifact() const { return m_state.reportArtifact; }
+    [[nodiscard]] const QUuid &reportGenerationID() const { return m_state.reportGenerationID; }
+    [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
+
+    // Setters.
+    // Review identity.
+    void setFileName(const std::optional<QString> &value);
+    void setFileData(const std::optional<QByteArray> &value);
+    void setOrigin(Model::Origin value);
+    void setDocumentURL(const std::optional<QString> &value);
+    void setHasUnsavedChanges(bool value);
+    // Comment sets and edit layers.
+    void setBaseSource(const std::optional<CommentSource> &value);
+    void setSource(const std::optional<CommentSource> &value);
+    void setAuthoredComments(const QList<ReviewComment> &value);
+    void setEditedComments(const Model::EditedComments &value);
+    void setDeletedComments(const Model::CommentIndexes &value);
+    void setCommentDraft(const std::optional<CommentDraft> &value);
+    void setExcluded(const Model::CommentIndexes &value);
+    void setIsConfirmingBulkDelete(bool value);
+    // List and selection.
+    void setSearch(const QString &value);
+    void setSelectedReviewRound(const std::optional<qint64> &value);
+    void setVisibleComments(const QList<ReviewComment> &value);
+    void setSelectedCommentID(const std::optional<QUuid> &value);
+    void setHoveredCommentID(const std::optional<QUuid> &value);
+    void setHoveredStill(const std::optional<QByteArray> &value);
+    // Import inputs.
+    void setFrameRate(const FrameRate &value);
+    void setDurationFramesText(const QString &value);
+    void setEdlImportStartTimecodeText(const QString &value);
+    void setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value);
+    void setCsvPreview(const std::optional<CommentParser::CSVPreview> &value);
+    void setIsChoosingCSVColumns(bool value);
+    void setPendingCSVMapping(const Model::PendingCSVMapping &value);
+    void setCommenterName(const QString &value);
+    void setOverrideImportedCommenter(bool value);
+    // Media.
+    void setMedia(const std::optional<MediaReference> &value);
+    void setPendingMediaReplacement(const std::optional<QString> &value);
+    /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
+    void setPlayerController(std::unique_ptr<VideoPlayerController> value);
+    void setIsLoadingMedia(bool value);
+    // Library and folders.
+    void setLibraryLocation(const std::optional<QString> &value);
+    void setIsScanningLibrary(bool value);
+    void setIsSearchingReferenceFolders(bool value);
+    void setLocatedEvent(const std::optional<QString> &value);
+    void setMediaNotInLibrary(bool value);
+    void setAvailableEvents(const QStringList &value);
+    void setDiscoveredLibraries(const QStringList &value);
+    void setReferenceFolders(const QStringList &value);
+    void setEventName(const QString &value);
+    // Export settings.
+    void setSelectedTab(Model::ExportTab value);
+    void setLastSelectedEditor(Model::ExportTab value);
+    void setTabLabelDisplay(Model::TabLabelDisplay value);
+    void setUseBrowserClip(bool value);
+    void setIncludeTitles(bool value);
+    void setIncludeCommenter(bool value);
+    void setMarkerType(MarkerType value);
+    void setClipSuffix(const QString &value);
+    void setDavinciColor(EDLBuilder::MarkerColor value);
+    void setDavinciStartTimecodeText(const QString &value);
+    void setPremiereSequenceName(const QString &value);
+    void setPremiereStartTimecodeText(const QString &value);
+    void setAvidColor(AvidTXTBuilder::MarkerColor value);
+    void setAvidTrack(const QString &value);
+    void setAvidStartTimecodeText(const QString &value);
+    void setSubtitleDuration(qint64 value);
+    void setIsExporting(bool value);
+    // Report.
+    void setReportTitle(const QString &value);
+    void setReportPageSize(PDFReportBuilder::PageSize value);
+    void setReportIncludesStills(bool value);
+    void setReportPreview(const QImage &value);
+    void setReportPreviewPages(qint64 value);
+    void setIsPreviewingReport(bool value);
+    void setReportPreviewFileURL(const std::optional<QString> &value);
+    void setIsBuildingReport(bool value);
+    void setReportProgress(double value);
+    // Web review.
+    void setWebReviewVideoMode(Model::WebReviewVideoMode value);
+    void setWebReviewVideoLink(const QString &value);
+    void setWebReviewDownloadLink(const QString &value);
+    void setWebReviewRounds(const Model::WebReviewRounds &value);
+    void setLegacyWebReviewRoundFloor(qint64 value);
+    void setWebReviewRoundOverride(const std::optional<qint64> &value);
+    void setWebReviewRoundNote(const QString &value);
+    void setPendingWebReviewImport(const std::optional<Model::PendingWebReviewImport> &value);
+    // Messages.
+    void setErrorMessage(const std::optional<QString> &value);
+    void setStatusMessage(const std::optional<QString> &value);
+    void setSuccessNotice(const std::optional<Model::SuccessNotice> &value);
+    void setDismissedWarnings(const QSet<QString> &value);
+    // Pickers, share and window triggers.
+    void setActivePicker(const std::optional<Model::FilePickerKind> &value);
+    void setFileToShare(const std::optional<QString> &value);
+    void setIsPreparingShare(bool value);
+    void setIsShowingHelp(bool value);
+    void setFocusSearchTrigger(bool value);
+    void setToggleCommentsTrigger(bool value);
+    void setIsClosingWindow(bool value);
+
+    // Document.
+    /// Forgets the open review and returns to the empty state; settings, the library and the
+    /// window triggers stay. Cancels the jobs of the closed review, so nothing of it comes back.
+    void resetDocument();
+
+    // Messages.
+    /// Hides every warning of the open set, then clears the status text.
+    void dismissAllWarnings();
+    void dismissError();
+    /// Clears the notice only when it is the one with this id.
+    void dismissSuccessNotice(const QUuid &id);
+
+    // Dialogs. The answer reaches the model only while it exists; without a dialog service
+    // (a model built without windows) the panel counts as cancelled.
+    void askForSaveLocation(const Model::SaveLocationRequest &request,
+                            std::function<void(ConverterModel &, std::optional<QString>)> answer);
+    void showAlert(const Model::AlertRequest &request, std::function<void(ConverterModel &, qsizetype)> answer);
+
+    // Menu commands.
+    void requestSearchFocus();
+    void toggleComments();
+    void showHelp();
+
+    // Shared steps of the areas.
+    /// Throws the built report away.
+    void invalidateReport();
+    /// Starts a report generation unless a report exists or one is running.
+    void startReportGeneration();
+    /// Stops the report's export build and generation.
+    void cancelReportBuild();
+    /// Reads the imported comment export again with the current reading settings.
+    void reparseCommentExport();
+    /// The visible set: the base set with the edit layers applied.
+    void rebuildSource();
+    /// Empties the edit layers, the draft and the undo history.
+    void resetAuthoring();
+    /// Filters the visible list again.
+    void refreshVisibleComments();
+    /// Scans the chosen library or, without one, searches the reference folders.
+    void scanLibrary();
+    /// Finds the libraries on the machine in the background.
+    void refreshDiscoveredLibraries();
+
+signals:
+    // Review identity.
+    void fileNameChanged();
+    void fileDataChanged();
+    void originChanged();
+    void documentURLChanged();
+    void hasUnsavedChangesChanged();
+    // Comment sets and edit layers.
+    void baseSourceChanged();
+    void sourceChanged();
+    void authoredCommentsChanged();
+    void editedCommentsChanged();
+    void deletedCommentsChanged();
+    void commentDraftChanged();
+    void excludedChanged();
+    void isConfirmingBulkDeleteChanged();
+    // List and selection.
+    void searchChanged();
+    void selectedReviewRoundChanged();
+    void visibleCommentsChanged();
+    void selectedCommentIDChanged();
+    void hoveredCommentIDChanged();
+    void hoveredStillChanged();
+    // Import inputs.
+    void frameRateChanged();
+    void durationFramesTextChanged();
+    void edlImportStartTimecodeTextChanged();
+    void csvColumnMappingChanged();
+    void csvPreviewChanged();
+    void isChoosingCSVColumnsChanged();
+    void pendingCSVMappingChanged();
+    void commenterNameChanged();
+    void overrideImportedCommenterChanged();
+    // Media.
+    void mediaChanged();
+    void pendingMediaReplacementChanged();
+    void playerControllerChanged();
+    void isLoadingMediaChanged();
+    // Library and folders.
+    void libraryLocationChanged();
+    void isScanningLibraryChanged();
+    void isSearchingReferenceFoldersChanged();
+    void locatedEventChanged();
+    void mediaNotInLibraryChanged();
+    void availableEventsChanged();
+    void discoveredLibrariesChanged();
+    void referenceFoldersChanged();
+    void eventNameChanged();
+    // Export settings.
+    void selectedTabChanged();
+    void lastSelectedEditorChanged();
+    void tabLabelDisplayChanged();
+    void useBrowserClipChanged();
+    void includeTitlesChanged();
+    void includeCommenterChanged();
+    void markerTypeChanged();
+    void clipSuffixChanged();
+    void davinciColorChanged();
+    void davinciStartTimecodeTextChanged();
+    void premiereSequenceNameChanged();
+    void premiereStartTimecodeTextChanged();
+    void avidColorChanged();
+    void avidTrackChanged();
+    void avidStartTimecodeTextChanged();
+    void subtitleDurationChanged();
+    void isExportingChanged();
+    // Report.
+    void reportTitleChanged();
+    void reportPageSizeChanged();
+    void reportIncludesStillsChanged();
+    void reportPreviewChanged();
+    void reportPreviewPagesChanged();
+    void isPreviewingReportChanged();
+    void reportPreviewFileURLChanged();
+    void isBuildingReportChanged();
+    void reportProgressChanged();
+    // Web review.
+    void webReviewVideoModeChanged();
+    void webReviewVideoLinkChanged();
+    void webReviewDownloadLinkChanged();
+    void webReviewRoundsChanged();
+    void legacyWebReviewRoundFloorChanged();
+    void webReviewRoundOverrideChanged();
+    void webReviewRoundNoteChanged();
+    void pendingWebReviewImportChanged();
+    // Messages.
+    void errorMessageChanged();
+    void statusMessageChanged();
+    void successNoticeChanged();
+    void dismissedWarningsChanged();
+    // Pickers, share and window triggers.
+    void activePickerChanged();
+    void fileToShareChanged();
+    void isPreparingShareChanged();
+    void isShowingHelpChanged();
+    void focusSearchTriggerChanged();
+    void toggleCommentsTriggerChanged();
+    void isClosingWindowChanged();
+
+    void hasSourceChanged();
+    void canSaveChanged();
+    void documentNameChanged();
+    void visibleWarningsChanged();
+
+private:
+    enum class Notify { onChange, always };
+
+    /// The assignment rule: compare, store, notify on a change (or always). The caller runs the
+    /// field's handler afterwards, whatever this returns. True when the value changed.
+    template<typename T, typename U>
+    bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Notify notify = Notify::onChange)
+    {
+        // A type without equality (the success notice) counts every assignment as a change.
+        bool differs = true;
+        if constexpr (std::equality_comparable<T>)
+            differs = !(field == value);
+        field = std::forward<U>(value);
+        if (differs || notify == Notify::always)
+            emit (this->*changed)();
+        return differs;
+    }
+
+    /// Stores a persisted setting's value and writes it under its key.
+    template<typename T, typename U>
+    void assignPersisted(T &field, U &&value, void (ConverterModel::*changed)(), const QString &key,
+                         const QVariant &stored)
+    {
+        assign(field, std::forward<U>(value), changed);
+        m_inputs.settings.setValue(key, stored);
+    }
+    /// The one routine of the plain string settings: store in the field, then write the key.
+    void setPersistedString(QString Model::ModelState::*field, const QString &value,
+                            void (ConverterModel::*changed)(), const QString &key);
+
+    void readSettings();
+    void emitSourceDerived();
+
+    Model::ModelInputs m_inputs;
+    Model::ModelSeams m_seams;
+    Model::ModelState m_state;
+    std::unique_ptr<VideoPlayerController> m_playerController;
+    QUndoStack m_undoStack;
+    Model::Jobs m_jobs;
+};

@@ -1,0 +1,196 @@
+#include "model/convertermodel.h"
+
+#include "media/librarytarget.h"
+#include "model/storedsettings.h"
+#include "platform/filebookmark.h"
+
+using namespace Model;
+using namespace StoredSettings;
+
+namespace {
+
+/// The library the stored bookmark names, when it still exists. A bookmark that cannot be read
+/// or whose target is gone gives none and stays stored for the next launch.
+std::optional<QString> storedLibrary(const Platform::SettingsStore &settings)
+{
+    const QVariant stored = settings.value(finalCutLibraryBookmarkKey);
+    if (stored.typeId() != QMetaType::QByteArray && stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const std::optional<Platform::FileBookmark> bookmark = Platform::FileBookmark::fromData(stored.toByteArray());
+    if (!bookmark)
+        return std::nullopt;
+    const Platform::FileBookmark::Resolved resolved = bookmark->resolve();
+    if (!resolved.targetExists)
+        return std::nullopt;
+    return resolved.path;
+}
+
+template<typename Enum, typename Parse>
+Enum storedCase(const QVariant &stored, Parse parse, Enum fallback)
+{
+    const std::optional<QString> raw = StoredSettings::text(stored);
+    if (!raw)
+        return fallback;
+    return parse(*raw).value_or(fallback);
+}
+
+} // namespace
+
+void ConverterModel::readSettings()
+{
+    // Plain initial stores: no handler runs and nothing is written.
+    const Platform::SettingsStore &settings = m_inputs.settings;
+    const auto read = [&](const QString &key) { return settings.value(key); };
+    ModelState &s = m_state;
+
+    s.referenceFolders = LibraryTarget::searchFolders(settings);
+    s.libraryLocation = storedLibrary(settings);
+
+    const std::optional<QString> editorText = text(read(lastSelectedEditorKey));
+    const std::optional<ExportTab> editor = editorText ? exportTabFromRawValue(*editorText) : std::nullopt;
+    s.lastSelectedEditor = editor && isEditorTab(*editor) ? *editor : ExportTab::finalCutPro;
+    s.tabLabelDisplay = storedCase(read(tabLabelDisplayKey), tabLabelDisplayFromRawValue, s.tabLabelDisplay);
+    s.davinciColor = storedCase(read(davinciColorKey), EDLBuilder::markerColorFromRawValue, s.davinciColor);
+    s.avidColor = storedCase(read(avidColorKey), AvidTXTBuilder::markerColorFromRawValue, s.avidColor);
+    s.reportPageSize = storedCase(read(reportPageSizeKey), PDFReportBuilder::PageSize::fromRawValue,
+                                  defaultPageSize(m_inputs.locale));
+
+    s.davinciStartTimecodeText = text(read(davinciStartTimecodeKey)).value_or(s.davinciStartTimecodeText);
+    s.premiereSequenceName = text(read(premiereSequenceNameKey)).value_or(s.premiereSequenceName);
+    s.premiereStartTimecodeText = text(read(premiereStartTimecodeKey)).value_or(s.premiereStartTimecodeText);
+    s.avidTrack = text(read(avidTrackKey)).value_or(s.avidTrack);
+    s.avidStartTimecodeText = text(read(avidStartTimecodeKey)).value_or(s.avidStartTimecodeText);
+    s.clipSuffix = text(read(clipSuffixKey)).value_or(s.clipSuffix);
+    s.edlImportStartTimecodeText = text(read(edlImportStartTimecodeKey)).value_or(s.edlImportStartTimecodeText);
+    s.commenterName = text(read(commenterNameKey)).value_or(s.commenterName);
+
+    s.reportIncludesStills = boolean(read(reportIncludesStillsKey)).value_or(s.reportIncludesStills);
+    s.includeTitles = boolean(read(includeTitlesKey)).value_or(s.includeTitles);
+    s.includeCommenter = boolean(read(includeCommenterKey)).value_or(s.includeCommenter);
+    s.overrideImportedCommenter = boolean(read(overrideImportedCommenterKey)).value_or(s.overrideImportedCommenter);
+    s.subtitleDuration = StoredSettings::subtitleDuration(read(subtitleDurationKey));
+}
+
+void ConverterModel::setPersistedString(QString ModelState::*field, const QString &value,
+                                        void (ConverterModel::*changed)(), const QString &key)
+{
+    assignPersisted(m_state.*field, value, changed, key, value);
+}
+
+void ConverterModel::setSelectedTab(ExportTab value)
+{
+    assign(m_state.selectedTab, value, &ConverterModel::selectedTabChanged);
+    if (isEditorTab(value))
+        setLastSelectedEditor(value);
+    if (value == ExportTab::report)
+        startReportGeneration();
+}
+
+void ConverterModel::setLastSelectedEditor(ExportTab value)
+{
+    assignPersisted(m_state.lastSelectedEditor, value, &ConverterModel::lastSelectedEditorChanged,
+                    lastSelectedEditorKey, rawValue(value));
+}
+
+void ConverterModel::setTabLabelDisplay(TabLabelDisplay value)
+{
+    assignPersisted(m_state.tabLabelDisplay, value, &ConverterModel::tabLabelDisplayChanged, tabLabelDisplayKey,
+                    rawValue(value));
+}
+
+void ConverterModel::setDavinciColor(EDLBuilder::MarkerColor value)
+{
+    assignPersisted(m_state.davinciColor, value, &ConverterModel::davinciColorChanged, davinciColorKey,
+                    EDLBuilder::rawValue(value));
+}
+
+void ConverterModel::setDavinciStartTimecodeText(const QString &value)
+{
+    assignPersisted(m_state.davinciStartTimecodeText, value, &ConverterModel::davinciStartTimecodeTextChanged,
+                    davinciStartTimecodeKey, value);
+}
+
+void ConverterModel::setPremiereSequenceName(const QString &value)
+{
+    assignPersisted(m_state.premiereSequenceName, value, &ConverterModel::premiereSequenceNameChanged,
+                    premiereSequenceNameKey, value);
+}
+
+void ConverterModel::setPremiereStartTimecodeText(const QString &value)
+{
+    assignPersisted(m_state.premiereStartTimecodeText, value, &ConverterModel::premiereStartTimecodeTextChanged,
+                    premiereStartTimecodeKey, value);
+}
+
+void ConverterModel::setAvidColor(AvidTXTBuilder::MarkerColor value)
+{
+    assignPersisted(m_state.avidColor, value, &ConverterModel::avidColorChanged, avidColorKey,
+                    AvidTXTBuilder::rawValue(value));
+}
+
+void ConverterModel::setAvidTrack(const QString &value)
+{
+    setPersistedString(&ModelState::avidTrack, value, &ConverterModel::avidTrackChanged, avidTrackKey);
+}
+
+void ConverterModel::setAvidStartTimecodeText(const QString &value)
+{
+    assignPersisted(m_state.avidStartTimecodeText, value, &ConverterModel::avidStartTimecodeTextChanged,
+                    avidStartTimecodeKey, value);
+}
+
+void ConverterModel::setReportPageSize(PDFReportBuilder::PageSize value)
+{
+    assignPersisted(m_state.reportPageSize, value, &ConverterModel::reportPageSizeChanged, reportPageSizeKey,
+                    value.rawValue());
+    invalidateReport();
+}
+
+void ConverterModel::setReportIncludesStills(bool value)
+{
+    assignPersisted(m_state.reportIncludesStills, value, &ConverterModel::reportIncludesStillsChanged,
+                    reportIncludesStillsKey, value);
+    invalidateReport();
+}
+
+void ConverterModel::setIncludeTitles(bool value)
+{
+    assignPersisted(m_state.includeTitles, value, &ConverterModel::includeTitlesChanged, includeTitlesKey, value);
+}
+
+void ConverterModel::setIncludeCommenter(bool value)
+{
+    assignPersisted(m_state.includeCommenter, value, &ConverterModel::includeCommenterChanged, includeCommenterKey,
+                    value);
+    invalidateReport();
+}
+
+void ConverterModel::setClipSuffix(const QString &value)
+{
+    setPersistedString(&ModelState::clipSuffix, value, &ConverterModel::clipSuffixChanged, clipSuffixKey);
+}
+
+void ConverterModel::setSubtitleDuration(qint64 value)
+{
+    // Written as assigned; only reading back applies the lower bound.
+    assignPersisted(m_state.subtitleDuration, value, &ConverterModel::subtitleDurationChanged, subtitleDurationKey,
+                    value);
+}
+
+void ConverterModel::setEdlImportStartTimecodeText(const QString &value)
+{
+    assignPersisted(m_state.edlImportStartTimecodeText, value, &ConverterModel::edlImportStartTimecodeTextChanged,
+                    edlImportStartTimecodeKey, value);
+    reparseCommentExport();
+}
+
+void ConverterModel::setCommenterName(const QString &value)
+{
+    setPersistedString(&ModelState::commenterName, value, &ConverterModel::commenterNameChanged, commenterNameKey);
+}
+
+void ConverterModel::setOverrideImportedCommenter(bool value)
+{
+    assignPersisted(m_state.overrideImportedCommenter, value, &ConverterModel::overrideImportedCommenterChanged,
+                    overrideImportedCommenterKey, value);
+}

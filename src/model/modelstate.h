@@ -1,0 +1,152 @@
+#pragma once
+
+#include "export/avidtxtbuilder.h"
+#include "export/edlbuilder.h"
+#include "export/fcpxmlbuilder.h"
+#include "export/pdfreportbuilder.h"
+#include "media/mediareference.h"
+#include "model/modeltypes.h"
+#include "review/csvreader.h"
+#include "review/framerate.h"
+#include "review/reviewcomment.h"
+#include "review/vellumardocument.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace Model {
+
+using EditedComments = QMap<qint64, ReviewComment>;
+using CommentIndexes = QSet<qint64>;
+using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
+/// JPEG stills by frame.
+using StillCache = QMap<qint64, QByteArray>;
+
+/// The stored fields of the document model with their initial values. Paths are absolute local
+/// paths. The settings' values here are their defaults; the model reads the stored ones over
+/// them when it is built. The player and the undo stack live in the model itself, the task
+/// handles in its job slots.
+struct ModelState {
+    // Review identity.
+    std::optional<QString> fileName;
+    std::optional<QByteArray> fileData;
+    Origin origin = Origin::empty;
+    std::optional<QString> documentURL;
+    bool hasUnsavedChanges = false;
+
+    // Comment sets and edit layers.
+    std::optional<CommentSource> baseSource;
+    std::optional<CommentSource> source;
+    QList<ReviewComment> authoredComments;
+    EditedComments editedComments;
+    CommentIndexes deletedComments;
+    qint64 nextAuthoredIndex = -1; // bookkeeping
+    std::optional<CommentDraft> commentDraft;
+    CommentIndexes excluded;
+    bool isConfirmingBulkDelete = false;
+
+    // List and selection.
+    QString search;
+    std::optional<qint64> selectedReviewRound;
+    QList<ReviewComment> visibleComments;
+    std::optional<QUuid> selectedCommentID;
+    std::optional<QUuid> hoveredCommentID;
+    std::optional<QByteArray> hoveredStill;
+    StillCache hoverStills; // bookkeeping
+
+    // Import inputs.
+    FrameRate frameRate;
+    QString durationFramesText;
+    QString edlImportStartTimecodeText = QStringLiteral("01:00:00:00");
+    std::optional<CommentParser::CSVColumnMapping> csvColumnMapping;
+    std::optional<CommentParser::CSVPreview> csvPreview;
+    bool isChoosingCSVColumns = false;
+    PendingCSVMapping pendingCSVMapping;
+    QString commenterName = QStringLiteral("Vellumar User");
+    bool overrideImportedCommenter = false;
+
+    // Media.
+    std::optional<MediaReference> media;
+    std::optional<QString> pendingMediaReplacement;
+    bool isLoadingMedia = false;
+
+    // Library and folders.
+    std::optional<QString> libraryLocation;
+    bool isScanningLibrary = false;
+    bool isSearchingReferenceFolders = false;
+    std::optional<QString> locatedEvent;
+    bool mediaNotInLibrary = false;
+    QStringList availableEvents;
+    QStringList discoveredLibraries;
+    QStringList referenceFolders;
+    QString eventName = QStringLiteral("Comments");
+
+    // Export settings.
+    ExportTab selectedTab = ExportTab::webReview;
+    ExportTab lastSelectedEditor = ExportTab::finalCutPro;
+    TabLabelDisplay tabLabelDisplay = TabLabelDisplay::iconAndText;
+    bool useBrowserClip = true;
+    bool includeTitles = false;
+    bool includeCommenter = true;
+    MarkerType markerType = MarkerType::todo;
+    QString clipSuffix = QStringLiteral("\u2014 Comments");
+    EDLBuilder::MarkerColor davinciColor = EDLBuilder::MarkerColor::blue;
+    QString davinciStartTimecodeText = QStringLiteral("01:00:00:00");
+    QString premiereSequenceName = QStringLiteral("Comments");
+    QString premiereStartTimecodeText = QStringLiteral("00:00:00:00");
+    AvidTXTBuilder::MarkerColor avidColor = AvidTXTBuilder::MarkerColor::red;
+    QString avidTrack = QStringLiteral("V1");
+    QString avidStartTimecodeText = QStringLiteral("01:00:00:00");
+    qint64 subtitleDuration = 4;
+    bool isExporting = false;
+
+    // Report.
+    QString reportTitle;
+    PDFReportBuilder::PageSize reportPageSize = PDFReportBuilder::PageSize::a4;
+    bool reportIncludesStills = true;
+    /// Null while there is no preview.
+    QImage reportPreview;
+    qint64 reportPreviewPages = 0;
+    bool isPreviewingReport = false;
+    std::optional<QString> reportPreviewFileURL;
+    bool isBuildingReport = false;
+    double reportProgress = 0;
+    std::optional<ReportArtifact> reportArtifact; // bookkeeping
+    QUuid reportGenerationID = QUuid::createUuid(); // bookkeeping
+
+    // Web review.
+    WebReviewVideoMode webReviewVideoMode = WebReviewVideoMode::downloadLink;
+    QString webReviewVideoLink;
+    QString webReviewDownloadLink;
+    WebReviewRounds webReviewRounds;
+    qint64 legacyWebReviewRoundFloor = 0;
+    std::optional<qint64> webReviewRoundOverride;
+    QString webReviewRoundNote;
+    std::optional<PendingWebReviewImport> pendingWebReviewImport;
+
+    // Messages.
+    std::optional<QString> errorMessage;
+    std::optional<QString> statusMessage;
+    std::optional<SuccessNotice> successNotice;
+    QSet<QString> dismissedWarnings;
+
+    // Pickers, share and window triggers.
+    std::optional<FilePickerKind> activePicker;
+    std::optional<FilePickerKind> pendingPicker; // bookkeeping
+    std::optional<QString> fileToShare;
+    bool isPreparingShare = false;
+    bool isShowingHelp = false;
+    bool focusSearchTrigger = false;
+    bool toggleCommentsTrigger = false;
+    bool isClosingWindow = false;
+};
+
+} // namespace Model

@@ -1,0 +1,113 @@
+#pragma once
+
+// What every model test stands on: a temporary folder (also the model's temporary root) with an
+// INI settings file, dialogs and a workspace that the test scripts, the real media layer with
+// neither picture nor sound, the job gates, the en_US locale and UTC. Tests wait on the model's
+// own signals, never with sleeps.
+
+#include "model/convertermodel.h"
+
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+/// Records every panel and alert the model asks for; the test answers them, or queues answers
+/// ahead. Answers always arrive later, from the event loop, as from a real sheet.
+class ScriptedDialogs final : public QObject, public Model::Dialogs
+{
+    Q_OBJECT
+
+public:
+    QList<Model::SaveLocationRequest> saveRequests;
+    QList<Model::AlertRequest> alerts;
+
+    /// The answer the next save panel gives: a path, or none for Cancel.
+    void queueSaveAnswer(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
+    /// The index of the button the next alert answers with.
+    void queueAlertAnswer(qsizetype button) { m_alertAnswers.push_back(button); }
+
+    /// Answers the oldest open save panel; false when none is open.
+    bool answerSave(std::optional<QString> path);
+
+    /// Answers the oldest open alert; false when none is open.
+    bool answerAlert(qsizetype button);
+
+    [[nodiscard]] qsizetype openSaves() const { return qsizetype(m_openSaves.size()); }
+    [[nodiscard]] qsizetype openAlerts() const { return qsizetype(m_openAlerts.size()); }
+
+    void askForSaveLocation(const Model::SaveLocationRequest &request, SaveLocationAnswer answer) override;
+
+    void showAlert(const Model::AlertRequest &request, AlertAnswer answer) override;
+
+signals:
+    void saveLocationRequested();
+    void alertShown();
+
+private:
+    std::deque<std::optional<QString>> m_saveAnswers;
+    std::deque<qsizetype> m_alertAnswers;
+    std::deque<Model::Dialogs::SaveLocationAnswer> m_openSaves;
+    std::deque<Model::Dialogs::AlertAnswer> m_openAlerts;
+};
+
+/// Records the files it is asked to open and answers as told.
+class RecordingWorkspace final : public Model::Workspace
+{
+public:
+    QStringList opened;
+    bool accepts = true;
+
+    bool openInDefaultApplication(const QString &path) override
+    {
+        opened.append(path);
+        return accepts;
+    }
+};
+
+class ModelFixture
+{
+public:
+    ModelFixture() { QDir(m_dir.path()).mkpath(u"roots/movies"_qs); }
+
+    [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
+    /// A path inside the test's temporary folder.
+    [[nodiscard]] QString path(const QString &name) const { return m_dir.filePath(name); }
+    [[nodiscard]] QString settingsPath() const { return path(u"settings.ini"_qs); }
+    [[nodiscard]] Platform::SettingsStore settings() const { return Platform::SettingsStore::iniFile(settingsPath()); }
+
+    [[nodiscard]] static QLocale usEnglish() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
+    [[nodiscard]] Model::ModelInputs inputs(const QLocale &locale = usEnglish())
+    {
+        Model::ModelInputs in;
+        in.settings = settings();
+        in.locale = locale;
+        in.timeZone = QTimeZone::utc();
+        in.discoveryRoots = {path(u"roots/movies"_qs)};
+        in.temporaryRoot = m_dir.path();
+        in.gates = &gates;
+        return in;
+    }
+
+    [[nodiscard]] Model::ModelSeams seams() { return {&dialogs, &workspace, &media}; }
+
+    [[nodiscard]] std::unique_ptr<ConverterModel> makeModel(const QLocale &locale = usEnglish())
+    {
+        return std::make_unique<ConverterModel>(inputs(locale), seams());
+    }
+
+    ScriptedDialogs dialogs;
+    RecordingWorkspace workspace;
+    Model::MediaLayerBackend media{PlayerOutputs{PlayerOutputs::Video::none, PlayerOutputs::Audio::none}};
+    Model::JobGates gates;
+
+private:
+    QTemporaryDir m_dir;
+};

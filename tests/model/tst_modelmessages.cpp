@@ -1,0 +1,238 @@
+#include "model/messages.h"
+#include "modelfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+CommentSource setWithWarnings(const QStringList &warnings, const QString &name = u"notes.csv"_qs)
+{
+    CommentSource source;
+    source.name = name;
+    source.totalFrames = 100;
+    source.warnings = warnings;
+    return source;
+}
+
+} // namespace
+
+class ModelMessagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void visibleWarnings_data();
+    void visibleWarnings();
+    void dismissHidesWarningsAndClearsTheStatus();
+    void dismissWithoutASetClearsOnlyTheStatus();
+    void hiddenWarningsComeBackWhenTheBaseSetChanges_data();
+    void hiddenWarningsComeBackWhenTheBaseSetChanges();
+    void successNotice();
+    void dismissError();
+    void equalAssignmentNotifiesNobody();
+    void menuTriggers();
+
+private:
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+};
+
+void ModelMessagesTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_model = m_fixture->makeModel();
+}
+
+void ModelMessagesTest::visibleWarnings_data()
+{
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("dismissed");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("repeats kept") << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList{u"B"_qs}
+                                  << QStringList{u"A"_qs, u"A"_qs};
+    QTest::newRow("repeats hidden together") << QStringList{u"A"_qs, u"B"_qs, u"A"_qs} << QStringList{u"A"_qs}
+                                             << QStringList{u"B"_qs};
+    QTest::newRow("exact text only") << QStringList{u"A"_qs, u"a"_qs, u"A "_qs} << QStringList{u"A"_qs}
+                                     << QStringList{u"a"_qs, u"A "_qs};
+    QTest::newRow("nothing dismissed") << QStringList{u"B"_qs, u"A"_qs} << QStringList() << QStringList{u"B"_qs, u"A"_qs};
+}
+
+void ModelMessagesTest::visibleWarnings()
+{
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, dismissed);
+    QFETCH(QStringList, visible);
+    const QSet<QString> dismissedSet(dismissed.cbegin(), dismissed.cend());
+    QCOMPARE(Model::visibleWarnings(warnings, dismissedSet), visible);
+
+    m_model->setSource(setWithWarnings(warnings));
+    QSignalSpy changed(m_model.get(), &ConverterModel::visibleWarningsChanged);
+    m_model->setDismissedWarnings(dismissedSet);
+    QCOMPARE(m_model->visibleWarnings(), visible);
+    QVERIFY(!changed.isEmpty());
+}
+
+void ModelMessagesTest::dismissHidesWarningsAndClearsTheStatus()
+{
+    m_model->setSource(setWithWarnings({u"A"_qs, u"B"_qs}));
+    m_model->setStatusMessage(u"Saved to notes.vellumar."_qs);
+    m_model->setErrorMessage(u"Saving failed."_qs);
+    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+    QSignalSpy visible(m_model.get(), &ConverterModel::visibleWarningsChanged);
+
+    m_model->dismissAllWarnings();
+    QCOMPARE(m_model->visibleWarnings(), QStringList());
+    QCOMPARE(m_model->statusMessage(), std::nullopt);
+    QCOMPARE(m_model->errorMessage(), u"Saving failed."_qs);
+    QCOMPARE(dismissed.size(), 1);
+    QCOMPARE(visible.size(), 1);
+
+    // Dismissing again adds nothing new and still tells the views.
+    m_model->dismissAllWarnings();
+    QCOMPARE(dismissed.size(), 2);
+    QCOMPARE(m_model->dismissedWarnings(), (QSet<QString>{u"A"_qs, u"B"_qs}));
+}
+
+void ModelMessagesTest::dismissWithoutASetClearsOnlyTheStatus()
+{
+    m_model->setDismissedWarnings({u"old"_qs});
+    m_model->setStatusMessage(u"Exported."_qs);
+    m_model->setErrorMessage(u"Failed."_qs);
+    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+    QSignalSpy status(m_model.get(), &ConverterModel::statusMessageChanged);
+
+    m_model->dismissAllWarnings();
+    QCOMPARE(dismissed.size(), 1);
+    QCOMPARE(m_model->dismissedWarnings(), QSet<QString>{u"old"_qs});
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(m_model->statusMessage(), std::nullopt);
+    QCOMPARE(m_model->errorMessage(), u"Failed."_qs);
+    QCOMPARE(m_model->visibleWarnings(), QStringList());
+}
+
+void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges_data()
+{
+    QTest::addColumn<std::optional<CommentSource>>("before");
+    QTest::addColumn<std::optional<CommentSource>>("after");
+    QTest::addColumn<bool>("comeBack");
+    const CommentSource base = setWithWarnings({u"A"_qs, u"B"_qs});
+    CommentSource otherComments = base;
+    otherComments.totalFrames = 5000;
+    otherComments.comments.append(ReviewComment{});
+
+    QTest::newRow("same name and warnings") << std::optional(base) << std::optional(otherComments) << false;
+    QTest::newRow("equal set") << std::optional(base) << std::optional(base) << false;
+    QTest::newRow("none stays none") << std::optional<CommentSource>() << std::optional<CommentSource>() << false;
+    QTest::newRow("a warning changed") << std::optional(base) << std::optional(setWithWarnings({u"A"_qs, u"C"_qs}))
+                                       << true;
+    QTest::newRow("warnings reordered") << std::optional(base) << std::optional(setWithWarnings({u"B"_qs, u"A"_qs}))
+                                        << true;
+    QTest::newRow("renamed") << std::optional(base) << std::optional(setWithWarnings({u"A"_qs, u"B"_qs}, u"x.csv"_qs))
+                             << true;
+    QTest::newRow("set closed") << std::optional(base) << std::optional<CommentSource>() << true;
+    QTest::newRow("set opened") << std::optional<CommentSource>() << std::optional(base) << true;
+}
+
+void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges()
+{
+    QFETCH(std::optional<CommentSource>, before);
+    QFETCH(std::optional<CommentSource>, after);
+    QFETCH(bool, comeBack);
+    m_model->setBaseSource(before);
+    m_model->setDismissedWarnings({u"A"_qs});
+    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+
+    m_model->setBaseSource(after);
+    QCOMPARE(m_model->dismissedWarnings().isEmpty(), comeBack);
+    QCOMPARE(dismissed.size(), comeBack ? 1 : 0);
+
+    // The visible set alone never brings them back.
+    m_model->setDismissedWarnings({u"A"_qs});
+    m_model->setSource(setWithWarnings({u"Z"_qs}));
+    m_model->setSource(std::nullopt);
+    QCOMPARE(m_model->dismissedWarnings(), QSet<QString>{u"A"_qs});
+}
+
+void ModelMessagesTest::successNotice()
+{
+    QSignalSpy changed(m_model.get(), &ConverterModel::successNoticeChanged);
+    // Without a notice a dismissal does nothing at all.
+    m_model->dismissSuccessNotice(QUuid::createUuid());
+    QCOMPARE(changed.size(), 0);
+
+    const ConverterModel::SuccessNotice first{QUuid::createUuid(), u"Imported 3 comments."_qs};
+    m_model->setSuccessNotice(first);
+    m_model->setSuccessNotice(first);
+    QCOMPARE(changed.size(), 2);
+    m_model->setSuccessNotice(std::nullopt);
+    m_model->setSuccessNotice(std::nullopt);
+    QCOMPARE(changed.size(), 4);
+
+    // A newer notice outlives the wait of the one it replaced.
+    const ConverterModel::SuccessNotice second{QUuid::createUuid(), u"Imported 1 comment."_qs};
+    m_model->setSuccessNotice(first);
+    m_model->setSuccessNotice(second);
+    changed.clear();
+    m_model->dismissSuccessNotice(first.id);
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(m_model->successNotice().has_value());
+    QCOMPARE(m_model->successNotice()->id, second.id);
+    m_model->dismissSuccessNotice(second.id);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!m_model->successNotice().has_value());
+}
+
+void ModelMessagesTest::dismissError()
+{
+    QSignalSpy changed(m_model.get(), &ConverterModel::errorMessageChanged);
+    m_model->dismissError();
+    QCOMPARE(changed.size(), 0);
+    m_model->setErrorMessage(u"The file can't be read."_qs);
+    m_model->dismissError();
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_model->errorMessage(), std::nullopt);
+}
+
+void ModelMessagesTest::equalAssignmentNotifiesNobody()
+{
+    QSignalSpy status(m_model.get(), &ConverterModel::statusMessageChanged);
+    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+    QSignalSpy search(m_model.get(), &ConverterModel::searchChanged);
+    m_model->setStatusMessage(u"Saved."_qs);
+    m_model->setStatusMessage(u"Saved."_qs);
+    m_model->setSearch(u"Note"_qs);
+    m_model->setSearch(u"Note"_qs);
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(search.size(), 1);
+
+    // Emptying an empty set still notifies; so does extending it by nothing new.
+    m_model->setDismissedWarnings({});
+    QCOMPARE(dismissed.size(), 1);
+    m_model->setDismissedWarnings({u"A"_qs});
+    m_model->setDismissedWarnings({u"A"_qs});
+    QCOMPARE(dismissed.size(), 3);
+}
+
+void ModelMessagesTest::menuTriggers()
+{
+    QSignalSpy toggled(m_model.get(), &ConverterModel::toggleCommentsTriggerChanged);
+    m_model->toggleComments();
+    m_model->toggleComments();
+    QCOMPARE(toggled.size(), 2);
+    QCOMPARE(m_model->toggleCommentsTrigger(), false);
+
+    QSignalSpy focus(m_model.get(), &ConverterModel::focusSearchTriggerChanged);
+    m_model->requestSearchFocus();
+    QCOMPARE(m_model->focusSearchTrigger(), true);
+    m_model->setFocusSearchTrigger(false);
+    QCOMPARE(focus.size(), 2);
+
+    m_model->showHelp();
+    QCOMPARE(m_model->isShowingHelp(), true);
+}
+
+QTEST_MAIN(ModelMessagesTest)
+#include "tst_modelmessages.moc"

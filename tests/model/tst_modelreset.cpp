@@ -1,0 +1,228 @@
+#include "media/librarytarget.h"
+#include "modelfixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoCommand>
+
+using ExportTab = ConverterModel::ExportTab;
+using Model::JobKind;
+using Model::JobOutcome;
+
+namespace {
+
+CommentSource openSet()
+{
+    ReviewComment first;
+    first.index = 0;
+    first.frame = 12;
+    first.text = u"Cut here"_qs;
+    first.reviewRound = 2;
+    ReviewComment second = first;
+    second.id = QUuid::createUuid();
+    second.index = 1;
+    second.frame = 40;
+    CommentSource source;
+    source.name = u"notes.csv"_qs;
+    source.totalFrames = 100;
+    source.comments = {first, second};
+    source.warnings = {u"A"_qs, u"B"_qs};
+    return source;
+}
+
+const QUuid selected = QUuid::createUuid();
+
+/// A review in every corner of the model, with its settings moved off their defaults.
+void fill(ConverterModel &model, const QString &folder)
+{
+    CommentParser::CSVColumnMapping mapping;
+    mapping.timeColumn = u"Time"_qs;
+    mapping.textColumn = u"Note"_qs;
+    model.setCsvColumnMapping(mapping);
+    model.setDurationFramesText(u"2400"_qs);
+    model.setOrigin(ConverterModel::Origin::commentExport);
+    model.setFileName(u"notes.csv"_qs);
+    model.setFileData(QByteArray("Time,Note\n"));
+    model.setBaseSource(openSet());
+    model.setSource(openSet());
+    model.setDismissedWarnings({u"A"_qs});
+    model.setCsvPreview(CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
+    model.setSearch(u"cut"_qs);
+    model.setSelectedReviewRound(2);
+    model.setExcluded({1});
+    model.setAuthoredComments({ReviewComment{}});
+    model.setDeletedComments({0});
+    model.setCommentDraft(CommentDraft{});
+    model.undoStack()->push(new QUndoCommand(u"Add Comment"_qs));
+    model.setErrorMessage(u"Failed."_qs);
+    model.setStatusMessage(u"Saved."_qs);
+    model.setSuccessNotice(ConverterModel::SuccessNotice{QUuid::createUuid(), u"Merged."_qs});
+    model.setReportTitle(u"Cut 3"_qs);
+    QImage preview(4, 4, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    model.setReportPreview(preview);
+    model.setReportPreviewPages(3);
+    model.setDocumentURL(folder + u"/Review.vellumar"_qs);
+    model.setHasUnsavedChanges(true);
+    model.setWebReviewRounds({VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
+    model.setLegacyWebReviewRoundFloor(4);
+    model.setWebReviewRoundNote(u"next"_qs);
+    model.setWebReviewRoundOverride(1);
+    model.setPendingMediaReplacement(folder + u"/other.mov"_qs);
+    model.setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
+
+    // Kept by the reset.
+    model.setFrameRate(FrameRate::all().at(2));
+    model.setSelectedTab(ExportTab::premiere);
+    model.setEventName(u"Day 2"_qs);
+    model.setAvidTrack(u"A2"_qs);
+    model.setMarkerType(MarkerType::chapter);
+    model.setUseBrowserClip(false);
+    model.setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
+    model.setLocatedEvent(u"Day 1"_qs);
+    model.setMediaNotInLibrary(true);
+    model.setIsChoosingCSVColumns(true);
+    ConverterModel::PendingCSVMapping pending;
+    pending.timeColumn = u"Time"_qs;
+    model.setPendingCSVMapping(pending);
+    model.setSelectedCommentID(selected);
+    model.setIsExporting(true);
+    model.setToggleCommentsTrigger(true);
+}
+
+} // namespace
+
+class ModelResetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void clearsTheReviewAndKeepsTheSettings();
+    void cancelsTheJobsOfTheClosedReview_data();
+    void cancelsTheJobsOfTheClosedReview();
+
+private:
+    std::unique_ptr<ModelFixture> m_fixture;
+};
+
+void ModelResetTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
+{
+    const auto model = m_fixture->makeModel();
+    fill(*model, m_fixture->path(u""_qs));
+    const QUuid generation = model->reportGenerationID();
+    QSignalSpy hasSource(model.get(), &ConverterModel::hasSourceChanged);
+    QSignalSpy warnings(model.get(), &ConverterModel::visibleWarningsChanged);
+
+    model->resetDocument();
+
+    QCOMPARE(model->successNotice().has_value(), false);
+    QCOMPARE(model->errorMessage(), std::nullopt);
+    QCOMPARE(model->statusMessage(), std::nullopt);
+    QCOMPARE(model->origin(), ConverterModel::Origin::empty);
+    QCOMPARE(model->fileName(), std::nullopt);
+    QCOMPARE(model->fileData(), std::nullopt);
+    QCOMPARE(model->baseSource(), std::nullopt);
+    QCOMPARE(model->source(), std::nullopt);
+    QVERIFY(!model->hasSource());
+    QVERIFY(!model->canSave());
+    QVERIFY(!hasSource.isEmpty());
+    // A base set was open, so the hidden warnings come back.
+    QCOMPARE(model->dismissedWarnings(), QSet<QString>());
+    QVERIFY(!warnings.isEmpty());
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->playerController(), nullptr);
+    QCOMPARE(model->durationFramesText(), QString());
+    QCOMPARE(model->csvColumnMapping(), std::nullopt);
+    QCOMPARE(model->csvPreview(), std::nullopt);
+    QCOMPARE(model->search(), QString());
+    QCOMPARE(model->selectedReviewRound(), std::nullopt);
+    QCOMPARE(model->visibleComments(), QList<ReviewComment>());
+    QCOMPARE(model->excluded(), Model::CommentIndexes());
+    QCOMPARE(model->authoredComments(), QList<ReviewComment>());
+    QCOMPARE(model->deletedComments(), Model::CommentIndexes());
+    QCOMPARE(model->nextAuthoredIndex(), -1);
+    QCOMPARE(model->commentDraft(), std::nullopt);
+    QCOMPARE(model->undoStack()->count(), 0);
+    QCOMPARE(model->reportTitle(), QString());
+    QVERIFY(model->reportPreview().isNull());
+    QCOMPARE(model->reportPreviewPages(), 0);
+    QVERIFY(model->reportGenerationID() != generation);
+    QCOMPARE(model->documentURL(), std::nullopt);
+    QCOMPARE(model->documentName(), std::nullopt);
+    QCOMPARE(model->hasUnsavedChanges(), false);
+    QCOMPARE(model->webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(model->legacyWebReviewRoundFloor(), 0);
+    QCOMPARE(model->webReviewRoundNote(), QString());
+    QCOMPARE(model->webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model->pendingMediaReplacement(), std::nullopt);
+    QCOMPARE(model->pendingWebReviewImport(), std::nullopt);
+
+    QCOMPARE(model->frameRate(), FrameRate::all().at(2));
+    QCOMPARE(model->selectedTab(), ExportTab::premiere);
+    QCOMPARE(model->lastSelectedEditor(), ExportTab::premiere);
+    QCOMPARE(model->eventName(), u"Day 2"_qs);
+    QCOMPARE(model->avidTrack(), u"A2"_qs);
+    QCOMPARE(model->markerType(), MarkerType::chapter);
+    QCOMPARE(model->useBrowserClip(), false);
+    QCOMPARE(model->webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
+    QCOMPARE(model->locatedEvent(), u"Day 1"_qs);
+    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->isChoosingCSVColumns(), true);
+    QCOMPARE(model->pendingCSVMapping().timeColumn, u"Time"_qs);
+    QCOMPARE(model->selectedCommentID(), selected);
+    QCOMPARE(model->isExporting(), true);
+    QCOMPARE(model->toggleCommentsTrigger(), true);
+
+    // The settings stay stored as they were.
+    const auto second = m_fixture->makeModel();
+    QCOMPARE(second->avidTrack(), u"A2"_qs);
+    QCOMPARE(second->lastSelectedEditor(), ExportTab::premiere);
+}
+
+void ModelResetTest::cancelsTheJobsOfTheClosedReview_data()
+{
+    QTest::addColumn<JobKind>("kind");
+    QTest::addColumn<QByteArray>("busy");
+    QTest::newRow("media load") << JobKind::mediaLoad << QByteArray("isLoadingMedia");
+    QTest::newRow("library scan") << JobKind::libraryScan << QByteArray("isScanningLibrary");
+    QTest::newRow("reference folders") << JobKind::referenceFolderSearch << QByteArray("isSearchingReferenceFolders");
+    QTest::newRow("share") << JobKind::share << QByteArray("isPreparingShare");
+    QTest::newRow("report export") << JobKind::reportExportBuild << QByteArray("isBuildingReport");
+    QTest::newRow("report preview") << JobKind::reportGeneration << QByteArray("isPreviewingReport");
+}
+
+void ModelResetTest::cancelsTheJobsOfTheClosedReview()
+{
+    QFETCH(JobKind, kind);
+    QFETCH(QByteArray, busy);
+    const auto model = m_fixture->makeModel();
+    const QString folder = m_fixture->path(u"walk"_qs);
+    QVERIFY(QDir().mkpath(folder + u"/Old.fcpbundle"_qs));
+    m_fixture->gates.close(kind);
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+    bool applied = false;
+    model->setProperty(busy.constData(), true);
+    model->jobs().start<QStringList>(
+        kind, [folder](const Model::JobContext &context) { return LibraryTarget::findLibraries(folder, 2, context.stopToken()); },
+        [&](const QStringList &) { applied = true; });
+    QTRY_COMPARE(m_fixture->gates.held(kind), 1);
+
+    model->resetDocument();
+    QCOMPARE(model->property(busy.constData()).toBool(), false);
+    QVERIFY(!model->jobs().isRunning(kind));
+
+    m_fixture->gates.open(kind);
+    QVERIFY(settled.wait());
+    QCOMPARE(settled.at(0).at(1).value<JobOutcome>(), JobOutcome::dropped);
+    QVERIFY(!applied);
+}
+
+QTEST_MAIN(ModelResetTest)
+#include "tst_modelreset.moc"
