@@ -149,12 +149,15 @@ void VideoPlayerController::loadFile()
     // Only an absolute local path is handed over, so no protocol or playlist can be named.
     if (!m_mpv || !QDir::isAbsolutePath(m_path))
         return;
-    // A seek asked for before the file opened is where the file opens.
-    const bool sought = m_pendingSeekFrame.has_value();
-    const qint64 frame = m_pendingSeekFrame.value_or(m_currentFrame);
+    // The file opens where the latest seek asked for goes: one waiting, else one running.
+    std::optional<qint64> sought = m_pendingSeekFrame;
+    if (!sought && m_request && m_request->kind != Request::Kind::load)
+        sought = m_request->frame;
+    const qint64 frame = sought.value_or(m_currentFrame);
     m_pendingSeekFrame.reset();
     m_fileLoaded = false;
     m_entryId = -1;
+    m_openError.reset();
     setLoaded(false);
     const Rational start = Media::frameTime(frame, m_frameRate.framesPerSecond()).value_or(Rational(0, 1));
     const QByteArray local = QFile::encodeName(QDir::cleanPath(m_path));
@@ -165,7 +168,7 @@ void VideoPlayerController::loadFile()
         failOpen(QString::fromUtf8(mpv_error_string(MPV_ERROR_COMMAND)));
         return;
     }
-    setSeeking(sought);
+    setSeeking(sought.has_value());
 }
 
 void VideoPlayerController::attachRenderer()
