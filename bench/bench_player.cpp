@@ -3,10 +3,10 @@
 // frame back from a random frame. Each repetition times one operation; read the medians.
 
 #include "media/videoplayercontroller.h"
+#include "patternvideo.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -18,8 +18,7 @@
 
 namespace {
 
-constexpr int framesPerSecond = 25;
-constexpr int frameCount = 30 * framesPerSecond;
+constexpr int frameCount = Bench::patternSeconds * Bench::patternFramesPerSecond;
 constexpr int keyFrameInterval = 250;
 constexpr int repetitions = 25;
 constexpr int waitMs = 60000;
@@ -31,24 +30,6 @@ QString g_video;
 std::mt19937 g_random(15);
 /// The open player the seek benchmarks share; closed before the application ends.
 std::unique_ptr<VideoPlayerController> g_player;
-
-/// 30 seconds of 1080p moving test pattern with a tone, as the media benchmark makes it.
-bool makeVideo()
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(QStringLiteral("ffmpeg"),
-                  {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   QStringLiteral("testsrc2=s=1920x1080:r=%1:d=30").arg(framesPerSecond), QStringLiteral("-f"),
-                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=30"),
-                   QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                   QStringLiteral("veryfast"), QStringLiteral("-g"), QString::number(keyFrameInterval),
-                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-                   QStringLiteral("aac"), g_video});
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 /// Runs the event loop until `done` holds, checking it whenever the controller reports a change.
 bool waitUntil(VideoPlayerController &controller, const std::function<bool()> &done)
@@ -157,7 +138,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
     g_video = folder.filePath(QStringLiteral("pattern-1080p-g%1.mp4").arg(keyFrameInterval));
-    if (!folder.isValid() || !makeVideo()) {
+    if (!folder.isValid() || !Bench::makePatternVideo(g_video, keyFrameInterval)) {
         std::fputs("could not make the 1080p test video with ffmpeg\n", stderr);
         return 1;
     }
