@@ -3,9 +3,9 @@
 
 #include "media/mediareference.h"
 #include "media/stillrenderer.h"
+#include "patternvideo.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -14,8 +14,10 @@
 
 namespace {
 
-constexpr int framesPerSecond = 25;
-constexpr int frameCount = 30 * framesPerSecond;
+using Bench::run;
+
+constexpr int framesPerSecond = Bench::patternFramesPerSecond;
+constexpr int frameCount = Bench::patternSeconds * framesPerSecond;
 constexpr int stillCount = 50;
 constexpr int stillSize = 480;
 
@@ -31,27 +33,9 @@ QString videoPath(int64_t keyFrameInterval)
     return g_folder + QStringLiteral("/pattern-1080p-g%1.mp4").arg(keyFrameInterval);
 }
 
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-/// 30 seconds of 1080p moving test pattern with a tone.
 bool makeVideo(int keyFrameInterval)
 {
-    return run(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("testsrc2=s=1920x1080:r=%1:d=30").arg(framesPerSecond), QStringLiteral("-f"),
-                QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=30"),
-                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                QStringLiteral("veryfast"), QStringLiteral("-g"), QString::number(keyFrameInterval),
-                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                videoPath(keyFrameInterval)});
+    return Bench::makePatternVideo(videoPath(keyFrameInterval), keyFrameInterval);
 }
 
 QList<qint64> stillFrames()

@@ -1,5 +1,6 @@
 #include "media/ffmpeg.h"
 
+#include "media/containerformats.h"
 #include "media/mediaerror.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ FormatContext openLocalFile(const QUrl &url)
     const QByteArray address = "file:" + QFile::encodeName(url.toLocalFile());
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // A playlist or concatenation list named like a video is no video.
+    av_dict_set(&options, "format_whitelist", Media::containerFormats, 0);
     AVFormatContext *raw = nullptr;
     const int opened = avformat_open_input(&raw, address.constData(), nullptr, &options);
     av_dict_free(&options); // whatever the demuxer left unused

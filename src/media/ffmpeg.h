@@ -45,8 +45,9 @@ using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
 [[nodiscard]] QString errorText(int code);
 
 /// Opens a local file and reads its stream information. Only the file protocol may be opened,
-/// also for anything the container refers to. Throws MediaError (unreadable) on failure,
-/// including for a URL that is not a local file or not a regular file.
+/// also for anything the container refers to, and only as a real audio or video container.
+/// Throws MediaError (unreadable) on failure, including for a URL that is not a local file or
+/// not a regular file.
 [[nodiscard]] FormatContext openLocalFile(const QUrl &url);
 
 /// The first video stream that is not an attached cover picture, or null.

@@ -203,31 +203,6 @@ private:
     int64_t m_end = std::numeric_limits<int64_t>::min();
 };
 
-/// The latest time at which a picture still counts as starting at the frame's exact time.
-/// Containers round or shift timestamps by a few milliseconds (Matroska keeps whole
-/// milliseconds and may delay the video by a few), so a picture stamped up to 5 ms after the
-/// time, the player's own tolerance, is taken as the frame there; at rates above 100 frames
-/// per second the margin shrinks to half a frame.
-std::optional<Rational> latestStart(const Rational &time, const Rational &framesPerSecond)
-{
-    const auto halfFrame = Checked::mul(framesPerSecond.numerator(), 2);
-    if (!halfFrame)
-        return std::nullopt;
-    // 1/200 s or denominator/(2·numerator) s, whichever is shorter.
-    const auto hundredFrames = Checked::mul(framesPerSecond.denominator(), 100);
-    const bool halfFrameIsShorter = hundredFrames && framesPerSecond.numerator() > *hundredFrames;
-    const Rational margin = halfFrameIsShorter ? Rational(framesPerSecond.denominator(), *halfFrame) : Rational(1, 200);
-    const auto left = Checked::mul(time.numerator(), margin.denominator());
-    const auto right = Checked::mul(margin.numerator(), time.denominator());
-    const auto denominator = Checked::mul(time.denominator(), margin.denominator());
-    if (!left || !right || !denominator)
-        return std::nullopt;
-    const auto numerator = Checked::add(*left, *right);
-    if (!numerator)
-        return std::nullopt;
-    return Rational::make(*numerator, *denominator);
-}
-
 /// The time in stream ticks counted from the file's start, rounded down; none when it cannot
 /// be expressed.
 std::optional<int64_t> ticksFor(const Rational &time, const AVStream &stream, int64_t startTicks)
@@ -373,7 +348,7 @@ Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rationa
     QList<Request> requests;
     for (const qint64 frame : std::as_const(ordered)) {
         const auto time = frameTime(frame, framesPerSecond);
-        const auto latest = time ? latestStart(*time, framesPerSecond) : std::nullopt;
+        const auto latest = time ? latestPictureStart(*time, framesPerSecond) : std::nullopt;
         if (!latest || frame < 0)
             continue;
         if (!codec) {

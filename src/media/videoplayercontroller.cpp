@@ -1,25 +1,61 @@
 #include "media/videoplayercontroller.h"
 
+#include "media/containerformats.h"
 #include "media/frametime.h"
 #include "review/checkedmath.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <mpv/client.h>
 
 #include <algorithm>
 #include <clocale>
 
+Q_LOGGING_CATEGORY(lcPlayer, "vellumar.player")
+
 namespace {
 
 constexpr quint64 timeObserverId = 1;
 constexpr quint64 pauseObserverId = 2;
-constexpr quint64 seekReplyId = 3;
 
-void setOption(mpv_handle *mpv, const char *name, const char *value)
+bool checked(int result, const char *what, const char *name)
 {
-    mpv_set_option_string(mpv, name, value);
+    if (result >= 0)
+        return true;
+    qCWarning(lcPlayer) << "mpv refused" << what << name << ":" << mpv_error_string(result);
+    return false;
+}
+
+bool setMpvOption(mpv_handle *mpv, const char *name, const char *value)
+{
+    return checked(mpv_set_option_string(mpv, name, value), "the option", name);
+}
+
+bool setMpvProperty(mpv_handle *mpv, const char *name, const char *value)
+{
+    return checked(mpv_set_property_string(mpv, name, value), "the property", name);
+}
+
+/// FFmpeg's own options for the files mpv opens: the file protocol and real containers only.
+bool setDemuxerOptions(mpv_handle *mpv)
+{
+    char protocolKey[] = "protocol_whitelist";
+    char formatKey[] = "format_whitelist";
+    char fileProtocol[] = "file";
+    char *keys[] = {protocolKey, formatKey};
+    mpv_node values[2];
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = fileProtocol;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = const_cast<char *>(Media::containerFormats);
+    mpv_node_list list{2, values, keys};
+    mpv_node map;
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    return checked(mpv_set_option(mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map), "the option", "demuxer-lavf-o");
 }
 
 // Products of a time and a rate need more than 64 bits.
@@ -60,34 +96,38 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
     // mpv refuses to start unless numbers are parsed the C way.
     std::setlocale(LC_NUMERIC, "C");
     m_mpv = mpv_create();
-    if (!m_mpv)
+    if (!m_mpv) {
+        qCWarning(lcPlayer) << "mpv could not be created";
         return;
+    }
 
-    // Nothing of the user's own mpv set-up, and nothing but the one local file, is ever loaded.
+    // Nothing of the user's own mpv set-up, and nothing but the one local file, is ever loaded:
+    // only FFmpeg's demuxers read it, so mpv's own playlist, archive and edit-list readers never
+    // take it for a list of other files.
     for (const auto &[name, value] : {
              std::pair{"config", "no"}, {"load-scripts", "no"}, {"input-default-bindings", "no"},
              {"input-vo-keyboard", "no"}, {"input-terminal", "no"}, {"terminal", "no"}, {"osc", "no"},
              {"ytdl", "no"}, {"load-unsafe-playlists", "no"}, {"access-references", "no"},
              {"sub-auto", "no"}, {"audio-file-auto", "no"}, {"cover-art-auto", "no"},
-             {"resume-playback", "no"}, {"save-position-on-quit", "no"},
-             {"demuxer-lavf-o", "protocol_whitelist=file"},
+             {"resume-playback", "no"}, {"save-position-on-quit", "no"}, {"demuxer", "lavf"},
              // Keep the file open and paused on its last frame when playback reaches the end.
              {"keep-open", "always"}, {"idle", "yes"}, {"pause", "yes"},
              {"hr-seek", "yes"}, {"hr-seek-framedrop", "no"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"}}) {
-        setOption(m_mpv, name, value);
+        setMpvOption(m_mpv, name, value);
     }
-    setOption(m_mpv, "vo", outputs.video == PlayerOutputs::Video::rendered ? "libmpv" : "null");
+    setDemuxerOptions(m_mpv);
+    setMpvOption(m_mpv, "vo", outputs.video == PlayerOutputs::Video::rendered ? "libmpv" : "null");
     if (outputs.audio == PlayerOutputs::Audio::none)
-        setOption(m_mpv, "ao", "null");
+        setMpvOption(m_mpv, "ao", "null");
 
-    if (mpv_initialize(m_mpv) < 0) {
+    if (!checked(mpv_initialize(m_mpv), "to start", "")) {
         mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
         return;
     }
-    mpv_observe_property(m_mpv, timeObserverId, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_mpv, pauseObserverId, "pause", MPV_FORMAT_FLAG);
-    m_observing = true;
+    m_observing = checked(mpv_observe_property(m_mpv, timeObserverId, "time-pos", MPV_FORMAT_DOUBLE),
+                          "to observe", "time-pos");
+    checked(mpv_observe_property(m_mpv, pauseObserverId, "pause", MPV_FORMAT_FLAG), "to observe", "pause");
     mpv_set_wakeup_callback(
         m_mpv,
         [](void *context) {
@@ -109,15 +149,26 @@ void VideoPlayerController::loadFile()
     // Only an absolute local path is handed over, so no protocol or playlist can be named.
     if (!m_mpv || !QDir::isAbsolutePath(m_path))
         return;
-    const qint64 frame = m_pendingSeekFrame.value_or(m_currentFrame);
+    // The file opens where the latest seek asked for goes: one waiting, else one running.
+    std::optional<qint64> sought = m_pendingSeekFrame;
+    if (!sought && m_request && m_request->kind != Request::Kind::load)
+        sought = m_request->frame;
+    const qint64 frame = sought.value_or(m_currentFrame);
     m_pendingSeekFrame.reset();
-    setSeeking(false);
-    m_loaded = false;
+    m_fileLoaded = false;
+    m_entryId = -1;
+    m_openError.reset();
+    setLoaded(false);
     const Rational start = Media::frameTime(frame, m_frameRate.framesPerSecond()).value_or(Rational(0, 1));
     const QByteArray local = QFile::encodeName(QDir::cleanPath(m_path));
     const QByteArray options = "start=" + secondsText(start);
     const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
-    mpv_command_async(m_mpv, 0, command);
+    if (!sendRequest(Request::Kind::load, frame, command)) {
+        setSeeking(false);
+        failOpen(QString::fromUtf8(mpv_error_string(MPV_ERROR_COMMAND)));
+        return;
+    }
+    setSeeking(sought.has_value());
 }
 
 void VideoPlayerController::attachRenderer()
@@ -129,7 +180,8 @@ void VideoPlayerController::attachRenderer()
 void VideoPlayerController::detachRenderer()
 {
     // Without its view mpv turns the picture off; the next view opens the file again here.
-    m_loaded = false;
+    m_fileLoaded = false;
+    setLoaded(false);
 }
 
 VideoPlayerController::~VideoPlayerController()
@@ -168,34 +220,107 @@ qint64 VideoPlayerController::clampFrame(qint64 frame) const
 void VideoPlayerController::seekToFrame(qint64 frame)
 {
     const qint64 target = clampFrame(frame);
-    if (m_isSeeking || !m_loaded) {
+    if (m_isSeeking || m_request || !m_fileLoaded) {
         // The latest request wins; it is sought when the running seek (or the load) ends.
         m_pendingSeekFrame = target;
+        if (m_request)
+            setSeeking(true);
         return;
     }
     startSeek(target);
 }
 
-void VideoPlayerController::startSeek(qint64 frame)
+bool VideoPlayerController::sendRequest(Request::Kind kind, qint64 frame, const char **command)
 {
-    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
-    if (!m_mpv || !time)
-        return;
-    setSeeking(true);
-    const QByteArray target = secondsText(*time);
-    const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpv_command_async(m_mpv, seekReplyId, command) < 0)
-        completeSeek();
+    if (!m_mpv)
+        return false;
+    const quint64 id = m_nextRequestId++;
+    if (!checked(mpv_command_async(m_mpv, id, command), "the command", command[0]))
+        return false;
+    m_request = Request{kind, id, frame};
+    // Until playback starts, the picture on screen is the one of the frame asked for.
+    m_frameFromSeek = true;
+    return true;
 }
 
-void VideoPlayerController::completeSeek()
+void VideoPlayerController::startSeek(qint64 frame)
 {
-    setSeeking(false);
+    // The step back below steps forward while the direction is reversed: a paused player seeks
+    // looking forward.
+    if (m_backward && !isPlaying() && m_mpv && setMpvProperty(m_mpv, "play-dir", "forward"))
+        m_backward = false;
+    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
+    const QByteArray target = time ? secondsText(*time) : QByteArray();
+    const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    if (!time || !sendRequest(Request::Kind::seek, frame, command)) {
+        setSeeking(false);
+        return;
+    }
+    setSeeking(true);
+}
+
+void VideoPlayerController::finishRequest()
+{
+    const Request done = *m_request;
+    m_request.reset();
+    if (done.kind == Request::Kind::load)
+        setLoaded(true);
     if (m_pendingSeekFrame) {
+        // A seek ends before the next starts; a seek asked for during the load was waiting
+        // for it and goes on.
+        if (done.kind != Request::Kind::load)
+            setSeeking(false);
+        const qint64 next = *m_pendingSeekFrame;
+        m_pendingSeekFrame.reset();
+        startSeek(next);
+        return;
+    }
+    // mpv's exact seek shows the first picture starting at or after the target; where that
+    // starts later than the frame's own picture would (a variable-rate file), the picture
+    // before it is the one whose interval holds the frame's time.
+    if (done.kind != Request::Kind::backStep && !isPlaying() && showsLaterPicture(done.frame)) {
+        const char *command[] = {"frame-back-step", nullptr};
+        if (sendRequest(Request::Kind::backStep, done.frame, command))
+            return;
+    }
+    settleAt(done.frame);
+}
+
+void VideoPlayerController::failRequest()
+{
+    // A seek that could not run still ends the in-flight state; a waiting request goes next.
+    m_request.reset();
+    setSeeking(false);
+    if (m_pendingSeekFrame && m_fileLoaded) {
         const qint64 next = *m_pendingSeekFrame;
         m_pendingSeekFrame.reset();
         startSeek(next);
     }
+}
+
+void VideoPlayerController::settleAt(qint64 frame)
+{
+    if (isPlaying())
+        m_frameFromSeek = false;
+    else if (m_observing && frame != m_currentFrame) {
+        m_currentFrame = frame;
+        emit currentFrameChanged(m_currentFrame);
+    }
+    setSeeking(false);
+}
+
+bool VideoPlayerController::showsLaterPicture(qint64 frame) const
+{
+    double shown = 0;
+    if (!m_mpv || mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &shown) < 0)
+        return false;
+    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
+    const auto latest = time ? Media::latestPictureStart(*time, m_frameRate.framesPerSecond()) : std::nullopt;
+    const auto shownMicros = Checked::roundToInt64(shown * 1e6);
+    if (!latest || !shownMicros)
+        return false;
+    const Wide latestMicros = floorDiv(Wide(latest->numerator()) * 1000000, latest->denominator());
+    return *shownMicros > latestMicros;
 }
 
 void VideoPlayerController::step(qint64 delta)
@@ -249,24 +374,49 @@ void VideoPlayerController::shuttleReverse()
 
 void VideoPlayerController::setRate(float rate)
 {
+    if (!m_mpv)
+        return;
+    if (rate == 0.0f) {
+        if (!setMpvProperty(m_mpv, "pause", "yes"))
+            return;
+    } else {
+        // mpv restarts playback when the direction changes, so it is set only then.
+        const bool backward = rate < 0;
+        if (backward != m_backward) {
+            if (!setMpvProperty(m_mpv, "play-dir", backward ? "backward" : "forward"))
+                return;
+            m_backward = backward;
+        }
+        const QByteArray speed = QByteArray::number(static_cast<double>(std::abs(rate)));
+        if (!setMpvProperty(m_mpv, "speed", speed.constData()) || !setMpvProperty(m_mpv, "pause", "no"))
+            return;
+        m_frameFromSeek = false;
+    }
     const bool wasPlaying = isPlaying();
     m_rate = rate;
-    if (m_mpv) {
-        if (rate == 0.0f) {
-            mpv_set_property_string(m_mpv, "pause", "yes");
-        } else {
-            mpv_set_property_string(m_mpv, "play-direction", rate < 0 ? "backward" : "forward");
-            const QByteArray speed = QByteArray::number(static_cast<double>(std::abs(rate)));
-            mpv_set_property_string(m_mpv, "speed", speed.constData());
-            mpv_set_property_string(m_mpv, "pause", "no");
-        }
-    }
     if (!isPlaying() && m_observerTick.isActive()) {
         m_observerTick.stop();
         applyTime(*m_latestTime);
     }
     if (wasPlaying != isPlaying())
         emit isPlayingChanged(isPlaying());
+}
+
+void VideoPlayerController::setVolume(int percent)
+{
+    const int volume = std::clamp(percent, 0, 100);
+    if (volume == m_volume || !m_mpv || !setMpvProperty(m_mpv, "volume", QByteArray::number(volume).constData()))
+        return;
+    m_volume = volume;
+    emit volumeChanged(m_volume);
+}
+
+void VideoPlayerController::setMuted(bool muted)
+{
+    if (muted == m_isMuted || !m_mpv || !setMpvProperty(m_mpv, "mute", muted ? "yes" : "no"))
+        return;
+    m_isMuted = muted;
+    emit isMutedChanged(m_isMuted);
 }
 
 void VideoPlayerController::setSeeking(bool seeking)
@@ -277,13 +427,27 @@ void VideoPlayerController::setSeeking(bool seeking)
     emit isSeekingChanged(seeking);
 }
 
+void VideoPlayerController::setLoaded(bool loaded)
+{
+    if (m_isLoaded == loaded)
+        return;
+    m_isLoaded = loaded;
+    emit isLoadedChanged(loaded);
+}
+
+void VideoPlayerController::failOpen(const QString &detail)
+{
+    m_openError = MediaError::unreadable(QFileInfo(m_path).fileName(), detail);
+    emit openFailed();
+}
+
 void VideoPlayerController::invalidate()
 {
     if (m_isInvalidated)
         return;
     m_isInvalidated = true;
     if (m_observing && m_mpv) {
-        mpv_unobserve_property(m_mpv, timeObserverId);
+        checked(mpv_unobserve_property(m_mpv, timeObserverId), "to stop observing", "time-pos");
         m_observing = false;
     }
     m_observerTick.stop();
@@ -298,7 +462,7 @@ void VideoPlayerController::invalidate()
 
 void VideoPlayerController::applyTime(double seconds)
 {
-    if (!m_observing)
+    if (!m_observing || m_frameFromSeek)
         return;
     const auto frame = frameForTime(seconds, m_frameRate);
     if (!frame || *frame == m_currentFrame)
@@ -317,30 +481,74 @@ void VideoPlayerController::drainEvents()
     }
 }
 
+void VideoPlayerController::handleReply(const mpv_event &event)
+{
+    if (!m_request || event.reply_userdata != m_request->id)
+        return;
+    if (event.error < 0) {
+        checked(event.error, "the command for frame", QByteArray::number(m_request->frame).constData());
+        const bool load = m_request->kind == Request::Kind::load;
+        failRequest();
+        if (load)
+            failOpen(QString::fromUtf8(mpv_error_string(event.error)));
+        return;
+    }
+    m_request->replied = true;
+    if (m_request->kind == Request::Kind::load) {
+        // The entry tells this file's events from those of the file it replaces.
+        const auto *reply = static_cast<const mpv_event_command *>(event.data);
+        if (reply && reply->result.format == MPV_FORMAT_NODE_MAP) {
+            const mpv_node_list *map = reply->result.u.list;
+            for (int i = 0; i < map->num; ++i) {
+                if (qstrcmp(map->keys[i], "playlist_entry_id") == 0 && map->values[i].format == MPV_FORMAT_INT64)
+                    m_entryId = map->values[i].u.int64;
+            }
+        }
+    }
+}
+
+void VideoPlayerController::handleEndFile(const mpv_event &event)
+{
+    const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+    if (!end || end->playlist_entry_id != m_entryId)
+        return; // a file this controller has replaced
+    // A seek in flight ends with the file; a request waiting stays for the next load.
+    m_fileLoaded = false;
+    setLoaded(false);
+    if (m_request) {
+        m_request.reset();
+        setSeeking(false);
+    }
+    if (end->reason == MPV_END_FILE_REASON_ERROR)
+        failOpen(QString::fromUtf8(mpv_error_string(end->error)));
+}
+
 void VideoPlayerController::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+        handleReply(event);
+        break;
+    case MPV_EVENT_START_FILE:
+        if (const auto *start = static_cast<const mpv_event_start_file *>(event.data))
+            m_startedEntryId = start->playlist_entry_id;
+        break;
     case MPV_EVENT_FILE_LOADED:
-        m_loaded = true;
-        if (m_pendingSeekFrame && !m_isSeeking) {
-            const qint64 frame = *m_pendingSeekFrame;
-            m_pendingSeekFrame.reset();
-            startSeek(frame);
-        }
+        if (m_startedEntryId != m_entryId)
+            break;
+        m_fileLoaded = true;
+        if (m_request && m_request->kind == Request::Kind::load)
+            m_request->fileLoaded = true;
         break;
     case MPV_EVENT_END_FILE:
-        // A seek in flight ends with the file; a request waiting stays for the next load.
-        m_loaded = false;
-        setSeeking(false);
+        handleEndFile(event);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_isSeeking)
-            completeSeek();
-        break;
-    case MPV_EVENT_COMMAND_REPLY:
-        // A seek that could not run still ends the in-flight state.
-        if (event.reply_userdata == seekReplyId && event.error < 0 && m_isSeeking)
-            completeSeek();
+        // Only the restart that follows this request's reply is its own: one before it ends an
+        // earlier seek, the load, or a change of playback direction.
+        if (m_request && m_request->replied
+            && (m_request->kind != Request::Kind::load || m_request->fileLoaded))
+            finishRequest();
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);

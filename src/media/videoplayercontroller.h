@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/mediaerror.h"
 #include "review/framerate.h"
 
 #include <QObject>
@@ -22,8 +23,9 @@ struct PlayerOutputs {
 };
 
 /// Owns the one player of the loaded video and addresses it in frames: an observed current
-/// frame, frame-exact seeks that never pile up, shuttle speeds and a one-time shutdown.
-/// Lives on the GUI thread; mpv's callbacks only post to it.
+/// frame, frame-exact seeks that never pile up, shuttle speeds, volume and a one-time shutdown.
+/// Lives on the GUI thread; mpv's callbacks only post to it. Every property and command it
+/// sends is checked: a refused one is logged and leaves the controller's state as it was.
 class VideoPlayerController : public QObject
 {
     Q_OBJECT
@@ -31,10 +33,14 @@ class VideoPlayerController : public QObject
     Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY isSeekingChanged)
     Q_PROPERTY(bool isInvalidated READ isInvalidated NOTIFY isInvalidatedChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
+    Q_PROPERTY(int volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY isMutedChanged)
 
 public:
-    /// Opens the local file `path` (an absolute path; nothing else is opened), paused at frame 0 —
-    /// at once without a picture, else when its first view is ready to draw.
+    /// Opens the local file `path` (an absolute path to a real audio or video container; nothing
+    /// else is opened), paused at frame 0 — at once without a picture, else when its first view
+    /// is ready to draw.
     /// `endAccess`, when given, ends the access the creator started to the file; it runs once,
     /// on invalidation.
     VideoPlayerController(const QString &path, FrameRate frameRate, qint64 totalFrames,
@@ -53,13 +59,23 @@ public:
     [[nodiscard]] std::optional<qint64> pendingSeekFrame() const { return m_pendingSeekFrame; }
     [[nodiscard]] bool isInvalidated() const { return m_isInvalidated; }
     [[nodiscard]] bool isPlaying() const { return m_rate != 0.0f; }
+    /// The file is open and the picture of the frame it was opened at has been decoded.
+    [[nodiscard]] bool isLoaded() const { return m_isLoaded; }
+    /// Why the file could not be opened (unreadable), once that is known.
+    [[nodiscard]] const std::optional<MediaError> &openError() const { return m_openError; }
+    /// The sound volume in percent, 0 to 100.
+    [[nodiscard]] int volume() const { return m_volume; }
+    [[nodiscard]] bool isMuted() const { return m_isMuted; }
     /// The playback rate: 0 paused, negative in reverse.
     [[nodiscard]] float rate() const { return m_rate; }
     /// The mpv handle the view renders from; null once the controller is gone.
     [[nodiscard]] mpv_handle *handle() const { return m_mpv; }
 
-    /// Moves exactly to the start of the frame (clamped to the video); while a seek runs, only the
-    /// latest request is kept and sought when it ends. currentFrame follows through the observer.
+    /// Shows the frame (clamped to the video): the picture whose presentation interval holds the
+    /// frame's exact time, taking a picture stamped up to the still renderer's margin after it
+    /// as starting there. While a seek or the load runs, only the latest request is kept and
+    /// sought when it ends. The seek ends when the picture is decoded; when paused, currentFrame
+    /// then reads the frame.
     void seekToFrame(qint64 frame);
     /// Pauses, then moves by `delta` frames from the current frame, within the video.
     void step(qint64 delta);
@@ -70,6 +86,9 @@ public:
     void shuttleForward();
     /// −1, −2, −4, −8, −1, … in reverse; from any other rate, −1.
     void shuttleReverse();
+    /// Sets the volume, clamped to 0–100 percent.
+    void setVolume(int percent);
+    void setMuted(bool muted);
     /// Stops observing, pauses and ends the file access; only the first call does anything.
     void invalidate();
 
@@ -88,18 +107,43 @@ signals:
     void isSeekingChanged(bool seeking);
     void isInvalidatedChanged(bool invalidated);
     void isPlayingChanged(bool playing);
+    void isLoadedChanged(bool loaded);
+    void volumeChanged(int percent);
+    void isMutedChanged(bool muted);
+    /// The file could not be opened; openError() tells why.
+    void openFailed();
     /// Emitted just before the player goes away: views free what they render with.
     void aboutToClose();
 
 private:
+    /// What an asynchronous command in flight is for. Its reply carries its own id; mpv's
+    /// playback restart that follows the reply (for a load, the one after the file is loaded)
+    /// is the one that belongs to it.
+    struct Request {
+        enum class Kind { load, seek, backStep };
+        Kind kind = Kind::seek;
+        quint64 id = 0;
+        qint64 frame = 0;
+        bool replied = false;
+        bool fileLoaded = false;
+    };
+
     void loadFile();
     void drainEvents();
     void handleEvent(const mpv_event &event);
+    void handleReply(const mpv_event &event);
+    void handleEndFile(const mpv_event &event);
+    bool sendRequest(Request::Kind kind, qint64 frame, const char **command);
     void startSeek(qint64 frame);
-    void completeSeek();
+    void finishRequest();
+    void failRequest();
+    void settleAt(qint64 frame);
+    [[nodiscard]] bool showsLaterPicture(qint64 frame) const;
     void applyTime(double seconds);
     void setRate(float rate);
     void setSeeking(bool seeking);
+    void setLoaded(bool loaded);
+    void failOpen(const QString &detail);
     [[nodiscard]] qint64 clampFrame(qint64 frame) const;
 
     QString m_path;
@@ -110,12 +154,26 @@ private:
 
     qint64 m_currentFrame = 0;
     bool m_rendered = false;
-    bool m_loaded = false;
+    /// mpv has loaded the file: it takes seeks.
+    bool m_fileLoaded = false;
+    bool m_isLoaded = false;
+    std::optional<MediaError> m_openError;
     bool m_isSeeking = false;
     std::optional<qint64> m_pendingSeekFrame;
+    std::optional<Request> m_request;
+    quint64 m_nextRequestId = 16; // the ids below are the property observers'
+    /// mpv's playlist entry of the file this controller loaded last, and of the file mpv is on.
+    qint64 m_entryId = -1;
+    qint64 m_startedEntryId = -1;
+    /// The shown picture came from a seek, so the sought frame is the current one, not the
+    /// picture's start time; playback hands the frame back to the time observer.
+    bool m_frameFromSeek = false;
     bool m_isInvalidated = false;
     bool m_observing = false;
     float m_rate = 0.0f;
+    bool m_backward = false;
+    int m_volume = 100;
+    bool m_isMuted = false;
     std::optional<double> m_latestTime;
     QTimer m_observerTick;
 };

@@ -1,7 +1,9 @@
 #include "views/playerview.h"
 
 #include "media/videoplayercontroller.h"
+#include "views/playercontrols.h"
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +12,12 @@
 #include <mpv/render_gl.h>
 
 namespace {
+
+// How long the pointer rests before the controls hide during playback.
+constexpr int controlsRestMs = 3000;
+constexpr int controlsMargin = 12;
+constexpr int controlsHeight = 32;
+constexpr int controlsMaxWidth = 560;
 
 void *procAddress(void *, const char *name)
 {
@@ -20,9 +28,16 @@ void *procAddress(void *, const char *name)
 } // namespace
 
 PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QWidget *parent)
-    : QOpenGLWidget(parent), m_controller(controller), m_cornerRadius(cornerRadius)
+    : QOpenGLWidget(parent), m_controller(controller), m_cornerRadius(cornerRadius),
+      m_controls(new PlayerControls(this))
 {
     setMinimumSize(64, 36);
+    setMouseTracking(true);
+    m_controls->installEventFilter(this);
+    m_pointerRest.setSingleShot(true);
+    m_pointerRest.setInterval(controlsRestMs);
+    connect(&m_pointerRest, &QTimer::timeout, this, &PlayerView::updateControlsVisibility);
+    followController();
 }
 
 PlayerView::~PlayerView()
@@ -52,7 +67,80 @@ void PlayerView::setController(VideoPlayerController *controller)
     } else {
         m_controller = controller;
     }
+    followController();
     update();
+}
+
+void PlayerView::followController()
+{
+    for (const auto &connection : std::as_const(m_following))
+        disconnect(connection);
+    m_following.clear();
+    m_controls->setController(m_controller);
+    if (m_controller) {
+        m_following = {
+            connect(m_controller, &VideoPlayerController::isPlayingChanged, this,
+                    &PlayerView::updateControlsVisibility),
+            // The controls go with the player.
+            connect(m_controller, &QObject::destroyed, this, &PlayerView::followController),
+        };
+    }
+    updateControlsVisibility();
+}
+
+void PlayerView::resizeEvent(QResizeEvent *event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    placeControls();
+}
+
+void PlayerView::placeControls()
+{
+    // Centred over the lower part of the picture, clear of the rounded corners.
+    const int margin = std::max(controlsMargin, qRound(m_cornerRadius));
+    const int width = std::min(controlsMaxWidth, this->width() - 2 * margin);
+    const int height = std::min(controlsHeight, this->height() - 2 * controlsMargin);
+    m_controls->setGeometry((this->width() - width) / 2, this->height() - controlsMargin - height, width, height);
+}
+
+void PlayerView::pointerMoved()
+{
+    m_pointerRest.start();
+    updateControlsVisibility();
+}
+
+void PlayerView::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerMoved();
+    QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void PlayerView::enterEvent(QEnterEvent *event)
+{
+    pointerMoved();
+    QOpenGLWidget::enterEvent(event);
+}
+
+void PlayerView::leaveEvent(QEvent *event)
+{
+    m_pointerRest.stop();
+    updateControlsVisibility();
+    QOpenGLWidget::leaveEvent(event);
+}
+
+bool PlayerView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pointer moving over the controls (or their buttons) is still over the picture.
+    if (watched == m_controls && event->type() == QEvent::MouseMove)
+        pointerMoved();
+    return QOpenGLWidget::eventFilter(watched, event);
+}
+
+void PlayerView::updateControlsVisibility()
+{
+    const bool playing = m_controller && m_controller->isPlaying();
+    const bool pointerActive = underMouse() && (m_pointerRest.isActive() || m_controls->underMouse());
+    m_controls->setVisible(m_controller && (!playing || pointerActive));
 }
 
 void PlayerView::initializeGL()

@@ -4,11 +4,15 @@
 
 #include <QOpenGLWidget>
 #include <QPointer>
+#include <QTimer>
 
+class PlayerControls;
 struct mpv_render_context;
 
 /// Shows a controller's player: mpv draws each frame into this widget's framebuffer at the
-/// screen's real pixel size, inside rounded corners.
+/// screen's real pixel size, inside rounded corners. Floating controls over the lower part of
+/// the picture show while the pointer is over it or the video is paused, and hide a few
+/// seconds after the pointer stops moving during playback.
 class PlayerView : public QOpenGLWidget
 {
     Q_OBJECT
@@ -24,15 +28,25 @@ public:
     [[nodiscard]] qreal cornerRadius() const { return m_cornerRadius; }
     /// Frames drawn since the view was made (one per mpv update that reached the screen).
     [[nodiscard]] quint64 framesDrawn() const { return m_framesDrawn; }
+    [[nodiscard]] PlayerControls *controls() const { return m_controls; }
 
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createRenderContext();
     void freeRenderContext();
     void releaseRenderContext();
+    void placeControls();
+    void pointerMoved();
+    void updateControlsVisibility();
+    void followController();
 
     QPointer<VideoPlayerController> m_controller;
     qreal m_cornerRadius = 12;
@@ -40,4 +54,8 @@ private:
     QMetaObject::Connection m_closing;
     QMetaObject::Connection m_contextGone;
     quint64 m_framesDrawn = 0;
+    PlayerControls *m_controls;
+    QList<QMetaObject::Connection> m_following;
+    /// Runs from the pointer's last move; when it ends during playback the controls hide.
+    QTimer m_pointerRest;
 };

@@ -161,6 +161,30 @@ bool Folder::writeDocument(const QString &name) const
         && file.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n") > 0;
 }
 
+QList<std::pair<QString, QByteArray>> listsNaming(const QString &videoPath)
+{
+    const QByteArray video = QFile::encodeName(videoPath);
+    // FFmpeg's concatenation list takes a name next to it as safe, an absolute path not.
+    const QByteArray besideList = QFile::encodeName(QFileInfo(videoPath).fileName());
+    return {
+        {QStringLiteral("concat.mp4"), "ffconcat version 1.0\nfile '" + besideList + "'\n"},
+        {QStringLiteral("hls.mp4"),
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:4\n#EXTINF:2.0,\n" + besideList + "\n#EXT-X-ENDLIST\n"},
+        {QStringLiteral("list.mov"), "#EXTM3U\n#EXTINF:2,Clip\n" + video + "\n"},
+        {QStringLiteral("list.mkv"), "[playlist]\nFile1=" + video + "\nNumberOfEntries=1\nVersion=2\n"},
+    };
+}
+
+bool Folder::writeListsNaming(const QString &video) const
+{
+    for (const auto &[name, text] : listsNaming(path(video))) {
+        QFile file(path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
 std::optional<int> frameNumber(const QImage &image)
 {
     if (image.width() < stripeCount * 3 || image.height() < 3)

@@ -74,6 +74,10 @@ enum class Cover { none, picture };
 /// The largest frame number the bars can show.
 constexpr int maxFrameNumber = 4095;
 
+/// Lists that name another local video, each under a name like a video's: an ffconcat list,
+/// an HLS playlist, an extended M3U list and a PLS list. None of them is a video.
+[[nodiscard]] QList<std::pair<QString, QByteArray>> listsNaming(const QString &videoPath);
+
 /// A temporary folder of test media, removed with it.
 class Folder
 {
@@ -85,6 +89,8 @@ public:
     [[nodiscard]] QString makeVideos(const QList<std::pair<QString, VideoOptions>> &videos) const;
     /// Writes a small PDF document under the name: a file no demuxer takes for media.
     [[nodiscard]] bool writeDocument(const QString &name) const;
+    /// Writes each of listsNaming(path(video)) under its name.
+    [[nodiscard]] bool writeListsNaming(const QString &video) const;
 
 private:
     QTemporaryDir m_dir;

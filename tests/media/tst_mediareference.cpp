@@ -56,11 +56,12 @@ void MediaReferenceTest::initTestCase()
     audioError = TestVideo::makeAudio(m_media.path(u"song.mp3"_qs), 1.0, TestVideo::Cover::picture);
     QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
 
-    // FFmpeg reads a timed comment list as subtitles, which are no video either.
+    // FFmpeg would read a timed comment list as subtitles: no audio or video container.
     QFile text(m_media.path(u"notes.mov"_qs));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("00:00:01:00\tThis is a comment list, not a video.\n");
     QVERIFY(m_media.writeDocument(u"report.mp4"_qs));
+    QVERIFY(m_media.writeListsNaming(u"r25.mov"_qs));
 }
 
 void MediaReferenceTest::probesVideo_data()
@@ -123,9 +124,12 @@ void MediaReferenceTest::refusesFilesWithoutVideo_data()
     QTest::addColumn<MediaError::Kind>("kind");
     QTest::newRow("audio only") << u"tone.m4a"_qs << MediaError::Kind::noVideoTrack;
     QTest::newRow("audio with a cover picture") << u"song.mp3"_qs << MediaError::Kind::noVideoTrack;
-    QTest::newRow("comment list named like a movie") << u"notes.mov"_qs << MediaError::Kind::noVideoTrack;
+    QTest::newRow("comment list named like a movie") << u"notes.mov"_qs << MediaError::Kind::unreadable;
     QTest::newRow("document named like a movie") << u"report.mp4"_qs << MediaError::Kind::unreadable;
     QTest::newRow("missing file") << u"gone.mov"_qs << MediaError::Kind::unreadable;
+    // Each names a readable local video, which must not open in its place.
+    for (const auto &[name, text] : TestVideo::listsNaming(m_media.path(u"r25.mov"_qs)))
+        QTest::newRow(qPrintable(u"list " + name)) << name << MediaError::Kind::unreadable;
 }
 
 void MediaReferenceTest::refusesFilesWithoutVideo()

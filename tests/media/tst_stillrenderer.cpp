@@ -69,6 +69,7 @@ void StillRendererTest::initTestCase()
     const QString audioError = TestVideo::makeAudio(m_media.path(u"tone.m4a"_qs), 1.0);
     QVERIFY2(audioError.isEmpty(), qPrintable(audioError));
     QVERIFY(m_media.writeDocument(u"report.mp4"_qs));
+    QVERIFY(m_media.writeListsNaming(u"r25.mov"_qs));
 }
 
 void StillRendererTest::showsTheFrameOfEachNumber_data()
@@ -197,6 +198,8 @@ void StillRendererTest::unreadableFilesGiveNoStills_data()
     QTest::newRow("audio only") << u"tone.m4a"_qs;
     QTest::newRow("no media") << u"report.mp4"_qs;
     QTest::newRow("missing") << u"gone.mp4"_qs;
+    for (const auto &[name, text] : TestVideo::listsNaming(m_media.path(u"r25.mov"_qs)))
+        QTest::newRow(qPrintable(u"list " + name)) << name;
 }
 
 void StillRendererTest::unreadableFilesGiveNoStills()

@@ -1,10 +1,15 @@
 #include "media/frametime.h"
+#include "media/stillrenderer.h"
 #include "media/videoplayercontroller.h"
+#include "testvideo.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <mpv/client.h>
 
 #include <cmath>
 
@@ -34,6 +39,55 @@ qint64 framesInTwoSeconds(const FrameRate &rate)
 
 const PlayerOutputs quiet{PlayerOutputs::Video::none, PlayerOutputs::Audio::none};
 
+using FrameList = QList<qint64>;
+using Options = TestVideo::VideoOptions;
+
+/// The number on the picture mpv has decoded for display, read from mpv's own copy of it.
+std::optional<int> decodedNumber(const VideoPlayerController &controller)
+{
+    mpv_node result;
+    const char *command[] = {"screenshot-raw", "video", nullptr};
+    if (mpv_command_ret(controller.handle(), command, &result) < 0)
+        return std::nullopt;
+    std::optional<int> number;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        qint64 width = 0;
+        qint64 height = 0;
+        qint64 stride = 0;
+        const mpv_byte_array *pixels = nullptr;
+        const mpv_node_list *map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const QByteArray key(map->keys[i]);
+            const mpv_node &value = map->values[i];
+            if (key == "w")
+                width = value.u.int64;
+            else if (key == "h")
+                height = value.u.int64;
+            else if (key == "stride")
+                stride = value.u.int64;
+            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
+                pixels = value.u.ba;
+        }
+        // mpv hands the picture over as "bgr0": blue, green, red and a spare byte per pixel.
+        if (pixels && width > 0 && height > 0 && stride >= 4 * width
+            && static_cast<qint64>(pixels->size) >= stride * height) {
+            const QImage image(static_cast<const uchar *>(pixels->data), int(width), int(height), int(stride),
+                               QImage::Format_RGB32);
+            number = TestVideo::frameNumber(image);
+        }
+    }
+    mpv_free_node_contents(&result);
+    return number;
+}
+
+QString mpvProperty(const VideoPlayerController &controller, const char *name)
+{
+    char *value = mpv_get_property_string(controller.handle(), name);
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
+}
+
 } // namespace
 
 class VideoPlayerControllerTest : public QObject
@@ -54,14 +108,33 @@ private slots:
     void shuttleLadders();
     void invalidationHappensOnce();
     void playbackStopsOnTheLastFrame();
+    void reverseShuttlePlaysBackward();
+    void variableRateSeeksShowTheStillsPicture_data();
+    void variableRateSeeksShowTheStillsPicture();
+    void seekBeforeTheLoadEndsOnItsPicture();
+    void refusesListsNamedLikeVideos_data();
+    void refusesListsNamedLikeVideos();
 
 private:
     QTemporaryDir m_dir;
+    TestVideo::Folder m_media;
 };
 
 void VideoPlayerControllerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_media.isValid());
+    const QString error = m_media.makeVideos({
+        {u"long.mp4"_qs, Options().withFrames(200).withTone(TestVideo::Tone::none)},
+        // Frames 31, 33, … 59 are dropped: the pictures before them last two frames.
+        {u"variable.mp4"_qs,
+         Options().withRate(u"30"_qs).withFrames(90).withTone(TestVideo::Tone::none).keeping(
+             TestVideo::droppingOddFrames(30, 59))},
+        // Whole milliseconds: pictures start up to half a millisecond off the exact times.
+        {u"r2997.mkv"_qs, Options().withRate(u"30000/1001"_qs).withFrames(48).withTone(TestVideo::Tone::none)},
+    });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(m_media.writeListsNaming(u"long.mp4"_qs));
 }
 
 void VideoPlayerControllerTest::frameForTime_data()
@@ -269,6 +342,109 @@ void VideoPlayerControllerTest::playbackStopsOnTheLastFrame()
     // Still loaded: a seek back works.
     controller.seekToFrame(3);
     QTRY_COMPARE_WITH_TIMEOUT(controller.currentFrame(), qint64(3), waitMs);
+}
+
+void VideoPlayerControllerTest::reverseShuttlePlaysBackward()
+{
+    VideoPlayerController controller(m_media.path(u"long.mp4"_qs), FrameRate::all()[2], 200, {}, quiet);
+    controller.seekToFrame(150);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 150, waitMs);
+
+    controller.shuttleReverse(); // J
+    QCOMPARE(controller.rate(), -1.0f);
+    QCOMPARE(mpvProperty(controller, "play-dir"), u"backward"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.currentFrame() < 140, waitMs);
+    QVERIFY(controller.currentFrame() > 0);
+
+    controller.pause(); // K
+    QVERIFY(!controller.isPlaying());
+    QCOMPARE(mpvProperty(controller, "pause"), u"yes"_qs);
+    // The frame reads what is on screen, below where reverse play began.
+    QTRY_COMPARE_WITH_TIMEOUT(std::optional<int>(int(controller.currentFrame())), decodedNumber(controller), waitMs);
+    QVERIFY(controller.currentFrame() < 140);
+
+    // Forward again from there.
+    const qint64 stopped = controller.currentFrame();
+    controller.shuttleForward();
+    QCOMPARE(mpvProperty(controller, "play-dir"), u"forward"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.currentFrame() > stopped + 5, waitMs);
+}
+
+void VideoPlayerControllerTest::variableRateSeeksShowTheStillsPicture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rateIndex");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<FrameList>("frames");
+    // Odd frames of the second second fall inside the picture before them; the seeks go back
+    // and forth across key frames and the gaps.
+    QTest::newRow("variable rate") << u"variable.mp4"_qs << 4 << qint64(90)
+                                   << FrameList{41, 29, 31, 30, 59, 58, 60, 33, 89, 0, 45};
+    QTest::newRow("29.97 in Matroska") << u"r2997.mkv"_qs << 3 << qint64(48) << FrameList{1, 2, 23, 24, 47, 13};
+}
+
+void VideoPlayerControllerTest::variableRateSeeksShowTheStillsPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rateIndex);
+    QFETCH(qint64, total);
+    QFETCH(FrameList, frames);
+    const FrameRate rate = FrameRate::all()[rateIndex];
+    const Media::Stills stills = Media::extractStills(m_media.url(file), frames, rate.framesPerSecond(), 0, 0.9);
+    QCOMPARE(stills.size(), QSet<qint64>(frames.cbegin(), frames.cend()).size());
+
+    VideoPlayerController controller(m_media.path(file), rate, total, {}, quiet);
+    for (const qint64 frame : frames) {
+        controller.seekToFrame(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking(), waitMs);
+        const auto still = TestVideo::frameNumber(QImage::fromData(stills.value(frame)));
+        QVERIFY(still.has_value());
+        QCOMPARE(decodedNumber(controller), still);
+        QCOMPARE(controller.currentFrame(), frame);
+    }
+}
+
+void VideoPlayerControllerTest::seekBeforeTheLoadEndsOnItsPicture()
+{
+    VideoPlayerController controller(m_media.path(u"long.mp4"_qs), FrameRate::all()[2], 200, {}, quiet);
+    std::optional<int> shownWhenDone;
+    qint64 frameWhenDone = -1;
+    // Read at the moment the seek says it is done, not once the picture has caught up.
+    connect(&controller, &VideoPlayerController::isSeekingChanged, this, [&](bool seeking) {
+        if (!seeking && frameWhenDone < 0) {
+            shownWhenDone = decodedNumber(controller);
+            frameWhenDone = controller.currentFrame();
+        }
+    });
+    QVERIFY(!controller.isLoaded());
+    controller.seekToFrame(137);
+    QVERIFY(controller.isSeeking());
+    QTRY_VERIFY_WITH_TIMEOUT(frameWhenDone >= 0, waitMs);
+    QCOMPARE(shownWhenDone, std::optional<int>(137));
+    QCOMPARE(frameWhenDone, qint64(137));
+    QVERIFY(controller.isLoaded());
+}
+
+void VideoPlayerControllerTest::refusesListsNamedLikeVideos_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const auto &[name, text] : TestVideo::listsNaming(m_media.path(u"long.mp4"_qs)))
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void VideoPlayerControllerTest::refusesListsNamedLikeVideos()
+{
+    QFETCH(QString, file);
+    VideoPlayerController controller(m_media.path(file), FrameRate::all()[2], 200, {}, quiet);
+    QSignalSpy failed(&controller, &VideoPlayerController::openFailed);
+    controller.seekToFrame(20);
+    QVERIFY(failed.wait(waitMs));
+    QVERIFY(controller.openError().has_value());
+    QCOMPARE(controller.openError()->kind(), MediaError::Kind::unreadable);
+    QCOMPARE(controller.openError()->fileName(), file);
+    QVERIFY(!controller.isLoaded());
+    QVERIFY(!controller.isSeeking());
+    QCOMPARE(controller.currentFrame(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(VideoPlayerControllerTest)

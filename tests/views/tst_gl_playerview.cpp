@@ -1,11 +1,17 @@
 #include "media/videoplayercontroller.h"
 #include "testvideo.h"
+#include "views/playercontrols.h"
 #include "views/playerview.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <mpv/client.h>
 
 namespace {
 
@@ -24,6 +30,27 @@ std::optional<int> shownFrame(PlayerView &view)
     return TestVideo::frameNumber(view.grabFramebuffer());
 }
 
+QString mpvProperty(const VideoPlayerController &controller, const char *name)
+{
+    char *value = mpv_get_property_string(controller.handle(), name);
+    const QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
+}
+
+/// The point in the middle of a value's cell on a track.
+QPoint pointOf(const TrackSlider &track, qint64 value)
+{
+    const double cell = static_cast<double>(track.width()) / static_cast<double>(track.maximum() + 1);
+    return QPoint(static_cast<int>((static_cast<double>(value) + 0.5) * cell), track.height() / 2);
+}
+
+/// Moves the real pointer: the window system reports the move, enter and leave as for a user.
+void movePointer(const QPoint &global)
+{
+    QCursor::setPos(global);
+}
+
 } // namespace
 
 // Runs at a device pixel ratio of 2: a view that rendered at its size in logical pixels would
@@ -37,11 +64,14 @@ private slots:
     void showsTheSoughtFrame();
     void switchesPlayersAndSurvivesANewGLContext();
     void freesItsRendererWhenThePlayerCloses();
+    void floatingControlsDriveThePlayer();
+    void floatingControlsHideWhilePlayingAtRest();
 
 private:
     QTemporaryDir m_dir;
     QString m_first;
     QString m_second;
+    QString m_long;
 };
 
 void PlayerViewTest::initTestCase()
@@ -55,6 +85,9 @@ void PlayerViewTest::initTestCase()
     QCOMPARE(TestVideo::makeVideo(m_first, options), QString());
     options.rate = u"30000/1001"_qs;
     QCOMPARE(TestVideo::makeVideo(m_second, options), QString());
+    m_long = m_dir.filePath(u"long.mp4"_qs);
+    QCOMPARE(TestVideo::makeVideo(m_long, TestVideo::VideoOptions().withFrames(400).withTone(TestVideo::Tone::none)),
+             QString());
 }
 
 void PlayerViewTest::showsTheSoughtFrame()
@@ -118,10 +151,96 @@ void PlayerViewTest::freesItsRendererWhenThePlayerCloses()
         seekAndSettle(controller, 5);
         QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(5), waitMs);
     }
-    // The player is gone: the view draws no picture and does not touch the freed player.
+    // The player is gone: the view draws no picture, shows no controls and does not touch the
+    // freed player.
     QCOMPARE(view.controller(), nullptr);
+    QVERIFY(!view.controls()->isVisible());
     view.update();
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(), waitMs);
+}
+
+void PlayerViewTest::floatingControlsDriveThePlayer()
+{
+    VideoPlayerController controller(m_first, FrameRate::all()[2], 60, {}, silent);
+    PlayerView view(&controller, 12);
+    view.resize(480, 270);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isLoaded(), waitMs);
+    PlayerControls *controls = view.controls();
+    QVERIFY(controls->isVisible()); // paused
+    QVERIFY(view.rect().contains(controls->geometry()));
+    QVERIFY(controls->geometry().top() > view.height() / 2);
+
+    auto *play = controls->findChild<QToolButton *>(u"playPause"_qs);
+    QVERIFY(play);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(controller.isPlaying());
+    QCOMPARE(mpvProperty(controller, "pause"), u"no"_qs);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QVERIFY(!controller.isPlaying());
+    QCOMPARE(mpvProperty(controller, "pause"), u"yes"_qs);
+
+    // Dragged across the scrubber, the player ends on the frame under the release.
+    auto *scrubber = controls->findChild<TrackSlider *>(u"scrubber"_qs);
+    QVERIFY(scrubber);
+    QCOMPARE(scrubber->maximum(), qint64(59));
+    QTest::mousePress(scrubber, Qt::LeftButton, {}, pointOf(*scrubber, 10));
+    QTest::mouseMove(scrubber, pointOf(*scrubber, 30));
+    QTest::mouseRelease(scrubber, Qt::LeftButton, {}, pointOf(*scrubber, 37));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 37, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(37), waitMs);
+    QCOMPARE(scrubber->value(), qint64(37));
+    // 37 frames at 25 are 1.48 s gone; 23 frames are 0.92 s to go.
+    QCOMPARE(controls->findChild<QLabel *>(u"elapsed"_qs)->text(), u"0:01"_qs);
+    QCOMPARE(controls->findChild<QLabel *>(u"remaining"_qs)->text(), u"-0:01"_qs);
+
+    auto *volume = controls->findChild<TrackSlider *>(u"volume"_qs);
+    QVERIFY(volume);
+    // The short track has less than a pixel per percent.
+    QTest::mouseClick(volume, Qt::LeftButton, {}, pointOf(*volume, 40));
+    QVERIFY2(qAbs(controller.volume() - 40) <= 1, qPrintable(QString::number(controller.volume())));
+    QCOMPARE(volume->value(), qint64(controller.volume()));
+    QCOMPARE(mpvProperty(controller, "volume").toDouble(), double(controller.volume()));
+    auto *mute = controls->findChild<QToolButton *>(u"mute"_qs);
+    QVERIFY(mute);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(controller.isMuted());
+    QCOMPARE(mpvProperty(controller, "mute"), u"yes"_qs);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QCOMPARE(mpvProperty(controller, "mute"), u"no"_qs);
+}
+
+void PlayerViewTest::floatingControlsHideWhilePlayingAtRest()
+{
+    VideoPlayerController controller(m_long, FrameRate::all()[2], 400, {}, silent);
+    PlayerView view(&controller, 12);
+    view.resize(320, 180);
+    view.move(0, 0);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isLoaded(), waitMs);
+    PlayerControls *controls = view.controls();
+    const QPoint outside = view.screen()->geometry().bottomRight() - QPoint(2, 2);
+    QVERIFY(!view.frameGeometry().contains(outside));
+
+    movePointer(outside);
+    QTRY_VERIFY(!view.underMouse());
+    QVERIFY(controls->isVisible()); // paused, pointer away
+    controller.play();
+    QTRY_VERIFY(!controls->isVisible()); // playing, pointer away
+
+    movePointer(view.mapToGlobal(QPoint(100, 60)));
+    QTRY_VERIFY(controls->isVisible()); // the pointer came over the picture
+    QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 10000); // and rested there
+    QVERIFY(controller.isPlaying());
+    movePointer(view.mapToGlobal(QPoint(140, 70)));
+    QTRY_VERIFY(controls->isVisible()); // moved again
+
+    controller.pause();
+    movePointer(outside);
+    QTRY_VERIFY(!view.underMouse());
+    QVERIFY(controls->isVisible()); // paused
 }
 
 int main(int argc, char *argv[])
