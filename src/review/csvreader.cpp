@@ -3,10 +3,10 @@
 #include "review/checkedmath.h"
 #include "review/commentparser.h"
 #include "review/parseerror.h"
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <QLatin1StringView>
-#include <QStringDecoder>
 #include <QStringTokenizer>
 #include <QTextBoundaryFinder>
 
@@ -22,18 +22,6 @@ namespace {
 
 constexpr char16_t quote = u'"';
 constexpr char16_t lineFeed = u'\n';
-
-std::optional<QString> decodedUTF8(QByteArrayView bytes)
-{
-    // Stateless, so that a sequence cut off at the end is an error rather than pending input;
-    // the byte-order mark is kept for the tokenizer to drop.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 bool isLineBreak(char16_t c)
 {
@@ -294,7 +282,7 @@ std::optional<QString> repairedMojibake(QStringView text)
     }
     if (!beyondASCII)
         return std::nullopt; // ASCII decodes to itself
-    auto decoded = decodedUTF8(text.toLatin1());
+    auto decoded = TextRules::strictUTF8(text.toLatin1(), TextRules::ByteOrderMark::keep);
     if (decoded && *decoded != text)
         return decoded;
     return std::nullopt;
@@ -399,7 +387,8 @@ void tokenize(QStringView text, char16_t separator, Sink &sink)
 // A text export's bytes as a table; throws for bytes that are not UTF-8.
 CellTable tokenizeExport(const QByteArray &data, QChar separator)
 {
-    const auto text = decodedUTF8(data);
+    // The byte-order mark is kept for the tokenizer to drop.
+    const auto text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::keep);
     if (!text)
         throw ParseError::notReadable();
     CellTable table;
