@@ -11,6 +11,7 @@ void ConverterModel::setActivePicker(const std::optional<Model::FilePickerKind> 
     if (value)
         m_state.pendingPicker = value;
 }
+
 void ConverterModel::open(const QStringList &paths)
 {
     setSuccessNotice(std::nullopt);

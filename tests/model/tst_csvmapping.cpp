@@ -1,8 +1,10 @@
+#include "importtesting.h"
 #include "modelfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUndoCommand>
+
+using namespace ImportTesting;
 
 namespace {
 
@@ -11,11 +13,6 @@ using Pending = Model::PendingCSVMapping;
 
 const QString noComments = u"No comment in this file is placed on a frame."_qs;
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(VELLUMAR_TEST_DATA "/") + name;
-}
-
 QStringList texts(const ConverterModel &model)
 {
     QStringList texts;
@@ -23,25 +20,6 @@ QStringList texts(const ConverterModel &model)
         texts.append(u"%1 %2 / %3"_qs.arg(c.frame).arg(c.text, c.commenter));
     return texts;
 }
-
-// The columns chosen, by header text.
-CommentParser::CSVColumnMapping columns(const QString &time, const QString &text,
-                                        std::optional<QString> author = std::nullopt)
-{
-    CommentParser::CSVColumnMapping mapping;
-    mapping.timeColumn = time;
-    mapping.textColumn = text;
-    mapping.authorColumn = std::move(author);
-    return mapping;
-}
-
-class MarkerCommand final : public QUndoCommand
-{
-public:
-    MarkerCommand() : QUndoCommand(u"Edit"_qs) {}
-    void undo() override {}
-    void redo() override {}
-};
 
 } // namespace
 
@@ -98,7 +76,7 @@ void CSVMappingTest::applyingReadsTheExportAgain()
 {
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.undoStack()->push(new MarkerCommand);
+    model.undoStack()->push(new HistoryEntry);
     model.chooseCSVColumns();
     Pending pending = model.pendingCSVMapping();
     pending.authorColumn.reset();

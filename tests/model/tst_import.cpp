@@ -1,9 +1,11 @@
+#include "importtesting.h"
 #include "modelfixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUndoCommand>
+
+using namespace ImportTesting;
 
 namespace {
 
@@ -11,11 +13,6 @@ const QString defaultCommenter = u"Vellumar User"_qs;
 const QString guessedLength = u"The file doesn't carry the video's duration: the generated timeline runs 168 frames "
                               u"(last comment + 2s). Give the exact duration for a precise result."_qs;
 const QString noComments = u"No comment in this file is placed on a frame."_qs;
-
-QString fixture(const QString &name)
-{
-    return QStringLiteral(VELLUMAR_TEST_DATA "/") + name;
-}
 
 // The open set as "index frame text / commenter" lines, in its order.
 QStringList shown(const ConverterModel &model)
@@ -35,26 +32,6 @@ QStringList commenters(const ConverterModel &model)
         names.append(c.commenter);
     return names;
 }
-
-// The columns chosen, by header text.
-CommentParser::CSVColumnMapping columns(const QString &time, const QString &text,
-                                        std::optional<QString> author = std::nullopt)
-{
-    CommentParser::CSVColumnMapping mapping;
-    mapping.timeColumn = time;
-    mapping.textColumn = text;
-    mapping.authorColumn = std::move(author);
-    return mapping;
-}
-
-// An edit that only has to be in the history.
-class MarkerCommand final : public QUndoCommand
-{
-public:
-    MarkerCommand() : QUndoCommand(u"Edit"_qs) {}
-    void undo() override {}
-    void redo() override {}
-};
 
 } // namespace
 
@@ -409,7 +386,7 @@ void ImportTest::failedReReadKeepsTheExport()
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
     model.setExcluded({3});
-    model.undoStack()->push(new MarkerCommand);
+    model.undoStack()->push(new HistoryEntry);
     model.setHasUnsavedChanges(true);
     const auto data = model.fileData();
 
