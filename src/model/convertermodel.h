@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelstate.h"
 #include "model/modeltypes.h"
@@ -417,6 +418,27 @@ public:
     void toggleComments();
     void showHelp();
 
+    // Opening files and comment exports.
+    /// Routes each file by its extension, in order; each hand-off ends (or starts its job)
+    /// before the next file.
+    void open(const QStringList &paths);
+    /// Asks the windows for a picker of the kind, unless a picker or an export save dialog is open.
+    void presentPicker(Model::FilePickerKind kind);
+    /// Acts on the picker's result for the kind asked for last.
+    void handlePickedFiles(const Model::PickerResult &result);
+    /// Reads the file and makes it the open review; a failure only sets the error text.
+    void importCommentExport(const QString &path);
+    /// The typed duration in frames, when it is a number above zero.
+    [[nodiscard]] std::optional<qint64> durationFrames() const;
+    /// No video is loaded and the kept export is one whose reading needs a rate and a duration.
+    [[nodiscard]] bool needsImportSettings() const;
+    /// Gives the default commenter to the comments that need it (all, with the override on).
+    void applyCommenterOverride(CommentSource &source) const;
+    /// Opens the column-mapping form on the kept .csv export.
+    void chooseCSVColumns();
+    /// Puts the form's choice in force when it names a time and a text column.
+    void applyPendingCSVMapping();
+
     // Shared steps of the areas.
     /// Throws the built report away.
     void invalidateReport();
@@ -572,6 +594,20 @@ private:
                             void (ConverterModel::*changed)(), const QString &key);
 
     void readSettings();
+    /// The import from keeping the file onward: the read set becomes the open review, read with
+    /// `mapping`, which stays in force.
+    void openImportedExport(Model::KeptExport file, CommentSource source,
+                            const std::optional<CommentParser::CSVColumnMapping> &mapping);
+    [[nodiscard]] Model::ReadingInputs readingInputs(const QString &fallbackName,
+                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
+    [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
+                                           const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// Fills the mapping form from the bytes and opens it; false when they give no preview.
+    bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
+    void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
+    /// Lets a file held for the mapping form go, and closes the form that shows it.
+    void dropHeldCSVExport();
     void emitSourceDerived();
 
     Model::ModelInputs m_inputs;

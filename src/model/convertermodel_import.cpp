@@ -1,5 +1,10 @@
 #include "model/convertermodel.h"
 
+#include "review/parseerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 using namespace Model;
 
 void ConverterModel::setFileName(const std::optional<QString> &value)
@@ -15,14 +20,6 @@ void ConverterModel::setFileData(const std::optional<QByteArray> &value)
 void ConverterModel::setOrigin(Model::Origin value)
 {
     assign(m_state.origin, value, &ConverterModel::originChanged);
-}
-
-void ConverterModel::setActivePicker(const std::optional<Model::FilePickerKind> &value)
-{
-    assign(m_state.activePicker, value, &ConverterModel::activePickerChanged);
-    // The completion still needs the kind after the importer has cleared the request.
-    if (value)
-        m_state.pendingPicker = value;
 }
 
 void ConverterModel::setFrameRate(const FrameRate &value)
@@ -51,6 +48,9 @@ void ConverterModel::setCsvPreview(const std::optional<CommentParser::CSVPreview
 void ConverterModel::setIsChoosingCSVColumns(bool value)
 {
     assign(m_state.isChoosingCSVColumns, value, &ConverterModel::isChoosingCSVColumnsChanged);
+    // A file held for the form has no other way in: closing the form lets it go.
+    if (!value)
+        m_state.heldCSVExport.reset();
 }
 
 void ConverterModel::setPendingCSVMapping(const Model::PendingCSVMapping &value)
@@ -58,11 +58,149 @@ void ConverterModel::setPendingCSVMapping(const Model::PendingCSVMapping &value)
     assign(m_state.pendingCSVMapping, value, &ConverterModel::pendingCSVMappingChanged);
 }
 
+void ConverterModel::importCommentExport(const QString &path)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.errorString()));
+        return;
+    }
+    KeptExport read{std::move(data), fileName};
+    CommentSource source;
+    try {
+        source = readExport(read, std::nullopt);
+    } catch (const ParseError &error) {
+        // The open review stays as it is; only a .csv the reader could not map gets the form.
+        setErrorMessage(error.message());
+        if (error.kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv"
+            && openColumnForm(read.data, std::nullopt)) {
+            m_state.heldCSVExport = std::move(read);
+        }
+        return;
+    }
+    openImportedExport(std::move(read), std::move(source), std::nullopt);
+}
+
+void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
+                                        const std::optional<CommentParser::CSVColumnMapping> &mapping)
+{
+    dropHeldCSVExport();
+    // Recorded first, so that the re-reads below already give the comments their ids.
+    m_state.keptCommentIDs.clear();
+    keepCommentIDs(source, m_state.keptCommentIDs);
+    setFileData(file.data);
+    setFileName(file.fileName);
+    setOrigin(Origin::commentExport);
+    setDocumentURL(std::nullopt);
+    setStatusMessage(std::nullopt);
+    // Each re-reads the new file; the base set assigned below replaces what they read.
+    setDurationFramesText({});
+    setCsvColumnMapping(mapping);
+    setCsvPreview(std::nullopt);
+    setExcluded({});
+    setSearch({});
+    refreshVisibleComments();
+    cancelReportBuild();
+    setReportTitle({});
+    setReportPreview({});
+    setReportPreviewPages(0);
+    resetAuthoring();
+    setHasUnsavedChanges(false);
+    setBaseSource(source);
+    setErrorMessage(std::nullopt);
+    rebuildSource();
+    scanLibrary();
+}
+
 void ConverterModel::reparseCommentExport()
 {
-    // Nothing imported: no base set, and the visible set follows.
-    if (m_state.origin == Origin::empty) {
-        setBaseSource(std::nullopt);
-        rebuildSource();
+    switch (m_state.origin) {
+    case Origin::document:
+        if (m_state.media && m_state.baseSource) {
+            CommentSource source = *m_state.baseSource;
+            source.frameRate = m_state.media->frameRate;
+            source.totalFrames = m_state.media->totalFrames;
+            source.width = m_state.media->width;
+            source.height = m_state.media->height;
+            setBaseSource(source);
+        }
+        break;
+    case Origin::mediaOnly:
+        if (m_state.media) {
+            CommentSource source;
+            source.name = m_state.media->name;
+            source.frameRate = m_state.media->frameRate;
+            source.totalFrames = m_state.media->totalFrames;
+            source.width = m_state.media->width;
+            source.height = m_state.media->height;
+            setBaseSource(source);
+            setErrorMessage(std::nullopt);
+        }
+        break;
+    case Origin::commentExport:
+    case Origin::empty:
+        if (!m_state.fileData || !m_state.fileName) {
+            setBaseSource(std::nullopt);
+            break;
+        }
+        try {
+            CommentSource source = readExport({*m_state.fileData, *m_state.fileName}, m_state.csvColumnMapping);
+            keepCommentIDs(source, m_state.keptCommentIDs);
+            setBaseSource(source);
+            setErrorMessage(std::nullopt);
+        } catch (const ParseError &error) {
+            // The kept bytes, the layers and the history stay: settings that suit the file
+            // bring the review back, and the error says meanwhile why it went away.
+            setBaseSource(std::nullopt);
+            setErrorMessage(error.message());
+        }
+        break;
     }
+    rebuildSource();
+}
+
+ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
+                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    ReadingInputs inputs;
+    if (m_state.media) {
+        inputs.frameRate = m_state.media->frameRate;
+        inputs.knownTotal = m_state.media->totalFrames;
+    } else {
+        inputs.frameRate = m_state.frameRate;
+        inputs.knownTotal = durationFrames();
+    }
+    inputs.edlStartTimecode = m_state.edlImportStartTimecodeText;
+    inputs.avidStartTimecode = m_state.avidStartTimecodeText;
+    inputs.fallbackName = fallbackName;
+    inputs.columnMapping = mapping;
+    return inputs;
+}
+
+CommentSource ConverterModel::readExport(const KeptExport &file,
+                                         const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    CommentSource source = readCommentExport(file.data, lowerCasedExtension(file.fileName),
+                                             readingInputs(file.fileName, mapping));
+    applyCommenterOverride(source);
+    return source;
+}
+
+std::optional<qint64> ConverterModel::durationFrames() const
+{
+    return Model::durationFrames(m_state.durationFramesText);
+}
+
+bool ConverterModel::needsImportSettings() const
+{
+    return !m_state.media && m_state.fileName && readsWithImportSettings(lowerCasedExtension(*m_state.fileName));
+}
+
+void ConverterModel::applyCommenterOverride(CommentSource &source) const
+{
+    Model::applyCommenterOverride(source, m_state.commenterName, m_state.overrideImportedCommenter);
 }

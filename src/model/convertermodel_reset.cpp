@@ -28,6 +28,8 @@ void ConverterModel::resetDocument()
     setOrigin(Origin::empty);
     setFileData(std::nullopt);
     setFileName(std::nullopt);
+    m_state.keptCommentIDs.clear();
+    dropHeldCSVExport();
 
     setBaseSource(std::nullopt);
     setSource(std::nullopt);

@@ -5,6 +5,7 @@
 #include "export/fcpxmlbuilder.h"
 #include "export/pdfreportbuilder.h"
 #include "media/mediareference.h"
+#include "model/exportreading.h"
 #include "model/modeltypes.h"
 #include "review/csvreader.h"
 #include "review/framerate.h"
@@ -70,6 +71,11 @@ struct ModelState {
     std::optional<CommentParser::CSVPreview> csvPreview;
     bool isChoosingCSVColumns = false;
     PendingCSVMapping pendingCSVMapping;
+    /// A .csv the reader refused for its columns, held for the mapping form apart from the
+    /// kept export until it is imported, the form is closed or the review is replaced.
+    std::optional<KeptExport> heldCSVExport; // bookkeeping
+    /// The ids of the kept export's comments by index: a re-read keeps each comment's id.
+    QList<QUuid> keptCommentIDs; // bookkeeping
     QString commenterName = QStringLiteral("Vellumar User");
     bool overrideImportedCommenter = false;
 

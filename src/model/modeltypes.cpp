@@ -130,4 +130,20 @@ std::optional<WebReviewVideoMode> webReviewVideoModeFromRawValue(QStringView raw
     return RawValues::find(webReviewVideoModeNames, raw);
 }
 
+PendingCSVMapping PendingCSVMapping::from(const std::optional<CommentParser::CSVColumnMapping> &mapping)
+{
+    if (!mapping)
+        return {};
+    return {mapping->timeColumn,      mapping->textColumn,       mapping->fileColumn,  mapping->authorColumn,
+            mapping->completedColumn, mapping->annotationColumn, mapping->replyColumn, mapping->typeColumn};
+}
+
+std::optional<CommentParser::CSVColumnMapping> PendingCSVMapping::mapping() const
+{
+    if (!timeColumn || !textColumn)
+        return std::nullopt;
+    return CommentParser::CSVColumnMapping{*timeColumn,      *textColumn,       fileColumn,  authorColumn,
+                                           completedColumn, annotationColumn, replyColumn, typeColumn};
+}
+
 } // namespace Model

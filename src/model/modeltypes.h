@@ -77,6 +77,11 @@ struct PendingCSVMapping {
     std::optional<QString> replyColumn;
     std::optional<QString> typeColumn;
 
+    /// Every column copied from the mapping; all eight none without one.
+    [[nodiscard]] static PendingCSVMapping from(const std::optional<CommentParser::CSVColumnMapping> &mapping);
+    /// The mapping chosen; none while the time or the text column is unchosen.
+    [[nodiscard]] std::optional<CommentParser::CSVColumnMapping> mapping() const;
+
     bool operator==(const PendingCSVMapping &) const = default;
 };
 

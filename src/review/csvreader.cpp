@@ -4,10 +4,10 @@
 #include "review/commentparser.h"
 #include "review/graphemes.h"
 #include "review/parseerror.h"
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <QLatin1StringView>
-#include <QStringDecoder>
 #include <QStringTokenizer>
 
 #include <locale.h>
@@ -22,18 +22,6 @@ namespace {
 
 constexpr char16_t quote = u'"';
 constexpr char16_t lineFeed = u'\n';
-
-std::optional<QString> decodedUTF8(QByteArrayView bytes)
-{
-    // Stateless, so that a sequence cut off at the end is an error rather than pending input;
-    // the byte-order mark is kept for the tokenizer to drop.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 bool isLineBreak(char16_t c)
 {
@@ -391,7 +379,7 @@ std::optional<QString> repairedMojibake(QStringView text)
     }
     if (!beyondASCII)
         return std::nullopt; // ASCII decodes to itself
-    auto decoded = decodedUTF8(text.toLatin1());
+    auto decoded = TextRules::strictUTF8(text.toLatin1(), TextRules::ByteOrderMark::keep);
     if (decoded && *decoded != text)
         return decoded;
     return std::nullopt;
@@ -416,7 +404,8 @@ QStringView withoutWrappingQuotes(QStringView cell)
 // A text export's bytes as text; throws for bytes that are not UTF-8.
 QString decodedExport(const QByteArray &data)
 {
-    auto text = decodedUTF8(data);
+    // The byte-order mark is kept for the tokenizer to drop.
+    auto text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::keep);
     if (!text)
         throw ParseError::notReadable();
     return *std::move(text);

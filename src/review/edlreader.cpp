@@ -2,8 +2,8 @@
 
 #include "review/commentparser.h"
 #include "review/readertext.h"
+#include "review/textrules.h"
 
-#include <QStringDecoder>
 #include <QStringTokenizer>
 #include <QVarLengthArray>
 
@@ -73,21 +73,6 @@ CommentLine commentLine(QStringView line)
     return parsed;
 }
 
-// An optional sign and ASCII digits, within 64 bits.
-std::optional<qint64> decimalInteger(QStringView text)
-{
-    const QStringView digits = (text.startsWith(u'+') || text.startsWith(u'-')) ? text.sliced(1) : text;
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 // A later field with the same key replaces an earlier one.
 std::optional<QString> fieldValue(const CommentLine &line, QStringView key)
 {
@@ -100,10 +85,8 @@ std::optional<QString> fieldValue(const CommentLine &line, QStringView key)
 
 QString decodedText(const QByteArray &data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
+    if (auto text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::drop))
+        return *std::move(text);
     // Latin-1 takes every byte, so an EDL is never refused for its encoding.
     return QString::fromLatin1(data);
 }
@@ -131,7 +114,7 @@ QList<Marker> parse(QStringView text)
         marker.name = name;
         marker.color = fieldValue(comment, u"C");
         if (const auto duration = fieldValue(comment, u"D"); duration && !duration->isEmpty())
-            marker.durationFrames = decimalInteger(*duration);
+            marker.durationFrames = TextRules::signedInteger(*duration);
         markers.append(std::move(marker));
         ++p;
     }

@@ -1,6 +1,7 @@
 #include "review/timecode.h"
 
 #include "review/checkedmath.h"
+#include "review/textrules.h"
 
 #include <QList>
 #include <QStringTokenizer>
@@ -19,41 +20,6 @@ QString timecodeString(qint64 frame, const FrameRate &rate)
                              static_cast<long long>(f));
 }
 
-namespace {
-
-// An optional sign and one or more ASCII digits, within the 64-bit range.
-std::optional<qint64> parseInteger(QStringView piece)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (!piece.isEmpty() && (piece[0] == u'+' || piece[0] == u'-')) {
-        negative = piece[0] == u'-';
-        i = 1;
-    }
-    if (i >= piece.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < piece.size(); ++i) {
-        const char16_t c = piece[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const qint64 digit = c - u'0';
-        // Accumulate on the negative side so the most negative value parses too.
-        const auto scaled = Checked::mul(value, 10);
-        if (!scaled)
-            return std::nullopt;
-        const auto next = Checked::sub(*scaled, digit);
-        if (!next)
-            return std::nullopt;
-        value = *next;
-    }
-    if (negative)
-        return value;
-    return Checked::mul(value, -1);
-}
-
-} // namespace
-
 std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
 {
     // Readers call this once per row: the pieces are counted without building a list.
@@ -68,7 +34,7 @@ std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
         return std::nullopt;
     qint64 fields[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const auto value = parseInteger(pieces[i]);
+        const auto value = TextRules::signedInteger(pieces[i]);
         if (!value)
             return std::nullopt;
         fields[i] = *value;

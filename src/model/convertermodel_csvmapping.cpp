@@ -1,0 +1,70 @@
+#include "model/convertermodel.h"
+
+#include "review/parseerror.h"
+
+using namespace Model;
+
+namespace {
+constexpr qsizetype previewRows = 3;
+} // namespace
+
+void ConverterModel::chooseCSVColumns()
+{
+    if (!m_state.fileData || !m_state.fileName || lowerCasedExtension(*m_state.fileName) != u"csv")
+        return;
+    // The form now works on the kept export, not on a file held for it.
+    if (openColumnForm(*m_state.fileData, m_state.csvColumnMapping))
+        m_state.heldCSVExport.reset();
+}
+
+void ConverterModel::applyPendingCSVMapping()
+{
+    const std::optional<CommentParser::CSVColumnMapping> mapping = m_state.pendingCSVMapping.mapping();
+    if (!mapping)
+        return;
+    if (m_state.heldCSVExport) {
+        importHeldCSV(*mapping);
+        return;
+    }
+    setCsvColumnMapping(mapping);
+    setIsChoosingCSVColumns(false);
+}
+
+bool ConverterModel::openColumnForm(const QByteArray &data,
+                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
+{
+    CommentParser::CSVPreview preview;
+    try {
+        preview = CommentParser::csvPreview(data, previewRows);
+    } catch (const ParseError &) {
+        return false;
+    }
+    setMediaNotInLibrary(false);
+    setCsvPreview(preview);
+    setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
+    setIsChoosingCSVColumns(true);
+    return true;
+}
+
+void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
+{
+    KeptExport held = *m_state.heldCSVExport;
+    CommentSource source;
+    try {
+        source = readExport(held, mapping);
+    } catch (const ParseError &error) {
+        // The form stays open on the same bytes for another choice.
+        setErrorMessage(error.message());
+        return;
+    }
+    openImportedExport(std::move(held), std::move(source), mapping);
+    setIsChoosingCSVColumns(false);
+}
+
+void ConverterModel::dropHeldCSVExport()
+{
+    if (!m_state.heldCSVExport)
+        return;
+    m_state.heldCSVExport.reset();
+    setIsChoosingCSVColumns(false);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "review/csvreader.h"
+#include "review/framerate.h"
+#include "review/reviewcomment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// How the model reads a comment export: the reader chosen by the file's extension, the inputs
+// it is given, and the small rules around it (the typed duration, the default commenter, the
+// ids a re-read keeps). Pure functions of their arguments.
+namespace Model {
+
+/// What a reader is given besides the bytes.
+struct ReadingInputs {
+    FrameRate frameRate;
+    /// The video's length in frames when known.
+    std::optional<qint64> knownTotal;
+    QString edlStartTimecode;
+    QString avidStartTimecode;
+    /// The export's file name with its extension: the set's name when the export names none.
+    QString fallbackName;
+    /// None: the CSV reader finds the columns by their header words.
+    std::optional<CommentParser::CSVColumnMapping> columnMapping;
+
+    bool operator==(const ReadingInputs &) const = default;
+};
+
+/// A file's bytes with its name (last path component, extension included).
+struct KeptExport {
+    QByteArray data;
+    QString fileName;
+
+    bool operator==(const KeptExport &) const = default;
+};
+
+/// The extension of the path's last component, lower-cased; empty without one.
+[[nodiscard]] QString lowerCasedExtension(const QString &path);
+
+/// Reads the export with the reader its lower-cased extension selects. Throws ParseError, also
+/// unsupportedFormat for an extension no reader handles and notReadable for a .txt that is not
+/// UTF-8.
+[[nodiscard]] CommentSource readCommentExport(const QByteArray &data, const QString &extension,
+                                              const ReadingInputs &inputs);
+
+/// The typed duration: trimmed of spaces and tabs, a signed decimal integer, kept only above 0.
+[[nodiscard]] std::optional<qint64> durationFrames(const QString &text);
+
+/// Whether the frame rate, duration and EDL start fields apply to an export of this extension.
+[[nodiscard]] bool readsWithImportSettings(const QString &extension);
+
+/// Gives the default commenter to every comment when `overrideAll`, else to those whose
+/// commenter is exactly "Unknown" or holds only spaces and tabs. The name is used as stored.
+void applyCommenterOverride(CommentSource &source, const QString &commenterName, bool overrideAll);
+
+/// Gives each comment the id its index had in `ids`, and records in `ids` those of new indexes,
+/// so that reading the same export again keeps every comment's identity.
+void keepCommentIDs(CommentSource &source, QList<QUuid> &ids);
+
+} // namespace Model

@@ -1,0 +1,77 @@
+#include "review/textrules.h"
+
+#include <QTest>
+
+using TextRules::ByteOrderMark;
+
+class TextRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void strictUTF8_data();
+    void strictUTF8();
+    void signedInteger_data();
+    void signedInteger();
+};
+
+void TextRulesTest::strictUTF8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ByteOrderMark>("mark");
+    QTest::addColumn<std::optional<QString>>("text");
+    using Text = std::optional<QString>;
+    QTest::newRow("empty") << QByteArray() << ByteOrderMark::drop << Text(QString());
+    QTest::newRow("two and four bytes") << QByteArray("Caf\xC3\xA9 \xF0\x9F\x8E\xAC") << ByteOrderMark::drop
+                                        << Text(u"Café 🎬"_qs);
+    QTest::newRow("mark kept") << QByteArray("\xEF\xBB\xBF" "Ana") << ByteOrderMark::keep << Text(u"\uFEFFAna"_qs);
+    QTest::newRow("mark dropped") << QByteArray("\xEF\xBB\xBF" "Ana") << ByteOrderMark::drop << Text(u"Ana"_qs);
+    QTest::newRow("later mark kept") << QByteArray("A\xEF\xBB\xBF") << ByteOrderMark::drop << Text(u"A\uFEFF"_qs);
+    QTest::newRow("cut off at the end") << QByteArray("Caf\xC3") << ByteOrderMark::drop << Text();
+    QTest::newRow("bad continuation") << QByteArray("Caf\xC3(") << ByteOrderMark::drop << Text();
+    QTest::newRow("Latin-1 byte") << QByteArray("Caf\xE9") << ByteOrderMark::keep << Text();
+    QTest::newRow("overlong") << QByteArray("\xC0\xAF") << ByteOrderMark::drop << Text();
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << ByteOrderMark::drop << Text();
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << ByteOrderMark::drop << Text();
+}
+
+void TextRulesTest::strictUTF8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ByteOrderMark, mark);
+    QFETCH(std::optional<QString>, text);
+    QCOMPARE(TextRules::strictUTF8(bytes, mark), text);
+}
+
+void TextRulesTest::signedInteger_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<qint64>>("value");
+    using Value = std::optional<qint64>;
+    QTest::newRow("digits") << u"1500"_qs << Value(1500);
+    QTest::newRow("leading zeros") << u"007"_qs << Value(7);
+    QTest::newRow("plus") << u"+20"_qs << Value(20);
+    QTest::newRow("minus") << u"-20"_qs << Value(-20);
+    QTest::newRow("largest") << u"9223372036854775807"_qs << Value(std::numeric_limits<qint64>::max());
+    QTest::newRow("smallest") << u"-9223372036854775808"_qs << Value(std::numeric_limits<qint64>::min());
+    QTest::newRow("one past the largest") << u"9223372036854775808"_qs << Value();
+    QTest::newRow("one past the smallest") << u"-9223372036854775809"_qs << Value();
+    QTest::newRow("empty") << QString() << Value();
+    QTest::newRow("sign alone") << u"-"_qs << Value();
+    QTest::newRow("two signs") << u"+-1"_qs << Value();
+    QTest::newRow("group separator") << u"1,500"_qs << Value();
+    QTest::newRow("space") << u" 15"_qs << Value();
+    QTest::newRow("fraction") << u"1.0"_qs << Value();
+    QTest::newRow("Arabic-Indic digits") << u"\u0661\u0662"_qs << Value();
+    QTest::newRow("full-width digit") << u"\uFF11"_qs << Value();
+}
+
+void TextRulesTest::signedInteger()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<qint64>, value);
+    QCOMPARE(TextRules::signedInteger(text), value);
+}
+
+QTEST_APPLESS_MAIN(TextRulesTest)
+#include "tst_textrules.moc"
