@@ -50,7 +50,6 @@ void ConverterModel::resetDocument()
     resetAuthoring();
 
     setDocumentURL(std::nullopt);
-    setHasUnsavedChanges(false);
 
     setWebReviewRounds({});
     setLegacyWebReviewRoundFloor(0);
