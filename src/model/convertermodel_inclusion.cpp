@@ -6,58 +6,50 @@ using namespace Model;
 
 namespace {
 
-/// The ids of the set's comments, for commands that take many comments at once.
-QSet<QUuid> commentIDs(const std::optional<CommentSource> &source)
+/// The exclusions with the comments included or excluded; comments the set no longer holds
+/// (rows kept from before an undo) are passed over.
+CommentIndexes withInclusion(CommentIndexes excluded, bool included, const QList<ReviewComment> &comments,
+                             const std::optional<CommentSource> &source)
 {
-    QSet<QUuid> ids;
     if (!source)
-        return ids;
+        return excluded;
+    QSet<QUuid> ids;
     ids.reserve(source->comments.size());
     for (const ReviewComment &comment : source->comments)
         ids.insert(comment.id);
-    return ids;
+    for (const ReviewComment &comment : comments) {
+        if (!ids.contains(comment.id))
+            continue;
+        if (included)
+            excluded.remove(comment.index);
+        else
+            excluded.insert(comment.index);
+    }
+    return excluded;
 }
 
 } // namespace
 
 void ConverterModel::setIncluded(bool included, const ReviewComment &comment)
 {
-    const std::optional<ReviewComment> current = currentComment(comment);
-    if (!current)
+    if (!currentComment(comment))
         return;
-    CommentIndexes excluded = m_state.excluded;
-    if (included)
-        excluded.remove(current->index);
-    else
-        excluded.insert(current->index);
     const CommentLayers before = commentLayers();
-    setExcluded(excluded);
+    setExcluded(withInclusion(m_state.excluded, included, {comment}, m_state.source));
     finishEdit(before, tr("Change Selection"), ContentChange::keeps);
 }
 
 void ConverterModel::includeInExport(const QList<ReviewComment> &comments)
 {
-    const QSet<QUuid> ids = commentIDs(m_state.source);
-    CommentIndexes excluded = m_state.excluded;
-    for (const ReviewComment &comment : comments) {
-        if (ids.contains(comment.id))
-            excluded.remove(comment.index);
-    }
     const CommentLayers before = commentLayers();
-    setExcluded(excluded);
+    setExcluded(withInclusion(m_state.excluded, true, comments, m_state.source));
     finishEdit(before, tr("Change Selection"), ContentChange::keeps);
 }
 
 void ConverterModel::excludeFromExport(const QList<ReviewComment> &comments)
 {
-    const QSet<QUuid> ids = commentIDs(m_state.source);
-    CommentIndexes excluded = m_state.excluded;
-    for (const ReviewComment &comment : comments) {
-        if (ids.contains(comment.id))
-            excluded.insert(comment.index);
-    }
     const CommentLayers before = commentLayers();
-    setExcluded(excluded);
+    setExcluded(withInclusion(m_state.excluded, false, comments, m_state.source));
     finishEdit(before, tr("Change Selection"), ContentChange::keeps);
 }
 
