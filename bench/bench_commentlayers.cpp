@@ -72,13 +72,9 @@ static void BM_DoneFlagEdit(benchmark::State &state)
 }
 BENCHMARK(BM_DoneFlagEdit)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-static void BM_RereadWithLayers(benchmark::State &state)
+/// A thousand edits, five hundred deletions and a thousand exclusions, through the commands.
+void applyLayers(ConverterModel &model)
 {
-    const QByteArray data = reviewExport(static_cast<int>(state.range(0)));
-    const FrameRate rates[] = {FrameRate::all()[2], FrameRate::all()[3]};
-    OpenReview review(readReview(data, rates[0]));
-    ConverterModel &model = *review.model;
-    // A thousand edits, five hundred deletions and a thousand exclusions, through the commands.
     const QList<ReviewComment> comments = model.source()->comments;
     for (int i = 0; i < 1000; ++i)
         model.toggleCompleted(comments[i * 5]);
@@ -88,7 +84,16 @@ static void BM_RereadWithLayers(benchmark::State &state)
     model.excludeFromExport(excluded);
     for (int i = 0; i < 500; ++i)
         model.deleteComment(comments[i * 5 + 1]);
+}
 
+static void BM_RereadWithLayers(benchmark::State &state)
+{
+    const QByteArray data = reviewExport(static_cast<int>(state.range(0)));
+    const FrameRate rates[] = {FrameRate::all()[2], FrameRate::all()[3]};
+    OpenReview review(readReview(data, rates[0]));
+    ConverterModel &model = *review.model;
+    if (state.range(1))
+        applyLayers(model);
     int n = 0;
     for (auto _ : state) {
         // What a re-read at another rate does: read, replace the base set, rebuild.
@@ -97,7 +102,8 @@ static void BM_RereadWithLayers(benchmark::State &state)
     }
     benchmark::DoNotOptimize(review.seen);
 }
-BENCHMARK(BM_RereadWithLayers)->Arg(10000)->Unit(benchmark::kMillisecond);
+// The second argument applies the layers: the difference is what they cost a re-read.
+BENCHMARK(BM_RereadWithLayers)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -4,26 +4,33 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace Model {
 
 QList<ReviewComment> layeredComments(const QList<ReviewComment> &base, const EditedComments &edited,
                                      const CommentIndexes &deleted, const QList<ReviewComment> &authored)
 {
-    QList<ReviewComment> comments;
-    comments.reserve(base.size() + authored.size());
+    std::vector<const ReviewComment *> order;
+    order.reserve(static_cast<std::size_t>(base.size() + authored.size()));
     for (const ReviewComment &comment : base) {
         if (deleted.contains(comment.index))
             continue;
         const auto edit = edited.constFind(comment.index);
-        comments.append(edit == edited.cend() ? comment : *edit);
+        order.push_back(edit == edited.cend() ? &comment : &*edit);
     }
-    comments.append(authored);
+    for (const ReviewComment &comment : authored)
+        order.push_back(&comment);
     // Indexes are unique, so the order is total: on one frame the newest authored comment
-    // comes first, then the base comments in file order.
-    std::sort(comments.begin(), comments.end(), [](const ReviewComment &a, const ReviewComment &b) {
-        return a.frame != b.frame ? a.frame < b.frame : a.index < b.index;
+    // comes first, then the base comments in file order. Sorting pointers spares moving
+    // whole comments around.
+    std::sort(order.begin(), order.end(), [](const ReviewComment *a, const ReviewComment *b) {
+        return a->frame != b->frame ? a->frame < b->frame : a->index < b->index;
     });
+    QList<ReviewComment> comments;
+    comments.reserve(qsizetype(order.size()));
+    for (const ReviewComment *comment : order)
+        comments.append(*comment);
     return comments;
 }
 
