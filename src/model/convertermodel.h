@@ -58,7 +58,7 @@ class ConverterModel final : public QObject
     Q_PROPERTY(std::optional<QByteArray> fileData READ fileData WRITE setFileData NOTIFY fileDataChanged)
     Q_PROPERTY(Model::Origin origin READ origin WRITE setOrigin NOTIFY originChanged)
     Q_PROPERTY(std::optional<QString> documentURL READ documentURL WRITE setDocumentURL NOTIFY documentURLChanged)
-    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges WRITE setHasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
     // Comment sets and edit layers.
     Q_PROPERTY(std::optional<CommentSource> baseSource READ baseSource WRITE setBaseSource NOTIFY baseSourceChanged)
     Q_PROPERTY(std::optional<CommentSource> source READ source WRITE setSource NOTIFY sourceChanged)
@@ -155,6 +155,15 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(std::optional<QString> documentName READ documentName NOTIFY documentNameChanged)
     Q_PROPERTY(QStringList visibleWarnings READ visibleWarnings NOTIFY visibleWarningsChanged)
+    Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
+    Q_PROPERTY(std::optional<ReviewComment> selectedComment READ selectedComment NOTIFY selectedCommentChanged)
+    Q_PROPERTY(bool anyVisibleExcluded READ anyVisibleExcluded NOTIFY anyVisibleExcludedChanged)
+    Q_PROPERTY(bool anyVisibleIncluded READ anyVisibleIncluded NOTIFY anyVisibleIncludedChanged)
+    Q_PROPERTY(qint64 includedCommentCount READ includedCommentCount NOTIFY includedCommentCountChanged)
+    Q_PROPERTY(qint64 includedMarkerCount READ includedMarkerCount NOTIFY includedMarkerCountChanged)
+    Q_PROPERTY(QList<qint64> availableReviewRounds READ availableReviewRounds NOTIFY availableReviewRoundsChanged)
+    Q_PROPERTY(std::optional<qint64> draftFrame READ draftFrame NOTIFY draftFrameChanged)
+    Q_PROPERTY(bool canCommitCommentDraft READ canCommitCommentDraft NOTIFY canCommitCommentDraftChanged)
 
 public:
     using Origin = Model::Origin;
@@ -188,6 +197,28 @@ public:
     [[nodiscard]] std::optional<QString> documentName() const;
     /// The open set's warnings in order, without the dismissed texts.
     [[nodiscard]] QStringList visibleWarnings() const;
+    /// The comments' content differs from the last saved (or opened) one, or a change undo
+    /// cannot take back was made since.
+    [[nodiscard]] bool hasUnsavedChanges() const;
+    /// The filters can hide a comment: a search left after trimming white space, or a round.
+    [[nodiscard]] bool isFiltering() const;
+    /// The comment of the whole set (shown or not) carrying the selected id.
+    [[nodiscard]] std::optional<ReviewComment> selectedComment() const;
+    [[nodiscard]] bool anyVisibleExcluded() const;
+    [[nodiscard]] bool anyVisibleIncluded() const;
+    /// Included comments of the whole set, whatever the filters show.
+    [[nodiscard]] qint64 includedCommentCount() const;
+    /// Distinct frames among the included comments: one marker per frame.
+    [[nodiscard]] qint64 includedMarkerCount() const;
+    /// The rounds the set's comments carry, ascending.
+    [[nodiscard]] QList<qint64> availableReviewRounds() const;
+    /// The draft's timecode at the set's rate; never compared with the video's length.
+    [[nodiscard]] std::optional<qint64> draftFrame() const;
+    [[nodiscard]] bool canCommitCommentDraft() const;
+    /// The player's current frame within the set; 0 without a player or a set.
+    [[nodiscard]] qint64 playheadFrame() const;
+    /// The comments of the set that pass the round filter and the query, in the set's order.
+    [[nodiscard]] QList<ReviewComment> filteredComments(QStringView query) const;
 
     // Stored fields.
     // Review identity.
@@ -195,7 +226,6 @@ public:
     [[nodiscard]] const std::optional<QByteArray> &fileData() const { return m_state.fileData; }
     [[nodiscard]] Model::Origin origin() const { return m_state.origin; }
     [[nodiscard]] const std::optional<QString> &documentURL() const { return m_state.documentURL; }
-    [[nodiscard]] bool hasUnsavedChanges() const { return m_state.hasUnsavedChanges; }
     // Comment sets and edit layers.
     [[nodiscard]] const std::optional<CommentSource> &baseSource() const { return m_state.baseSource; }
     [[nodiscard]] const std::optional<CommentSource> &source() const { return m_state.source; }
@@ -301,7 +331,6 @@ public:
     void setFileData(const std::optional<QByteArray> &value);
     void setOrigin(Model::Origin value);
     void setDocumentURL(const std::optional<QString> &value);
-    void setHasUnsavedChanges(bool value);
     // Comment sets and edit layers.
     void setBaseSource(const std::optional<CommentSource> &value);
     void setSource(const std::optional<CommentSource> &value);
@@ -450,7 +479,8 @@ public:
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
     void rebuildSource();
-    /// Empties the edit layers, the draft and the undo history.
+    /// Empties the edit layers, the draft and the undo history, and starts the review as
+    /// saved. The callers empty `excluded` themselves.
     void resetAuthoring();
     /// Filters the visible list again.
     void refreshVisibleComments();
@@ -458,6 +488,42 @@ public:
     void scanLibrary();
     /// Finds the libraries on the machine in the background.
     void refreshDiscoveredLibraries();
+
+    // Comment layers and undo.
+    /// The state an undo step restores.
+    [[nodiscard]] Model::CommentLayers commentLayers() const;
+    /// The body of every undo and redo: the layers, the counter and the content version back,
+    /// the editor closed, the set rebuilt, a selection whose comment is gone cleared.
+    void restoreCommentLayers(const Model::CommentLayers &layers);
+    /// The new version of a comment of the set, under its index and id, as one step.
+    void replaceComment(const ReviewComment &comment, const QString &actionName);
+    /// Takes a comment out of the layers and the exclusions: no step, no mark, no rebuild.
+    void removeComment(const ReviewComment &comment);
+    /// The comments as they stand are the saved ones.
+    void markSaved();
+    /// A change that undo cannot take back; only a save clears it.
+    void markChangedBeyondUndo();
+
+    // Authoring.
+    void beginNewComment();
+    void editComment(const ReviewComment &comment);
+    void syncDraftTimecodeToPlayhead();
+    void commitCommentDraft();
+    /// The editor's fields, changed in place; each write notifies.
+    void setDraftTimecode(const QString &value);
+    void setDraftText(const QString &value);
+    void setDraftCommenter(const QString &value);
+    void setDraftMarkerName(const QString &value);
+    void setDraftCompleted(bool value);
+
+    // Inclusion, completion and deletion.
+    void setIncluded(bool included, const ReviewComment &comment);
+    void includeInExport(const QList<ReviewComment> &comments);
+    void excludeFromExport(const QList<ReviewComment> &comments);
+    void toggleCompleted(const ReviewComment &comment);
+    void deleteComment(const ReviewComment &comment);
+    void requestDeleteShownComments();
+    void deleteShownComments();
 
 signals:
     // Review identity.
@@ -473,6 +539,8 @@ signals:
     void editedCommentsChanged();
     void deletedCommentsChanged();
     void commentDraftChanged();
+    /// One field of the open draft changed in place.
+    void commentDraftEdited();
     void excludedChanged();
     void isConfirmingBulkDeleteChanged();
     // List and selection.
@@ -562,6 +630,15 @@ signals:
     void canSaveChanged();
     void documentNameChanged();
     void visibleWarningsChanged();
+    void isFilteringChanged();
+    void selectedCommentChanged();
+    void anyVisibleExcludedChanged();
+    void anyVisibleIncludedChanged();
+    void includedCommentCountChanged();
+    void includedMarkerCountChanged();
+    void availableReviewRoundsChanged();
+    void draftFrameChanged();
+    void canCommitCommentDraftChanged();
 
 private:
     enum class Notify { onChange, always };
@@ -610,10 +687,25 @@ private:
     void dropHeldCSVExport();
     void emitSourceDerived();
 
+    enum class ContentChange { changes, keeps };
+    /// Registers the undo step of an edit made since `before` was taken; an edit that changes
+    /// comments takes a new content version, is marked and rebuilds the set.
+    void finishEdit(const Model::CommentLayers &before, const QString &actionName, ContentChange change);
+    void setContentVersion(qint64 version);
+    void updateUnsavedChanges(bool before);
+    /// The comment of the set carrying this one's id, as it stands now: commands given a row
+    /// kept from before an undo act on nothing.
+    [[nodiscard]] std::optional<ReviewComment> currentComment(const ReviewComment &comment) const;
+    void editDraft(const std::function<void(CommentDraft &)> &change);
+    void emitDraftDerived();
+    void emitInclusionDerived();
+
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;
     Model::ModelState m_state;
     std::unique_ptr<VideoPlayerController> m_playerController;
     QUndoStack m_undoStack;
+    /// The last content version handed out; versions are never used twice.
+    qint64 m_lastContentVersion = 0;
     Model::Jobs m_jobs;
 };

@@ -7,8 +7,3 @@ void ConverterModel::setDocumentURL(const std::optional<QString> &value)
     if (assign(m_state.documentURL, value, &ConverterModel::documentURLChanged))
         emit documentNameChanged();
 }
-
-void ConverterModel::setHasUnsavedChanges(bool value)
-{
-    assign(m_state.hasUnsavedChanges, value, &ConverterModel::hasUnsavedChangesChanged);
-}

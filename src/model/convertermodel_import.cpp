@@ -109,7 +109,6 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setReportPreview({});
     setReportPreviewPages(0);
     resetAuthoring();
-    setHasUnsavedChanges(false);
     setBaseSource(source);
     setErrorMessage(std::nullopt);
     rebuildSource();

@@ -1,11 +1,47 @@
 #include "model/convertermodel.h"
 
+#include <QUndoCommand>
+
 using namespace Model;
+
+namespace {
+
+/// One user edit: the layer states before and after it, by value. The model has made the
+/// change already when the step is pushed, so the stack's first redo does nothing.
+class LayerStep final : public QUndoCommand
+{
+public:
+    LayerStep(ConverterModel &model, CommentLayers before, CommentLayers after, const QString &text)
+        : QUndoCommand(text), m_model(model), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+
+    void undo() override { m_model.restoreCommentLayers(m_before); }
+
+    void redo() override
+    {
+        if (std::exchange(m_pushed, false))
+            return;
+        m_model.restoreCommentLayers(m_after);
+    }
+
+private:
+    ConverterModel &m_model;
+    CommentLayers m_before;
+    CommentLayers m_after;
+    bool m_pushed = true;
+};
+
+} // namespace
 
 void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 {
     const std::optional<CommentSource> old = m_state.baseSource;
     assign(m_state.baseSource, value, &ConverterModel::baseSourceChanged);
+    // Stills of the old set's frames would show the wrong picture for the new one.
+    m_jobs.cancel(JobKind::hoverStill);
+    m_state.hoverStills.clear();
+    setHoveredStill(std::nullopt);
     // Hidden warnings come back when the set appears, goes, or changes its name or warnings;
     // a re-read that gives the same name and warnings keeps them hidden.
     const bool sameWarnings = old.has_value() == value.has_value()
@@ -17,8 +53,14 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 void ConverterModel::setSource(const std::optional<CommentSource> &value)
 {
     const bool changed = assign(m_state.source, value, &ConverterModel::sourceChanged);
-    if (changed)
+    if (changed) {
         emitSourceDerived();
+        emit selectedCommentChanged();
+        emit availableReviewRoundsChanged();
+        emit includedCommentCountChanged();
+        emit includedMarkerCountChanged();
+        emitDraftDerived();
+    }
     refreshVisibleComments();
     invalidateReport();
 }
@@ -38,14 +80,11 @@ void ConverterModel::setDeletedComments(const Model::CommentIndexes &value)
     assign(m_state.deletedComments, value, &ConverterModel::deletedCommentsChanged);
 }
 
-void ConverterModel::setCommentDraft(const std::optional<CommentDraft> &value)
-{
-    assign(m_state.commentDraft, value, &ConverterModel::commentDraftChanged);
-}
-
 void ConverterModel::setExcluded(const Model::CommentIndexes &value)
 {
-    assign(m_state.excluded, value, &ConverterModel::excludedChanged);
+    if (assign(m_state.excluded, value, &ConverterModel::excludedChanged))
+        emitInclusionDerived();
+    invalidateReport();
 }
 
 void ConverterModel::setIsConfirmingBulkDelete(bool value)
@@ -53,9 +92,64 @@ void ConverterModel::setIsConfirmingBulkDelete(bool value)
     assign(m_state.isConfirmingBulkDelete, value, &ConverterModel::isConfirmingBulkDeleteChanged);
 }
 
+void ConverterModel::emitInclusionDerived()
+{
+    emit anyVisibleExcludedChanged();
+    emit anyVisibleIncludedChanged();
+    emit includedCommentCountChanged();
+    emit includedMarkerCountChanged();
+}
+
+bool ConverterModel::hasUnsavedChanges() const
+{
+    return m_state.contentVersion != m_state.savedContentVersion || m_state.changedBeyondUndo;
+}
+
+void ConverterModel::updateUnsavedChanges(bool before)
+{
+    if (hasUnsavedChanges() != before)
+        emit hasUnsavedChangesChanged();
+}
+
+void ConverterModel::setContentVersion(qint64 version)
+{
+    const bool before = hasUnsavedChanges();
+    m_state.contentVersion = version;
+    updateUnsavedChanges(before);
+}
+
+void ConverterModel::markSaved()
+{
+    const bool before = hasUnsavedChanges();
+    m_state.savedContentVersion = m_state.contentVersion;
+    m_state.changedBeyondUndo = false;
+    updateUnsavedChanges(before);
+}
+
+void ConverterModel::markChangedBeyondUndo()
+{
+    const bool before = hasUnsavedChanges();
+    m_state.changedBeyondUndo = true;
+    updateUnsavedChanges(before);
+}
+
+QList<qint64> ConverterModel::availableReviewRounds() const
+{
+    return m_state.source ? reviewRounds(m_state.source->comments) : QList<qint64>();
+}
+
 void ConverterModel::rebuildSource()
 {
-    setSource(m_state.baseSource);
+    if (!m_state.baseSource) {
+        setSource(std::nullopt);
+        return;
+    }
+    CommentSource rebuilt = *m_state.baseSource;
+    rebuilt.comments = layeredComments(m_state.baseSource->comments, m_state.editedComments,
+                                       m_state.deletedComments, m_state.authoredComments);
+    setSource(rebuilt);
+    if (m_state.selectedReviewRound && !availableReviewRounds().contains(*m_state.selectedReviewRound))
+        setSelectedReviewRound(std::nullopt);
 }
 
 void ConverterModel::resetAuthoring()
@@ -66,4 +160,93 @@ void ConverterModel::resetAuthoring()
     setDeletedComments({});
     m_state.nextAuthoredIndex = -1;
     setCommentDraft(std::nullopt);
+    // Whatever the review came from is what a save would give back.
+    markSaved();
+}
+
+CommentLayers ConverterModel::commentLayers() const
+{
+    return {m_state.authoredComments, m_state.editedComments,    m_state.deletedComments,
+            m_state.excluded,         m_state.nextAuthoredIndex, m_state.contentVersion};
+}
+
+void ConverterModel::restoreCommentLayers(const CommentLayers &layers)
+{
+    setAuthoredComments(layers.authored);
+    setEditedComments(layers.edited);
+    setDeletedComments(layers.deleted);
+    setExcluded(layers.excluded);
+    m_state.nextAuthoredIndex = layers.nextAuthoredIndex;
+    setContentVersion(layers.contentVersion);
+    setCommentDraft(std::nullopt);
+    rebuildSource();
+    if (m_state.selectedCommentID && !selectedComment())
+        setSelectedCommentID(std::nullopt);
+}
+
+void ConverterModel::finishEdit(const CommentLayers &before, const QString &actionName, ContentChange change)
+{
+    if (change == ContentChange::changes) {
+        setContentVersion(++m_lastContentVersion);
+        rebuildSource();
+    }
+    m_undoStack.push(new LayerStep(*this, before, commentLayers(), actionName));
+}
+
+void ConverterModel::replaceComment(const ReviewComment &comment, const QString &actionName)
+{
+    const CommentLayers before = commentLayers();
+    const auto authored = std::find_if(m_state.authoredComments.begin(), m_state.authoredComments.end(),
+                                       [&comment](const ReviewComment &c) { return c.index == comment.index; });
+    if (authored != m_state.authoredComments.end()) {
+        if (*authored != comment) {
+            *authored = comment;
+            emit authoredCommentsChanged();
+        }
+    } else {
+        const auto edited = m_state.editedComments.constFind(comment.index);
+        if (edited == m_state.editedComments.cend() || *edited != comment) {
+            m_state.editedComments.insert(comment.index, comment);
+            emit editedCommentsChanged();
+        }
+    }
+    finishEdit(before, actionName, ContentChange::changes);
+}
+
+void ConverterModel::removeComment(const ReviewComment &comment)
+{
+    const std::optional<CommentDraft> &draft = m_state.commentDraft;
+    if (draft && draft->editing && draft->editing->index == comment.index)
+        setCommentDraft(std::nullopt);
+    if (m_state.selectedCommentID == comment.id)
+        setSelectedCommentID(std::nullopt);
+    // In place: a bulk deletion of thousands must not copy the layers per comment.
+    const qsizetype removed = m_state.authoredComments.removeIf(
+        [&comment](const ReviewComment &c) { return c.index == comment.index; });
+    if (removed > 0) {
+        emit authoredCommentsChanged();
+    } else {
+        if (!m_state.deletedComments.contains(comment.index)) {
+            m_state.deletedComments.insert(comment.index);
+            emit deletedCommentsChanged();
+        }
+        if (m_state.editedComments.remove(comment.index) > 0)
+            emit editedCommentsChanged();
+    }
+    if (m_state.excluded.remove(comment.index)) {
+        emit excludedChanged();
+        emitInclusionDerived();
+    }
+    invalidateReport();
+}
+
+std::optional<ReviewComment> ConverterModel::currentComment(const ReviewComment &comment) const
+{
+    if (!m_state.source)
+        return std::nullopt;
+    for (const ReviewComment &c : m_state.source->comments) {
+        if (c.id == comment.id)
+            return c;
+    }
+    return std::nullopt;
 }

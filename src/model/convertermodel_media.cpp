@@ -1,5 +1,7 @@
 #include "model/convertermodel.h"
 
+#include <algorithm>
+
 using namespace Model;
 
 void ConverterModel::setMedia(const std::optional<MediaReference> &value)
@@ -36,4 +38,11 @@ void ConverterModel::setPlayerController(std::unique_ptr<VideoPlayerController> 
         old.release()->deleteLater();
     }
     emit playerControllerChanged();
+}
+
+qint64 ConverterModel::playheadFrame() const
+{
+    if (!m_playerController || !m_state.source)
+        return 0;
+    return std::clamp<qint64>(m_playerController->currentFrame(), 0, std::max<qint64>(m_state.source->totalFrames - 1, 0));
 }

@@ -52,7 +52,6 @@ void ConverterModel::resetDocument()
     resetAuthoring();
 
     setDocumentURL(std::nullopt);
-    setHasUnsavedChanges(false);
 
     setWebReviewRounds({});
     setLegacyWebReviewRoundFloor(0);

@@ -5,6 +5,7 @@
 #include "export/fcpxmlbuilder.h"
 #include "export/pdfreportbuilder.h"
 #include "media/mediareference.h"
+#include "model/commentlayers.h"
 #include "model/exportreading.h"
 #include "model/modeltypes.h"
 #include "review/csvreader.h"
@@ -25,8 +26,6 @@
 
 namespace Model {
 
-using EditedComments = QMap<qint64, ReviewComment>;
-using CommentIndexes = QSet<qint64>;
 using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
 /// JPEG stills by frame.
 using StillCache = QMap<qint64, QByteArray>;
@@ -41,7 +40,10 @@ struct ModelState {
     std::optional<QByteArray> fileData;
     Origin origin = Origin::empty;
     std::optional<QString> documentURL;
-    bool hasUnsavedChanges = false;
+    /// Unsaved changes are derived: the comments' content version differs from the saved one,
+    /// or a change that undo cannot take back was made since the last save.
+    qint64 savedContentVersion = 0;
+    bool changedBeyondUndo = false;
 
     // Comment sets and edit layers.
     std::optional<CommentSource> baseSource;
@@ -50,6 +52,7 @@ struct ModelState {
     EditedComments editedComments;
     CommentIndexes deletedComments;
     qint64 nextAuthoredIndex = -1; // bookkeeping
+    qint64 contentVersion = 0; // bookkeeping
     std::optional<CommentDraft> commentDraft;
     CommentIndexes excluded;
     bool isConfirmingBulkDelete = false;

@@ -387,7 +387,7 @@ void ImportTest::failedReReadKeepsTheExport()
     model.open({fixture(u"review.csv"_qs)});
     model.setExcluded({3});
     model.undoStack()->push(new HistoryEntry);
-    model.setHasUnsavedChanges(true);
+    model.markChangedBeyondUndo();
     const auto data = model.fileData();
 
     model.setCsvColumnMapping(columns(u"Comment"_qs, u"Timecode"_qs));

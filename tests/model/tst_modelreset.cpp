@@ -63,7 +63,7 @@ void fill(ConverterModel &model, const QString &folder)
     model.setReportPreview(preview);
     model.setReportPreviewPages(3);
     model.setDocumentURL(folder + u"/Review.vellumar"_qs);
-    model.setHasUnsavedChanges(true);
+    model.markChangedBeyondUndo();
     model.setWebReviewRounds({VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
     model.setLegacyWebReviewRoundFloor(4);
     model.setWebReviewRoundNote(u"next"_qs);

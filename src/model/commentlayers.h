@@ -1,0 +1,63 @@
+#pragma once
+
+#include "review/framerate.h"
+#include "review/reviewcomment.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The edit layers beside the base comment set, and the pure rules that derive the shown
+// comments from them. Everything here is keyed by ReviewComment::index, which stays the same
+// for a comment as long as its review is open, so a re-read keeps the layers attached.
+namespace Model {
+
+using EditedComments = QMap<qint64, ReviewComment>;
+using CommentIndexes = QSet<qint64>;
+
+/// What one undo step restores: the layers, the exclusions, the authored-index counter and
+/// the content version (never the base set, the selection, the filters or the draft).
+struct CommentLayers {
+    /// Comments written here or merged from a reply, in the order added; indexes −1, −2, …
+    QList<ReviewComment> authored;
+    /// The latest version of each changed base comment, by its index.
+    EditedComments edited;
+    /// Indexes of deleted base comments.
+    CommentIndexes deleted;
+    /// Indexes of comments left out of exports.
+    CommentIndexes excluded;
+    /// The index the next authored comment takes.
+    qint64 nextAuthoredIndex = -1;
+    /// Names the content of the comments: every change of a comment takes a version never
+    /// used before, so an equal version means equal comments.
+    qint64 contentVersion = 0;
+
+    bool operator==(const CommentLayers &) const = default;
+};
+
+/// The base comments without the deleted ones, edited ones replaced, the authored ones
+/// appended, sorted by frame and then index. Layer entries naming no base comment are ignored.
+[[nodiscard]] QList<ReviewComment> layeredComments(const QList<ReviewComment> &base, const EditedComments &edited,
+                                                   const CommentIndexes &deleted,
+                                                   const QList<ReviewComment> &authored);
+
+/// The distinct review rounds the comments carry, ascending.
+[[nodiscard]] QList<qint64> reviewRounds(const QList<ReviewComment> &comments);
+
+/// Spaces, tabs and the other Unicode space separators; line breaks are not white space here.
+[[nodiscard]] bool isWhiteSpaceWithoutLineBreak(QChar c);
+/// The text without leading and trailing white space of that set; line breaks stay.
+[[nodiscard]] QString trimmedOfWhiteSpace(QStringView text);
+
+/// The comments of the round (when one is given; comments without a round drop out), then
+/// those whose text, commenter or timecode at `rate` contains the query trimmed of white space
+/// (no query when nothing is left). Letter case is ignored, diacritics count, and canonically
+/// equal spellings match. The order is kept.
+[[nodiscard]] QList<ReviewComment> filteredComments(const QList<ReviewComment> &comments, const FrameRate &rate,
+                                                    std::optional<qint64> round, QStringView query);
+
+} // namespace Model

@@ -1,0 +1,131 @@
+#include "layertesting.h"
+#include "model/commentlayers.h"
+
+#include <QTest>
+
+namespace {
+
+ReviewComment comment(qint64 index, qint64 frame, const QString &text, const QString &commenter = u"Sam"_qs,
+                      std::optional<qint64> round = std::nullopt)
+{
+    ReviewComment c;
+    c.index = index;
+    c.frame = frame;
+    c.text = text;
+    c.commenter = commenter;
+    c.reviewRound = round;
+    return c;
+}
+
+} // namespace
+
+class CommentLayersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layeredOrder();
+    void staleLayerEntriesAreIgnored();
+    void trimming_data();
+    void trimming();
+    void filter_data();
+    void filter();
+};
+
+void CommentLayersTest::layeredOrder()
+{
+    const QList<ReviewComment> base{comment(1, 4, u"b1"_qs), comment(0, 10, u"b0"_qs), comment(3, 10, u"b3"_qs)};
+    const QList<ReviewComment> authored{comment(-1, 10, u"a1"_qs), comment(-2, 10, u"a2"_qs)};
+    QCOMPARE(LayerTesting::indexes(Model::layeredComments(base, {}, {}, authored)),
+             (QList<qint64>{1, -2, -1, 0, 3}));
+
+    // An edit that moves a comment re-sorts it; a deleted one drops out.
+    Model::EditedComments edited{{3, comment(3, 2, u"moved"_qs)}};
+    const QList<ReviewComment> layered = Model::layeredComments(base, edited, {1}, authored);
+    QCOMPARE(LayerTesting::indexes(layered), (QList<qint64>{3, -2, -1, 0}));
+    QCOMPARE(layered.first().text, u"moved"_qs);
+}
+
+void CommentLayersTest::staleLayerEntriesAreIgnored()
+{
+    const QList<ReviewComment> base{comment(0, 1, u"b0"_qs), comment(1, 2, u"b1"_qs)};
+    const Model::EditedComments edited{{5, comment(5, 0, u"gone"_qs)}};
+    QCOMPARE(Model::layeredComments(base, edited, {7, -1}, {}), base);
+}
+
+void CommentLayersTest::trimming_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("spaces") << u"  Ann  "_qs << u"Ann"_qs;
+    QTest::newRow("tab and Unicode spaces") << u"\t\u00A0Ann\u2003\u3000"_qs << u"Ann"_qs;
+    QTest::newRow("line breaks stay") << u" \nAnn\r\n "_qs << u"\nAnn\r\n"_qs;
+    QTest::newRow("inner spaces stay") << u" A  B "_qs << u"A  B"_qs;
+    QTest::newRow("spaces only") << u" \t "_qs << QString();
+}
+
+void CommentLayersTest::trimming()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(Model::trimmedOfWhiteSpace(text), trimmed);
+}
+
+void CommentLayersTest::filter_data()
+{
+    QTest::addColumn<QList<ReviewComment>>("comments");
+    QTest::addColumn<int>("framesPerSecond");
+    QTest::addColumn<std::optional<qint64>>("round");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qint64>>("shown");
+
+    const std::optional<qint64> none;
+    QList<ReviewComment> names{comment(0, 0, u"fine"_qs, u"Ann"_qs), comment(1, 0, u"an ANNOTATION here"_qs),
+                               comment(2, 0, u"fine"_qs, u"Ana"_qs), comment(3, 0, u"fine"_qs)};
+    names[3].markerName = u"ann"_qs;
+    QTest::newRow("commenter and text, not marker name")
+        << names << 24 << none << u"ann "_qs << QList<qint64>{0, 1};
+
+    const QList<ReviewComment> accents{comment(0, 0, u"caf\u00E9"_qs), comment(1, 0, u"cafe\u0301"_qs),
+                                       comment(2, 0, u"CAFE"_qs)};
+    QTest::newRow("e finds no e with an accent") << accents << 24 << none << u"e"_qs << QList<qint64>{2};
+    QTest::newRow("precomposed query finds both spellings")
+        << accents << 24 << none << u"\u00C9"_qs << QList<qint64>{0, 1};
+    QTest::newRow("decomposed query finds both spellings")
+        << accents << 24 << none << u"e\u0301"_qs << QList<qint64>{0, 1};
+
+    const QList<ReviewComment> frames{comment(0, 1500, u"x"_qs), comment(1, 24, u"y"_qs)};
+    QTest::newRow("timecode text at the rate") << frames << 25 << none << u"01:00"_qs << QList<qint64>{0};
+    QTest::newRow("timecode text at another rate") << frames << 24 << none << u"01:00"_qs << QList<qint64>{1};
+
+    const QList<ReviewComment> breaks{comment(0, 0, u"one\ntwo"_qs), comment(1, 0, u"one two"_qs)};
+    QTest::newRow("spaces only is no query") << breaks << 24 << none << u" \t\u00A0"_qs << QList<qint64>{0, 1};
+    QTest::newRow("a line break is a query") << breaks << 24 << none << u"\n"_qs << QList<qint64>{0};
+
+    const QList<ReviewComment> rounds{comment(0, 0, u"fix colour"_qs, u"Zed"_qs, 1),
+                                      comment(1, 1, u"fix colour"_qs, u"Zed"_qs, 2),
+                                      comment(2, 2, u"fix sound"_qs, u"Zed"_qs, 2),
+                                      comment(3, 3, u"fix colour"_qs),
+                                      comment(4, 4, u"fix colour"_qs, u"Zed"_qs, 2)};
+    QTest::newRow("round and query") << rounds << 24 << std::optional<qint64>(2) << u"colour"_qs
+                                     << QList<qint64>{1, 4};
+    QTest::newRow("round alone") << rounds << 24 << std::optional<qint64>(2) << QString() << QList<qint64>{1, 2, 4};
+    QTest::newRow("no round keeps the order") << rounds << 24 << none << QString() << QList<qint64>{0, 1, 2, 3, 4};
+    QTest::newRow("a round nobody carries") << rounds << 24 << std::optional<qint64>(9) << QString()
+                                            << QList<qint64>();
+}
+
+void CommentLayersTest::filter()
+{
+    QFETCH(QList<ReviewComment>, comments);
+    QFETCH(int, framesPerSecond);
+    QFETCH(std::optional<qint64>, round);
+    QFETCH(QString, query);
+    QFETCH(QList<qint64>, shown);
+    QCOMPARE(LayerTesting::indexes(
+                 Model::filteredComments(comments, LayerTesting::rate(framesPerSecond), round, query)),
+             shown);
+}
+
+QTEST_MAIN(CommentLayersTest)
+#include "tst_commentlayers.moc"

@@ -1,0 +1,354 @@
+#include "layertesting.h"
+#include "modelfixture.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace LayerTesting;
+
+class LayersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void authoredCommentsComeFirstOnTheirFrame();
+    void editTwiceThenUndoTwice();
+    void deletingAnAuthoredComment();
+    void deletingAnEditedExcludedBaseComment();
+    void undoAndTheSelection_data();
+    void undoAndTheSelection();
+    void undoClosesTheEditor();
+    void unsavedMarkFollowsUndo();
+    void savedThenUndoneReadsAsUnsaved();
+    void rereadKeepsTheLayers();
+    void rereadWithFewerComments();
+    void roundFilterFollowsTheRebuild();
+    void staleRowsBringNothingBack();
+    void randomEditSequences();
+
+private:
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+};
+
+void LayersTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_model = m_fixture->makeModel();
+    importReview(*m_model);
+    QCOMPARE(m_model->source()->comments.size(), 10);
+}
+
+void LayersTest::authoredCommentsComeFirstOnTheirFrame()
+{
+    addComment(*m_model, 10, u"first"_qs);
+    addComment(*m_model, 10, u"second"_qs);
+    QCOMPARE(sourceIndexes(*m_model).mid(0, 4), (QList<qint64>{-2, -1, 0, 1}));
+}
+
+void LayersTest::editTwiceThenUndoTwice()
+{
+    const ReviewComment read = commentAt(*m_model, 3);
+    const QList<qint64> order = sourceIndexes(*m_model);
+    for (const QString &text : {u"first"_qs, u"second"_qs}) {
+        m_model->editComment(commentAt(*m_model, 3));
+        m_model->setDraftText(text);
+        m_model->commitCommentDraft();
+    }
+    QCOMPARE(m_model->editedComments().size(), 1);
+    QCOMPARE(m_model->editedComments().value(3).text, u"second"_qs);
+    QCOMPARE(m_model->undoStack()->undoText(), u"Edit Comment"_qs);
+
+    m_model->undoStack()->undo();
+    QCOMPARE(commentAt(*m_model, 3).text, u"first"_qs);
+    m_model->undoStack()->undo();
+    QCOMPARE(commentAt(*m_model, 3), read);
+    QCOMPARE(sourceIndexes(*m_model), order);
+    QVERIFY(m_model->editedComments().isEmpty());
+}
+
+void LayersTest::deletingAnAuthoredComment()
+{
+    addComment(*m_model, 30, u"mine"_qs);
+    const ReviewComment mine = commentAt(*m_model, -1);
+    m_model->deleteComment(mine);
+    QVERIFY(m_model->authoredComments().isEmpty());
+    QVERIFY(m_model->deletedComments().isEmpty());
+    QCOMPARE(m_model->nextAuthoredIndex(), -2);
+    QCOMPARE(m_model->undoStack()->undoText(), u"Delete Comment"_qs);
+
+    m_model->undoStack()->undo();
+    QCOMPARE(commentAt(*m_model, -1), mine);
+    QCOMPARE(m_model->nextAuthoredIndex(), -2);
+}
+
+void LayersTest::deletingAnEditedExcludedBaseComment()
+{
+    m_model->toggleCompleted(commentAt(*m_model, 4));
+    m_model->setIncluded(false, commentAt(*m_model, 4));
+    const Model::CommentLayers before = m_model->commentLayers();
+    QCOMPARE(before.edited.keys(), QList<qint64>{4});
+    QCOMPARE(before.excluded, Model::CommentIndexes{4});
+
+    m_model->deleteComment(commentAt(*m_model, 4));
+    QVERIFY(m_model->editedComments().isEmpty());
+    QVERIFY(m_model->excluded().isEmpty());
+    QCOMPARE(m_model->deletedComments(), Model::CommentIndexes{4});
+    QVERIFY(!sourceIndexes(*m_model).contains(4));
+
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->commentLayers(), before);
+    QVERIFY(commentAt(*m_model, 4).completed);
+}
+
+void LayersTest::undoAndTheSelection_data()
+{
+    QTest::addColumn<qint64>("selected");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("undo removes the selected comment") << qint64(-1) << false;
+    QTest::newRow("undo keeps the selected comment") << qint64(5) << true;
+}
+
+void LayersTest::undoAndTheSelection()
+{
+    QFETCH(qint64, selected);
+    QFETCH(bool, kept);
+    addComment(*m_model, 30, u"mine"_qs);
+    const QUuid id = commentAt(*m_model, selected).id;
+    m_model->setSelectedCommentID(id);
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->selectedCommentID(), kept ? std::optional<QUuid>(id) : std::nullopt);
+    QCOMPARE(m_model->selectedComment().has_value(), kept);
+}
+
+void LayersTest::undoClosesTheEditor()
+{
+    m_model->toggleCompleted(commentAt(*m_model, 0));
+    m_model->editComment(commentAt(*m_model, 6));
+    QVERIFY(m_model->commentDraft());
+    QSignalSpy closed(m_model.get(), &ConverterModel::commentDraftChanged);
+    m_model->undoStack()->undo();
+    QVERIFY(!m_model->commentDraft());
+    QCOMPARE(closed.count(), 1);
+}
+
+void LayersTest::unsavedMarkFollowsUndo()
+{
+    QSignalSpy marked(m_model.get(), &ConverterModel::hasUnsavedChangesChanged);
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->setIncluded(false, commentAt(*m_model, 2));
+    m_model->excludeFromExport(m_model->visibleComments());
+    m_model->includeInExport(m_model->visibleComments());
+    QVERIFY(!m_model->hasUnsavedChanges());
+    QCOMPARE(marked.count(), 0);
+    QCOMPARE(m_model->undoStack()->undoText(), u"Change Selection"_qs);
+
+    m_model->toggleCompleted(commentAt(*m_model, 2));
+    QVERIFY(m_model->hasUnsavedChanges());
+    m_model->undoStack()->undo();
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->undoStack()->redo();
+    QVERIFY(m_model->hasUnsavedChanges());
+    QCOMPARE(marked.count(), 3);
+    // Inclusion steps carry the version they started from: undoing into them stays unmarked.
+    m_model->undoStack()->setIndex(1);
+    QVERIFY(!m_model->hasUnsavedChanges());
+}
+
+void LayersTest::savedThenUndoneReadsAsUnsaved()
+{
+    m_model->toggleCompleted(commentAt(*m_model, 2));
+    m_model->markSaved();
+    QVERIFY(!m_model->hasUnsavedChanges());
+    m_model->undoStack()->undo();
+    QVERIFY(m_model->hasUnsavedChanges());
+    m_model->undoStack()->redo();
+    QVERIFY(!m_model->hasUnsavedChanges());
+
+    // A change undo cannot take back stays marked through undo and redo, until a save.
+    m_model->markChangedBeyondUndo();
+    m_model->undoStack()->undo();
+    m_model->undoStack()->redo();
+    QVERIFY(m_model->hasUnsavedChanges());
+    m_model->markSaved();
+    QVERIFY(!m_model->hasUnsavedChanges());
+}
+
+void LayersTest::rereadKeepsTheLayers()
+{
+    const ReviewComment deleted = commentAt(*m_model, 3);
+    m_model->deleteComment(deleted);
+    rereadReview(*m_model, rate(25));
+
+    QCOMPARE(m_model->source()->frameRate, rate(25));
+    QCOMPARE(commentAt(*m_model, 2).frame, 25);
+    QCOMPARE(commentAt(*m_model, 9).frame, 175);
+    QVERIFY(!sourceIndexes(*m_model).contains(3));
+    QCOMPARE(m_model->undoStack()->count(), 1);
+    QVERIFY(m_model->hasUnsavedChanges());
+
+    m_model->undoStack()->undo();
+    QCOMPARE(commentAt(*m_model, 3).frame, 50);
+    QVERIFY(!m_model->hasUnsavedChanges());
+}
+
+void LayersTest::rereadWithFewerComments()
+{
+    importReview(*m_model, rate(25));
+    QCOMPARE(m_model->source()->comments.size(), 11);
+    m_model->deleteComment(commentAt(*m_model, 10));
+    rereadReview(*m_model, rate(24));
+    QCOMPARE(m_model->source()->comments.size(), 10);
+    QCOMPARE(m_model->deletedComments(), Model::CommentIndexes{10});
+    rereadReview(*m_model, rate(25));
+    QCOMPARE(m_model->source()->comments.size(), 10);
+    QVERIFY(!sourceIndexes(*m_model).contains(10));
+}
+
+void LayersTest::roundFilterFollowsTheRebuild()
+{
+    // Readers never tag rounds; a saved document does, and reaches the model as a base set.
+    CommentSource base = readReview(rate(24));
+    for (ReviewComment &comment : base.comments)
+        comment.reviewRound = comment.index < 3 ? 1 : 2;
+    base.comments[0].reviewRound.reset();
+    m_model->setBaseSource(base);
+    m_model->rebuildSource();
+    QCOMPARE(m_model->availableReviewRounds(), (QList<qint64>{1, 2}));
+
+    const QList<ReviewComment> all = m_model->visibleComments();
+    m_model->setSelectedReviewRound(1);
+    QCOMPARE(indexes(m_model->visibleComments()), (QList<qint64>{1, 2}));
+    QVERIFY(m_model->isFiltering());
+    m_model->setSelectedReviewRound(std::nullopt);
+    QCOMPARE(m_model->visibleComments(), all);
+
+    // Deleting the round's last comments clears the filter; its undo leaves it cleared.
+    m_model->setSelectedReviewRound(1);
+    m_model->deleteShownComments();
+    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->availableReviewRounds(), QList<qint64>{2});
+    QCOMPARE(m_model->visibleComments().size(), 8);
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+
+    // A new comment carries no round: the filter is cleared so that it shows.
+    m_model->setSelectedReviewRound(2);
+    m_model->setSearch(u"o"_qs);
+    addComment(*m_model, 5, u"new note"_qs);
+    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->search(), u"o"_qs);
+    QCOMPARE(m_model->visibleComments().first().index, -1);
+}
+
+void LayersTest::staleRowsBringNothingBack()
+{
+    // A row of the list kept from before an undo names a comment that is gone; its index is
+    // handed out again to the next new comment.
+    addComment(*m_model, 30, u"undone"_qs);
+    const ReviewComment stale = commentAt(*m_model, -1);
+    m_model->undoStack()->undo();
+    addComment(*m_model, 40, u"kept"_qs);
+    const ReviewComment kept = commentAt(*m_model, -1);
+    const Model::CommentLayers layers = m_model->commentLayers();
+    const int steps = m_model->undoStack()->count();
+
+    m_model->toggleCompleted(stale);
+    m_model->deleteComment(stale);
+    m_model->setIncluded(false, stale);
+    m_model->excludeFromExport({stale});
+    m_model->editComment(stale);
+    QVERIFY(!m_model->commentDraft());
+    QCOMPARE(commentAt(*m_model, -1), kept);
+    QVERIFY(m_model->excluded().isEmpty());
+    QCOMPARE(m_model->undoStack()->count(), steps + 1); // the list command still counts
+    m_model->undoStack()->undo();
+    QCOMPARE(m_model->commentLayers(), layers);
+    m_model->undoStack()->undo();
+    QVERIFY(m_model->authoredComments().isEmpty());
+}
+
+namespace {
+
+/// What a saved document would hold: the comments as shown, without the exclusions.
+QList<ReviewComment> savedComments(const ConverterModel &model)
+{
+    return model.source() ? model.source()->comments : QList<ReviewComment>();
+}
+
+} // namespace
+
+void LayersTest::randomEditSequences()
+{
+    // VELLUMAR_SEED repeats a failed run.
+    bool fixed = false;
+    const quint32 chosen = qEnvironmentVariable("VELLUMAR_SEED").toUInt(&fixed);
+    const quint32 seed = fixed ? chosen : QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const auto pick = [&random](const QList<ReviewComment> &comments) {
+        return comments[random.bounded(int(comments.size()))];
+    };
+    const QStringList searches{QString(), u"ben"_qs, u"a"_qs, u"00:00:0"_qs, u"new"_qs};
+
+    for (int run = 0; run < 20; ++run) {
+        importReview(*m_model);
+        const Model::CommentLayers start = m_model->commentLayers();
+        const CommentSource imported = *m_model->source();
+        QVERIFY(!m_model->hasUnsavedChanges());
+
+        for (int step = 0; step < 40; ++step) {
+            const QList<ReviewComment> shown = m_model->visibleComments();
+            const int kind = random.bounded(10);
+            if (kind == 0) {
+                addComment(*m_model, random.bounded(200), u"new %1"_qs.arg(step));
+            } else if (kind == 1 && !shown.isEmpty()) {
+                m_model->editComment(pick(shown));
+                m_model->setDraftText(u"edited %1"_qs.arg(step));
+                m_model->setDraftTimecode(timecodeString(random.bounded(200), rate(24)));
+                m_model->commitCommentDraft();
+            } else if (kind == 2 && !shown.isEmpty()) {
+                m_model->toggleCompleted(pick(shown));
+            } else if (kind == 3 && !shown.isEmpty()) {
+                m_model->deleteComment(pick(shown));
+            } else if (kind == 4) {
+                m_model->setSearch(searches[random.bounded(int(searches.size()))]);
+                if (random.bounded(3) == 0) {
+                    m_model->requestDeleteShownComments();
+                    m_model->deleteShownComments();
+                }
+            } else if (kind == 5 && !shown.isEmpty()) {
+                m_model->setIncluded(random.bounded(2) == 0, pick(shown));
+            } else if (kind == 6) {
+                random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
+            } else if (kind == 7 || kind == 8) {
+                m_model->undoStack()->undo();
+            } else {
+                m_model->undoStack()->redo();
+            }
+            if (savedComments(*m_model) != imported.comments)
+                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
+            if (m_model->undoStack()->index() == 0 && m_model->undoStack()->count() > 0)
+                QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
+            for (const qint64 index : m_model->excluded())
+                QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(u"seed %1"_qs.arg(seed)));
+        }
+
+        const Model::CommentLayers end = m_model->commentLayers();
+        const std::optional<CommentSource> endSource = m_model->source();
+        const int endIndex = m_model->undoStack()->index();
+        m_model->undoStack()->setIndex(0);
+        QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
+        QVERIFY(m_model->baseSource() == imported);
+        QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        m_model->undoStack()->setIndex(endIndex);
+        QVERIFY2(m_model->commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->source() == endSource, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+    }
+}
+
+QTEST_MAIN(LayersTest)
+#include "tst_layers.moc"
