@@ -35,6 +35,8 @@ const QUuid selected = QUuid::createUuid();
 /// A review in every corner of the model, with its settings moved off their defaults.
 void fill(ConverterModel &model, const QString &folder)
 {
+    // Kept by the reset; assigned first, since it re-reads the kept export.
+    model.setFrameRate(FrameRate::all().at(2));
     CommentParser::CSVColumnMapping mapping;
     mapping.timeColumn = u"Time"_qs;
     mapping.textColumn = u"Note"_qs;
@@ -72,7 +74,6 @@ void fill(ConverterModel &model, const QString &folder)
     model.setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
 
     // Kept by the reset.
-    model.setFrameRate(FrameRate::all().at(2));
     model.setSelectedTab(ExportTab::premiere);
     model.setEventName(u"Day 2"_qs);
     model.setAvidTrack(u"A2"_qs);
