@@ -37,12 +37,31 @@ void adviseHugePages([[maybe_unused]] void *begin, [[maybe_unused]] qsizetype by
 #endif
 }
 
-// Most of any text is plain, copied as it is: printable ASCII but the five specials, and
+// The entity of each of the five characters XML reserves; empty for any other.
+constexpr std::u16string_view entityOf(char16_t c)
+{
+    switch (c) {
+    case u'"':
+        return u"&quot;";
+    case u'&':
+        return u"&amp;";
+    case u'\'':
+        return u"&apos;";
+    case u'<':
+        return u"&lt;";
+    case u'>':
+        return u"&gt;";
+    default:
+        return {};
+    }
+}
+
+// Most of any text is plain, copied as it is: printable ASCII but the reserved five, and
 // everything up to the surrogates.
 constexpr auto plainAscii = [] {
     std::array<bool, 128> plain{};
     for (char16_t c = 0x20; c < 0x7F; ++c)
-        plain[c] = c != u'"' && c != u'&' && c != u'\'' && c != u'<' && c != u'>';
+        plain[c] = entityOf(c).empty();
     return plain;
 }();
 
@@ -135,7 +154,9 @@ void XmlLines::appendEscaped(QStringView text, bool tabAsReference)
     // "&quot;" is the longest replacement of one code unit.
     ensure(6 * text.size());
     char16_t *out = m_cursor;
-    const auto put = [&out](std::u16string_view replacement) { out = std::copy(replacement.begin(), replacement.end(), out); };
+    const auto put = [&out](std::u16string_view replacement) {
+        out = std::copy(replacement.begin(), replacement.end(), out);
+    };
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -145,36 +166,11 @@ void XmlLines::appendEscaped(QStringView text, bool tabAsReference)
         if (i == size)
             break;
         const char16_t c = data[i];
-        switch (c) {
-        case u'"':
-            put(u"&quot;");
-            continue;
-        case u'&':
-            put(u"&amp;");
-            continue;
-        case u'\'':
-            put(u"&apos;");
-            continue;
-        case u'<':
-            put(u"&lt;");
-            continue;
-        case u'>':
-            put(u"&gt;");
-            continue;
-        case u'\t':
-            if (tabAsReference)
-                put(u"&#9;");
-            else
-                *out++ = c;
-            continue;
-        case u'\uFFFE':
-        case u'\uFFFF':
-            // Not characters XML can carry.
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20) {
+        if (const std::u16string_view entity = entityOf(c); !entity.empty()) {
+            put(entity);
+        } else if (c == u'\t') {
+            put(tabAsReference ? u"&#9;" : u"\t");
+        } else if (c < 0x20) {
             // Other control characters cannot stand in XML 1.0.
             *out++ = u' ';
         } else if (QChar::isHighSurrogate(c)) {
@@ -183,7 +179,8 @@ void XmlLines::appendEscaped(QStringView text, bool tabAsReference)
                 *out++ = data[++i];
             }
             // An unpaired surrogate is dropped.
-        } else if (!QChar::isLowSurrogate(c)) {
+        } else if (!QChar::isLowSurrogate(c) && c != u'\uFFFE' && c != u'\uFFFF') {
+            // U+FFFE and U+FFFF are not characters XML can carry.
             *out++ = c;
         }
     }
