@@ -1,6 +1,7 @@
 #include "benchreview.h"
 #include "export/fcpxmlbuilder.h"
 #include "export/premierexml.h"
+#include "export/xmllines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,26 @@ static void BM_FCPXMLTimelineWithTitlesUTF8(benchmark::State &state)
     reportPerComment(state, size);
 }
 BENCHMARK(BM_FCPXMLTimelineWithTitlesUTF8)->Apply(reviewSizes);
+
+// The floor under any writer of a document this size: the finished document copied into a new
+// buffer a kilobyte at a time, with no marker work. Past some 32 MB the allocator maps fresh
+// pages from the kernel on every call, so from here to the largest size more than the writing
+// grows.
+static void BM_FCPXMLDocumentSizedCopy(benchmark::State &state)
+{
+    const QString document = timelineWithTitles({longReview(state.range(0))});
+    constexpr qsizetype piece = 1024;
+    for (auto _ : state) {
+        XmlLines copy;
+        copy.reserve(document.size());
+        for (qsizetype at = 0; at < document.size(); at += piece)
+            copy.append(QStringView(document).sliced(at, std::min(piece, document.size() - at)));
+        const QString text = std::move(copy).text();
+        benchmark::DoNotOptimize(text.constData());
+    }
+    reportPerComment(state, document.size());
+}
+BENCHMARK(BM_FCPXMLDocumentSizedCopy)->Apply(reviewSizes);
 
 static void BM_FCPXMLBrowserClip(benchmark::State &state)
 {

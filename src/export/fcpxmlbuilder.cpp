@@ -8,8 +8,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <string>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -68,16 +68,10 @@ QString wideDecimal(Wide value)
     return negative ? u'-' + digits : digits;
 }
 
-/// Frames × the frame duration as a time text. The exact value is kept beyond 64 bits too:
-/// such a count never comes from real media, but the writer has no way to fail.
-QString framesTime(qint64 frames, const FrameRate &rate)
+/// Frames × the frame duration beyond 64 bits. Such a count never comes from real media, but
+/// the writer has no way to fail, so the exact value is kept.
+QString wideFramesTime(qint64 frames, qint64 n, qint64 d)
 {
-    const qint64 n = rate.framesPerSecond().numerator();
-    const qint64 d = rate.framesPerSecond().denominator();
-    if (const auto product = Checked::mul(frames, d)) {
-        if (const auto time = Rational::make(*product, n))
-            return time->fcpxmlString();
-    }
     // n and d are coprime, so dividing the frames by their common factor with n reduces it.
     Wide numerator = static_cast<Wide>(frames) * d;
     Wide denominator = n;
@@ -93,6 +87,40 @@ QString framesTime(qint64 frames, const FrameRate &rate)
     if (denominator == 1)
         return wideDecimal(numerator) + u's';
     return wideDecimal(numerator) % u'/' % wideDecimal(denominator) % u's';
+}
+
+/// Frames × the frame duration as a time, written in place: "0s", "5s" or "1001/6000s".
+void writeFramesTime(XmlLines &xml, qint64 frames, const FrameRate &rate)
+{
+    const qint64 n = rate.framesPerSecond().numerator();
+    const qint64 d = rate.framesPerSecond().denominator();
+    // n and d are coprime, so frames × d / n is in lowest terms once frames and n are.
+    const qint64 common = frames >= 0 && n > 0 ? std::gcd(frames, n) : 0;
+    const auto numerator = common != 0 ? Checked::mul(frames / common, d) : std::nullopt;
+    if (!numerator) {
+        xml.append(wideFramesTime(frames, n, d));
+        return;
+    }
+    xml.appendNumber(*numerator);
+    if (const qint64 denominator = n / common; denominator != 1) {
+        xml.append(u'/');
+        xml.appendNumber(denominator);
+    }
+    xml.append(u's');
+}
+
+QString framesTime(qint64 frames, const FrameRate &rate)
+{
+    XmlLines time;
+    writeFramesTime(time, frames, rate);
+    return std::move(time).text();
+}
+
+void writeFramesTimeAttribute(XmlLines &xml, QStringView name, qint64 frames, const FrameRate &rate)
+{
+    xml.beginAttribute(name);
+    writeFramesTime(xml, frames, rate);
+    xml.endAttribute();
 }
 
 QString id(QChar prefix, qsizetype number)
@@ -117,13 +145,15 @@ void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> 
     const QString frameDuration = framesTime(1, rate);
     const QStringView element = type == MarkerType::chapter ? u"chapter-marker" : u"marker";
     for (const FCPXMLBuilder::Marker &marker : markers) {
-        const XmlAttribute start{u"start", framesTime(marker.frame, rate)};
-        const XmlAttribute duration{u"duration", frameDuration};
-        const XmlAttribute value{u"value", xmlEscape(marker.value)};
+        xml.openTag(indent, element);
+        writeFramesTimeAttribute(xml, u"start", marker.frame, rate);
+        xml.attribute(u"duration", frameDuration);
+        xml.beginAttribute(u"value");
+        xml.escapedAttributeValue(marker.value);
+        xml.endAttribute();
         if (type == MarkerType::todo)
-            xml.empty(indent, element, {start, duration, value, {u"completed", marker.completed ? u"1"_qs : u"0"_qs}});
-        else
-            xml.empty(indent, element, {start, duration, value});
+            xml.attribute(u"completed", marker.completed ? u"1" : u"0");
+        xml.endEmptyTag();
     }
 }
 
@@ -210,54 +240,71 @@ qint64 titleLength(qint64 frame, qint64 next, qint64 cap)
     return std::max<qint64>(length, 1);
 }
 
-// A fixed text as an attribute value without a copy.
-QString fixedText(const char16_t *text)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar *>(text),
-                                static_cast<qsizetype>(std::char_traits<char16_t>::length(text)));
-}
-
 void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers,
                  const CommentSource &comments)
 {
-    static const QList<QList<XmlAttribute>> parameterAttributes = [] {
-        QList<QList<XmlAttribute>> all;
+    // The lines every title has alike, written once.
+    static const QString parameterLines = [] {
+        XmlLines lines;
         for (const TitleParameter &parameter : titleParameters) {
-            all.append({{u"name", fixedText(parameter.name)},
-                        {u"key", fixedText(parameter.key)},
-                        {u"value", fixedText(parameter.value)}});
+            lines.openTag(14, u"param");
+            lines.attribute(u"name", parameter.name);
+            lines.attribute(u"key", parameter.key);
+            lines.attribute(u"value", parameter.value);
+            lines.endEmptyTag();
         }
-        return all;
+        lines.start(14, u"text");
+        return std::move(lines).text();
     }();
-    static const QList<XmlAttribute> textStyleAttributes{{u"font", u"Helvetica Neue"_qs},
-                                                         {u"fontSize", u"100"_qs},
-                                                         {u"fontFace", u"Regular"_qs},
-                                                         {u"fontColor", u"1 1 1 1"_qs}};
+    static const QString textStyleLines = [] {
+        XmlLines lines;
+        lines.empty(16, u"text-style",
+                    {{u"font", u"Helvetica Neue"_qs},
+                     {u"fontSize", u"100"_qs},
+                     {u"fontFace", u"Regular"_qs},
+                     {u"fontColor", u"1 1 1 1"_qs}});
+        lines.end(14, u"text-style-def");
+        lines.end(12, u"title");
+        return std::move(lines).text();
+    }();
     const FrameRate &rate = comments.frameRate;
     const qint64 cap = Checked::roundToInt64(rate.toDouble() * longestTitleSeconds)
                            .value_or(std::numeric_limits<qint64>::max());
     const QString effectID = id(u'e', source);
     const QString stylePrefix = u't' % QString::number(source) % u's';
+    const auto writeStyleID = [&](QStringView name, qsizetype k) {
+        xml.beginAttribute(name);
+        xml.append(stylePrefix);
+        xml.appendNumber(k + 1);
+        xml.endAttribute();
+    };
     for (qsizetype k = 0; k < markers.size(); ++k) {
         const FCPXMLBuilder::Marker &marker = markers[k];
         const qint64 next = k + 1 < markers.size() ? markers[k + 1].frame : comments.totalFrames;
-        const QString styleID = stylePrefix % QString::number(k + 1);
-        xml.start(12, u"title",
-                  {{u"ref", effectID},
-                   {u"lane", u"1"_qs},
-                   {u"offset", framesTime(marker.frame, rate)},
-                   {u"name", xmlEscape(shortMarkerName(marker.value))},
-                   {u"start", titleStart},
-                   {u"duration", framesTime(titleLength(marker.frame, next, cap), rate)}});
-        for (const QList<XmlAttribute> &parameter : parameterAttributes)
-            xml.empty(14, u"param", parameter);
-        xml.start(14, u"text");
-        xml.leaf(16, u"text-style", xmlEscape(marker.value), {{u"ref", styleID}});
+        xml.openTag(12, u"title");
+        xml.attribute(u"ref", effectID);
+        xml.attribute(u"lane", u"1");
+        writeFramesTimeAttribute(xml, u"offset", marker.frame, rate);
+        const ShortMarkerName name = shortMarkerNameOf(marker.value);
+        xml.beginAttribute(u"name");
+        xml.escapedAttributeValue(name.kept);
+        if (name.shortened)
+            xml.append(u'…');
+        xml.endAttribute();
+        xml.attribute(u"start", titleStart);
+        writeFramesTimeAttribute(xml, u"duration", titleLength(marker.frame, next, cap), rate);
+        xml.endStartTag();
+        xml.append(parameterLines);
+        xml.openTag(16, u"text-style");
+        writeStyleID(u"ref", k);
+        xml.append(u'>');
+        xml.escapedText(marker.value);
+        xml.closeTag(u"text-style");
         xml.end(14, u"text");
-        xml.start(14, u"text-style-def", {{u"id", styleID}});
-        xml.empty(16, u"text-style", textStyleAttributes);
-        xml.end(14, u"text-style-def");
-        xml.end(12, u"title");
+        xml.openTag(14, u"text-style-def");
+        writeStyleID(u"id", k);
+        xml.endStartTag();
+        xml.append(textStyleLines);
     }
 }
 

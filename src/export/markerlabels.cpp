@@ -1,10 +1,13 @@
 #include "export/markerlabels.h"
 
+#include "export/xmllines.h"
 #include "review/graphemes.h"
 
 #include <QChar>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,21 @@ QStringView trimmedHorizontal(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+// Below U+0300 no code point joins its neighbours into one character but CR before LF: there are
+// no marks, joiners or prepended signs. A text whose first 41 code units are such is cut after
+// 40 without asking ICU; the 41st is looked at since a mark there would join the 40th.
+std::optional<qsizetype> endOfShortName(QStringView text)
+{
+    if (text.size() <= shortNameLength)
+        return std::nullopt;
+    const bool standsAlone = std::all_of(text.begin(), text.begin() + shortNameLength + 1, [](QChar c) {
+        return c.unicode() < 0x300 && c != u'\r';
+    });
+    if (standsAlone)
+        return shortNameLength;
+    return Graphemes::endOfFirst(text, shortNameLength);
+}
+
 } // namespace
 
 QString flattenedMarkerText(const QString &text)
@@ -74,12 +92,18 @@ void sortCommentsByFrame(QList<ReviewComment> &comments)
                      [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
 }
 
+ShortMarkerName shortMarkerNameOf(QStringView text)
+{
+    const auto cut = endOfShortName(text);
+    if (!cut)
+        return {text, false};
+    return {trimmedHorizontal(text.first(*cut)), true};
+}
+
 QString shortMarkerName(const QString &text)
 {
-    const auto cut = Graphemes::endOfFirst(text, shortNameLength);
-    if (!cut)
-        return text;
-    return trimmedHorizontal(QStringView(text).first(*cut)) + u'…';
+    const ShortMarkerName name = shortMarkerNameOf(text);
+    return name.shortened ? name.kept + u'…' : text;
 }
 
 namespace FCPXMLBuilder {
@@ -121,11 +145,19 @@ QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommen
 
 QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter)
 {
-    QList<ReviewComment> sorted = source.comments;
-    sortCommentsByFrame(sorted);
+    // The order is kept as pointers: sorting the comments themselves would copy every one.
+    std::vector<const ReviewComment *> sorted;
+    sorted.reserve(static_cast<size_t>(source.comments.size()));
+    for (const ReviewComment &comment : source.comments)
+        sorted.push_back(&comment);
+    const auto byFrame = [](const ReviewComment *a, const ReviewComment *b) { return a->frame < b->frame; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byFrame))
+        std::stable_sort(sorted.begin(), sorted.end(), byFrame);
 
     QList<Marker> out;
-    for (const ReviewComment &comment : std::as_const(sorted)) {
+    out.reserve(source.comments.size());
+    for (const ReviewComment *commentInOrder : sorted) {
+        const ReviewComment &comment = *commentInOrder;
         const QString label = markerLabel(comment, includeCommenter);
         if (!out.isEmpty() && out.last().frame == comment.frame) {
             Marker &marker = out.last();
@@ -140,56 +172,9 @@ QList<Marker> markers(const CommentSource &source, IncludeCommenter includeComme
 
 QString xmlEscape(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 8);
-    // Runs that stay as they are (most of any text) are copied whole.
-    const auto plain = [](char16_t c) {
-        if (c < 0x20)
-            return c == u'\t';
-        if (c < 0x7F)
-            return c != u'"' && c != u'&' && c != u'\'' && c != u'<' && c != u'>';
-        return !QChar::isSurrogate(c) && c != u'\uFFFE' && c != u'\uFFFF';
-    };
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (plain(c))
-            continue;
-        out += text.sliced(runStart, i - runStart);
-        runStart = i + 1;
-        switch (c) {
-        case u'"':
-            out += u"&quot;";
-            continue;
-        case u'&':
-            out += u"&amp;";
-            continue;
-        case u'\'':
-            out += u"&apos;";
-            continue;
-        case u'<':
-            out += u"&lt;";
-            continue;
-        case u'>':
-            out += u"&gt;";
-            continue;
-        case u'\uFFFE':
-        case u'\uFFFF':
-            continue;
-        default:
-            break;
-        }
-        if (c < 0x20) {
-            out += u' ';
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out += text.sliced(i, 2);
-            ++i;
-            runStart = i + 1;
-        }
-        // An unpaired surrogate is dropped.
-    }
-    out += text.sliced(runStart);
-    return out;
+    XmlLines out;
+    out.escapedText(text);
+    return std::move(out).text();
 }
 
 } // namespace FCPXMLBuilder

@@ -24,6 +24,13 @@ void sortCommentsByFrame(QList<ReviewComment> &comments);
 /// trimmed of white space, and "…".
 [[nodiscard]] QString shortMarkerName(const QString &text);
 
+/// The short name in place: the part of the text it keeps, and whether "…" follows.
+struct ShortMarkerName {
+    QStringView kept;
+    bool shortened = false;
+};
+[[nodiscard]] ShortMarkerName shortMarkerNameOf(QStringView text);
+
 namespace FCPXMLBuilder {
 
 /// One commented frame: the labels of its comments joined by " | ", completed when all are.

@@ -154,10 +154,22 @@ QString premiereXML(const CommentSource &source, const QString &sequenceName, In
     xml.end(4, u"media");
     for (const FCPXMLBuilder::Marker &marker : markers) {
         xml.start(4, u"marker");
-        xml.leaf(6, u"name", xmlEscape(shortMarkerName(marker.value)));
-        xml.leaf(6, u"comment", xmlEscape(marker.value));
+        const ShortMarkerName shortName = shortMarkerNameOf(marker.value);
+        xml.openTag(6, u"name");
+        xml.append(u'>');
+        xml.escapedText(shortName.kept);
+        if (shortName.shortened)
+            xml.append(u'…');
+        xml.closeTag(u"name");
+        xml.openTag(6, u"comment");
+        xml.append(u'>');
+        xml.escapedText(marker.value);
+        xml.closeTag(u"comment");
         // Counted from the sequence start: the start timecode is not added.
-        xml.leaf(6, u"in", number(marker.frame));
+        xml.openTag(6, u"in");
+        xml.append(u'>');
+        xml.appendNumber(marker.frame);
+        xml.closeTag(u"in");
         xml.leaf(6, u"out", u"-1");
         xml.end(4, u"marker");
     }

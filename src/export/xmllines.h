@@ -4,11 +4,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <initializer_list>
 
 // The XML writers build their text line by line with fixed indentation in spaces. Values are
-// written as given: the caller escapes what comes from outside. Only a tab in an attribute value
-// is written as a character reference here, since a parser turns a literal one into a space.
+// written as given unless a function says it escapes: the caller escapes what comes from
+// outside. Only a tab in an attribute value is written as a character reference here, since a
+// parser turns a literal one into a space.
+//
+// The text goes into one buffer that is made room for ahead and written through a pointer:
+// a document of ten thousand markers is millions of small pieces, and appending each through
+// QString would cost more than the writing itself.
 struct XmlAttribute {
     QStringView name;
     QString value;
@@ -17,36 +23,40 @@ struct XmlAttribute {
 class XmlLines
 {
 public:
+    XmlLines() = default;
+    XmlLines(const XmlLines &) = delete;
+    XmlLines &operator=(const XmlLines &) = delete;
+
     void line(int indent, QStringView text)
     {
         appendIndent(indent);
-        m_text += text;
-        m_text += u'\n';
+        append(text);
+        append(u'\n');
     }
 
     void start(int indent, QStringView name, const QList<XmlAttribute> &attributes = {})
     {
         openTag(indent, name, attributes);
-        m_text += u">\n";
+        endStartTag();
     }
 
-    // Attributes written in place build no list: writers call these once per marker.
+    // Attributes written in place build no list.
     void start(int indent, QStringView name, std::initializer_list<XmlAttribute> attributes)
     {
         openTag(indent, name, attributes);
-        m_text += u">\n";
+        endStartTag();
     }
 
     void empty(int indent, QStringView name, const QList<XmlAttribute> &attributes)
     {
         openTag(indent, name, attributes);
-        m_text += u"/>\n";
+        endEmptyTag();
     }
 
     void empty(int indent, QStringView name, std::initializer_list<XmlAttribute> attributes)
     {
         openTag(indent, name, attributes);
-        m_text += u"/>\n";
+        endEmptyTag();
     }
 
     void end(int indent, QStringView name)
@@ -59,60 +69,108 @@ public:
     void leaf(int indent, QStringView name, QStringView text, std::initializer_list<XmlAttribute> attributes = {})
     {
         openTag(indent, name, attributes);
-        m_text += u'>';
-        m_text += text;
+        append(u'>');
+        append(text);
         closeTag(name);
     }
 
-    /// Lines written elsewhere, taken as they are.
-    void append(const QString &lines) { m_text += lines; }
+    // The pieces of one tag, for the lines written once per marker: no value is built as a
+    // string of its own. A tag is `openTag`, its attributes, then `endStartTag` or `endEmptyTag`.
+
+    /// The indentation, "<" and the name.
+    void openTag(int indent, QStringView name)
+    {
+        appendIndent(indent);
+        append(u'<');
+        append(name);
+    }
+
+    void attribute(QStringView name, QStringView value)
+    {
+        beginAttribute(name);
+        appendAttributeValue(value);
+        endAttribute();
+    }
+
+    /// ` name="`: the value follows through the append and escape functions, then `endAttribute`.
+    void beginAttribute(QStringView name)
+    {
+        append(u' ');
+        append(name);
+        append(u"=\"");
+    }
+
+    void endAttribute() { append(u'"'); }
+    void endStartTag() { append(u">\n"); }
+    void endEmptyTag() { append(u"/>\n"); }
+
+    /// "</name>" and the line break.
+    void closeTag(QStringView name)
+    {
+        append(u"</");
+        append(name);
+        append(u">\n");
+    }
+
+    /// Outside text as element content: escaped as `FCPXMLBuilder::xmlEscape` does.
+    void escapedText(QStringView text) { appendEscaped(text, false); }
+
+    /// Outside text as an attribute value: escaped, and tabs as character references.
+    void escapedAttributeValue(QStringView text) { appendEscaped(text, true); }
+
+    /// Text taken as it is: lines written elsewhere, a part of a value.
+    void append(QStringView text)
+    {
+        ensure(text.size());
+        m_cursor = std::copy_n(text.utf16(), text.size(), m_cursor);
+    }
+
+    void append(char16_t c)
+    {
+        ensure(1);
+        *m_cursor++ = c;
+    }
+
+    /// The number in decimal digits.
+    void appendNumber(qint64 value);
 
     /// Room for the whole text at once, so that a long document is not moved while it grows.
-    void reserve(qsizetype size) { m_text.reserve(size); }
+    void reserve(qsizetype size);
 
-    [[nodiscard]] QString text() && { return std::move(m_text); }
+    [[nodiscard]] QString text() &&;
 
 private:
+    void ensure(qsizetype count)
+    {
+        if (m_limit - m_cursor < count)
+            grow(count);
+    }
+
+    void grow(qsizetype count);
+    void appendEscaped(QStringView text, bool tabAsReference);
+
     void appendIndent(int indent)
     {
         static constexpr QStringView spaces = u"                                ";
         for (; indent > spaces.size(); indent -= static_cast<int>(spaces.size()))
-            m_text += spaces;
-        m_text += spaces.first(indent);
+            append(spaces);
+        append(spaces.first(indent));
     }
 
     template <typename Attributes>
     void openTag(int indent, QStringView name, const Attributes &attributes)
     {
-        appendIndent(indent);
-        m_text += u'<';
-        m_text += name;
-        for (const XmlAttribute &attribute : attributes) {
-            m_text += u' ';
-            m_text += attribute.name;
-            m_text += u"=\"";
-            appendAttributeValue(attribute.value);
-            m_text += u'"';
-        }
+        openTag(indent, name);
+        for (const XmlAttribute &attribute : attributes)
+            this->attribute(attribute.name, attribute.value);
     }
 
-    void appendAttributeValue(QStringView value)
-    {
-        qsizetype start = 0;
-        for (qsizetype tab = value.indexOf(u'\t'); tab >= 0; tab = value.indexOf(u'\t', start)) {
-            m_text += value.sliced(start, tab - start);
-            m_text += u"&#9;";
-            start = tab + 1;
-        }
-        m_text += value.sliced(start);
-    }
+    /// The value as given, tabs as character references.
+    void appendAttributeValue(QStringView value);
 
-    void closeTag(QStringView name)
-    {
-        m_text += u"</";
-        m_text += name;
-        m_text += u">\n";
-    }
-
+    // The buffer is m_text at its full size; what has been written ends at m_cursor.
     QString m_text;
+    char16_t *m_begin = nullptr;
+    char16_t *m_cursor = nullptr;
+    char16_t *m_limit = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "export/markerlabels.h"
+#include "review/graphemes.h"
 
 #include <QTest>
 
@@ -38,10 +39,12 @@ private slots:
     void flattened();
     void escaped_data();
     void escaped();
+    void escapedAtEveryOffset();
     void shortNames_data();
     void shortNames();
     void shortNamesCutWholeCharacters_data();
     void shortNamesCutWholeCharacters();
+    void shortNamesCutWhereICUCuts();
 };
 
 void MarkerLabelsTest::groupsOneMarkerPerFrame()
@@ -164,6 +167,26 @@ void MarkerLabelsTest::escaped()
     QCOMPARE(FCPXMLBuilder::xmlEscape(text), expected);
 }
 
+// Escaping looks at several code units at once: each kind of unit, at every offset of a longer
+// text, comes out as it does alone.
+void MarkerLabelsTest::escapedAtEveryOffset()
+{
+    const QList<std::pair<QString, QString>> units{
+        {u"\""_qs, u"&quot;"_qs},   {u"&"_qs, u"&amp;"_qs},          {u"'"_qs, u"&apos;"_qs},
+        {u"<"_qs, u"&lt;"_qs},       {u">"_qs, u"&gt;"_qs},           {u"\t"_qs, u"\t"_qs},
+        {u"\u0001"_qs, u" "_qs},     {u"\u001F"_qs, u" "_qs},         {u" "_qs, u" "_qs},
+        {u"\u007F"_qs, u"\u007F"_qs}, {u"é"_qs, u"é"_qs},              {u"\uD7FF"_qs, u"\uD7FF"_qs},
+        {u"\uE000"_qs, u"\uE000"_qs}, {u"\uFFFD"_qs, u"\uFFFD"_qs},    {u"\uFFFE"_qs, QString()},
+        {u"😀"_qs, u"😀"_qs},         {QString(QChar(0xD83D)), QString()}, {QString(QChar(0xDE00)), QString()}};
+    for (const auto &[unit, expected] : units) {
+        for (int offset = 0; offset < 20; ++offset) {
+            const QString before = repeated(u"a"_qs, offset);
+            const QString after = repeated(u"b"_qs, 20 - offset);
+            QCOMPARE(FCPXMLBuilder::xmlEscape(QString(before + unit + after)), QString(before + expected + after));
+        }
+    }
+}
+
 void MarkerLabelsTest::shortNames_data()
 {
     QTest::addColumn<QString>("text");
@@ -223,6 +246,27 @@ void MarkerLabelsTest::shortNamesCutWholeCharacters()
     }
     // Only the count matters: 40 of them with a trailing one of another kind is still cut.
     expectCut(repeated(character, 40) + u"x"_qs, repeated(character, 40));
+}
+
+// Plain text is cut without asking ICU. Whatever stands at the 40th and 41st place (every code
+// unit below U+0300, and the joining kinds above it), the cut is where ICU puts it.
+void MarkerLabelsTest::shortNamesCutWhereICUCuts()
+{
+    QList<char16_t> units;
+    for (char16_t c = 0; c < 0x300; ++c)
+        units.append(c);
+    units << 0x0301 << 0x0903 << 0x0600 << 0x1100 << 0x200D << 0xFE0F;
+    for (const char16_t c : std::as_const(units)) {
+        for (const int at : {39, 40}) {
+            const QString text = repeated(u"a"_qs, at) + QChar(c) + QChar(c) + u"bc"_qs;
+            const auto cut = Graphemes::endOfFirst(text, 40);
+            QVERIFY(cut);
+            QStringView kept = QStringView(text).first(*cut);
+            while (!kept.isEmpty() && (kept.back() == u'\t' || kept.back().category() == QChar::Separator_Space))
+                kept.chop(1);
+            QCOMPARE(shortMarkerName(text), kept.toString() + u'…');
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(MarkerLabelsTest)
