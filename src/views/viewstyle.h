@@ -1,9 +1,24 @@
 #pragma once
 
-// The house style every window shares: one pixel size per text style, colours by role, the
-// animation switch and the model-to-control write rule. A size in the layouts is one
-// device-independent pixel; fonts are set by pixel size, never by point size, so that a size
-// reads the same at every screen density.
+// The house rules every window follows.
+// - A layout size is one device-independent pixel. Fonts are set by pixel size through
+//   `font(TextStyle)`, never by point size (a point size comes out a third larger at 96 dpi).
+// - Colours by role: `accentColor`, the shades of the window text, one warning orange, one
+//   completed green.
+// - Symbols through symbols.h; a widget showing one carries its name in the "symbol" property.
+// - Animations are short fades behind `animationsEnabled`; tests turn them off and check end states.
+// - Own texts through tr() with the English source; values as %1, %2 with arg(), integers as
+//   plain digits; typographic characters (’ “ ” … — · →) kept. Keys are named the way
+//   QKeySequence writes them ("Ctrl+Shift+E").
+// - Accessibility labels are accessible names; controls that tests or automation look up have
+//   object names.
+// - Binding: the model notifies, the view re-reads and writes a control only when the value
+//   differs (`writeIfDifferent`); user edits go back through user-only signals (textEdited,
+//   activated, clicked). A control never writes a normalised value back.
+// - A dialog the model asks for is window-modal (`open()`, never `exec()`), lives exactly while
+//   its model property holds, and every way of closing it clears that property (dialogrules.h).
+// - One QAction per key sequence: a button or context entry repeating a menu command triggers
+//   the menu's action (QToolButton::setDefaultAction) and registers no shortcut of its own.
 
 #include <QColor>
 #include <QFont>

@@ -100,6 +100,8 @@ void grabForReview(QWidget &widget, const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    // Some views draw from the event loop (the PDF pages): let them finish first.
+    QTest::qWait(300);
     widget.grab().save(QDir(folder).filePath(name + u".png"_qs));
 }
 

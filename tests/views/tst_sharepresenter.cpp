@@ -64,6 +64,7 @@ void SharePresenterTest::requestShowsTheMenuAtItsAnchorAndIsConsumed()
     QCOMPARE(names.mid(0, 3), (QStringList{u"shareOpen"_qs, u"shareShowInFileManager"_qs, u"shareCopy"_qs}));
     QCOMPARE(names.contains(u"shareEmail"_qs), !QStandardPaths::findExecutable(u"xdg-email"_qs).isEmpty());
     QVERIFY(names.size() <= 4);
+    WindowTest::grabForReview(*menu, u"sharemenu"_qs);
 }
 
 void SharePresenterTest::openReachesTheDefaultApplication()

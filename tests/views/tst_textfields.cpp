@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ private slots:
     void init();
     void cleanup();
 
+    void screenFitsTheDocumentWindow();
     void focusSelectsWholeText_data();
     void focusSelectsWholeText();
     void keystrokesReachTheModel();
@@ -71,6 +73,15 @@ void TextFieldsTest::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_other->setFocus();
+}
+
+void TextFieldsTest::screenFitsTheDocumentWindow()
+{
+    QCOMPARE(m_window->screen()->size(), QSize(1920, 1080));
+    m_search->setFocus();
+    QTest::keyClicks(m_search, u"warm"_qs);
+    m_window->resize(320, m_window->sizeHint().height());
+    WindowTest::grabForReview(*m_window, u"fields"_qs);
 }
 
 void TextFieldsTest::cleanup()
