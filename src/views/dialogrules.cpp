@@ -53,4 +53,11 @@ void rejectWhenWindowCloses(QDialog *dialog, QWidget *window)
         new CloseWatcher(dialog, window);
 }
 
+void openForModel(QDialog *dialog, QWidget *window)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    rejectWhenWindowCloses(dialog, window);
+    dialog->open();
+}
+
 } // namespace Views

@@ -17,4 +17,8 @@ namespace Views {
 /// outlives the window it belongs to with its request still open.
 void rejectWhenWindowCloses(QDialog *dialog, QWidget *window);
 
+/// Opens a dialog of the model window-modal: deleted once closed, rejected when its window
+/// closes under it.
+void openForModel(QDialog *dialog, QWidget *window);
+
 } // namespace Views

@@ -116,7 +116,6 @@ void FilePickerPresenter::present(Model::FilePickerKind kind)
 {
     auto *dialog = new QFileDialog(&m_window);
     dialog->setObjectName(u"filePicker"_qs);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (Model::pickerContents(kind).contains(Model::PickerContent::folder)) {
         dialog->setFileMode(QFileDialog::Directory);
@@ -133,9 +132,8 @@ void FilePickerPresenter::present(Model::FilePickerKind kind)
         else
             finish(Model::PickerResult::cancelled());
     });
-    Views::rejectWhenWindowCloses(dialog, &m_window);
     m_dialog = dialog;
-    dialog->open();
+    Views::openForModel(dialog, &m_window);
 }
 
 void FilePickerPresenter::finish(const Model::PickerResult &result)

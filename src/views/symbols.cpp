@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 namespace Views {
@@ -65,12 +66,22 @@ QPointF at(const QRectF &r, qreal x, qreal y)
     return {r.x() + x * r.width(), r.y() + y * r.height()};
 }
 
+/// An open path through points given as fractions of the square.
+QPainterPath polyline(const QRectF &r, std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    for (const QPointF &point : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(at(r, point.x(), point.y()));
+        else
+            path.lineTo(at(r, point.x(), point.y()));
+    }
+    return path;
+}
+
 void warningTriangle(QPainter &p, const QRectF &r, const QColor &color)
 {
-    QPainterPath triangle;
-    triangle.moveTo(at(r, 0.5, 0.06));
-    triangle.lineTo(at(r, 0.97, 0.9));
-    triangle.lineTo(at(r, 0.03, 0.9));
+    QPainterPath triangle = polyline(r, {{0.5, 0.06}, {0.97, 0.9}, {0.03, 0.9}});
     triangle.closeSubpath();
     p.setPen(QPen(color, r.width() * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(color);
@@ -90,50 +101,38 @@ void magnifyingGlass(QPainter &p, const QRectF &r, const QColor &color)
     p.drawLine(at(r, 0.62, 0.62), at(r, 0.9, 0.9));
 }
 
-void xmarkCircle(QPainter &p, const QRectF &r, const QColor &color)
+/// A filled disc whose mark is then cut out of it with a pen of the given width, so the mark
+/// reads on any background.
+void cutOutDisc(QPainter &p, const QRectF &r, const QColor &color, qreal penWidth)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawEllipse(r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05));
     p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.setPen(QPen(Qt::black, r.width() * 0.1, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Qt::black, r.width() * penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+}
+
+void xmarkCircle(QPainter &p, const QRectF &r, const QColor &color)
+{
+    cutOutDisc(p, r, color, 0.1);
     p.drawLine(at(r, 0.34, 0.34), at(r, 0.66, 0.66));
     p.drawLine(at(r, 0.66, 0.34), at(r, 0.34, 0.66));
 }
 
 void checkmarkCircle(QPainter &p, const QRectF &r, const QColor &color)
 {
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05));
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.setPen(QPen(Qt::black, r.width() * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath tick;
-    tick.moveTo(at(r, 0.3, 0.52));
-    tick.lineTo(at(r, 0.45, 0.67));
-    tick.lineTo(at(r, 0.72, 0.36));
-    p.drawPath(tick);
+    cutOutDisc(p, r, color, 0.1);
+    p.drawPath(polyline(r, {{0.3, 0.52}, {0.45, 0.67}, {0.72, 0.36}}));
 }
 
 void shareArrow(QPainter &p, const QRectF &r, const QColor &color)
 {
     p.setPen(QPen(color, r.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    QPainterPath box;
-    box.moveTo(at(r, 0.36, 0.4));
-    box.lineTo(at(r, 0.2, 0.4));
-    box.lineTo(at(r, 0.2, 0.92));
-    box.lineTo(at(r, 0.8, 0.92));
-    box.lineTo(at(r, 0.8, 0.4));
-    box.lineTo(at(r, 0.64, 0.4));
-    p.drawPath(box);
+    p.drawPath(polyline(r, {{0.36, 0.4}, {0.2, 0.4}, {0.2, 0.92}, {0.8, 0.92}, {0.8, 0.4}, {0.64, 0.4}}));
     p.drawLine(at(r, 0.5, 0.08), at(r, 0.5, 0.62));
-    QPainterPath head;
-    head.moveTo(at(r, 0.34, 0.24));
-    head.lineTo(at(r, 0.5, 0.08));
-    head.lineTo(at(r, 0.66, 0.24));
-    p.drawPath(head);
+    p.drawPath(polyline(r, {{0.34, 0.24}, {0.5, 0.08}, {0.66, 0.24}}));
 }
 
 void dot(QPainter &p, const QRectF &r, const QColor &color)

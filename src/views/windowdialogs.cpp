@@ -44,7 +44,6 @@ void WindowDialogs::askForSaveLocation(const Model::SaveLocationRequest &request
     QWidget *window = Views::frontWindow();
     auto *dialog = new QFileDialog(window);
     dialog->setObjectName(u"saveDialog"_qs);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowTitle(request.message);
@@ -64,8 +63,7 @@ void WindowDialogs::askForSaveLocation(const Model::SaveLocationRequest &request
     });
     // A dialog deleted with its window ends as a cancel.
     QObject::connect(dialog, &QObject::destroyed, [reply]() mutable { reply(std::optional<QString>()); });
-    Views::rejectWhenWindowCloses(dialog, window);
-    dialog->open();
+    Views::openForModel(dialog, window);
 }
 
 void WindowDialogs::showAlert(const Model::AlertRequest &request, AlertAnswer answer)
@@ -73,7 +71,6 @@ void WindowDialogs::showAlert(const Model::AlertRequest &request, AlertAnswer an
     QWidget *window = Views::frontWindow();
     auto *box = new QMessageBox(window);
     box->setObjectName(u"alert"_qs);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(QMessageBox::Warning);
     box->setText(request.title);
     box->setInformativeText(request.informativeText);
@@ -97,6 +94,5 @@ void WindowDialogs::showAlert(const Model::AlertRequest &request, AlertAnswer an
         reply(chosen >= 0 ? chosen : cancel);
     });
     QObject::connect(box, &QObject::destroyed, [reply, cancel]() mutable { reply(cancel); });
-    Views::rejectWhenWindowCloses(box, window);
-    box->open();
+    Views::openForModel(box, window);
 }
