@@ -3,6 +3,7 @@
 #include "platform/audiovisual.h"
 #include "views/dialogrules.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace Views {
@@ -38,13 +39,13 @@ QString titleOf(Model::PickerContent content)
 {
     switch (content) {
     case Model::PickerContent::document:
-        return QFileDialog::tr("Vellumar Documents");
+        return QCoreApplication::translate("FilePickerPresenter", "Vellumar Documents");
     case Model::PickerContent::webReviewReply:
-        return QFileDialog::tr("Web Review Replies");
+        return QCoreApplication::translate("FilePickerPresenter", "Web Review Replies");
     case Model::PickerContent::commentExport:
-        return QFileDialog::tr("Comment Exports");
+        return QCoreApplication::translate("FilePickerPresenter", "Comment Exports");
     case Model::PickerContent::audiovisual:
-        return QFileDialog::tr("Video and Audio");
+        return QCoreApplication::translate("FilePickerPresenter", "Video and Audio");
     case Model::PickerContent::folder:
         break;
     }
@@ -65,7 +66,7 @@ QStringList nameFilters(Model::FilePickerKind kind)
         all.append(extensions);
     }
     if (filters.size() > 1)
-        filters.prepend(filter(QFileDialog::tr("All Supported Files"), all));
+        filters.prepend(filter(QCoreApplication::translate("FilePickerPresenter", "All Supported Files"), all));
     return filters;
 }
 
