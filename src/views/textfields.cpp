@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 SelectAllLineEdit::SelectAllLineEdit(QWidget *parent) : QLineEdit(parent) {}
 
 bool SelectAllLineEdit::event(QEvent *event)
@@ -131,11 +133,26 @@ ComboBoxField::ComboBoxField(QWidget *parent) : QComboBox(parent)
     setDuplicatesEnabled(true);
     completer()->setCompletionMode(QCompleter::InlineCompletion);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { emit edited(lineEdit()->text()); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (m_inKeyPress)
+            m_editedInKeyPress = true;
+        else
+            emit edited(lineEdit()->text());
+    });
     connect(this, &QComboBox::activated, this, [this](int index) {
         // On the next turn, as a suggestion chosen from the list arrives.
         QTimer::singleShot(0, this, [this, chosen = itemText(index)] { emit edited(chosen); });
     });
+}
+
+void ComboBoxField::keyPressEvent(QKeyEvent *event)
+{
+    m_inKeyPress = true;
+    m_editedInKeyPress = false;
+    QComboBox::keyPressEvent(event);
+    m_inKeyPress = false;
+    if (std::exchange(m_editedInKeyPress, false))
+        emit edited(lineEdit()->text());
 }
 
 void ComboBoxField::setPlaceholderText(const QString &text)

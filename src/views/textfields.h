@@ -90,9 +90,16 @@ signals:
     /// A keystroke at once; a chosen suggestion on the next turn of the event loop.
     void edited(const QString &text);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     /// Points the current item at the text's entry, or at none when the text is not an item.
     void matchCurrentItem();
 
     QStringList m_options;
+    /// Inside a key press, an edit is reported once the key is done: the inline completion
+    /// comes after the edit, and the completed text is the value.
+    bool m_inKeyPress = false;
+    bool m_editedInKeyPress = false;
 };

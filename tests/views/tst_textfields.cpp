@@ -236,6 +236,7 @@ void TextFieldsTest::comboKeepsItemsForTheSameList()
     m_combo->lineEdit()->clear();
     QTest::keyClicks(m_combo, u"Pi"_qs);
     QCOMPARE(m_combo->currentText(), u"Pickups"_qs);
+    QCOMPARE(m_fixture->model().eventName(), u"Pickups"_qs);
     QTest::keyClicks(m_combo, u"x"_qs);
     QCOMPARE(m_fixture->model().eventName(), u"Pix"_qs);
 }
