@@ -39,6 +39,11 @@ const QStringList &audiovisualExtensions()
             if (!isAudiovisualType(type))
                 continue;
             for (const QString &suffix : type.suffixes()) {
+                // A suffix some other type claims more strongly ("ass" subtitles) is not opened
+                // as a video, so the dialog does not offer it as one either.
+                const bool pattern = suffix.contains(u'[');
+                if (!pattern && !isAudiovisual(u"file."_qs + suffix))
+                    continue;
                 if (!seen.contains(suffix)) {
                     seen.insert(suffix);
                     found.append(suffix);

@@ -10,8 +10,8 @@ namespace Platform {
 /// extension is false.
 [[nodiscard]] bool isAudiovisual(const QString &path);
 
-/// Every extension, without a dot and sorted, that `isAudiovisual` takes: the file dialogs'
-/// name filter for videos.
+/// Every extension, without a dot and sorted, that `isAudiovisual` takes, a few as wildcard
+/// patterns ("anim[1-9j]"): the file dialogs' name filter for videos.
 [[nodiscard]] const QStringList &audiovisualExtensions();
 
 } // namespace Platform
