@@ -11,7 +11,15 @@
 
 #include <utility>
 
-SelectAllLineEdit::SelectAllLineEdit(QWidget *parent) : QLineEdit(parent) {}
+SelectAllLineEdit::SelectAllLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &SelectAllLineEdit::edited);
+}
+
+void SelectAllLineEdit::showValue(const QString &value)
+{
+    Views::writeIfDifferent(static_cast<QLineEdit *>(this), value, &QLineEdit::text, &QLineEdit::setText);
+}
 
 bool SelectAllLineEdit::event(QEvent *event)
 {
@@ -52,27 +60,15 @@ void SelectAllLineEdit::keyPressEvent(QKeyEvent *event)
 StandardTextField::StandardTextField(QWidget *parent) : SelectAllLineEdit(parent)
 {
     setFrame(true);
-    connect(this, &QLineEdit::textEdited, this, &StandardTextField::edited);
-}
-
-void StandardTextField::showValue(const QString &value)
-{
-    Views::writeIfDifferent(static_cast<QLineEdit *>(this), value, &QLineEdit::text, &QLineEdit::setText);
 }
 
 SearchField::SearchField(QWidget *parent) : SelectAllLineEdit(parent)
 {
-    auto *symbol = addAction(Views::symbolIcon(u"magnifyingglass"_qs), QLineEdit::LeadingPosition);
-    symbol->setProperty(Views::symbolProperty, u"magnifyingglass"_qs);
+    auto *symbol = new QAction(this);
+    Views::setSymbol(symbol, u"magnifyingglass"_qs);
+    addAction(symbol, QLineEdit::LeadingPosition);
     setClearButtonEnabled(true);
     setObjectName(u"searchField"_qs);
-    // The clear button edits the text like a keystroke: textEdited carries it.
-    connect(this, &QLineEdit::textEdited, this, &SearchField::edited);
-}
-
-void SearchField::showValue(const QString &value)
-{
-    Views::writeIfDifferent(static_cast<QLineEdit *>(this), value, &QLineEdit::text, &QLineEdit::setText);
 }
 
 void SearchField::setFocusTrigger(bool raised)

@@ -18,6 +18,13 @@ class SelectAllLineEdit : public QLineEdit
 public:
     explicit SelectAllLineEdit(QWidget *parent = nullptr);
 
+    /// Shows the bound value when it differs from the field's text.
+    void showValue(const QString &value);
+
+signals:
+    /// The user changed the text: the whole text, on every keystroke.
+    void edited(const QString &text);
+
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -31,13 +38,6 @@ class StandardTextField : public SelectAllLineEdit
 
 public:
     explicit StandardTextField(QWidget *parent = nullptr);
-
-    /// Shows the bound value when it differs from the field's text.
-    void showValue(const QString &value);
-
-signals:
-    /// The user changed the text: the whole text, on every keystroke.
-    void edited(const QString &text);
 };
 
 /// The comment list's search box: a search symbol, a clear button, Escape to clear and then to
@@ -49,14 +49,12 @@ class SearchField : public SelectAllLineEdit
 public:
     explicit SearchField(QWidget *parent = nullptr);
 
-    void showValue(const QString &value);
     /// While true, the field takes the focus on the next turn of the event loop, each time the
     /// trigger is set and each time the field is shown, and then reports `focused`.
     void setFocusTrigger(bool raised);
     [[nodiscard]] bool focusTrigger() const { return m_focusTrigger; }
 
 signals:
-    void edited(const QString &text);
     /// A focus pass of the trigger has run; the owner lowers its trigger here.
     void focused();
     /// Down arrow or Return.

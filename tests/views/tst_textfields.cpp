@@ -1,4 +1,5 @@
 #include "views/bindings.h"
+#include "views/symbols.h"
 #include "views/textfields.h"
 #include "windowfixture.h"
 
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -174,6 +176,22 @@ void TextFieldsTest::escapeClearsThenLeaves()
 
     QTest::keyClick(m_search, Qt::Key_Escape);
     QVERIFY(!m_search->hasFocus());
+
+    // The clear button empties the model's text too.
+    m_search->setFocus();
+    QTest::keyClicks(m_search, u"pause"_qs);
+    auto *clear = m_search->findChild<QAction *>(u"_q_qlineeditclearaction"_qs);
+    QVERIFY(clear);
+    QToolButton *clearButton = nullptr;
+    for (QToolButton *button : m_search->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == clear)
+            clearButton = button;
+    }
+    QVERIFY(clearButton);
+    QTest::mouseClick(clearButton, Qt::LeftButton);
+    QCOMPARE(m_search->text(), QString());
+    QCOMPARE(model.search(), QString());
+    QCOMPARE(Views::symbolOf(m_search->actions().value(0)), u"magnifyingglass"_qs);
 }
 
 void TextFieldsTest::downAndReturnNavigateAndAreConsumed()
