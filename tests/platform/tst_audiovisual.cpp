@@ -9,6 +9,7 @@ class AudiovisualTest : public QObject
 private slots:
     void byExtension_data();
     void byExtension();
+    void listedExtensionsAreTheAudiovisualOnes();
 };
 
 void AudiovisualTest::byExtension_data()
@@ -36,6 +37,21 @@ void AudiovisualTest::byExtension()
     QFETCH(QString, path);
     QFETCH(bool, audiovisual);
     QCOMPARE(Platform::isAudiovisual(path), audiovisual);
+}
+
+void AudiovisualTest::listedExtensionsAreTheAudiovisualOnes()
+{
+    // The video dialog's filter and the opening route must agree on every extension.
+    const QStringList &extensions = Platform::audiovisualExtensions();
+    for (const QString &extension : extensions) {
+        // A few types register a pattern ("anim[1-9j]"), which a name filter takes as it is.
+        if (extension.contains(u'['))
+            continue;
+        QVERIFY2(Platform::isAudiovisual(u"clip."_qs + extension), qPrintable(extension));
+    }
+    for (const QString &expected : {u"mov"_qs, u"mp4"_qs, u"mxf"_qs, u"ts"_qs, u"m4a"_qs})
+        QVERIFY2(extensions.contains(expected), qPrintable(expected));
+    QVERIFY(!extensions.contains(u"csv"_qs));
 }
 
 QTEST_GUILESS_MAIN(AudiovisualTest)
