@@ -151,6 +151,7 @@ void ReferenceFoldersTest::aHitNeverReplacesTheUsersLoad()
     const QString own = m_fixture->path(u"own/Mine.mov"_qs);
     QVERIFY(placeVideo(m_video.path(), own));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
     m_fixture->gates.close(JobKind::referenceFolderSearch);
@@ -251,6 +252,7 @@ void ReferenceFoldersTest::anOlderDiscoveryChangesNothing()
     QVERIFY(makeLibrary(folder + u"/Spring Cut.fcpbundle"_qs, {}));
     m_fixture->gates.close(JobKind::libraryDiscovery);
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     // The walk started at launch has finished (without the folder) and waits at the gate.
     QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryDiscovery), 1);
