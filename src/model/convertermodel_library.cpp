@@ -1,8 +1,8 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
-#include "model/storedsettings.h"
 #include "model/modelmedia.h"
+#include "model/storedsettings.h"
 #include "platform/filebookmark.h"
 
 #include <QFileInfo>

@@ -56,6 +56,8 @@ private slots:
 private:
     /// Lib.fcpbundle with EventA and EventB, the video in EventB's media as interview.MOV.
     QString makeLibraryWithVideo(const QString &name = u"Lib"_qs);
+    /// Second.fcpbundle with these events and no media.
+    QString makeLibraryWithout(const QStringList &events);
     /// Opens the export of a set named Interview.mov.
     void openExport(ConverterModel &model);
 
@@ -82,6 +84,12 @@ QString LibraryScanTest::makeLibraryWithVideo(const QString &name)
         || !placeVideo(m_video.path(), library + u"/EventB/Original Media/interview.MOV"_qs))
         return {};
     return library;
+}
+
+QString LibraryScanTest::makeLibraryWithout(const QStringList &events)
+{
+    const QString library = m_fixture->path(u"Second.fcpbundle"_qs);
+    return makeLibrary(library, events) ? library : QString();
 }
 
 void LibraryScanTest::openExport(ConverterModel &model)
@@ -182,8 +190,8 @@ void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
 {
     QFETCH(bool, loadHeld);
     const QString first = makeLibraryWithVideo(u"First"_qs);
-    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
-    QVERIFY(makeLibrary(second, {u"Day 1"_qs}));
+    const QString second = makeLibraryWithout({u"Day 1"_qs});
+    QVERIFY(!second.isEmpty());
     const auto model = m_fixture->makeModel();
     const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
@@ -230,8 +238,8 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
 {
     QFETCH(bool, picked);
     const QString first = makeLibraryWithVideo(u"First"_qs);
-    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
-    QVERIFY(makeLibrary(second, {u"Day 1"_qs}));
+    const QString second = makeLibraryWithout({u"Day 1"_qs});
+    QVERIFY(!second.isEmpty());
     const QString own = m_fixture->path(u"own/Mine.mov"_qs);
     QVERIFY(placeVideo(m_video.path(), own));
     const auto model = m_fixture->makeModel();
@@ -266,8 +274,8 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
 void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
 {
     const QString first = makeLibraryWithVideo(u"First"_qs);
-    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
-    QVERIFY(makeLibrary(second, {u"Day 1"_qs, u"Day 2"_qs}));
+    const QString second = makeLibraryWithout({u"Day 1"_qs, u"Day 2"_qs});
+    QVERIFY(!second.isEmpty());
     const auto model = m_fixture->makeModel();
     const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
