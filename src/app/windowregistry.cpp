@@ -60,7 +60,12 @@ void WindowRegistry::bringUp(QWidget *window)
 void WindowRegistry::closeWelcomeWindows()
 {
     closeWelcomePass();
-    QTimer::singleShot(0, this, &WindowRegistry::closeWelcomePass);
+    QTimer::singleShot(0, this, [this] {
+        // A Welcome window opened since then because the Document window closed is the only
+        // window left: closing it would end the application.
+        if (m_document && m_document->isVisible())
+            closeWelcomePass();
+    });
 }
 
 void WindowRegistry::closeWelcomePass()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/welcomewindow.h"
 #include "window/documentwindow.h"
 
 #include <QObject>
@@ -7,7 +8,7 @@
 #include <QString>
 
 class ConverterModel;
-class WelcomeWindow;
+
 
 /// The application's two windows: at most one Welcome window and one Document window. It is
 /// the one place that switches between them, following the model's comment set alone: the
@@ -28,7 +29,8 @@ public:
     /// comment set: without one the Welcome window is opened instead.
     void open(const QString &id);
     /// Closes the Welcome window and any dialog it has open, and does so once more on the next
-    /// turn of the event loop, for a Welcome window that a pending event brings back.
+    /// turn of the event loop, for a Welcome window that a pending event brings back, unless
+    /// the Document window is no longer up by then.
     void closeWelcomeWindows();
     /// The window model commands act in: "Document" while a comment set is open, else "Welcome".
     [[nodiscard]] QString activeWindowID() const;
