@@ -290,16 +290,7 @@ void VellumarAppTest::quitting()
         QCOMPARE(box->text(), u"Save the comments before quitting?"_qs);
         QCOMPARE(box->parentWidget(), document);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
-        if (button.isEmpty())
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            QVERIFY(answer(box, button));
-        QTRY_COMPARE(saveQuestion(), nullptr);
-        if (button == u"Save"_qs) {
-            QTRY_COMPARE(m_fixture->dialogs.openSaves(), 1);
-            QVERIFY(m_fixture->dialogs.answerSave(
-                saveTo.isEmpty() ? std::nullopt : std::optional(QDir(m_fixture->path({})).absoluteFilePath(saveTo))));
-        }
+        QVERIFY(answerSaveQuestion(box, button, m_fixture->dialogs, saveTo, QDir(m_fixture->path({}))));
     } else {
         QCOMPARE(saveQuestion(), nullptr);
     }

@@ -129,17 +129,7 @@ void DocumentWindowTest::closeWithChanges()
     QCOMPARE(box->windowModality(), Qt::WindowModal);
     QCOMPARE(box->parentWidget(), m_window.get());
 
-    if (button.isEmpty())
-        QTest::keyClick(box, Qt::Key_Escape);
-    else
-        QVERIFY(answer(box, button));
-    QTRY_COMPARE(saveQuestion(), nullptr);
-
-    if (button == u"Save"_qs) {
-        QTRY_COMPARE(m_fixture->dialogs.openSaves(), 1);
-        QVERIFY(m_fixture->dialogs.answerSave(saveTo.isEmpty() ? std::nullopt
-                                                               : std::optional(QDir(m_fixture->path({})).absoluteFilePath(saveTo))));
-    }
+    QVERIFY(answerSaveQuestion(box, button, m_fixture->dialogs, saveTo, QDir(m_fixture->path({}))));
     if (closes) {
         QTRY_COMPARE(closed.count(), 1);
         QVERIFY(!m_window->isVisible());

@@ -3,6 +3,7 @@
 // What the window and application tests share: a review opened on the CSV fixture, an
 // unsaved edit, the save that the windows call, and the question they ask.
 
+#include "modelfixture.h"
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
 
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QString>
+#include <QTest>
 
 #include <functional>
 
@@ -91,6 +93,25 @@ inline bool answer(QMessageBox *box, const QString &text)
         }
     }
     return false;
+}
+
+/// Answers a save question: the button with this text, or Escape when `button` is empty; after
+/// Save, the save dialog with `saveTo` (relative to `folder`), or Cancel when `saveTo` is empty.
+/// False when the question, or the save dialog after Save, does not behave.
+inline bool answerSaveQuestion(QMessageBox *box, const QString &button, ScriptedDialogs &dialogs,
+                               const QString &saveTo, const QDir &folder)
+{
+    if (button.isEmpty())
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (!answer(box, button))
+        return false;
+    if (!QTest::qWaitFor([] { return saveQuestion() == nullptr; }))
+        return false;
+    if (button != QLatin1String("Save"))
+        return true;
+    if (!QTest::qWaitFor([&dialogs] { return dialogs.openSaves() == 1; }))
+        return false;
+    return dialogs.answerSave(saveTo.isEmpty() ? std::nullopt : std::optional(folder.absoluteFilePath(saveTo)));
 }
 
 } // namespace WindowTesting
