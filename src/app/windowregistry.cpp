@@ -15,9 +15,11 @@ WindowRegistry::WindowRegistry(ConverterModel &model, Window::SaveReview save, Q
 
 WindowRegistry::~WindowRegistry()
 {
-    // Windows are deleted with the registry, before the model they show goes away.
-    delete m_document.data();
-    delete m_welcome.data();
+    // Windows are deleted with the registry, before the model they show goes away; so are
+    // closed ones whose deletion is still pending when the event loop has ended.
+    m_closed << m_document.data() << m_welcome.data();
+    for (const QPointer<QWidget> &window : std::as_const(m_closed))
+        delete window.data();
 }
 
 QString WindowRegistry::activeWindowID() const
@@ -42,9 +44,18 @@ void WindowRegistry::open(const QString &id)
         m_welcome->setAttribute(Qt::WA_DeleteOnClose);
         m_welcome->installEventFilter(this);
         // A closed window is gone for the registry at once, though Qt deletes it later.
-        connect(m_welcome, &WelcomeWindow::closed, this, [this] { m_welcome = nullptr; });
+        connect(m_welcome, &WelcomeWindow::closed, this, [this] {
+            retire(m_welcome.data());
+            m_welcome = nullptr;
+        });
     }
     bringUp(m_welcome);
+}
+
+void WindowRegistry::retire(QWidget *window)
+{
+    m_closed.removeIf([](const QPointer<QWidget> &gone) { return gone.isNull(); });
+    m_closed.append(window);
 }
 
 void WindowRegistry::bringUp(QWidget *window)
@@ -99,6 +110,7 @@ void WindowRegistry::followSource()
 
 void WindowRegistry::documentClosed()
 {
+    retire(m_document.data());
     m_document = nullptr;
     if (!m_model.hasSource())
         open(welcomeID);

@@ -53,12 +53,16 @@ private:
     void closeWelcomePass();
     void checkVisibleWindows();
     static void bringUp(QWidget *window);
+    /// Keeps a closed window until Qt has deleted it.
+    void retire(QWidget *window);
 
     ConverterModel &m_model;
     Window::SaveReview m_save;
     Window::TabSizingMemory m_sizing;
     QPointer<WelcomeWindow> m_welcome;
     QPointer<Window::DocumentWindow> m_document;
+    /// Closed windows, deleted by Qt on a later turn.
+    QList<QPointer<QWidget>> m_closed;
     bool m_hadSource = false;
     bool m_visibilityCheckPending = false;
 };
