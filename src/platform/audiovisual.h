@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Platform {
 
@@ -8,5 +9,9 @@ namespace Platform {
 /// included). Decided by the extension alone: the file is not read, and a name without an
 /// extension is false.
 [[nodiscard]] bool isAudiovisual(const QString &path);
+
+/// Every extension, without a dot and sorted, that `isAudiovisual` takes: the file dialogs'
+/// name filter for videos.
+[[nodiscard]] const QStringList &audiovisualExtensions();
 
 } // namespace Platform

@@ -1,0 +1,56 @@
+#include "views/dialogrules.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+
+namespace Views {
+
+namespace {
+
+QWidget *shownWindow(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+class CloseWatcher final : public QObject
+{
+public:
+    CloseWatcher(QDialog *dialog, QWidget *window) : QObject(dialog), m_dialog(dialog) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && m_dialog && m_dialog->isVisible())
+            m_dialog->reject();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
+} // namespace
+
+QWidget *frontWindow()
+{
+    QWidget *document = shownWindow(u"Document"_qs);
+    if (document && document->isActiveWindow())
+        return document;
+    if (QWidget *welcome = shownWindow(u"Welcome"_qs))
+        return welcome;
+    return document;
+}
+
+void rejectWhenWindowCloses(QDialog *dialog, QWidget *window)
+{
+    if (window)
+        new CloseWatcher(dialog, window);
+}
+
+} // namespace Views

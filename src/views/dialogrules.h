@@ -1,0 +1,20 @@
+#pragma once
+
+// Where model-driven dialogs open and how they end. A dialog the model asks for is
+// window-modal on the window in front and ends, whatever closes it, with its answer given
+// once: the model clears its request there, so no property is ever left set.
+
+class QDialog;
+class QWidget;
+
+namespace Views {
+
+/// The window a dialog of the model opens on: the Document window while it is active, else
+/// the Welcome window, else a shown Document window; none when neither is shown.
+[[nodiscard]] QWidget *frontWindow();
+
+/// Rejects the dialog when the window is closed or hidden under it, so a dialog never
+/// outlives the window it belongs to with its request still open.
+void rejectWhenWindowCloses(QDialog *dialog, QWidget *window);
+
+} // namespace Views

@@ -1,0 +1,45 @@
+#include "views/sharepresenter.h"
+
+#include "platform/desktop.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+SharePresenter::SharePresenter(ConverterModel &model, QWidget &anchor)
+    : QObject(&anchor), m_model(model), m_anchor(anchor)
+{
+    connect(&m_model, &ConverterModel::fileToShareChanged, this, [this] {
+        // On the next turn: the menu is shown from the event loop, not from the model's signal.
+        if (m_model.fileToShare())
+            QTimer::singleShot(0, this, &SharePresenter::present);
+    });
+}
+
+void SharePresenter::present()
+{
+    const std::optional<QString> file = m_model.fileToShare();
+    if (!file)
+        return;
+    m_model.setFileToShare(std::nullopt);
+    if (m_menu || !m_anchor.isVisible())
+        return;
+
+    auto *menu = new QMenu(&m_anchor);
+    menu->setObjectName(u"shareMenu"_qs);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString path = *file;
+    const auto add = [menu](const QString &name, const QString &text, auto act) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        QObject::connect(action, &QAction::triggered, menu, act);
+    };
+    add(u"shareOpen"_qs, tr("Open with Default Application"), [path] { Platform::openInDefaultApplication(path); });
+    add(u"shareShowInFileManager"_qs, tr("Show in File Manager"), [path] { Platform::showInFileManager(path); });
+    add(u"shareCopy"_qs, tr("Copy File"), [path] { Platform::copyFileToClipboard(path); });
+    if (Platform::canEmailFile())
+        add(u"shareEmail"_qs, tr("Send by E-mail"), [path] { Platform::emailFile(path); });
+    m_menu = menu;
+    menu->popup(m_anchor.mapToGlobal(QPoint(0, m_anchor.height())));
+}
