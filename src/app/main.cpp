@@ -1,9 +1,9 @@
 #include "app/vellumarapp.h"
+#include "platform/desktop.h"
 #include "platform/standardlocations.h"
+#include "views/windowdialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <clocale>
 
@@ -15,7 +15,7 @@ class DesktopWorkspace final : public Model::Workspace
 public:
     bool openInDefaultApplication(const QString &path) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return Platform::openInDefaultApplication(path);
     }
 };
 
@@ -33,9 +33,10 @@ int main(int argc, char *argv[])
         inputs.discoveryRoots.append(*movies);
     inputs.discoveryRoots.append(Platform::removableVolumes());
 
+    WindowDialogs dialogs;
     DesktopWorkspace workspace;
     const Model::MediaLayerBackend media{PlayerOutputs{}};
-    VellumarApp vellumar(std::move(inputs), Model::ModelSeams{nullptr, &workspace, &media});
+    VellumarApp vellumar(std::move(inputs), Model::ModelSeams{&dialogs, &workspace, &media});
     vellumar.start();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "window/documentwindow.h"
 
 #include "model/convertermodel.h"
+#include "views/viewstyle.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -137,7 +138,7 @@ void DocumentWindow::resizeForTab(Model::ExportTab tab, Motion motion)
         resize(target.size());
         return;
     }
-    if (motion == Motion::immediate) {
+    if (motion == Motion::immediate || !Views::animationsEnabled()) {
         setGeometry(target);
         return;
     }

@@ -1,4 +1,5 @@
 #include "modelfixture.h"
+#include "windowfixture.h"
 #include "windowtesting.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
@@ -143,6 +144,7 @@ void VellumarAppTest::launchShowsTheWelcomeWindowAlone()
     QCOMPARE(m_app->windows().documentWindow(), nullptr);
     QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
     QCOMPARE(m_app->windows().activeWindowID(), u"Welcome"_qs);
+    WindowTest::grabForReview(*welcome, u"welcome"_qs);
 }
 
 void VellumarAppTest::commentExportSwitchesWindows()
@@ -164,6 +166,7 @@ void VellumarAppTest::commentExportSwitchesWindows()
     QCOMPARE(m_quits, 0);
     QVERIFY(!recorder.visibleCounts.isEmpty());
     QVERIFY2(!recorder.visibleCounts.contains(0), "a moment without a visible window");
+    WindowTest::grabForReview(*document, u"document"_qs);
 }
 
 void VellumarAppTest::videoWaitsForItsCommentSet()
@@ -290,6 +293,7 @@ void VellumarAppTest::quitting()
         QCOMPARE(box->text(), u"Save the comments before quitting?"_qs);
         QCOMPARE(box->parentWidget(), document);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
+        WindowTest::grabForReview(*box, u"quitquestion"_qs);
         QVERIFY(answerSaveQuestion(box, button, m_fixture->dialogs, saveTo, QDir(m_fixture->path({}))));
     } else {
         QCOMPARE(saveQuestion(), nullptr);
@@ -346,5 +350,5 @@ void VellumarAppTest::quittingAsksOnAMinimisedDocumentWindow()
     QTRY_COMPARE(m_quits, 1);
 }
 
-QTEST_MAIN(VellumarAppTest)
+VELLUMAR_WINDOW_TEST_MAIN(VellumarAppTest)
 #include "tst_vellumarapp.moc"

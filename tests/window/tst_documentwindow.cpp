@@ -1,4 +1,5 @@
 #include "modelfixture.h"
+#include "windowfixture.h"
 #include "windowtesting.h"
 #include "window/commentcolumnsetting.h"
 #include "window/documentwindow.h"
@@ -175,5 +176,5 @@ void DocumentWindowTest::commentColumnSetting()
     QVERIFY(!m_fixture->settings().value(u"showsComments"_qs).isValid());
 }
 
-QTEST_MAIN(DocumentWindowTest)
+VELLUMAR_WINDOW_TEST_MAIN(DocumentWindowTest)
 #include "tst_documentwindow.moc"
