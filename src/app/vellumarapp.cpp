@@ -125,16 +125,29 @@ void VellumarApp::answerQuitQuestion(Window::SaveAnswer answer)
     switch (answer) {
     case Window::SaveAnswer::save:
         saveReview([app = QPointer(this)](bool saved) {
-            if (app && saved)
+            if (!app)
+                return;
+            if (saved)
                 app->m_hooks.quit();
+            else
+                app->keepReachable();
         });
         break;
     case Window::SaveAnswer::dontSave:
         m_hooks.quit();
         break;
     case Window::SaveAnswer::cancel:
+        keepReachable();
         break;
     }
+}
+
+void VellumarApp::keepReachable()
+{
+    // A process without a window cannot be reached on this desktop: the application stays,
+    // so one of its windows must be up.
+    if (!WindowRegistry::anyWindowVisible())
+        m_windows->open(m_windows->activeWindowID());
 }
 
 void VellumarApp::commitData(QSessionManager &manager)

@@ -55,6 +55,8 @@ private:
     /// Document window brought back from minimised or hidden; none without any window.
     [[nodiscard]] QWidget *questionWindow() const;
     void answerQuitQuestion(Window::SaveAnswer answer);
+    /// After a quit that did not happen: brings a window up when none is visible.
+    void keepReachable();
     void saveReview(std::function<void(bool)> done);
 
     Hooks m_hooks;

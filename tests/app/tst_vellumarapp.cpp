@@ -71,7 +71,8 @@ private slots:
     void quitting_data();
     void quitting();
     void secondQuitWhileAskingIsRefused();
-    void quittingAsksOnAMinimisedDocumentWindow();
+    void quittingAsksOnTheDocumentWindowOutOfSight_data();
+    void quittingAsksOnTheDocumentWindowOutOfSight();
 
 private:
     void launch();
@@ -329,17 +330,32 @@ void VellumarAppTest::secondQuitWhileAskingIsRefused()
     QVERIFY(saveQuestion());
 }
 
-void VellumarAppTest::quittingAsksOnAMinimisedDocumentWindow()
+void VellumarAppTest::quittingAsksOnTheDocumentWindowOutOfSight_data()
 {
+    QTest::addColumn<bool>("hidden");
+    // Minimised, the window still counts as visible: the quit comes from the menu. Hidden, no
+    // window is left, and the application asks to quit by itself on the next turn.
+    QTest::newRow("minimised, quit requested") << false;
+    QTest::newRow("hidden, the last window gone") << true;
+}
+
+void VellumarAppTest::quittingAsksOnTheDocumentWindowOutOfSight()
+{
+    QFETCH(bool, hidden);
     launch();
     openReview(m_app->model());
     editReview(m_app->model());
     Window::DocumentWindow *document = m_app->windows().documentWindow();
     QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
-    document->showMinimized();
-    QTRY_VERIFY(document->isMinimized());
+    if (hidden) {
+        document->hide();
+        QTRY_VERIFY(saveQuestion());
+    } else {
+        document->showMinimized();
+        QTRY_VERIFY(document->isMinimized());
+        QVERIFY(m_app->requestQuit());
+    }
 
-    QVERIFY(m_app->requestQuit());
     QMessageBox *box = saveQuestion();
     QVERIFY(box);
     QCOMPARE(box->parentWidget(), document);
