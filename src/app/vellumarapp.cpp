@@ -16,8 +16,8 @@
 namespace {
 
 /// The model's save: to the document file, else through the save dialog.
-template<typename Model>
-void saveWithModel(Model &model, std::function<void(bool)> done)
+template<typename DocumentModel>
+void saveWithModel(DocumentModel &model, std::function<void(bool)> done)
 {
     if constexpr (requires { model.save(done); }) {
         model.save(std::move(done));
