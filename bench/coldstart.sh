@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Cold start to the Welcome window: from process start until the window is mapped on a private
+# X server, median of 10 launches, against a Qt Widgets program that opens one window, timed in
+# the same run with the launches interleaved. Target: the application within 1.5 times it.
+# Usage: bench/coldstart.sh [build folder, default build/release]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+if [[ ! -x $build/src/app/vellumar || ! -x $build/bench/coldstart_minimalwindow ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" --target vellumar coldstart_minimalwindow
+fi
+launches=10
+
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
+until [[ -s $scratch/display ]]; do sleep 0.05; done
+export DISPLAY=:$(cat "$scratch/display")
+export QT_QPA_PLATFORM=xcb
+# A settings folder of its own, so the user's settings neither slow nor change the runs.
+export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# Milliseconds from the start of the program until a visible window with this title exists.
+time_launch() {
+  local title=$1; shift
+  local start end pid
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null
+  end=$(date +%s%N)
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  echo $(( (end - start) / 1000000 ))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+app=() minimal=()
+for ((i = 0; i < launches; i++)); do
+  minimal+=("$(time_launch "Minimal Window" "$build/bench/coldstart_minimalwindow")")
+  app+=("$(time_launch "Welcome to Vellumar" "$build/src/app/vellumar")")
+done
+app_median=$(printf '%s\n' "${app[@]}" | median)
+minimal_median=$(printf '%s\n' "${minimal[@]}" | median)
+ratio=$(awk -v a="$app_median" -v m="$minimal_median" 'BEGIN { printf "%.2f", a / m }')
+echo "minimal Qt window: ${minimal[*]} ms, median $minimal_median ms"
+echo "Vellumar Welcome:  ${app[*]} ms, median $app_median ms"
+echo "ratio $ratio (target at most 1.5)"
+awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }'

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/windowregistry.h"
+#include "model/convertermodel.h"
+#include "window/savequestion.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QSessionManager;
+
+/// The application: it owns the one model and the window registry, and decides when the
+/// process ends. Create it after the QApplication; it creates no window until `start`.
+class VellumarApp final : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// How the application saves and ends; tests replace both.
+    struct Hooks {
+        /// Saves the open review of this model. The default is the model's own save.
+        std::function<void(ConverterModel &, std::function<void(bool)>)> save;
+        /// Ends the process. The default leaves the event loop.
+        std::function<void()> quit;
+    };
+
+    /// The model reads its settings here and starts its library lookup in the background.
+    VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hooks hooks = {}, QObject *parent = nullptr);
+    ~VellumarApp() override;
+
+    /// The identity every launch carries: organisation, name, version, build and desktop file.
+    static void applyIdentity();
+    /// The build number given at configure time, "?" when none was.
+    [[nodiscard]] static QString buildNumber();
+
+    /// Opens the Welcome window, the only window of a launch.
+    void start();
+
+    /// Quits, asking first when unsaved comments would be lost. A request while the question
+    /// is up is refused (false); otherwise true, whether it quit at once or asked.
+    bool requestQuit();
+    /// The question of a quit in progress, if one is up.
+    [[nodiscard]] QWidget *quitQuestion() const { return m_quitQuestion; }
+
+    [[nodiscard]] ConverterModel &model() { return *m_model; }
+    [[nodiscard]] WindowRegistry &windows() { return *m_windows; }
+
+private:
+    /// The desktop is ending the session: ask, when it lets us, as for any quit.
+    void commitData(QSessionManager &manager);
+    /// The window the quit question appears on: the active one, else a visible one, else the
+    /// Document window brought back from minimised or hidden; none without any window.
+    [[nodiscard]] QWidget *questionWindow() const;
+    void answerQuitQuestion(Window::SaveAnswer answer);
+    /// After a quit that did not happen: brings a window up when none is visible.
+    void keepReachable();
+    void saveReview(std::function<void(bool)> done);
+
+    Hooks m_hooks;
+    std::unique_ptr<ConverterModel> m_model;
+    std::unique_ptr<WindowRegistry> m_windows;
+    QPointer<QWidget> m_quitQuestion;
+    bool m_isHandlingTermination = false;
+};

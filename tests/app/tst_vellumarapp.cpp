@@ -1,0 +1,370 @@
+#include "modelfixture.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
+#include "app/vellumarapp.h"
+#include "app/welcomewindow.h"
+#include "window/tabsizing.h"
+
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WindowTesting;
+
+namespace {
+
+/// Counts the application's visible windows at every show and hide of a window, so a test can
+/// see whether there was ever a moment without one.
+class VisibilityRecorder final : public QObject
+{
+public:
+    VisibilityRecorder() { qApp->installEventFilter(this); }
+    ~VisibilityRecorder() override { qApp->removeEventFilter(this); }
+
+    QList<int> visibleCounts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            visibleCounts.append(visibleMainWindows());
+        return false;
+    }
+
+private:
+    static int visibleMainWindows()
+    {
+        int count = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            count += (qobject_cast<QMainWindow *>(window) && window->isVisible()) ? 1 : 0;
+        return count;
+    }
+};
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> visible;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            visible.append(window);
+    return visible;
+}
+
+} // namespace
+
+class VellumarAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void identity();
+    void launchShowsTheWelcomeWindowAlone_data();
+    void launchShowsTheWelcomeWindowAlone();
+    void commentExportSwitchesWindows();
+    void videoWaitsForItsCommentSet();
+    void closingTheDocumentWindowBringsBackWelcome();
+    void closingTheLastWindowQuits();
+    void closeWelcomeWindowsTakesItsDialogs();
+    void quitting_data();
+    void quitting();
+    void secondQuitWhileAskingIsRefused();
+    void quittingAsksOnTheDocumentWindowOutOfSight_data();
+    void quittingAsksOnTheDocumentWindowOutOfSight();
+
+private:
+    void launch();
+
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<VellumarApp> m_app;
+    int m_quits = 0;
+};
+
+void VellumarAppTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    m_quits = 0;
+}
+
+void VellumarAppTest::cleanup()
+{
+    m_app.reset();
+    m_fixture.reset();
+    // Windows closed by a test are deleted on the next turn.
+    QTest::qWait(0);
+    QCOMPARE(visibleWindows(), QList<QWidget *>());
+}
+
+void VellumarAppTest::launch()
+{
+    VellumarApp::Hooks hooks;
+    hooks.save = &saveReview;
+    hooks.quit = [this] { ++m_quits; };
+    m_app = std::make_unique<VellumarApp>(m_fixture->inputs(), m_fixture->seams(), std::move(hooks));
+    m_app->start();
+}
+
+void VellumarAppTest::identity()
+{
+    VellumarApp::applyIdentity();
+    QCOMPARE(QCoreApplication::organizationName(), u"Tarvo"_qs);
+    QCOMPARE(QCoreApplication::applicationName(), u"Vellumar"_qs);
+    QVERIFY(QCoreApplication::applicationVersion().contains(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_qs)));
+    QCOMPARE(QGuiApplication::desktopFileName(), u"com.tarvo.Vellumar"_qs);
+    QVERIFY(!VellumarApp::buildNumber().isEmpty());
+}
+
+void VellumarAppTest::launchShowsTheWelcomeWindowAlone_data()
+{
+    QTest::addColumn<bool>("quitWithDocumentOpen");
+    QTest::newRow("fresh launch") << false;
+    QTest::newRow("after quitting with the Document window open") << true;
+}
+
+void VellumarAppTest::launchShowsTheWelcomeWindowAlone()
+{
+    QFETCH(bool, quitWithDocumentOpen);
+    if (quitWithDocumentOpen) {
+        launch();
+        openReview(m_app->model());
+        QVERIFY(m_app->windows().documentWindow());
+        QVERIFY(m_app->requestQuit());
+        QCOMPARE(m_quits, 1);
+        m_app.reset();
+        QTest::qWait(0);
+    }
+    launch();
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    QVERIFY(welcome);
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+    QCOMPARE(welcome->objectName(), u"Welcome"_qs);
+    QCOMPARE(welcome->windowTitle(), u"Welcome to Vellumar"_qs);
+    QCOMPARE(welcome->centralWidget()->size(), QSize(420, 320));
+    QCOMPARE(m_app->windows().documentWindow(), nullptr);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
+    QCOMPARE(m_app->windows().activeWindowID(), u"Welcome"_qs);
+    WindowTest::grabForReview(*welcome, u"welcome"_qs);
+}
+
+void VellumarAppTest::commentExportSwitchesWindows()
+{
+    VisibilityRecorder recorder;
+    launch();
+    QPointer<WelcomeWindow> welcome = m_app->windows().welcomeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+
+    openReview(m_app->model());
+    Window::DocumentWindow *document = m_app->windows().documentWindow();
+    QVERIFY(document);
+    QVERIFY(document->isVisible());
+    QCOMPARE(document->objectName(), u"Document"_qs);
+    QCOMPARE(m_app->windows().activeWindowID(), u"Document"_qs);
+    QCOMPARE(document->centralWidget()->height(), Window::contentHeightForTab(m_app->model().selectedTab()));
+    QTRY_VERIFY(!welcome);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{document});
+    QCOMPARE(m_quits, 0);
+    QVERIFY(!recorder.visibleCounts.isEmpty());
+    QVERIFY2(!recorder.visibleCounts.contains(0), "a moment without a visible window");
+    WindowTest::grabForReview(*document, u"document"_qs);
+}
+
+void VellumarAppTest::videoWaitsForItsCommentSet()
+{
+    VisibilityRecorder recorder;
+    launch();
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+
+    // The video's comment set arrives later, when its load has finished.
+    ConverterModel &model = m_app->model();
+    model.open({m_fixture->path(u"clip.mov"_qs)});
+    QTest::qWait(0);
+    QCOMPARE(m_app->windows().documentWindow(), nullptr);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
+
+    CommentSource set;
+    set.name = u"clip"_qs;
+    set.totalFrames = 240;
+    model.setSource(set);
+    QVERIFY(m_app->windows().documentWindow());
+    QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{m_app->windows().documentWindow()});
+    QVERIFY2(!recorder.visibleCounts.contains(0), "a moment without a visible window");
+}
+
+void VellumarAppTest::closingTheDocumentWindowBringsBackWelcome()
+{
+    VisibilityRecorder recorder;
+    launch();
+    openReview(m_app->model());
+    QPointer<Window::DocumentWindow> document = m_app->windows().documentWindow();
+    QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
+
+    QVERIFY(document->close());
+    QVERIFY(!m_app->model().hasSource());
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    QVERIFY(welcome);
+    QVERIFY(welcome->isVisible());
+    QTRY_VERIFY(!document);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
+    QCOMPARE(m_quits, 0);
+    QVERIFY2(!recorder.visibleCounts.contains(0), "a moment without a visible window");
+
+    // A later comment set opens a new Document window.
+    openReview(m_app->model());
+    QVERIFY(m_app->windows().documentWindow());
+    QVERIFY(m_app->windows().documentWindow()->isVisible());
+}
+
+void VellumarAppTest::closingTheLastWindowQuits()
+{
+    launch();
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(welcome));
+    QVERIFY(welcome->close());
+    QCOMPARE(m_quits, 0);
+    QTRY_COMPARE(m_quits, 1);
+
+    // Nothing opens the Document window without a comment set.
+    m_app->windows().open(WindowRegistry::documentID);
+    QCOMPARE(m_app->windows().documentWindow(), nullptr);
+    QVERIFY(m_app->windows().welcomeWindow());
+}
+
+void VellumarAppTest::closeWelcomeWindowsTakesItsDialogs()
+{
+    launch();
+    m_app->windows().closeWelcomeWindows();
+    QCOMPARE(m_app->windows().welcomeWindow(), nullptr);
+    QTest::qWait(0);
+
+    m_app->windows().open(WindowRegistry::welcomeID);
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    auto *dialog = new QDialog(welcome);
+    QSignalSpy finished(dialog, &QDialog::finished);
+    dialog->open();
+    QVERIFY(dialog->isVisible());
+    m_app->windows().closeWelcomeWindows();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(m_app->windows().welcomeWindow(), nullptr);
+    // Calling it without a Welcome window does nothing.
+    m_app->windows().closeWelcomeWindows();
+    QTest::qWait(0);
+    QCOMPARE(m_app->windows().welcomeWindow(), nullptr);
+}
+
+void VellumarAppTest::quitting_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("saveTo");
+    QTest::addColumn<bool>("quits");
+
+    // An empty button presses Escape; an empty "saveTo" cancels the save dialog.
+    QTest::newRow("no changes: quits without asking") << false << QString() << QString() << true;
+    QTest::newRow("Escape stays") << true << QString() << QString() << false;
+    QTest::newRow("Cancel stays") << true << u"Cancel"_qs << QString() << false;
+    QTest::newRow("Don't Save quits") << true << u"Don't Save"_qs << QString() << true;
+    QTest::newRow("Save, dialog cancelled: stays") << true << u"Save"_qs << QString() << false;
+    QTest::newRow("Save into a read-only folder: stays") << true << u"Save"_qs << u"/proc/review.vellumar"_qs << false;
+    QTest::newRow("Save written: quits") << true << u"Save"_qs << u"review.vellumar"_qs << true;
+}
+
+void VellumarAppTest::quitting()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, button);
+    QFETCH(QString, saveTo);
+    QFETCH(bool, quits);
+
+    launch();
+    openReview(m_app->model());
+    Window::DocumentWindow *document = m_app->windows().documentWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(document));
+    if (edited)
+        editReview(m_app->model());
+
+    QVERIFY(m_app->requestQuit());
+    if (edited) {
+        QCOMPARE(m_quits, 0);
+        QMessageBox *box = saveQuestion();
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Save the comments before quitting?"_qs);
+        QCOMPARE(box->parentWidget(), document);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        WindowTest::grabForReview(*box, u"quitquestion"_qs);
+        QVERIFY(answerSaveQuestion(box, button, m_fixture->dialogs, saveTo, QDir(m_fixture->path({}))));
+    } else {
+        QCOMPARE(saveQuestion(), nullptr);
+    }
+    if (quits) {
+        QTRY_COMPARE(m_quits, 1);
+        return;
+    }
+    QTRY_COMPARE(m_fixture->dialogs.openSaves(), 0);
+    QTest::qWait(0);
+    QCOMPARE(m_quits, 0);
+    QVERIFY(document->isVisible());
+    QVERIFY(m_app->model().hasUnsavedChanges());
+    if (saveTo.startsWith(u"/proc"_qs))
+        QTRY_VERIFY(m_app->model().errorMessage().value_or(QString()).startsWith(u"Saving failed: "_qs));
+}
+
+void VellumarAppTest::secondQuitWhileAskingIsRefused()
+{
+    launch();
+    openReview(m_app->model());
+    editReview(m_app->model());
+    QVERIFY(m_app->requestQuit());
+    QMessageBox *first = saveQuestion();
+    QVERIFY(first);
+    QVERIFY(!m_app->requestQuit());
+    QCOMPARE(saveQuestion(), first);
+    QCOMPARE(m_app->windows().documentWindow()->findChildren<QMessageBox *>().size(), 1);
+    QVERIFY(answer(first, u"Cancel"_qs));
+    QTRY_COMPARE(saveQuestion(), nullptr);
+    // Once answered, the next request asks again.
+    QVERIFY(m_app->requestQuit());
+    QVERIFY(saveQuestion());
+}
+
+void VellumarAppTest::quittingAsksOnTheDocumentWindowOutOfSight_data()
+{
+    QTest::addColumn<bool>("hidden");
+    // Minimised, the window still counts as visible: the quit comes from the menu. Hidden, no
+    // window is left, and the application asks to quit by itself on the next turn.
+    QTest::newRow("minimised, quit requested") << false;
+    QTest::newRow("hidden, the last window gone") << true;
+}
+
+void VellumarAppTest::quittingAsksOnTheDocumentWindowOutOfSight()
+{
+    QFETCH(bool, hidden);
+    launch();
+    openReview(m_app->model());
+    editReview(m_app->model());
+    Window::DocumentWindow *document = m_app->windows().documentWindow();
+    QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
+    if (hidden) {
+        document->hide();
+        QTRY_VERIFY(saveQuestion());
+    } else {
+        document->showMinimized();
+        QTRY_VERIFY(document->isMinimized());
+        QVERIFY(m_app->requestQuit());
+    }
+
+    QMessageBox *box = saveQuestion();
+    QVERIFY(box);
+    QCOMPARE(box->parentWidget(), document);
+    QVERIFY(!document->isMinimized());
+    QVERIFY(document->isVisible());
+    QCOMPARE(m_quits, 0);
+    QVERIFY(answer(box, u"Don't Save"_qs));
+    QTRY_COMPARE(m_quits, 1);
+}
+
+VELLUMAR_WINDOW_TEST_MAIN(VellumarAppTest)
+#include "tst_vellumarapp.moc"

@@ -1,0 +1,117 @@
+#pragma once
+
+// What the window and application tests share: a review opened on the CSV fixture, an
+// unsaved edit, the save that the windows call, and the question they ask.
+
+#include "modelfixture.h"
+#include "model/convertermodel.h"
+#include "window/savequestion.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+
+namespace WindowTesting {
+
+inline QString csvFixture()
+{
+    return QStringLiteral(VELLUMAR_SOURCE_DIR "/tests/model/data/review.csv");
+}
+
+/// Opens the CSV fixture; the review has no unsaved changes.
+inline void openReview(ConverterModel &model)
+{
+    model.open({csvFixture()});
+}
+
+/// One comment toggled: the review has unsaved changes.
+inline void editReview(ConverterModel &model)
+{
+    model.toggleCompleted(model.visibleComments().constFirst());
+}
+
+/// The document save as the windows see it: the model's save dialog when there is no document
+/// file yet, a whole-file write, "Saving failed: " with the reason as the model's error, and a
+/// clean mark on success. Reports once.
+inline void saveReview(ConverterModel &model, std::function<void(bool)> done)
+{
+    const auto write = [done](ConverterModel &target, const QString &path) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("{\"version\":1}") < 0 || !file.commit()) {
+            target.setErrorMessage(QStringLiteral("Saving failed: ") + file.errorString());
+            done(false);
+            return;
+        }
+        target.setDocumentURL(path);
+        target.markSaved();
+        done(true);
+    };
+    if (model.documentURL()) {
+        write(model, *model.documentURL());
+        return;
+    }
+    Model::SaveLocationRequest request;
+    request.proposedName = QStringLiteral("review");
+    request.suffix = QStringLiteral("vellumar");
+    model.askForSaveLocation(request, [write, done](ConverterModel &target, std::optional<QString> path) {
+        if (!path) {
+            done(false);
+            return;
+        }
+        write(target, *path);
+    });
+}
+
+/// The save question shown on (or, without a window, over) the application, if one is up.
+inline QMessageBox *saveQuestion()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        for (auto *box : window->findChildren<QMessageBox *>(QStringLiteral("saveQuestion")))
+            if (box->isVisible())
+                return box;
+        if (auto *box = qobject_cast<QMessageBox *>(window);
+            box && box->objectName() == QLatin1String("saveQuestion") && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+/// Clicks the question's button with this text; false when there is none.
+inline bool answer(QMessageBox *box, const QString &text)
+{
+    const QList<QAbstractButton *> buttons = box->buttons();
+    for (QAbstractButton *button : buttons) {
+        if (button->text() == text) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Answers a save question: the button with this text, or Escape when `button` is empty; after
+/// Save, the save dialog with `saveTo` (relative to `folder`), or Cancel when `saveTo` is empty.
+/// False when the question, or the save dialog after Save, does not behave.
+inline bool answerSaveQuestion(QMessageBox *box, const QString &button, ScriptedDialogs &dialogs,
+                               const QString &saveTo, const QDir &folder)
+{
+    if (button.isEmpty())
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (!answer(box, button))
+        return false;
+    if (!QTest::qWaitFor([] { return saveQuestion() == nullptr; }))
+        return false;
+    if (button != QLatin1String("Save"))
+        return true;
+    if (!QTest::qWaitFor([&dialogs] { return dialogs.openSaves() == 1; }))
+        return false;
+    return dialogs.answerSave(saveTo.isEmpty() ? std::nullopt : std::optional(folder.absoluteFilePath(saveTo)));
+}
+
+} // namespace WindowTesting
