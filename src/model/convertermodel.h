@@ -475,7 +475,8 @@ public:
     void presentPicker(Model::FilePickerKind kind);
     /// Acts on the picker's result for the kind asked for last.
     void handlePickedFiles(const Model::PickerResult &result);
-    /// Reads the file and makes it the open review; a failure only sets the error text.
+    /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
+    /// sets the error text. `then` runs when done with the file, not after a Cancel.
     void importCommentExport(const QString &path, OpenContinuation then = {});
     /// The typed duration in frames, when it is a number above zero.
     [[nodiscard]] std::optional<qint64> durationFrames() const;
