@@ -90,6 +90,7 @@ class ConverterModel final : public QObject
     Q_PROPERTY(std::optional<QString> pendingMediaReplacement READ pendingMediaReplacement WRITE setPendingMediaReplacement NOTIFY pendingMediaReplacementChanged)
     Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
     Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // Library and folders.
     Q_PROPERTY(std::optional<QString> libraryLocation READ libraryLocation WRITE setLibraryLocation NOTIFY libraryLocationChanged)
     Q_PROPERTY(bool isScanningLibrary READ isScanningLibrary WRITE setIsScanningLibrary NOTIFY isScanningLibraryChanged)
@@ -257,6 +258,12 @@ public:
     [[nodiscard]] const std::optional<QString> &pendingMediaReplacement() const { return m_state.pendingMediaReplacement; }
     [[nodiscard]] VideoPlayerController *playerController() const { return m_playerController.get(); }
     [[nodiscard]] bool isLoadingMedia() const { return m_state.isLoadingMedia; }
+    /// A video is loaded.
+    [[nodiscard]] bool hasVideo() const { return m_state.media.has_value(); }
+    /// Who asked for the loaded video; none without one.
+    [[nodiscard]] const std::optional<Model::MediaRequester> &mediaRequester() const { return m_state.mediaRequester; }
+    /// Who asked for the load that is running; none while none runs.
+    [[nodiscard]] std::optional<Model::MediaRequester> runningMediaLoad() const;
     // Library and folders.
     [[nodiscard]] const std::optional<QString> &libraryLocation() const { return m_state.libraryLocation; }
     [[nodiscard]] bool isScanningLibrary() const { return m_state.isScanningLibrary; }
@@ -363,6 +370,15 @@ public:
     /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
     void setPlayerController(std::unique_ptr<VideoPlayerController> value);
     void setIsLoadingMedia(bool value);
+    /// Loads the local video file as the reviewed video, in the background. With the question
+    /// asked, a different video over a set with comments only becomes the pending replacement.
+    /// A failed probe shows its error and changes nothing else.
+    void loadMedia(const QString &path, const std::optional<QString> &event, Model::ReplaceQuestion question,
+                   Model::MediaRequester requester);
+    /// The window's answer to the replace question: Replace loads the pending video without asking.
+    void answerMediaReplacement(Model::MediaReplacementAnswer answer);
+    /// Shows the hovered comment's still from the cache, or renders it after a short pause.
+    void refreshHoveredStill();
     // Library and folders.
     void setLibraryLocation(const std::optional<QString> &value);
     void setIsScanningLibrary(bool value);
@@ -586,6 +602,7 @@ signals:
     void pendingMediaReplacementChanged();
     void playerControllerChanged();
     void isLoadingMediaChanged();
+    void hasVideoChanged();
     // Library and folders.
     void libraryLocationChanged();
     void isScanningLibraryChanged();

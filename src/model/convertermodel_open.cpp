@@ -35,9 +35,11 @@ void ConverterModel::openInOrder(QStringList paths)
     case OpenTarget::document:
         openDocument(path, std::move(next));
         return;
-    case OpenTarget::webReviewReply:
     case OpenTarget::media:
-        // Replies and videos are not opened here yet.
+        loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+        break;
+    case OpenTarget::webReviewReply:
+        // Replies are not opened here yet.
         break;
     }
     next(*this);
@@ -68,6 +70,7 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
     case FilePickerKind::media:
         setLocatedEvent(std::nullopt);
         setMediaNotInLibrary(false);
+        loadMedia(result.paths.first(), std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case FilePickerKind::library:
         break;
