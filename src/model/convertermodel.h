@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/librarytarget.h"
 #include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelstate.h"
@@ -101,6 +102,10 @@ class ConverterModel final : public QObject
     Q_PROPERTY(QStringList discoveredLibraries READ discoveredLibraries WRITE setDiscoveredLibraries NOTIFY discoveredLibrariesChanged)
     Q_PROPERTY(QStringList referenceFolders READ referenceFolders WRITE setReferenceFolders NOTIFY referenceFoldersChanged)
     Q_PROPERTY(QString eventName READ eventName WRITE setEventName NOTIFY eventNameChanged)
+    Q_PROPERTY(std::optional<QString> libraryName READ libraryName NOTIFY libraryNameChanged)
+    Q_PROPERTY(QString effectiveEventName READ effectiveEventName NOTIFY effectiveEventNameChanged)
+    Q_PROPERTY(std::optional<QString> suggestedClipName READ suggestedClipName NOTIFY suggestedClipNameChanged)
+    Q_PROPERTY(bool clipNameMatchesOriginal READ clipNameMatchesOriginal NOTIFY clipNameMatchesOriginalChanged)
     // Export settings.
     Q_PROPERTY(Model::ExportTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(Model::ExportTab lastSelectedEditor READ lastSelectedEditor WRITE setLastSelectedEditor NOTIFY lastSelectedEditorChanged)
@@ -274,6 +279,15 @@ public:
     [[nodiscard]] const QStringList &discoveredLibraries() const { return m_state.discoveredLibraries; }
     [[nodiscard]] const QStringList &referenceFolders() const { return m_state.referenceFolders; }
     [[nodiscard]] const QString &eventName() const { return m_state.eventName; }
+    /// The library's file name without its last extension.
+    [[nodiscard]] std::optional<QString> libraryName() const;
+    /// The event name without spaces and tabs at its ends (line breaks stay); "Comments" when
+    /// nothing is left.
+    [[nodiscard]] QString effectiveEventName() const;
+    /// The name the Final Cut Pro export gives the browser clip; none without a video.
+    [[nodiscard]] std::optional<QString> suggestedClipName() const;
+    /// False without a video.
+    [[nodiscard]] bool clipNameMatchesOriginal() const;
     // Export settings.
     [[nodiscard]] Model::ExportTab selectedTab() const { return m_state.selectedTab; }
     [[nodiscard]] Model::ExportTab lastSelectedEditor() const { return m_state.lastSelectedEditor; }
@@ -523,8 +537,17 @@ public:
     void refreshVisibleComments();
     /// Scans the chosen library or, without one, searches the reference folders.
     void scanLibrary();
-    /// Finds the libraries on the machine in the background.
+    /// Finds the libraries on the machine in the background; the newest walk started wins.
     void refreshDiscoveredLibraries();
+    /// Makes the library the chosen one and stores its bookmark when one can be made; without
+    /// a bookmark the choice lasts until the application quits.
+    void chooseLibrary(const QString &path);
+    /// Removes the stored library and chooses none.
+    void forgetLibrary();
+    /// Looks for the open export's video in the reference folders, when it has none.
+    void searchReferenceFolders();
+    /// Reads the reference folders again (after the settings changed them) and rediscovers.
+    void reloadReferenceFolders();
 
     // Comment layers and undo.
     /// The state an undo step restores.
@@ -613,6 +636,10 @@ signals:
     void discoveredLibrariesChanged();
     void referenceFoldersChanged();
     void eventNameChanged();
+    void libraryNameChanged();
+    void effectiveEventNameChanged();
+    void suggestedClipNameChanged();
+    void clipNameMatchesOriginalChanged();
     // Export settings.
     void selectedTabChanged();
     void lastSelectedEditorChanged();
@@ -749,6 +776,16 @@ private:
     void editDraft(const std::function<void(CommentDraft &)> &change);
     void emitDraftDerived();
     void emitInclusionDerived();
+
+    // Library lookup.
+    void connectLibraryNames();
+    void applyLibraryScan(const LibraryTarget::Scan &scan, bool lookedFor);
+    void applyFolderSearch(const std::optional<QString> &found);
+    /// An automatic lookup may load its hit: no load of the user's runs, and the video loaded,
+    /// if any, came from an earlier lookup.
+    [[nodiscard]] bool lookupMayLoad() const;
+    /// After a library miss: the video an earlier library hit brought goes, with its load.
+    void unloadLibraryVideo();
 
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;

@@ -73,6 +73,7 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
         loadMedia(result.paths.first(), std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case FilePickerKind::library:
+        chooseLibrary(result.paths.first());
         break;
     case FilePickerKind::referenceFolder:
         if (LibraryTarget::addSearchFolder(m_inputs.settings, result.paths.first())) {
