@@ -172,9 +172,10 @@ void ConverterModel::openReadDocument(const QString &path, const VellumarDocumen
 
 void ConverterModel::openDocumentVideo(const VellumarDocument &document)
 {
-    const std::optional<QString> video = storedLocation(document.videoBookmark, document.videoPath, StoredKind::file);
-    if (video) {
-        // The document's video is the one the user saved with it: nothing to ask.
+    if (const std::optional<QString> video =
+            storedLocation(document.videoBookmark, document.videoPath, StoredKind::file)) {
+        // The video saved with the document is the user's own choice: nothing to ask.
+        loadMedia(*video, std::nullopt, ReplaceQuestion::skip, MediaRequester::user);
         return;
     }
     if (document.videoPath) {
@@ -185,9 +186,11 @@ void ConverterModel::openDocumentVideo(const VellumarDocument &document)
 
 void ConverterModel::openDocumentLibrary(const VellumarDocument &document)
 {
-    const std::optional<QString> library =
-        storedLocation(document.libraryBookmark, document.libraryPath, StoredKind::anything);
-    Q_UNUSED(library);
+    // Without one the chosen library and its stored key stay as they are.
+    if (const std::optional<QString> library =
+            storedLocation(document.libraryBookmark, document.libraryPath, StoredKind::anything)) {
+        chooseLibrary(*library);
+    }
 }
 
 void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bool)> replace, OpenContinuation then)

@@ -63,6 +63,14 @@ inline QList<qint64> frames(const VellumarDocument &document)
     return out;
 }
 
+inline QList<qint64> frames(const QList<ReviewComment> &comments)
+{
+    QList<qint64> out;
+    for (const ReviewComment &comment : comments)
+        out.append(comment.frame);
+    return out;
+}
+
 /// Lets answers that the scripted dialogs post, and what they set off, arrive.
 inline void drainEvents()
 {

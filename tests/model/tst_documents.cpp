@@ -1,6 +1,7 @@
 #include "documenttesting.h"
 #include "importtesting.h"
 #include "layertesting.h"
+#include "librarytesting.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -29,6 +30,10 @@ private slots:
     void badDocumentsKeepTheReview_data();
     void badDocumentsKeepTheReview();
     void framesAndRoundsAsStored();
+    void documentVideo_data();
+    void documentVideo();
+    void documentLibrary_data();
+    void documentLibrary();
     void unsavedMarkAcrossSaves();
     void roundFilterOnADocument();
     void legacyRoundFloorIsWrittenBack();
@@ -297,6 +302,152 @@ void DocumentsTest::framesAndRoundsAsStored()
     QCOMPARE(m_model->availableReviewRounds(), QList<qint64>{std::numeric_limits<qint64>::max()});
 }
 
+namespace {
+
+enum class Stored { bookmark, path, foreignBookmark, moved, nothing };
+
+const QByteArray foreignBookmark("book\0\0\0\x02mark-written-elsewhere", 28);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stored)
+
+void DocumentsTest::documentVideo_data()
+{
+    QTest::addColumn<Stored>("where");
+    QTest::newRow("by bookmark") << Stored::bookmark;
+    QTest::newRow("by path") << Stored::path;
+    QTest::newRow("bookmark from another system") << Stored::foreignBookmark;
+    QTest::newRow("moved") << Stored::moved;
+    QTest::newRow("no video information") << Stored::nothing;
+}
+
+void DocumentsTest::documentVideo()
+{
+    QFETCH(Stored, where);
+    const QString video = m_fixture->path(u"Interview.mov"_qs);
+    QVERIFY(QFile::copy(m_video, video));
+    VellumarDocument document = minimalDocument();
+    document.comments = {stored(10, u"early"_qs), stored(80, u"past the video's end"_qs)};
+    switch (where) {
+    case Stored::bookmark:
+        document.videoBookmark = Model::bookmarkData(video);
+        document.videoPath = m_fixture->path(u"Gone.mov"_qs);
+        break;
+    case Stored::path:
+        document.videoPath = video;
+        break;
+    case Stored::foreignBookmark:
+        document.videoBookmark = foreignBookmark;
+        document.videoPath = video;
+        break;
+    case Stored::moved:
+        document.videoBookmark = Model::bookmarkData(video);
+        document.videoPath = video;
+        QVERIFY(QFile::rename(video, m_fixture->path(u"Moved.mov"_qs)));
+        break;
+    case Stored::nothing:
+        break;
+    }
+    const QString path = m_fixture->path(u"Video.vellumar"_qs);
+    writeBytes(path, document.encoded());
+
+    m_model->open({path});
+    QVERIFY(!m_model->errorMessage());
+    if (where == Stored::moved || where == Stored::nothing) {
+        QVERIFY(!m_model->isLoadingMedia());
+        QVERIFY(!m_model->media());
+        QCOMPARE(m_model->statusMessage(),
+                 where == Stored::moved ? std::optional<QString>(u"The video isn't where this document left it "
+                                                                  u"(Interview.mov): locate it to see the picture again."_qs)
+                                         : std::nullopt);
+        QCOMPARE(m_model->source()->totalFrames, 100);
+        return;
+    }
+    QVERIFY(!m_model->statusMessage());
+    QTRY_VERIFY(m_model->media() && !m_model->isLoadingMedia());
+    QCOMPARE(LibraryTesting::loadedPath(*m_model), video);
+    QVERIFY(m_model->playerController());
+    // The set takes the video's timing and size; the comments stay on their frames.
+    const CommentSource &source = *m_model->source();
+    QCOMPARE(source.frameRate, LayerTesting::rate(25));
+    QCOMPARE(source.totalFrames, 50);
+    QCOMPARE(source.width, 320);
+    QCOMPARE(source.height, 180);
+    QCOMPARE(frames(source.comments), (QList<qint64>{10, 80}));
+    QVERIFY(!m_model->hasUnsavedChanges());
+    QCOMPARE(m_model->origin(), Model::Origin::document);
+
+    // Saved again, the document names the video by path and by bookmark.
+    QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
+    const VellumarDocument saved = VellumarDocument::decode(readAll(path));
+    QCOMPARE(saved.videoPath, video);
+    QCOMPARE(saved.videoBookmark, Model::bookmarkData(video));
+    QCOMPARE(saved.totalFrames, 50);
+}
+
+void DocumentsTest::documentLibrary_data()
+{
+    QTest::addColumn<Stored>("where");
+    QTest::newRow("by bookmark") << Stored::bookmark;
+    QTest::newRow("by path") << Stored::path;
+    QTest::newRow("bookmark from another system") << Stored::foreignBookmark;
+    QTest::newRow("no library information") << Stored::nothing;
+}
+
+void DocumentsTest::documentLibrary()
+{
+    QFETCH(Stored, where);
+    const QString earlier = m_fixture->path(u"Earlier.fcpbundle"_qs);
+    const QString library = m_fixture->path(u"Lib.fcpbundle"_qs);
+    QVERIFY(LibraryTesting::makeLibrary(earlier, {u"Old Event"_qs}));
+    QVERIFY(LibraryTesting::makeLibrary(library, {u"EventA"_qs, u"EventB"_qs}));
+    m_model->chooseLibrary(earlier);
+    QTRY_COMPARE(m_model->availableEvents(), QStringList{u"Old Event"_qs});
+    const QVariant earlierKey = m_fixture->settings().value(u"finalCutLibraryBookmark"_qs);
+    QVERIFY(earlierKey.isValid());
+
+    VellumarDocument document = minimalDocument();
+    switch (where) {
+    case Stored::bookmark:
+        document.libraryBookmark = Model::bookmarkData(library);
+        document.libraryPath = m_fixture->path(u"Gone.fcpbundle"_qs);
+        break;
+    case Stored::path:
+        document.libraryPath = library;
+        break;
+    case Stored::foreignBookmark:
+        document.libraryBookmark = foreignBookmark;
+        document.libraryPath = library;
+        break;
+    case Stored::moved:
+    case Stored::nothing:
+        break;
+    }
+    const QString path = m_fixture->path(u"Library.vellumar"_qs);
+    writeBytes(path, document.encoded());
+
+    m_model->open({path});
+    QVERIFY(!m_model->errorMessage());
+    if (where == Stored::nothing) {
+        QCOMPARE(m_model->libraryLocation(), earlier);
+        QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs), earlierKey);
+        // The document's scan lists the chosen library's events again.
+        QTRY_VERIFY(!m_model->isScanningLibrary());
+        QCOMPARE(m_model->availableEvents(), QStringList{u"Old Event"_qs});
+        return;
+    }
+    QCOMPARE(m_model->libraryLocation(), library);
+    QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs).toByteArray(), *Model::bookmarkData(library));
+    QTRY_COMPARE(m_model->availableEvents(), (QStringList{u"EventA"_qs, u"EventB"_qs}));
+    QVERIFY(!m_model->isScanningLibrary());
+
+    QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
+    const VellumarDocument saved = VellumarDocument::decode(readAll(path));
+    QCOMPARE(saved.libraryPath, library);
+    QCOMPARE(saved.libraryBookmark, Model::bookmarkData(library));
+}
+
 void DocumentsTest::unsavedMarkAcrossSaves()
 {
     m_model->open({fixture(u"review.csv"_qs)});
@@ -491,9 +642,12 @@ void DocumentsTest::questionBeforeReplacing()
     }
     if (situation == Situation::unreadable)
         QVERIFY(m_model->errorMessage()->contains(QFileInfo(path).fileName()));
+    // The video after the file in the same call: dropped with a Cancel, opened otherwise.
     if (situation == Situation::cancel || situation == Situation::saveAsCancelled) {
         QVERIFY(!m_model->media());
         QVERIFY(!m_model->isLoadingMedia());
+    } else {
+        QTRY_COMPARE(LibraryTesting::loadedPath(*m_model), video);
     }
 }
 
