@@ -565,7 +565,8 @@ void LibraryScanTest::theStoredBookmarkAtLaunch()
         QVERIFY(QDir().rename(library, m_fixture->path(u"Elsewhere.fcpbundle"_qs)));
     m_fixture->settings().setValue(StoredSettings::finalCutLibraryBookmarkKey, bytes);
 
-    const auto model = m_fixture->makeModel();
+    // Built directly, to see the scan the model starts at launch.
+    const auto model = std::make_unique<ConverterModel>(m_fixture->inputs(), m_fixture->seams());
     QCOMPARE(model->libraryLocation(), kept ? std::optional(library) : std::nullopt);
     QCOMPARE(model->isScanningLibrary(), kept);
     QTRY_VERIFY(!model->isScanningLibrary());
