@@ -15,12 +15,7 @@ static void BM_OpenDocument(benchmark::State &state)
 {
     QTemporaryDir dir;
     const CommentSource review = longReview(state.range(0));
-    VellumarDocument document;
-    document.name = review.name;
-    document.frameRateNumerator = 30000;
-    document.frameRateDenominator = 1001;
-    document.frameRateLabel = review.frameRate.label();
-    document.totalFrames = review.totalFrames;
+    VellumarDocument document = documentOf(review);
     document.comments = Model::storedComments(review.comments);
     const QString path = dir.filePath(QStringLiteral("Feature.vellumar"));
     const QByteArray bytes = document.encoded();

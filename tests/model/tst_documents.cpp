@@ -308,6 +308,33 @@ enum class Stored { bookmark, path, foreignBookmark, moved, nothing };
 
 const QByteArray foreignBookmark("book\0\0\0\x02mark-written-elsewhere", 28);
 
+/// Writes where `target` is into the bookmark and path fields as the row says; a moved target
+/// is renamed away after its bookmark was made.
+bool storeLocation(Stored where, const QString &target, std::optional<QByteArray> &bookmark,
+                   std::optional<QString> &path)
+{
+    switch (where) {
+    case Stored::bookmark:
+        bookmark = Model::bookmarkData(target);
+        path = target + u".gone"_qs;
+        return true;
+    case Stored::path:
+        path = target;
+        return true;
+    case Stored::foreignBookmark:
+        bookmark = foreignBookmark;
+        path = target;
+        return true;
+    case Stored::moved:
+        bookmark = Model::bookmarkData(target);
+        path = target;
+        return QFile::rename(target, target + u".moved"_qs);
+    case Stored::nothing:
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stored)
@@ -329,26 +356,7 @@ void DocumentsTest::documentVideo()
     QVERIFY(QFile::copy(m_video, video));
     VellumarDocument document = minimalDocument();
     document.comments = {stored(10, u"early"_qs), stored(80, u"past the video's end"_qs)};
-    switch (where) {
-    case Stored::bookmark:
-        document.videoBookmark = Model::bookmarkData(video);
-        document.videoPath = m_fixture->path(u"Gone.mov"_qs);
-        break;
-    case Stored::path:
-        document.videoPath = video;
-        break;
-    case Stored::foreignBookmark:
-        document.videoBookmark = foreignBookmark;
-        document.videoPath = video;
-        break;
-    case Stored::moved:
-        document.videoBookmark = Model::bookmarkData(video);
-        document.videoPath = video;
-        QVERIFY(QFile::rename(video, m_fixture->path(u"Moved.mov"_qs)));
-        break;
-    case Stored::nothing:
-        break;
-    }
+    QVERIFY(storeLocation(where, video, document.videoBookmark, document.videoPath));
     const QString path = m_fixture->path(u"Video.vellumar"_qs);
     writeBytes(path, document.encoded());
 
@@ -408,22 +416,7 @@ void DocumentsTest::documentLibrary()
     QVERIFY(earlierKey.isValid());
 
     VellumarDocument document = minimalDocument();
-    switch (where) {
-    case Stored::bookmark:
-        document.libraryBookmark = Model::bookmarkData(library);
-        document.libraryPath = m_fixture->path(u"Gone.fcpbundle"_qs);
-        break;
-    case Stored::path:
-        document.libraryPath = library;
-        break;
-    case Stored::foreignBookmark:
-        document.libraryBookmark = foreignBookmark;
-        document.libraryPath = library;
-        break;
-    case Stored::moved:
-    case Stored::nothing:
-        break;
-    }
+    QVERIFY(storeLocation(where, library, document.libraryBookmark, document.libraryPath));
     const QString path = m_fixture->path(u"Library.vellumar"_qs);
     writeBytes(path, document.encoded());
 
