@@ -754,7 +754,7 @@ private:
     void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
     /// Opens the first file, then (once its question is answered) the rest.
     void openInOrder(QStringList paths);
-    /// Save As's write once a path was chosen; true when written.
+    /// Writes to the path; once written it is the document file, clean. True when written.
     bool saveChosenDocument(const QString &path);
     /// The open from the reset onward, with the document read already.
     void openReadDocument(const QString &path, const VellumarDocument &document);

@@ -74,14 +74,7 @@ void ConverterModel::save(SaveCompletion completion)
         return;
     }
     const QString path = *m_state.documentURL;
-    if (const std::optional<QString> failure = writeDocument(path)) {
-        setErrorMessage(tr("Saving failed: %1").arg(*failure));
-        complete(false);
-        return;
-    }
-    markSaved();
-    setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
-    complete(true);
+    complete(saveChosenDocument(path));
 }
 
 void ConverterModel::saveDocumentAs(SaveCompletion completion)
