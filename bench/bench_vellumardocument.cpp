@@ -9,12 +9,7 @@ namespace {
 VellumarDocument savedReview(qint64 count)
 {
     const CommentSource review = longReview(count);
-    VellumarDocument document;
-    document.name = review.name;
-    document.frameRateNumerator = 30000;
-    document.frameRateDenominator = 1001;
-    document.frameRateLabel = review.frameRate.label();
-    document.totalFrames = review.totalFrames;
+    VellumarDocument document = documentOf(review);
     document.videoPath = u"/media/Feature/Feature Trailer.mov"_qs;
     document.videoBookmark = QByteArray(600, '\x5a');
     document.importedFrom = u"Feature & Trailer.csv"_qs;

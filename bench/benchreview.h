@@ -2,6 +2,7 @@
 
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
+#include "review/vellumardocument.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,18 @@ inline CommentSource longReview(qint64 count)
         }
     }
     return source;
+}
+
+/// A document of the review's name, rate and length, without comments.
+inline VellumarDocument documentOf(const CommentSource &review)
+{
+    VellumarDocument document;
+    document.name = review.name;
+    document.frameRateNumerator = review.frameRate.framesPerSecond().numerator();
+    document.frameRateDenominator = review.frameRate.framesPerSecond().denominator();
+    document.frameRateLabel = review.frameRate.label();
+    document.totalFrames = review.totalFrames;
+    return document;
 }
 
 /// Counters that show the size and the cost of one comment of the run.

@@ -458,6 +458,26 @@ public:
     /// Forgets the open review and returns to the empty state; settings, the library and the
     /// window triggers stay. Cancels the jobs of the closed review, so nothing of it comes back.
     void resetDocument();
+    /// Runs after an open step is done with its file; not at all when the user cancelled.
+    using OpenContinuation = std::function<void(ConverterModel &)>;
+    /// Called once with true when the document was written, else false.
+    using SaveCompletion = std::function<void(bool)>;
+    /// The open review as a document to save; none without a comment set.
+    [[nodiscard]] std::optional<VellumarDocument> makeDocument() const;
+    /// Writes the document whole or not at all: on any failure the old file stays as it was.
+    /// The failure's description, or none when written (or when there was nothing to write).
+    [[nodiscard]] std::optional<QString> writeDocument(const QString &path) const;
+    /// Writes to the document file, or asks for one first when there is none.
+    void save(SaveCompletion completion = {});
+    /// Asks for a location on the next turn of the event loop, then writes there.
+    void saveDocumentAs(SaveCompletion completion = {});
+    /// Reads the document, asks before unsaved work is replaced, then opens it in place of the
+    /// open review. A file that cannot be read only sets the error and leaves the review.
+    void openDocument(const QString &path, OpenContinuation then = {});
+    /// Runs `replace` (then `then`) at once when nothing unsaved would be lost; otherwise only
+    /// after the user chose Don't Save, or Save and the save succeeded. Cancel runs neither.
+    /// `replace` learns whether the question was asked.
+    void replaceReviewAsking(std::function<void(ConverterModel &, bool asked)> replace, OpenContinuation then = {});
 
     // Messages.
     /// Hides every warning of the open set, then clears the status text.
@@ -485,8 +505,9 @@ public:
     void presentPicker(Model::FilePickerKind kind);
     /// Acts on the picker's result for the kind asked for last.
     void handlePickedFiles(const Model::PickerResult &result);
-    /// Reads the file and makes it the open review; a failure only sets the error text.
-    void importCommentExport(const QString &path);
+    /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
+    /// sets the error text. `then` runs when done with the file, not after a Cancel.
+    void importCommentExport(const QString &path, OpenContinuation then = {});
     /// The typed duration in frames, when it is a number above zero.
     [[nodiscard]] std::optional<qint64> durationFrames() const;
     /// No video is loaded and the kept export is one whose reading needs a rate and a duration.
@@ -724,9 +745,21 @@ private:
     /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
     [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// Reads the file again once a question was answered, since a video may have loaded
+    /// meanwhile; none, with the error shown, when it no longer reads.
+    std::optional<CommentSource> readAfterQuestion(const Model::KeptExport &file,
+                                                   const std::optional<CommentParser::CSVColumnMapping> &mapping);
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
     bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
     void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
+    /// Opens the first file, then (once its question is answered) the rest.
+    void openInOrder(QStringList paths);
+    /// Writes to the path; once written it is the document file, clean. True when written.
+    bool saveChosenDocument(const QString &path);
+    /// The open from the reset onward, with the document read already.
+    void openReadDocument(const QString &path, const VellumarDocument &document);
+    void openDocumentVideo(const VellumarDocument &document);
+    void openDocumentLibrary(const VellumarDocument &document);
     /// Lets a file held for the mapping form go, and closes the form that shows it.
     void dropHeldCSVExport();
     void emitSourceDerived();

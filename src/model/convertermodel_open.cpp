@@ -17,20 +17,32 @@ void ConverterModel::open(const QStringList &paths)
     setSuccessNotice(std::nullopt);
     // Every opened file brings all warnings back.
     setDismissedWarnings({});
-    for (const QString &path : paths) {
-        switch (openTarget(path)) {
-        case OpenTarget::commentExport:
-            importCommentExport(path);
-            break;
-        case OpenTarget::media:
-            loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
-            break;
-        case OpenTarget::webReviewReply:
-        case OpenTarget::document:
-            // Replies and documents are not opened here yet.
-            break;
-        }
+    openInOrder(paths);
+}
+
+void ConverterModel::openInOrder(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.takeFirst();
+    // While a file asks before replacing unsaved work, the rest of the call waits for the
+    // answer; Cancel drops it.
+    OpenContinuation next = [rest = std::move(paths)](ConverterModel &model) { model.openInOrder(rest); };
+    switch (openTarget(path)) {
+    case OpenTarget::commentExport:
+        importCommentExport(path, std::move(next));
+        return;
+    case OpenTarget::document:
+        openDocument(path, std::move(next));
+        return;
+    case OpenTarget::media:
+        loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+        break;
+    case OpenTarget::webReviewReply:
+        // Replies are not opened here yet.
+        break;
     }
+    next(*this);
 }
 
 void ConverterModel::presentPicker(FilePickerKind kind)
