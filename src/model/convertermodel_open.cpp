@@ -22,10 +22,12 @@ void ConverterModel::open(const QStringList &paths)
         case OpenTarget::commentExport:
             importCommentExport(path);
             break;
+        case OpenTarget::media:
+            loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+            break;
         case OpenTarget::webReviewReply:
         case OpenTarget::document:
-        case OpenTarget::media:
-            // Replies, documents and videos are not opened here yet.
+            // Replies and documents are not opened here yet.
             break;
         }
     }
@@ -56,8 +58,10 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
     case FilePickerKind::media:
         setLocatedEvent(std::nullopt);
         setMediaNotInLibrary(false);
+        loadMedia(result.paths.first(), std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case FilePickerKind::library:
+        chooseLibrary(result.paths.first());
         break;
     case FilePickerKind::referenceFolder:
         if (LibraryTarget::addSearchFolder(m_inputs.settings, result.paths.first())) {

@@ -4,6 +4,7 @@
 // whose files the model builds itself, and the rates the start timecodes are read at.
 
 #include "model/convertermodel.h"
+#include "model/modelmedia.h"
 
 #include <QFile>
 #include <QList>
@@ -45,6 +46,16 @@ inline void startTexts(ConverterModel &model, const QString &text)
     model.setDavinciStartTimecodeText(text);
     model.setPremiereStartTimecodeText(text);
     model.setAvidStartTimecodeText(text);
+}
+
+/// Starts a video load that its gate holds until the model lets it go: the loading flag stays on.
+inline void holdALoad(ConverterModel &model)
+{
+    model.inputs().gates->close(Model::JobKind::mediaLoad);
+    model.loadMedia(QStringLiteral("/nowhere/Cut.mov"), std::nullopt, Model::ReplaceQuestion::skip,
+                    Model::MediaRequester::user);
+    if (!model.isLoadingMedia())
+        qFatal("the held load did not start");
 }
 
 inline FrameRate rate25()

@@ -55,6 +55,7 @@ class ExportTest : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void blockersInOrder_data();
     void blockersInOrder();
     void withoutASetNothingIsSaid();
@@ -85,6 +86,13 @@ void ExportTest::init()
     m_model = m_fixture->makeModel();
 }
 
+void ExportTest::cleanup()
+{
+    // A load held at the gate is let go, so that the model can wait for its worker.
+    m_fixture->gates.open(Model::JobKind::mediaLoad);
+    m_model.reset();
+}
+
 void ExportTest::blockersInOrder_data()
 {
     QTest::addColumn<ExportTab>("tab");
@@ -100,9 +108,9 @@ void ExportTest::blockersInOrder_data()
     };
     const QList<Case> cases{
         {"ready", onTimeline, std::nullopt, {}},
-        {"loading", [](ConverterModel &m) { onTimeline(m); m.setIsLoadingMedia(true); }, loading, {}},
+        {"loading", [](ConverterModel &m) { onTimeline(m); holdALoad(m); }, loading, {}},
         {"loading before everything else",
-         [](ConverterModel &m) { excludeAll(m); startTexts(m, u"x"_qs); m.setIsLoadingMedia(true); }, loading, {}},
+         [](ConverterModel &m) { excludeAll(m); startTexts(m, u"x"_qs); holdALoad(m); }, loading, {}},
         {"browser clip without a video", [](ConverterModel &) {}, std::nullopt, {{ExportTab::finalCutPro, needsVideo}}},
         {"missing video before the exclusions", excludeAll, noneSelected, {{ExportTab::finalCutPro, needsVideo}}},
         {"browser clip with a video", [](ConverterModel &m) { m.setMedia(video()); }, std::nullopt, {}},
@@ -177,7 +185,7 @@ void ExportTest::checksNotify_data()
     QTest::newRow("canExport by an exclusion") << QByteArray("canExport") << ExportTab::subtitles << Setup(excludeAll);
     QTest::newRow("exportBlocker by loading")
         << QByteArray("exportBlocker") << ExportTab::subtitles
-        << Setup([](ConverterModel &m) { m.setIsLoadingMedia(true); });
+        << Setup(holdALoad);
     QTest::newRow("commentsBlocker by a deletion")
         << QByteArray("commentsBlocker") << ExportTab::subtitles
         << Setup([](ConverterModel &m) { m.deleteShownComments(); });
@@ -297,7 +305,7 @@ void ExportTest::refusals_data()
         QTest::addRow("%s: all excluded", tabName(tab).constData()) << tab << allExcluded;
     QTest::newRow("finalCutPro: clip without a video") << ExportTab::finalCutPro << Setup([](ConverterModel &) {});
     QTest::newRow("finalCutPro: loading")
-        << ExportTab::finalCutPro << Setup([](ConverterModel &m) { onTimeline(m); m.setIsLoadingMedia(true); });
+        << ExportTab::finalCutPro << Setup([](ConverterModel &m) { onTimeline(m); holdALoad(m); });
     const Setup badStart = [](ConverterModel &m) { startTexts(m, u"01:00"_qs); };
     QTest::newRow("daVinci: bad start") << ExportTab::daVinci << badStart;
     QTest::newRow("premiere: bad start") << ExportTab::premiere << badStart;

@@ -32,12 +32,6 @@ MediaReference video()
     return media;
 }
 
-ExportMedia exportMediaOf(const MediaReference &media)
-{
-    return ExportMedia{media.url,    media.name,     media.frameRate,     media.totalFrames, media.width,
-                       media.height, media.hasAudio, media.audioChannels, media.audioRate};
-}
-
 /// A folder nobody may write into: read-only for a plain user, and for root (who writes
 /// through permissions) a system folder that refuses new files.
 QString unwritableFolder(const QString &folder)
@@ -120,14 +114,14 @@ void ExportSavingTest::writesTheFileOfTheRequest_data()
                                              << std::function([](const CommentSource &s) {
                                                     return FCPXMLBuilder::build(
                                                         {s}, MarkerType::standard,
-                                                        OutputTarget::browserClip(exportMediaOf(video())), std::nullopt,
+                                                        OutputTarget::browserClip(Model::exportMedia(video())), std::nullopt,
                                                         u"Day 2"_qs, u"(notes)"_qs, IncludeCommenter::no, AddTitles::no);
                                                 });
     QTest::newRow("daVinci") << ExportTab::daVinci << false << std::function([](const CommentSource &s) {
         return EDLBuilder::build(s, IncludeCommenter::no, EDLBuilder::MarkerColor::mint, 86400);
     });
     QTest::newRow("premiere with a video") << ExportTab::premiere << true << std::function([](const CommentSource &s) {
-        return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, exportMediaOf(video()));
+        return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, Model::exportMedia(video()));
     });
     QTest::newRow("premiere without") << ExportTab::premiere << false << std::function([](const CommentSource &s) {
         return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, std::nullopt);
