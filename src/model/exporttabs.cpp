@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 namespace Model {
 
 namespace {
@@ -51,48 +53,47 @@ QKeySequence shareShortcut()
     return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
 }
 
+namespace {
+
+/// The help texts of each tab's buttons, in tab order; %1 is the shortcut.
+struct HelpTexts {
+    const char *save;
+    const char *send;
+};
+
+constexpr HelpTexts helpTexts[] = {
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the Final Cut Pro markers (.fcpxml) (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the Final Cut Pro markers (.fcpxml) (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the DaVinci Resolve markers (.edl) (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the DaVinci Resolve markers (.edl) (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the Premiere Pro markers (.xml) (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the Premiere Pro markers (.xml) (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the Avid locators (.txt) (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the Avid locators (.txt) (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the subtitles (.srt) (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the subtitles (.srt) (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save the PDF review notes (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send the PDF review notes (%1)")},
+    {QT_TRANSLATE_NOOP("ExportTabs", "Save this round's Web Review page (%1)"),
+     QT_TRANSLATE_NOOP("ExportTabs", "Send this round's Web Review page (%1)")},
+};
+static_assert(std::size(helpTexts) == 7, "one row per export tab");
+
+const HelpTexts &helpTextsOf(ExportTab tab)
+{
+    return helpTexts[static_cast<std::size_t>(tab)];
+}
+
+} // namespace
+
 QString saveHelpText(ExportTab tab)
 {
-    const QString keys = Platform::keyLabel(exportShortcut());
-    switch (tab) {
-    case ExportTab::finalCutPro:
-        return tr("Save the Final Cut Pro markers (.fcpxml) (%1)").arg(keys);
-    case ExportTab::daVinci:
-        return tr("Save the DaVinci Resolve markers (.edl) (%1)").arg(keys);
-    case ExportTab::premiere:
-        return tr("Save the Premiere Pro markers (.xml) (%1)").arg(keys);
-    case ExportTab::avid:
-        return tr("Save the Avid locators (.txt) (%1)").arg(keys);
-    case ExportTab::subtitles:
-        return tr("Save the subtitles (.srt) (%1)").arg(keys);
-    case ExportTab::report:
-        return tr("Save the PDF review notes (%1)").arg(keys);
-    case ExportTab::webReview:
-        return tr("Save this round's Web Review page (%1)").arg(keys);
-    }
-    Q_UNREACHABLE();
+    return tr(helpTextsOf(tab).save).arg(Platform::keyLabel(exportShortcut()));
 }
 
 QString sendHelpText(ExportTab tab)
 {
-    const QString keys = Platform::keyLabel(shareShortcut());
-    switch (tab) {
-    case ExportTab::finalCutPro:
-        return tr("Send the Final Cut Pro markers (.fcpxml) (%1)").arg(keys);
-    case ExportTab::daVinci:
-        return tr("Send the DaVinci Resolve markers (.edl) (%1)").arg(keys);
-    case ExportTab::premiere:
-        return tr("Send the Premiere Pro markers (.xml) (%1)").arg(keys);
-    case ExportTab::avid:
-        return tr("Send the Avid locators (.txt) (%1)").arg(keys);
-    case ExportTab::subtitles:
-        return tr("Send the subtitles (.srt) (%1)").arg(keys);
-    case ExportTab::report:
-        return tr("Send the PDF review notes (%1)").arg(keys);
-    case ExportTab::webReview:
-        return tr("Send this round's Web Review page (%1)").arg(keys);
-    }
-    Q_UNREACHABLE();
+    return tr(helpTextsOf(tab).send).arg(Platform::keyLabel(shareShortcut()));
 }
 
 QString commentMarkersFileName(const CommentSource &source)
