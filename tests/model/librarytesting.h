@@ -75,6 +75,24 @@ inline QList<Model::JobOutcome> outcomes(const QSignalSpy &settled, Model::JobKi
     return seen;
 }
 
+/// Opens every gate when it goes. Declared after the model, it lets a test that fails while a
+/// worker waits at a gate end, instead of the model waiting for that worker for ever.
+class GatesOpenAtExit
+{
+public:
+    explicit GatesOpenAtExit(Model::JobGates &gates) : m_gates(gates) {}
+    GatesOpenAtExit(const GatesOpenAtExit &) = delete;
+    GatesOpenAtExit &operator=(const GatesOpenAtExit &) = delete;
+    ~GatesOpenAtExit()
+    {
+        for (std::size_t kind = 0; kind < Model::jobKindCount; ++kind)
+            m_gates.open(static_cast<Model::JobKind>(kind));
+    }
+
+private:
+    Model::JobGates &m_gates;
+};
+
 /// A short silent video, made once and copied wherever a test needs one.
 class VideoSource
 {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <deque>
 #include <memory>
@@ -98,9 +99,17 @@ public:
 
     [[nodiscard]] Model::ModelSeams seams() { return {&dialogs, &workspace, &media}; }
 
+    /// The model, once the library discovery it starts at launch has finished (or waits at its
+    /// closed gate), so that spies on its jobs see only what the test starts.
     [[nodiscard]] std::unique_ptr<ConverterModel> makeModel(const QLocale &locale = usEnglish())
     {
-        return std::make_unique<ConverterModel>(inputs(locale), seams());
+        auto model = std::make_unique<ConverterModel>(inputs(locale), seams());
+        if (!QTest::qWaitFor([&] {
+                return !model->jobs().isRunning(Model::JobKind::libraryDiscovery)
+                    || gates.held(Model::JobKind::libraryDiscovery) > 0;
+            }))
+            qFatal("The launch discovery did not finish.");
+        return model;
     }
 
     ScriptedDialogs dialogs;

@@ -144,6 +144,7 @@ void LibraryScanTest::aHitNeverReplacesTheUsersVideo()
     const QString own = m_fixture->path(u"own/Mine.mov"_qs);
     QVERIFY(placeVideo(m_video.path(), own));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
     QCOMPARE(model->mediaNotInLibrary(), true);
 
@@ -184,6 +185,7 @@ void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
     const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
     QVERIFY(makeLibrary(second, {u"Day 1"_qs}));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
     if (loadHeld)
         m_fixture->gates.close(JobKind::mediaLoad);
@@ -267,6 +269,7 @@ void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
     const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
     QVERIFY(makeLibrary(second, {u"Day 1"_qs, u"Day 2"_qs}));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     QSignalSpy scanning(model.get(), &ConverterModel::isScanningLibraryChanged);
@@ -299,6 +302,7 @@ void LibraryScanTest::aScanDropsTheSearchItReplaces()
     QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
     QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
     m_fixture->gates.close(JobKind::referenceFolderSearch);
@@ -334,6 +338,7 @@ void LibraryScanTest::aResetDropsTheHeldLookup()
     QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
     QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     if (held == JobKind::libraryScan) {
         model->chooseLibrary(library);
         QTRY_VERIFY(!model->isScanningLibrary());
@@ -379,6 +384,7 @@ void LibraryScanTest::forgettingTheLibrary()
     const QString folder = m_fixture->path(u"Footage"_qs);
     QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     model->chooseLibrary(library);
     QTRY_VERIFY(!model->isScanningLibrary());
     model->setLocatedEvent(u"EventA"_qs);
@@ -565,7 +571,8 @@ void LibraryScanTest::theStoredBookmarkAtLaunch()
         QVERIFY(QDir().rename(library, m_fixture->path(u"Elsewhere.fcpbundle"_qs)));
     m_fixture->settings().setValue(StoredSettings::finalCutLibraryBookmarkKey, bytes);
 
-    const auto model = m_fixture->makeModel();
+    // Built directly, to see the scan the model starts at launch.
+    const auto model = std::make_unique<ConverterModel>(m_fixture->inputs(), m_fixture->seams());
     QCOMPARE(model->libraryLocation(), kept ? std::optional(library) : std::nullopt);
     QCOMPARE(model->isScanningLibrary(), kept);
     QTRY_VERIFY(!model->isScanningLibrary());

@@ -151,6 +151,7 @@ void ReferenceFoldersTest::aHitNeverReplacesTheUsersLoad()
     const QString own = m_fixture->path(u"own/Mine.mov"_qs);
     QVERIFY(placeVideo(m_video.path(), own));
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
     m_fixture->gates.close(JobKind::referenceFolderSearch);
@@ -202,14 +203,14 @@ void ReferenceFoldersTest::discoveryListsTheRootsAndTheFolders()
     const auto model = m_fixture->makeModel();
     QSignalSpy discovered(model.get(), &ConverterModel::discoveredLibrariesChanged);
 
-    QTRY_COMPARE(discovered.count(), 1);
+    // The model has discovered them at launch.
     QCOMPARE(model->discoveredLibraries(), QStringList({m_fixture->path(u"F1/2024/alpha.fcpbundle"_qs),
                                                          m_fixture->path(u"roots/movies/Clients/Zeta Cut.fcpbundle"_qs)}));
     // The same list again does not notify.
     model->refreshDiscoveredLibraries();
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     QTRY_COMPARE(outcomes(settled, JobKind::libraryDiscovery), QList({JobOutcome::applied}));
-    QCOMPARE(discovered.count(), 1);
+    QCOMPARE(discovered.count(), 0);
 }
 
 void ReferenceFoldersTest::addingAFolderDiscoversItsLibrary_data()
@@ -225,7 +226,6 @@ void ReferenceFoldersTest::addingAFolderDiscoversItsLibrary()
     const QString folder = m_fixture->path(u"Projects"_qs);
     QVERIFY(makeLibrary(folder + u"/Spring/Spring Cut.fcpbundle"_qs, {u"Day 1"_qs}));
     const auto model = m_fixture->makeModel();
-    QTRY_VERIFY(!model->jobs().isRunning(JobKind::libraryDiscovery));
     QCOMPARE(model->discoveredLibraries(), QStringList());
 
     if (throughPicker) {
@@ -252,6 +252,7 @@ void ReferenceFoldersTest::anOlderDiscoveryChangesNothing()
     QVERIFY(makeLibrary(folder + u"/Spring Cut.fcpbundle"_qs, {}));
     m_fixture->gates.close(JobKind::libraryDiscovery);
     const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     // The walk started at launch has finished (without the folder) and waits at the gate.
     QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryDiscovery), 1);
