@@ -34,6 +34,7 @@ private slots:
     void leavingClearsTheStillAndTheRender();
     void fullCacheIsDroppedWhole();
     void anotherVideoEmptiesTheCache();
+    void onlyARealChangeOfTheVideoEmptiesTheCache();
     void nothingWithoutAVideo();
 
 private:
@@ -179,6 +180,30 @@ void HoverStillsTest::anotherVideoEmptiesTheCache()
     model.setHoveredCommentID(std::nullopt);
     QCOMPARE(hoverAndWait(commentOn(model, 20)), 20);
     QCOMPARE(decoded(model.hoveredStill()).size(), QSize(256, 144));
+}
+
+void HoverStillsTest::onlyARealChangeOfTheVideoEmptiesTheCache()
+{
+    openReview(std::chrono::milliseconds(80));
+    ConverterModel &model = *m_model;
+    QCOMPARE(hoverAndWait(commentOn(model, 20)), 20);
+    const std::optional<QByteArray> shown = model.hoveredStill();
+    QSignalSpy hasVideo(&model, &ConverterModel::hasVideoChanged);
+
+    model.setMedia(model.media());
+    QCOMPARE(model.hoverStills().keys(), QList<qint64>{20});
+    QCOMPARE(model.hoveredStill(), shown);
+    QCOMPARE(hasVideo.size(), 0);
+
+    // Unloading the video alone, with the set left as it is.
+    model.setHoveredCommentID(commentOn(model, 30).id);
+    QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
+    model.setMedia(std::nullopt);
+    QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
+    QVERIFY(model.hoverStills().isEmpty());
+    QVERIFY(!model.hoveredStill());
+    QVERIFY(!model.hasVideo());
+    QCOMPARE(hasVideo.size(), 1);
 }
 
 void HoverStillsTest::nothingWithoutAVideo()

@@ -281,21 +281,24 @@ void MediaLoadingTest::newerLoadSupersedes()
 
 void MediaLoadingTest::resetCancelsTheLoad()
 {
+    openExportWithVideo();
     ConverterModel &model = *m_model;
-    model.open({ImportTesting::fixture(u"review.csv"_qs)});
     m_fixture->gates.close(JobKind::mediaLoad);
     QSignalSpy settled(&model.jobs(), &Model::Jobs::settled);
-    model.open({video(u"Cut.mov"_qs)});
+    model.loadMedia(video(u"Other.mp4"_qs), u"Day 2"_qs, ReplaceQuestion::skip, MediaRequester::lookup);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->gates.held(JobKind::mediaLoad), 1, waitMs);
 
     model.resetDocument();
     QVERIFY(!model.isLoadingMedia());
+    QVERIFY(!model.runningMediaLoad());
+    QVERIFY(!model.mediaRequester());
     m_fixture->gates.open(JobKind::mediaLoad);
     QVERIFY(settled.wait(waitMs));
     QCOMPARE(settled.at(0).at(1).value<Model::JobOutcome>(), Model::JobOutcome::dropped);
     QVERIFY(!model.media());
     QVERIFY(!model.playerController());
     QVERIFY(!model.source());
+    QVERIFY(!model.locatedEvent());
     QCOMPARE(model.origin(), Model::Origin::empty);
 }
 
