@@ -54,6 +54,7 @@ class ExportSavingTest : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void writesTheFileOfTheRequest_data();
     void writesTheFileOfTheRequest();
     void finalCutFileIsValid();
@@ -80,6 +81,12 @@ void ExportSavingTest::init()
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
     openReview(*m_model);
+}
+
+void ExportSavingTest::cleanup()
+{
+    // The model goes before the fixture whose dialogs, workspace and gates it calls.
+    m_model.reset();
 }
 
 QString ExportSavingTest::answerPath(const QString &folder) const
