@@ -41,3 +41,31 @@ void ConverterModel::setPendingWebReviewImport(const std::optional<Model::Pendin
 {
     assign(m_state.pendingWebReviewImport, value, &ConverterModel::pendingWebReviewImportChanged);
 }
+
+bool ConverterModel::hasValidDownloadLink() const
+{
+    return false;
+}
+
+bool ConverterModel::hasValidVimeoLink() const
+{
+    return false;
+}
+
+QString ConverterModel::webReviewLinkPrompt() const
+{
+    if (m_state.webReviewVideoMode == WebReviewVideoMode::downloadLink)
+        return tr("Add the download link to generate the page.");
+    return tr("Add a Vimeo link to generate the page.");
+}
+
+std::optional<Export> ConverterModel::makeWebReviewExport() const
+{
+    return std::nullopt;
+}
+
+void ConverterModel::recordWebReviewRound(qint64 round, const QDateTime &date)
+{
+    Q_UNUSED(round);
+    Q_UNUSED(date);
+}

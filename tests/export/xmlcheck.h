@@ -33,14 +33,20 @@ inline QString xmllintErrors(const QString &document, const QString &dtdPath = {
     return QString::fromUtf8(xmllint.readAllStandardError()) + QStringLiteral("\n--- document ---\n") + document;
 }
 
-// The outside schemas sit beside the checkout, as in CI; the test is skipped where they are absent.
+// The outside schemas sit beside the checkout, as in CI, or beside a folder above it (a worktree
+// checked out one level deeper); empty where they are absent.
 inline QString validatorPath(const QString &fileName)
 {
     QString root = qEnvironmentVariable("VELLUMAR_SOURCE_DIR");
     if (root.isEmpty())
         root = QStringLiteral(VELLUMAR_SOURCE_DIR);
-    const QString path = QDir(root).filePath(QStringLiteral("../shared/validators/") + fileName);
-    return QFile::exists(path) ? QDir::cleanPath(path) : QString();
+    for (QDir dir(QDir::cleanPath(root));;) {
+        const QString path = dir.filePath(QStringLiteral("../shared/validators/") + fileName);
+        if (QFile::exists(path))
+            return QDir::cleanPath(path);
+        if (!dir.cdUp())
+            return QString();
+    }
 }
 
 inline QString readTestData(const QString &fileName)
