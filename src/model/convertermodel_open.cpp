@@ -23,9 +23,11 @@ void ConverterModel::open(const QStringList &paths)
             importCommentExport(path);
             break;
         case OpenTarget::webReviewReply:
+            importWebReviewReply(path);
+            break;
         case OpenTarget::document:
         case OpenTarget::media:
-            // Replies, documents and videos are not opened here yet.
+            // Documents and videos are not opened here yet.
             break;
         }
     }

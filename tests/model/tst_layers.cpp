@@ -273,6 +273,22 @@ void LayersTest::staleRowsBringNothingBack()
 
 namespace {
 
+/// A reply of one or two comments, some of whose frames lie outside the video.
+VellumarDocument randomReply(QRandomGenerator &random)
+{
+    VellumarDocument reply;
+    reply.name = u"layered_review.csv"_qs;
+    reply.roundNumber = random.bounded(1, 4);
+    for (int i = random.bounded(1, 3); i > 0; --i) {
+        VellumarDocument::StoredComment comment;
+        comment.frame = random.bounded(-20, 400);
+        comment.text = u"reply"_qs;
+        comment.commenter = random.bounded(2) ? u"Zoe"_qs : u"Yao"_qs;
+        reply.comments.append(comment);
+    }
+    return reply;
+}
+
 /// What a saved document would hold: the comments as shown, without the exclusions.
 QList<ReviewComment> savedComments(const ConverterModel &model)
 {
@@ -298,10 +314,12 @@ void LayersTest::randomEditSequences()
         const Model::CommentLayers start = m_model->commentLayers();
         const CommentSource imported = *m_model->source();
         QVERIFY(!m_model->hasUnsavedChanges());
+        // A recorded round marks the review until a save, whatever undo does.
+        bool recorded = false;
 
         for (int step = 0; step < 40; ++step) {
             const QList<ReviewComment> shown = m_model->visibleComments();
-            const int kind = random.bounded(10);
+            const int kind = random.bounded(12);
             if (kind == 0) {
                 addComment(*m_model, random.bounded(200), u"new %1"_qs.arg(step));
             } else if (kind == 1 && !shown.isEmpty()) {
@@ -323,6 +341,11 @@ void LayersTest::randomEditSequences()
                 m_model->setIncluded(random.bounded(2) == 0, pick(shown));
             } else if (kind == 6) {
                 random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
+            } else if (kind == 10) {
+                m_model->mergeWebReviewReply(randomReply(random));
+            } else if (kind == 11 && random.bounded(4) == 0) {
+                m_model->recordWebReviewRound(m_model->webReviewPageRound(), QDateTime::currentDateTimeUtc());
+                recorded = true;
             } else if (kind == 7 || kind == 8) {
                 m_model->undoStack()->undo();
             } else {
@@ -330,7 +353,9 @@ void LayersTest::randomEditSequences()
             }
             if (savedComments(*m_model) != imported.comments)
                 QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
-            if (m_model->undoStack()->index() == 0 && m_model->undoStack()->count() > 0)
+            if (recorded)
+                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
+            else if (m_model->undoStack()->index() == 0 && m_model->undoStack()->count() > 0)
                 QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
             for (const qint64 index : m_model->excluded())
                 QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(u"seed %1"_qs.arg(seed)));
@@ -339,11 +364,13 @@ void LayersTest::randomEditSequences()
         const Model::CommentLayers end = m_model->commentLayers();
         const std::optional<CommentSource> endSource = m_model->source();
         const int endIndex = m_model->undoStack()->index();
+        const Model::WebReviewRounds log = m_model->webReviewRounds();
         m_model->undoStack()->setIndex(0);
+        QVERIFY2(m_model->webReviewRounds() == log, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
         QVERIFY(m_model->baseSource() == imported);
-        QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->hasUnsavedChanges() == recorded, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         m_model->undoStack()->setIndex(endIndex);
         QVERIFY2(m_model->commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source() == endSource, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
