@@ -11,6 +11,7 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
 {
     readSettings();
     m_state.reportGenerationID = QUuid::createUuid();
+    connectExportChecks();
     // Both run in the background: the first window never waits for a folder walk.
     scanLibrary();
     refreshDiscoveredLibraries();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/exportdocument.h"
+#include "model/exporttabs.h"
 #include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelstate.h"
@@ -8,6 +10,7 @@
 #include "model/webreviewrounds.h"
 #include "platform/settingsstore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLocale>
 #include <QObject>
@@ -119,6 +122,19 @@ class ConverterModel final : public QObject
     Q_PROPERTY(QString avidStartTimecodeText READ avidStartTimecodeText WRITE setAvidStartTimecodeText NOTIFY avidStartTimecodeTextChanged)
     Q_PROPERTY(qint64 subtitleDuration READ subtitleDuration WRITE setSubtitleDuration NOTIFY subtitleDurationChanged)
     Q_PROPERTY(bool isExporting READ isExporting WRITE setIsExporting NOTIFY isExportingChanged)
+    // Export checks, derived; each notifies after any change of its inputs.
+    Q_PROPERTY(Model::MarkerTarget markerTarget READ markerTarget WRITE setMarkerTarget NOTIFY markerTargetChanged)
+    Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
+    Q_PROPERTY(std::optional<QString> exportBlocker READ exportBlocker NOTIFY exportBlockerChanged)
+    Q_PROPERTY(std::optional<QString> commentsBlocker READ commentsBlocker NOTIFY commentsBlockerChanged)
+    Q_PROPERTY(std::optional<Model::ConversionBlocker> conversionBlocker READ conversionBlocker NOTIFY conversionBlockerChanged)
+    Q_PROPERTY(bool fcpMarkersNeedMedia READ fcpMarkersNeedMedia NOTIFY fcpMarkersNeedMediaChanged)
+    Q_PROPERTY(bool canExportFinalCut READ canExportFinalCut NOTIFY canExportFinalCutChanged)
+    Q_PROPERTY(std::optional<qint64> davinciStartFrame READ davinciStartFrame NOTIFY davinciStartFrameChanged)
+    Q_PROPERTY(std::optional<qint64> premiereStartFrame READ premiereStartFrame NOTIFY premiereStartFrameChanged)
+    Q_PROPERTY(std::optional<qint64> avidStartFrame READ avidStartFrame NOTIFY avidStartFrameChanged)
+    Q_PROPERTY(QString saveHelpText READ saveHelpText NOTIFY saveHelpTextChanged)
+    Q_PROPERTY(QString sendHelpText READ sendHelpText NOTIFY sendHelpTextChanged)
     // Report.
     Q_PROPERTY(QString reportTitle READ reportTitle WRITE setReportTitle NOTIFY reportTitleChanged)
     Q_PROPERTY(PDFReportBuilder::PageSize reportPageSize READ reportPageSize WRITE setReportPageSize NOTIFY reportPageSizeChanged)
@@ -180,6 +196,9 @@ public:
     using PendingWebReviewImport = Model::PendingWebReviewImport;
     using ReportInput = Model::ReportInput;
     using ReportArtifact = Model::ReportArtifact;
+    using Export = Model::Export;
+    using MarkerTarget = Model::MarkerTarget;
+    using ConversionBlocker = Model::ConversionBlocker;
 
     /// Reads the settings and starts the library lookup in the background; never fails and
     /// never waits for a folder walk.
@@ -396,6 +415,8 @@ public:
     void setAvidStartTimecodeText(const QString &value);
     void setSubtitleDuration(qint64 value);
     void setIsExporting(bool value);
+    /// Writes the two flags the target is read from, as the picker's table says.
+    void setMarkerTarget(Model::MarkerTarget value);
     // Report.
     void setReportTitle(const QString &value);
     void setReportPageSize(PDFReportBuilder::PageSize value);
@@ -480,6 +501,11 @@ public:
     void startReportGeneration();
     /// Stops the report's export build and generation.
     void cancelReportBuild();
+    /// Builds the report for an export, then calls `completion` with its bytes (none without
+    /// a report) and its file name; never calls it without an input or while a build runs.
+    void buildReportForExport(std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion);
+    /// The web page of the next (or the chosen) round; none without a set or a usable link.
+    [[nodiscard]] std::optional<Model::Export> makeWebReviewExport() const;
     /// Reads the imported comment export again with the current reading settings.
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
@@ -493,6 +519,46 @@ public:
     void scanLibrary();
     /// Finds the libraries on the machine in the background.
     void refreshDiscoveredLibraries();
+
+    // Export tabs, blockers and building.
+    /// The selected tab can export now: a set is open and nothing blocks it.
+    [[nodiscard]] bool canExport() const;
+    /// Why the selected tab cannot export; none when it can, and none without a set.
+    [[nodiscard]] std::optional<QString> exportBlocker() const;
+    /// The comment-count part of the blocker: none while a comment is included.
+    [[nodiscard]] std::optional<QString> commentsBlocker() const;
+    [[nodiscard]] std::optional<Model::ConversionBlocker> conversionBlocker() const;
+    [[nodiscard]] Model::MarkerTarget markerTarget() const;
+    /// Markers go on the browser clip and no video is loaded.
+    [[nodiscard]] bool fcpMarkersNeedMedia() const;
+    /// The loaded video's clip while markers go on it, else the reference timeline.
+    [[nodiscard]] OutputTarget browserClipMedia() const;
+    [[nodiscard]] bool canExportFinalCut() const;
+    /// Each start text read as it stands (never trimmed) at the export source's rate, or at
+    /// `frameRate` without a set; none when it does not parse there.
+    [[nodiscard]] std::optional<qint64> davinciStartFrame() const;
+    [[nodiscard]] std::optional<qint64> premiereStartFrame() const;
+    [[nodiscard]] std::optional<qint64> avidStartFrame() const;
+    [[nodiscard]] QString saveHelpText() const;
+    [[nodiscard]] QString sendHelpText() const;
+    /// The set with only the comments not excluded, in order; every other field unchanged.
+    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
+    /// The file of a marker tab with the settings as they are now; none without an included
+    /// comment, when the tab is blocked, and always for the report and web review tabs.
+    [[nodiscard]] std::optional<Model::Export> makeExport(Model::ExportTab tab) const;
+    /// The Export command: the blocker's alert, or the selected tab's file offered for saving.
+    void exportCurrentTab();
+    /// "Can't export yet" with the blocker as its text and one OK button.
+    void presentCannotExportAlert(const QString &blocker);
+
+    // Export saving and hand-off.
+    /// Asks where to save the export, unless a save dialog of an export is already open. The
+    /// answer writes a copy taken now, so later setting changes cannot alter the file.
+    void presentExportPanel(const Model::Export &exported);
+    /// Offers the built report for saving; nothing without bytes.
+    void presentReportExport(const std::optional<QByteArray> &data, const QString &name);
+    /// After a successful write: opens what is opened and says what happened in the status.
+    void didSaveExport(const Model::Export &exported, const QString &path);
 
     // Comment layers and undo.
     /// The state an undo step restores.
@@ -631,6 +697,19 @@ signals:
     void avidStartTimecodeTextChanged();
     void subtitleDurationChanged();
     void isExportingChanged();
+    void markerTargetChanged();
+    void canExportChanged();
+    void exportBlockerChanged();
+    void commentsBlockerChanged();
+    void conversionBlockerChanged();
+    void fcpMarkersNeedMediaChanged();
+    void canExportFinalCutChanged();
+    void browserClipMediaChanged();
+    void davinciStartFrameChanged();
+    void premiereStartFrameChanged();
+    void avidStartFrameChanged();
+    void saveHelpTextChanged();
+    void sendHelpTextChanged();
     // Report.
     void reportTitleChanged();
     void reportPageSizeChanged();
@@ -741,6 +820,11 @@ private:
     void editDraft(const std::function<void(CommentDraft &)> &change);
     void emitDraftDerived();
     void emitInclusionDerived();
+    /// Hooks the export checks' change signals to their inputs.
+    void connectExportChecks();
+    void emitExportChecks();
+    [[nodiscard]] std::optional<qint64> startFrame(const QString &text) const;
+    void finishExportPanel(const Model::Export &exported, const std::optional<QString> &path);
 
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;

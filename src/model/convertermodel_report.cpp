@@ -54,3 +54,9 @@ void ConverterModel::cancelReportBuild()
     setIsPreviewingReport(false);
     setReportProgress(0);
 }
+
+void ConverterModel::buildReportForExport(
+    std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion)
+{
+    Q_UNUSED(completion);
+}

@@ -173,17 +173,20 @@ std::optional<WebReviewPage> ConverterModel::makeWebReviewPage() const
     if (!video)
         return std::nullopt;
 
-    QSet<qint64> included;
-    for (const ReviewComment &comment : m_state.source->comments) {
-        if (!m_state.excluded.contains(comment.index))
-            included.insert(comment.index);
-    }
-    const CommentSource exported = m_state.source->keeping(included);
+    const CommentSource exported = exportSource(*m_state.source);
     const qint64 round = webReviewPageRound();
     const QByteArray html = WebReviewBuilder::build(
         exported, *video, round, trimmedOfSpacesAndTabs(m_state.webReviewRoundNote), QDateTime::currentDateTimeUtc(),
         QUuid::createUuid().toString(QUuid::WithoutBraces), WebReviewBuilder::pageLanguage(m_inputs.locale.uiLanguages()));
     return WebReviewPage{html, round, webReviewFileName(exported.name, round)};
+}
+
+std::optional<Export> ConverterModel::makeWebReviewExport() const
+{
+    std::optional<WebReviewPage> page = makeWebReviewPage();
+    if (!page)
+        return std::nullopt;
+    return Export::of(ExportDocument::webReview(std::move(page->html), page->round), page->fileName);
 }
 
 // Replies.

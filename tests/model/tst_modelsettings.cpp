@@ -274,6 +274,7 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
     model->setMarkerType(MarkerType::chapter);
     model->setUseBrowserClip(false);
     model->setEventName(u"Day 2"_qs);
+    model->setIsExporting(true);
     model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
     model->setWebReviewVideoLink(u"https://vimeo.com/1"_qs);
     model->setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
