@@ -12,6 +12,7 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     readSettings();
     m_state.reportGenerationID = QUuid::createUuid();
     connectExportChecks();
+    connectLibraryNames();
     // Both run in the background: the first window never waits for a folder walk.
     scanLibrary();
     refreshDiscoveredLibraries();

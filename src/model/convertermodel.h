@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/librarytarget.h"
 #include "model/exportdocument.h"
 #include "model/exporttabs.h"
 #include "model/filepickers.h"
@@ -94,6 +95,7 @@ class ConverterModel final : public QObject
     Q_PROPERTY(std::optional<QString> pendingMediaReplacement READ pendingMediaReplacement WRITE setPendingMediaReplacement NOTIFY pendingMediaReplacementChanged)
     Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
     Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // Library and folders.
     Q_PROPERTY(std::optional<QString> libraryLocation READ libraryLocation WRITE setLibraryLocation NOTIFY libraryLocationChanged)
     Q_PROPERTY(bool isScanningLibrary READ isScanningLibrary WRITE setIsScanningLibrary NOTIFY isScanningLibraryChanged)
@@ -104,6 +106,10 @@ class ConverterModel final : public QObject
     Q_PROPERTY(QStringList discoveredLibraries READ discoveredLibraries WRITE setDiscoveredLibraries NOTIFY discoveredLibrariesChanged)
     Q_PROPERTY(QStringList referenceFolders READ referenceFolders WRITE setReferenceFolders NOTIFY referenceFoldersChanged)
     Q_PROPERTY(QString eventName READ eventName WRITE setEventName NOTIFY eventNameChanged)
+    Q_PROPERTY(std::optional<QString> libraryName READ libraryName NOTIFY libraryNameChanged)
+    Q_PROPERTY(QString effectiveEventName READ effectiveEventName NOTIFY effectiveEventNameChanged)
+    Q_PROPERTY(std::optional<QString> suggestedClipName READ suggestedClipName NOTIFY suggestedClipNameChanged)
+    Q_PROPERTY(bool clipNameMatchesOriginal READ clipNameMatchesOriginal NOTIFY clipNameMatchesOriginalChanged)
     // Export settings.
     Q_PROPERTY(Model::ExportTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(Model::ExportTab lastSelectedEditor READ lastSelectedEditor WRITE setLastSelectedEditor NOTIFY lastSelectedEditorChanged)
@@ -281,6 +287,12 @@ public:
     [[nodiscard]] const std::optional<QString> &pendingMediaReplacement() const { return m_state.pendingMediaReplacement; }
     [[nodiscard]] VideoPlayerController *playerController() const { return m_playerController.get(); }
     [[nodiscard]] bool isLoadingMedia() const { return m_state.isLoadingMedia; }
+    /// A video is loaded.
+    [[nodiscard]] bool hasVideo() const { return m_state.media.has_value(); }
+    /// Who asked for the loaded video; none without one.
+    [[nodiscard]] const std::optional<Model::MediaRequester> &mediaRequester() const { return m_state.mediaRequester; }
+    /// Who asked for the load that is running; none while none runs.
+    [[nodiscard]] std::optional<Model::MediaRequester> runningMediaLoad() const;
     // Library and folders.
     [[nodiscard]] const std::optional<QString> &libraryLocation() const { return m_state.libraryLocation; }
     [[nodiscard]] bool isScanningLibrary() const { return m_state.isScanningLibrary; }
@@ -291,6 +303,15 @@ public:
     [[nodiscard]] const QStringList &discoveredLibraries() const { return m_state.discoveredLibraries; }
     [[nodiscard]] const QStringList &referenceFolders() const { return m_state.referenceFolders; }
     [[nodiscard]] const QString &eventName() const { return m_state.eventName; }
+    /// The library's file name without its last extension.
+    [[nodiscard]] std::optional<QString> libraryName() const;
+    /// The event name without spaces and tabs at its ends (line breaks stay); "Comments" when
+    /// nothing is left.
+    [[nodiscard]] QString effectiveEventName() const;
+    /// The name the Final Cut Pro export gives the browser clip; none without a video.
+    [[nodiscard]] std::optional<QString> suggestedClipName() const;
+    /// False without a video.
+    [[nodiscard]] bool clipNameMatchesOriginal() const;
     // Export settings.
     [[nodiscard]] Model::ExportTab selectedTab() const { return m_state.selectedTab; }
     [[nodiscard]] Model::ExportTab lastSelectedEditor() const { return m_state.lastSelectedEditor; }
@@ -387,6 +408,15 @@ public:
     /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
     void setPlayerController(std::unique_ptr<VideoPlayerController> value);
     void setIsLoadingMedia(bool value);
+    /// Loads the local video file as the reviewed video, in the background. With the question
+    /// asked, a different video over a set with comments only becomes the pending replacement.
+    /// A failed probe shows its error and changes nothing else.
+    void loadMedia(const QString &path, const std::optional<QString> &event, Model::ReplaceQuestion question,
+                   Model::MediaRequester requester);
+    /// The window's answer to the replace question: Replace loads the pending video without asking.
+    void answerMediaReplacement(Model::MediaReplacementAnswer answer);
+    /// Shows the hovered comment's still from the cache, or renders it after a short pause.
+    void refreshHoveredStill();
     // Library and folders.
     void setLibraryLocation(const std::optional<QString> &value);
     void setIsScanningLibrary(bool value);
@@ -454,6 +484,26 @@ public:
     /// Forgets the open review and returns to the empty state; settings, the library and the
     /// window triggers stay. Cancels the jobs of the closed review, so nothing of it comes back.
     void resetDocument();
+    /// Runs after an open step is done with its file; not at all when the user cancelled.
+    using OpenContinuation = std::function<void(ConverterModel &)>;
+    /// Called once with true when the document was written, else false.
+    using SaveCompletion = std::function<void(bool)>;
+    /// The open review as a document to save; none without a comment set.
+    [[nodiscard]] std::optional<VellumarDocument> makeDocument() const;
+    /// Writes the document whole or not at all: on any failure the old file stays as it was.
+    /// The failure's description, or none when written (or when there was nothing to write).
+    [[nodiscard]] std::optional<QString> writeDocument(const QString &path) const;
+    /// Writes to the document file, or asks for one first when there is none.
+    void save(SaveCompletion completion = {});
+    /// Asks for a location on the next turn of the event loop, then writes there.
+    void saveDocumentAs(SaveCompletion completion = {});
+    /// Reads the document, asks before unsaved work is replaced, then opens it in place of the
+    /// open review. A file that cannot be read only sets the error and leaves the review.
+    void openDocument(const QString &path, OpenContinuation then = {});
+    /// Runs `replace` (then `then`) at once when nothing unsaved would be lost; otherwise only
+    /// after the user chose Don't Save, or Save and the save succeeded. Cancel runs neither.
+    /// `replace` learns whether the question was asked.
+    void replaceReviewAsking(std::function<void(ConverterModel &, bool asked)> replace, OpenContinuation then = {});
 
     // Messages.
     /// Hides every warning of the open set, then clears the status text.
@@ -481,8 +531,9 @@ public:
     void presentPicker(Model::FilePickerKind kind);
     /// Acts on the picker's result for the kind asked for last.
     void handlePickedFiles(const Model::PickerResult &result);
-    /// Reads the file and makes it the open review; a failure only sets the error text.
-    void importCommentExport(const QString &path);
+    /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
+    /// sets the error text. `then` runs when done with the file, not after a Cancel.
+    void importCommentExport(const QString &path, OpenContinuation then = {});
     /// The typed duration in frames, when it is a number above zero.
     [[nodiscard]] std::optional<qint64> durationFrames() const;
     /// No video is loaded and the kept export is one whose reading needs a rate and a duration.
@@ -517,8 +568,17 @@ public:
     void refreshVisibleComments();
     /// Scans the chosen library or, without one, searches the reference folders.
     void scanLibrary();
-    /// Finds the libraries on the machine in the background.
+    /// Finds the libraries on the machine in the background; the newest walk started wins.
     void refreshDiscoveredLibraries();
+    /// Makes the library the chosen one and stores its bookmark when one can be made; without
+    /// a bookmark the choice lasts until the application quits.
+    void chooseLibrary(const QString &path);
+    /// Removes the stored library and chooses none.
+    void forgetLibrary();
+    /// Looks for the open export's video in the reference folders, when it has none.
+    void searchReferenceFolders();
+    /// Reads the reference folders again (after the settings changed them) and rediscovers.
+    void reloadReferenceFolders();
 
     // Export tabs, blockers and building.
     /// The selected tab can export now: a set is open and nothing blocks it.
@@ -669,6 +729,7 @@ signals:
     void pendingMediaReplacementChanged();
     void playerControllerChanged();
     void isLoadingMediaChanged();
+    void hasVideoChanged();
     // Library and folders.
     void libraryLocationChanged();
     void isScanningLibraryChanged();
@@ -679,6 +740,10 @@ signals:
     void discoveredLibrariesChanged();
     void referenceFoldersChanged();
     void eventNameChanged();
+    void libraryNameChanged();
+    void effectiveEventNameChanged();
+    void suggestedClipNameChanged();
+    void clipNameMatchesOriginalChanged();
     // Export settings.
     void selectedTabChanged();
     void lastSelectedEditorChanged();
@@ -801,9 +866,21 @@ private:
     /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
     [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// Reads the file again once a question was answered, since a video may have loaded
+    /// meanwhile; none, with the error shown, when it no longer reads.
+    std::optional<CommentSource> readAfterQuestion(const Model::KeptExport &file,
+                                                   const std::optional<CommentParser::CSVColumnMapping> &mapping);
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
     bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
     void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
+    /// Opens the first file, then (once its question is answered) the rest.
+    void openInOrder(QStringList paths);
+    /// Save As's write once a path was chosen; true when written.
+    bool saveChosenDocument(const QString &path);
+    /// The open from the reset onward, with the document read already.
+    void openReadDocument(const QString &path, const VellumarDocument &document);
+    void openDocumentVideo(const VellumarDocument &document);
+    void openDocumentLibrary(const VellumarDocument &document);
     /// Lets a file held for the mapping form go, and closes the form that shows it.
     void dropHeldCSVExport();
     void emitSourceDerived();
@@ -825,6 +902,16 @@ private:
     void emitExportChecks();
     [[nodiscard]] std::optional<qint64> startFrame(const QString &text) const;
     void finishExportPanel(const Model::Export &exported, const std::optional<QString> &path);
+
+    // Library lookup.
+    void connectLibraryNames();
+    void applyLibraryScan(const LibraryTarget::Scan &scan, bool lookedFor);
+    void applyFolderSearch(const std::optional<QString> &found);
+    /// An automatic lookup may load its hit: no load of the user's runs, and the video loaded,
+    /// if any, came from an earlier lookup.
+    [[nodiscard]] bool lookupMayLoad() const;
+    /// After a library miss: the video an earlier library hit brought goes, with its load.
+    void unloadLibraryVideo();
 
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;

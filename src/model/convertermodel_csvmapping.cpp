@@ -57,8 +57,15 @@ void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mappin
         setErrorMessage(error.message());
         return;
     }
-    openImportedExport(std::move(held), std::move(source), mapping);
-    setIsChoosingCSVColumns(false);
+    // Cancel at the question leaves the form open on the same bytes.
+    replaceReviewAsking([held = std::move(held), source = std::move(source), mapping](ConverterModel &model,
+                                                                                     bool asked) {
+        std::optional<CommentSource> current = asked ? model.readAfterQuestion(held, mapping) : source;
+        if (!current)
+            return;
+        model.openImportedExport(held, std::move(*current), mapping);
+        model.setIsChoosingCSVColumns(false);
+    });
 }
 
 void ConverterModel::dropHeldCSVExport()

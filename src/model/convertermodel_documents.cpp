@@ -1,9 +1,228 @@
 #include "model/convertermodel.h"
 
+#include "export/exportfilename.h"
+#include "model/documentfiles.h"
+#include "platform/filebookmark.h"
+#include "review/documenterror.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
 using namespace Model;
 
 void ConverterModel::setDocumentURL(const std::optional<QString> &value)
 {
     if (assign(m_state.documentURL, value, &ConverterModel::documentURLChanged))
         emit documentNameChanged();
+}
+
+std::optional<VellumarDocument> ConverterModel::makeDocument() const
+{
+    if (!m_state.source)
+        return std::nullopt;
+    const CommentSource &source = *m_state.source;
+    VellumarDocument document;
+    document.version = VellumarDocument::currentVersion;
+    document.name = source.name;
+    document.frameRateNumerator = source.frameRate.framesPerSecond().numerator();
+    document.frameRateDenominator = source.frameRate.framesPerSecond().denominator();
+    document.frameRateLabel = source.frameRate.label();
+    document.totalFrames = source.totalFrames;
+    document.width = source.width;
+    document.height = source.height;
+    if (m_state.media) {
+        const QString videoPath = m_state.media->url.toLocalFile();
+        document.videoPath = videoPath;
+        document.videoBookmark = bookmarkData(videoPath);
+    }
+    document.importedFrom = m_state.fileName;
+    if (!m_state.webReviewRounds.isEmpty())
+        document.webReviewRounds = m_state.webReviewRounds;
+    // Round numbers counted by an older document were sent out already: keeping the count
+    // means they are never issued again.
+    if (m_state.legacyWebReviewRoundFloor > 0)
+        document.webReviewRoundsGenerated = m_state.legacyWebReviewRoundFloor;
+    if (m_state.libraryLocation) {
+        document.libraryPath = *m_state.libraryLocation;
+        document.libraryBookmark = bookmarkData(*m_state.libraryLocation);
+    }
+    document.comments = storedComments(source.comments);
+    return document;
+}
+
+std::optional<QString> ConverterModel::writeDocument(const QString &path) const
+{
+    const std::optional<VellumarDocument> document = makeDocument();
+    if (!document)
+        return std::nullopt;
+    const Platform::ScopedAccess access(path);
+    return writeFileAtomically(path, document->encoded());
+}
+
+void ConverterModel::save(SaveCompletion completion)
+{
+    const auto complete = [&completion](bool written) {
+        if (completion)
+            completion(written);
+    };
+    if (!m_state.source) {
+        complete(false);
+        return;
+    }
+    if (!m_state.documentURL) {
+        saveDocumentAs(std::move(completion));
+        return;
+    }
+    const QString path = *m_state.documentURL;
+    if (const std::optional<QString> failure = writeDocument(path)) {
+        setErrorMessage(tr("Saving failed: %1").arg(*failure));
+        complete(false);
+        return;
+    }
+    markSaved();
+    setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
+    complete(true);
+}
+
+void ConverterModel::saveDocumentAs(SaveCompletion completion)
+{
+    if (!m_state.source) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    // The name is taken now, from the review the command was given for.
+    SaveLocationRequest request;
+    request.proposedName = proposedDocumentName(m_state.documentURL, m_state.source->name);
+    request.suffix = documentSuffix();
+    request.nameFilter = tr("Vellumar Document (*.%1)").arg(documentSuffix());
+    request.acceptLabel = tr("Save");
+    // The panel comes up from the event loop, not from inside the caller's own handler.
+    QTimer::singleShot(0, [model = QPointer<ConverterModel>(this), request = std::move(request),
+                           completion = std::move(completion)]() mutable {
+        if (!model) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        model->askForSaveLocation(request, [completion = std::move(completion)](ConverterModel &m,
+                                                                                std::optional<QString> path) {
+            const bool written = path && m.saveChosenDocument(*path);
+            if (completion)
+                completion(written);
+        });
+    });
+}
+
+bool ConverterModel::saveChosenDocument(const QString &path)
+{
+    if (const std::optional<QString> failure = writeDocument(path)) {
+        setErrorMessage(tr("Saving failed: %1").arg(*failure));
+        return false;
+    }
+    setDocumentURL(path);
+    markSaved();
+    setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+void ConverterModel::openDocument(const QString &path, OpenContinuation then)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    VellumarDocument document;
+    {
+        const Platform::ScopedAccess access(path);
+        const ReadFile read = readWholeFile(path);
+        if (!read.data) {
+            setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
+            if (then)
+                then(*this);
+            return;
+        }
+        try {
+            document = VellumarDocument::decode(*read.data);
+        } catch (const DocumentError &error) {
+            setErrorMessage(tr("Can't open %1: %2").arg(fileName, error.message()));
+            if (then)
+                then(*this);
+            return;
+        }
+    }
+    replaceReviewAsking(
+        [path, document = std::move(document)](ConverterModel &model, bool) { model.openReadDocument(path, document); },
+        std::move(then));
+}
+
+void ConverterModel::openReadDocument(const QString &path, const VellumarDocument &document)
+{
+    const Platform::ScopedAccess access(path);
+    resetDocument();
+    setOrigin(Origin::document);
+    setDocumentURL(path);
+    setWebReviewRounds(document.webReviewRounds.value_or(WebReviewRounds()));
+    setLegacyWebReviewRoundFloor(document.webReviewRoundsGenerated.value_or(0));
+    setWebReviewRoundOverride(std::nullopt);
+    // The document's comments are the user's own: no commenter default applies to them.
+    setBaseSource(document.commentSource());
+    rebuildSource();
+    openDocumentVideo(document);
+    openDocumentLibrary(document);
+    scanLibrary();
+}
+
+void ConverterModel::openDocumentVideo(const VellumarDocument &document)
+{
+    const std::optional<QString> video = storedLocation(document.videoBookmark, document.videoPath, StoredKind::file);
+    if (video) {
+        // The document's video is the one the user saved with it: nothing to ask.
+        return;
+    }
+    if (document.videoPath) {
+        setStatusMessage(tr("The video isn't where this document left it (%1): locate it to see the picture again.")
+                             .arg(QFileInfo(*document.videoPath).fileName()));
+    }
+}
+
+void ConverterModel::openDocumentLibrary(const VellumarDocument &document)
+{
+    const std::optional<QString> library =
+        storedLocation(document.libraryBookmark, document.libraryPath, StoredKind::anything);
+    Q_UNUSED(library);
+}
+
+void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bool)> replace, OpenContinuation then)
+{
+    if (!hasUnsavedChanges()) {
+        replace(*this, false);
+        if (then)
+            then(*this);
+        return;
+    }
+    const auto goOn = [replace, then](ConverterModel &model) {
+        replace(model, true);
+        if (then)
+            then(model);
+    };
+    AlertRequest question;
+    question.title = tr("Save the comments first?");
+    question.informativeText = tr("Comments written in Vellumar are lost unless they're saved to a document.");
+    question.buttons = {{tr("Save"), AlertButton::Role::accept},
+                        {tr("Don't Save"), AlertButton::Role::destructive},
+                        {tr("Cancel"), AlertButton::Role::reject}};
+    showAlert(question, [goOn](ConverterModel &model, qsizetype button) {
+        switch (button) {
+        case 0:
+            // A save that fails or is cancelled keeps the review, as Cancel does.
+            model.save([model = QPointer<ConverterModel>(&model), goOn](bool written) {
+                if (written && model)
+                    goOn(*model);
+            });
+            break;
+        case 1:
+            goOn(model);
+            break;
+        default:
+            break;
+        }
+    });
 }

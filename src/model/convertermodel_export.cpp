@@ -11,37 +11,6 @@
 
 using namespace Model;
 
-namespace {
-
-ExportMedia exportMedia(const MediaReference &media)
-{
-    ExportMedia out;
-    out.url = media.url;
-    out.name = media.name;
-    out.frameRate = media.frameRate;
-    out.totalFrames = media.totalFrames;
-    out.width = media.width;
-    out.height = media.height;
-    out.hasAudio = media.hasAudio;
-    out.audioChannels = media.audioChannels;
-    out.audioRate = media.audioRate;
-    return out;
-}
-
-QString effectiveEventName(const QString &eventName)
-{
-    qsizetype first = 0;
-    qsizetype end = eventName.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < end && blank(eventName[first]))
-        ++first;
-    while (end > first && blank(eventName[end - 1]))
-        --end;
-    return first == end ? QStringLiteral("Comments") : eventName.mid(first, end - first);
-}
-
-} // namespace
-
 void ConverterModel::setUseBrowserClip(bool value)
 {
     assign(m_state.useBrowserClip, value, &ConverterModel::useBrowserClipChanged);
@@ -278,7 +247,7 @@ std::optional<Export> ConverterModel::makeExport(ExportTab tab) const
         // Titles belong to the reference timeline; a browser clip never carries them.
         const AddTitles titles = !s.useBrowserClip && s.includeTitles ? AddTitles::yes : AddTitles::no;
         const QString text = FCPXMLBuilder::build({source}, s.markerType, browserClipMedia(), library,
-                                                  effectiveEventName(s.eventName), s.clipSuffix, commenter, titles);
+                                                  effectiveEventName(), s.clipSuffix, commenter, titles);
         return Export::of(ExportDocument::fcpxml(text), commentMarkersFileName(source));
     }
     case ExportTab::daVinci: {

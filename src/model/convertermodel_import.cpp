@@ -58,8 +58,12 @@ void ConverterModel::setPendingCSVMapping(const Model::PendingCSVMapping &value)
     assign(m_state.pendingCSVMapping, value, &ConverterModel::pendingCSVMappingChanged);
 }
 
-void ConverterModel::importCommentExport(const QString &path)
+void ConverterModel::importCommentExport(const QString &path, OpenContinuation then)
 {
+    const auto goOn = [&then, this] {
+        if (then)
+            then(*this);
+    };
     const QString fileName = QFileInfo(path).fileName();
     QFile file(path);
     QByteArray data;
@@ -67,6 +71,7 @@ void ConverterModel::importCommentExport(const QString &path)
         data = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.errorString()));
+        goOn();
         return;
     }
     KeptExport read{std::move(data), fileName};
@@ -80,9 +85,16 @@ void ConverterModel::importCommentExport(const QString &path)
             && openColumnForm(read.data, std::nullopt)) {
             m_state.heldCSVExport = std::move(read);
         }
+        goOn();
         return;
     }
-    openImportedExport(std::move(read), std::move(source), std::nullopt);
+    replaceReviewAsking(
+        [read = std::move(read), source = std::move(source)](ConverterModel &model, bool asked) {
+            std::optional<CommentSource> current = asked ? model.readAfterQuestion(read, std::nullopt) : source;
+            if (current)
+                model.openImportedExport(read, std::move(*current), std::nullopt);
+        },
+        std::move(then));
 }
 
 void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
@@ -189,6 +201,17 @@ CommentSource ConverterModel::readExport(const KeptExport &file,
                                              readingInputs(file.fileName, mapping));
     applyCommenterOverride(source);
     return source;
+}
+
+std::optional<CommentSource> ConverterModel::readAfterQuestion(const KeptExport &file,
+                                                              const std::optional<CommentParser::CSVColumnMapping> &mapping)
+{
+    try {
+        return readExport(file, mapping);
+    } catch (const ParseError &error) {
+        setErrorMessage(error.message());
+        return std::nullopt;
+    }
 }
 
 std::optional<qint64> ConverterModel::durationFrames() const

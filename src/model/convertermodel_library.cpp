@@ -1,12 +1,33 @@
 #include "model/convertermodel.h"
 
+#include "export/exportfilename.h"
+#include "model/storedsettings.h"
+#include "model/modelmedia.h"
+#include "platform/filebookmark.h"
+
+#include <QFileInfo>
+
 using namespace Model;
+
+namespace {
+
+/// How deep the reference-folder search looks below each folder.
+constexpr int referenceSearchDepth = 4;
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+} // namespace
 
 void ConverterModel::setLibraryLocation(const std::optional<QString> &value)
 {
     // Choosing the library is what stores its bookmark; assigning it writes nothing.
-    if (assign(m_state.libraryLocation, value, &ConverterModel::libraryLocationChanged))
-        scanLibrary();
+    if (!assign(m_state.libraryLocation, value, &ConverterModel::libraryLocationChanged))
+        return;
+    emit libraryNameChanged();
+    scanLibrary();
 }
 
 void ConverterModel::setIsScanningLibrary(bool value)
@@ -46,9 +67,219 @@ void ConverterModel::setReferenceFolders(const QStringList &value)
 
 void ConverterModel::setEventName(const QString &value)
 {
-    assign(m_state.eventName, value, &ConverterModel::eventNameChanged);
+    if (assign(m_state.eventName, value, &ConverterModel::eventNameChanged))
+        emit effectiveEventNameChanged();
 }
 
-void ConverterModel::scanLibrary() {}
+// The names derived from the library, the event and the video.
 
-void ConverterModel::refreshDiscoveredLibraries() {}
+void ConverterModel::connectLibraryNames()
+{
+    for (const auto input : {&ConverterModel::mediaChanged, &ConverterModel::clipSuffixChanged}) {
+        connect(this, input, this, &ConverterModel::suggestedClipNameChanged);
+        connect(this, input, this, &ConverterModel::clipNameMatchesOriginalChanged);
+    }
+}
+
+std::optional<QString> ConverterModel::libraryName() const
+{
+    if (!m_state.libraryLocation)
+        return std::nullopt;
+    return nameWithoutExtension(QFileInfo(*m_state.libraryLocation).fileName());
+}
+
+QString ConverterModel::effectiveEventName() const
+{
+    // Only spaces and tabs: a line break typed into the field stays, as the writer is given it.
+    const QString &name = m_state.eventName;
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && isSpaceOrTab(name.at(begin)))
+        ++begin;
+    while (end > begin && isSpaceOrTab(name.at(end - 1)))
+        --end;
+    return begin == end ? u"Comments"_qs : name.sliced(begin, end - begin);
+}
+
+std::optional<QString> ConverterModel::suggestedClipName() const
+{
+    if (!m_state.media)
+        return std::nullopt;
+    return FCPXMLBuilder::clipName(exportMedia(*m_state.media), m_state.clipSuffix);
+}
+
+bool ConverterModel::clipNameMatchesOriginal() const
+{
+    return m_state.media && suggestedClipName() == m_state.media->name;
+}
+
+// Choosing the library.
+
+void ConverterModel::chooseLibrary(const QString &path)
+{
+    const QString library = QDir::cleanPath(path);
+    {
+        const Platform::ScopedAccess access(library);
+        if (const auto bookmark = Platform::FileBookmark::create(library))
+            m_inputs.settings.setValue(StoredSettings::finalCutLibraryBookmarkKey, bookmark->data());
+    }
+    setLibraryLocation(library);
+}
+
+void ConverterModel::forgetLibrary()
+{
+    m_inputs.settings.remove(StoredSettings::finalCutLibraryBookmarkKey);
+    setLibraryLocation(std::nullopt);
+}
+
+// The library scan.
+
+void ConverterModel::scanLibrary()
+{
+    m_jobs.cancel(JobKind::libraryScan);
+    m_jobs.cancel(JobKind::referenceFolderSearch);
+    setIsSearchingReferenceFolders(false);
+
+    if (!m_state.libraryLocation) {
+        setAvailableEvents({});
+        setLocatedEvent(std::nullopt);
+        setIsScanningLibrary(false);
+        searchReferenceFolders();
+        return;
+    }
+
+    // Only an imported export names a video to look for; a document or a bare video already
+    // has its own, so their scan only lists the events.
+    std::optional<QString> name;
+    if (m_state.origin == Origin::commentExport && m_state.source)
+        name = m_state.source->name;
+
+    setIsScanningLibrary(true);
+    const QString library = *m_state.libraryLocation;
+    // The walk takes no stop token: a superseded scan runs to its end and its result is dropped.
+    m_jobs.start<LibraryTarget::Scan>(
+        JobKind::libraryScan,
+        [library, name](const JobContext &) {
+            const Platform::ScopedAccess access(library);
+            LibraryTarget::Scan scan;
+            scan.events = LibraryTarget::events(library);
+            if (name)
+                scan.located = LibraryTarget::locateMedia(*name, library, scan.events);
+            return scan;
+        },
+        [this, lookedFor = name.has_value()](const LibraryTarget::Scan &scan) { applyLibraryScan(scan, lookedFor); });
+}
+
+void ConverterModel::applyLibraryScan(const LibraryTarget::Scan &scan, bool lookedFor)
+{
+    setAvailableEvents(scan.events);
+    setIsScanningLibrary(false);
+    if (!lookedFor)
+        return;
+
+    if (!scan.located) {
+        unloadLibraryVideo();
+        setLocatedEvent(std::nullopt);
+        searchReferenceFolders();
+        return;
+    }
+
+    if (!lookupMayLoad()) {
+        // The user's video (or the load the user started) stays; it is no missing video.
+        setMediaNotInLibrary(false);
+        return;
+    }
+    setMediaNotInLibrary(false);
+    setLocatedEvent(scan.located->event);
+    setEventName(scan.located->event);
+    loadMedia(scan.located->url, scan.located->event, ReplaceQuestion::skip, MediaRequester::lookup);
+}
+
+bool ConverterModel::lookupMayLoad() const
+{
+    if (runningMediaLoad() == MediaRequester::user)
+        return false;
+    return !m_state.media || m_state.mediaRequester == MediaRequester::lookup;
+}
+
+void ConverterModel::unloadLibraryVideo()
+{
+    // A library hit sets the located event before its load starts and again when it ends; a
+    // folder hit never does, and only follows a miss or a scan without a library, which clear it.
+    if (!m_state.locatedEvent)
+        return;
+    if (runningMediaLoad() == MediaRequester::lookup) {
+        m_jobs.cancel(JobKind::mediaLoad);
+        setIsLoadingMedia(false);
+    }
+    if (m_state.media && m_state.mediaRequester == MediaRequester::lookup) {
+        setMedia(std::nullopt);
+        setPlayerController(nullptr);
+    }
+}
+
+// The reference-folder search.
+
+void ConverterModel::searchReferenceFolders()
+{
+    m_jobs.cancel(JobKind::referenceFolderSearch);
+
+    if (m_state.origin != Origin::commentExport || m_state.media || !m_state.source) {
+        setIsSearchingReferenceFolders(false);
+        setMediaNotInLibrary(false);
+        return;
+    }
+    if (m_state.referenceFolders.isEmpty()) {
+        setIsSearchingReferenceFolders(false);
+        setMediaNotInLibrary(true);
+        return;
+    }
+
+    // The alert waits for the result: `mediaNotInLibrary` keeps its value until then.
+    setIsSearchingReferenceFolders(true);
+    m_jobs.start<std::optional<QString>>(
+        JobKind::referenceFolderSearch,
+        [name = m_state.source->name.toLower(), folders = m_state.referenceFolders](const JobContext &context) {
+            for (const QString &folder : folders) {
+                if (context.isCancelled())
+                    break;
+                const Platform::ScopedAccess access(folder);
+                if (auto found = LibraryTarget::findMedia(name, folder, referenceSearchDepth, context.stopToken()))
+                    return found;
+            }
+            return std::optional<QString>();
+        },
+        [this](const std::optional<QString> &found) { applyFolderSearch(found); });
+}
+
+void ConverterModel::applyFolderSearch(const std::optional<QString> &found)
+{
+    setIsSearchingReferenceFolders(false);
+    if (found && !m_state.media && lookupMayLoad()) {
+        setMediaNotInLibrary(false);
+        loadMedia(*found, std::nullopt, ReplaceQuestion::skip, MediaRequester::lookup);
+        return;
+    }
+    // A video the user is loading is no missing one either.
+    setMediaNotInLibrary(!m_state.media && !m_state.isLoadingMedia);
+}
+
+// Library discovery.
+
+void ConverterModel::refreshDiscoveredLibraries()
+{
+    // The slot cancels the walk started before: an older walk never overwrites a newer list,
+    // which may already hold the library of a folder the user has just added.
+    m_jobs.start<QStringList>(
+        JobKind::libraryDiscovery,
+        [settings = m_inputs.settings, roots = m_inputs.discoveryRoots](const JobContext &context) {
+            return LibraryTarget::discoverLibraries(settings, roots, context.stopToken());
+        },
+        [this](const QStringList &libraries) { setDiscoveredLibraries(libraries); });
+}
+
+void ConverterModel::reloadReferenceFolders()
+{
+    setReferenceFolders(LibraryTarget::searchFolders(m_inputs.settings));
+    refreshDiscoveredLibraries();
+}

@@ -17,20 +17,32 @@ void ConverterModel::open(const QStringList &paths)
     setSuccessNotice(std::nullopt);
     // Every opened file brings all warnings back.
     setDismissedWarnings({});
-    for (const QString &path : paths) {
-        switch (openTarget(path)) {
-        case OpenTarget::commentExport:
-            importCommentExport(path);
-            break;
-        case OpenTarget::webReviewReply:
-            importWebReviewReply(path);
-            break;
-        case OpenTarget::document:
-        case OpenTarget::media:
-            // Documents and videos are not opened here yet.
-            break;
-        }
+    openInOrder(paths);
+}
+
+void ConverterModel::openInOrder(QStringList paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.takeFirst();
+    // While a file asks before replacing unsaved work, the rest of the call waits for the
+    // answer; Cancel drops it.
+    OpenContinuation next = [rest = std::move(paths)](ConverterModel &model) { model.openInOrder(rest); };
+    switch (openTarget(path)) {
+    case OpenTarget::commentExport:
+        importCommentExport(path, std::move(next));
+        return;
+    case OpenTarget::document:
+        openDocument(path, std::move(next));
+        return;
+    case OpenTarget::media:
+        loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+        break;
+    case OpenTarget::webReviewReply:
+        importWebReviewReply(path);
+        break;
     }
+    next(*this);
 }
 
 void ConverterModel::presentPicker(FilePickerKind kind)
@@ -58,8 +70,10 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
     case FilePickerKind::media:
         setLocatedEvent(std::nullopt);
         setMediaNotInLibrary(false);
+        loadMedia(result.paths.first(), std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case FilePickerKind::library:
+        chooseLibrary(result.paths.first());
         break;
     case FilePickerKind::referenceFolder:
         if (LibraryTarget::addSearchFolder(m_inputs.settings, result.paths.first())) {

@@ -1,9 +1,9 @@
 #include "model/convertermodel.h"
 
 #include "export/webreviewbuilder.h"
+#include "model/documentfiles.h"
 #include "platform/filebookmark.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Model;
@@ -201,16 +201,13 @@ void ConverterModel::importWebReviewReply(const QString &path)
     VellumarDocument reply;
     {
         const Platform::ScopedAccess access(path);
-        QFile file(path);
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.errorString()));
+        const ReadFile read = readWholeFile(path);
+        if (!read.data) {
+            setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.failure));
             return;
         }
         try {
-            reply = VellumarDocument::decode(data);
+            reply = VellumarDocument::decode(*read.data);
             // A round outside the range no page writes is damage; it would also carry the
             // numbering of every later round past any bound.
             if (!hasAcceptedRound(reply))

@@ -7,6 +7,7 @@
 #include "media/mediareference.h"
 #include "model/commentlayers.h"
 #include "model/exportreading.h"
+#include "model/modelmedia.h"
 #include "model/modeltypes.h"
 #include "review/csvreader.h"
 #include "review/framerate.h"
@@ -86,6 +87,10 @@ struct ModelState {
     std::optional<MediaReference> media;
     std::optional<QString> pendingMediaReplacement;
     bool isLoadingMedia = false;
+    /// Who asked for the loaded video; none without one.
+    std::optional<MediaRequester> mediaRequester; // bookkeeping
+    /// Who asked for the load last started.
+    MediaRequester mediaLoadRequester = MediaRequester::user; // bookkeeping
 
     // Library and folders.
     std::optional<QString> libraryLocation;

@@ -1,6 +1,7 @@
 #include "layertesting.h"
 #include "modelfixture.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -308,18 +309,27 @@ void LayersTest::randomEditSequences()
         return comments[random.bounded(int(comments.size()))];
     };
     const QStringList searches{QString(), u"ben"_qs, u"a"_qs, u"00:00:0"_qs, u"new"_qs};
+    const QString documentPath = m_fixture->path(u"Random.vellumar"_qs);
 
     for (int run = 0; run < 20; ++run) {
         importReview(*m_model);
+        // Saves write to this file at once, without a panel.
+        m_model->setDocumentURL(documentPath);
         const Model::CommentLayers start = m_model->commentLayers();
         const CommentSource imported = *m_model->source();
         QVERIFY(!m_model->hasUnsavedChanges());
-        // A recorded round marks the review until a save, whatever undo does.
+        // The comments of the last save and the undo position it was made at; -1 once a new
+        // step has cut that position off.
+        QList<ReviewComment> lastSaved = imported.comments;
+        int savedIndex = 0;
+        // A round recorded since the last save marks the review, whatever undo does.
         bool recorded = false;
 
         for (int step = 0; step < 40; ++step) {
+            const QString where = u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step);
             const QList<ReviewComment> shown = m_model->visibleComments();
-            const int kind = random.bounded(12);
+            const int indexBefore = m_model->undoStack()->index();
+            const int kind = random.bounded(13);
             if (kind == 0) {
                 addComment(*m_model, random.bounded(200), u"new %1"_qs.arg(step));
             } else if (kind == 1 && !shown.isEmpty()) {
@@ -341,24 +351,40 @@ void LayersTest::randomEditSequences()
                 m_model->setIncluded(random.bounded(2) == 0, pick(shown));
             } else if (kind == 6) {
                 random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
-            } else if (kind == 10) {
+            } else if (kind == 11) {
                 m_model->mergeWebReviewReply(randomReply(random));
-            } else if (kind == 11 && random.bounded(4) == 0) {
-                m_model->recordWebReviewRound(m_model->webReviewPageRound(), QDateTime::currentDateTimeUtc());
-                recorded = true;
+            } else if (kind == 12) {
+                if (random.bounded(3) == 0) {
+                    m_model->recordWebReviewRound(m_model->webReviewPageRound(), QDateTime::currentDateTimeUtc());
+                    recorded = true;
+                }
             } else if (kind == 7 || kind == 8) {
                 m_model->undoStack()->undo();
-            } else {
+            } else if (kind == 9) {
                 m_model->undoStack()->redo();
+            } else if (kind == 10) {
+                recorded = false;
+                std::optional<bool> written;
+                m_model->save([&written](bool ok) { written = ok; });
+                QVERIFY2(written == true, qPrintable(where));
+                lastSaved = savedComments(*m_model);
+                savedIndex = m_model->undoStack()->index();
+                QFile file(documentPath);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(VellumarDocument::decode(file.readAll()).comments.size(), lastSaved.size());
             }
-            if (savedComments(*m_model) != imported.comments)
-                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
+            if (kind < 7 || kind == 11) {
+                if (indexBefore < savedIndex && m_model->undoStack()->index() != indexBefore)
+                    savedIndex = -1;
+            }
+            if (savedComments(*m_model) != lastSaved)
+                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(where));
             if (recorded)
-                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
-            else if (m_model->undoStack()->index() == 0 && m_model->undoStack()->count() > 0)
-                QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step)));
+                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(where));
+            else if (m_model->undoStack()->index() == savedIndex)
+                QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(where));
             for (const qint64 index : m_model->excluded())
-                QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(u"seed %1"_qs.arg(seed)));
+                QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(where));
         }
 
         const Model::CommentLayers end = m_model->commentLayers();
@@ -370,7 +396,10 @@ void LayersTest::randomEditSequences()
         QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
         QVERIFY(m_model->baseSource() == imported);
-        QVERIFY2(m_model->hasUnsavedChanges() == recorded, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        if (recorded)
+            QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        else if (savedIndex == 0)
+            QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         m_model->undoStack()->setIndex(endIndex);
         QVERIFY2(m_model->commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source() == endSource, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));

@@ -149,8 +149,11 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview()
 
     if (then == u"reset")
         model.resetDocument();
-    else if (then == u"export")
+    else if (then == u"export") {
+        // Nothing unsaved, so nothing asks before the review is replaced.
+        model.markSaved();
         openProject(*m_fixture, model);
+    }
     else if (then == u"reply")
         importReply(reply(3, {{20, u"Zoe"_qs}}), u"Spot_R03_Zoe.vellumarreview"_qs);
     else

@@ -1,0 +1,63 @@
+#include "benchreview.h"
+#include "model/convertermodel.h"
+#include "model/documentfiles.h"
+#include "review/vellumardocument.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// Opening a saved review without a video: the whole file read and decoded, the review reset,
+// the set rebuilt and filtered, and the signals a window listens to delivered.
+static void BM_OpenDocument(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const CommentSource review = longReview(state.range(0));
+    VellumarDocument document;
+    document.name = review.name;
+    document.frameRateNumerator = 30000;
+    document.frameRateDenominator = 1001;
+    document.frameRateLabel = review.frameRate.label();
+    document.totalFrames = review.totalFrames;
+    document.comments = Model::storedComments(review.comments);
+    const QString path = dir.filePath(QStringLiteral("Feature.vellumar"));
+    const QByteArray bytes = document.encoded();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            state.SkipWithError("cannot write the document");
+            return;
+        }
+    }
+
+    Model::ModelInputs inputs;
+    inputs.settings = Platform::SettingsStore::iniFile(dir.filePath(QStringLiteral("settings.ini")));
+    inputs.temporaryRoot = dir.path();
+    ConverterModel model(std::move(inputs), Model::ModelSeams{});
+    qsizetype seen = 0;
+    QObject::connect(&model, &ConverterModel::sourceChanged, &model,
+                     [&] { seen += model.source() ? model.source()->comments.size() : 0; });
+    QObject::connect(&model, &ConverterModel::visibleCommentsChanged, &model,
+                     [&] { seen += model.visibleComments().size(); });
+    QObject::connect(&model, &ConverterModel::hasUnsavedChangesChanged, &model, [&] { seen += 1; });
+
+    for (auto _ : state)
+        model.openDocument(path);
+    if (!model.source() || model.source()->comments.size() != review.comments.size())
+        state.SkipWithError("the document did not open");
+    benchmark::DoNotOptimize(seen);
+    reportPerComment(state, bytes.size());
+}
+// Target: under 100 ms at 10,000 comments.
+BENCHMARK(BM_OpenDocument)->Apply(reviewSizes);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "review/reviewcomment.h"
+#include "review/vellumardocument.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The file side of saving and reopening documents: whole reads, atomic writes, stored
+// locations of the video and the library, and the saved form of the comments.
+namespace Model {
+
+/// The suffix of a saved document, without the dot.
+[[nodiscard]] QString documentSuffix();
+
+/// The name Save As proposes: the document file's name when there is one, else the set's name,
+/// each without its last extension and cleaned for a file name; "Comments" when nothing is left.
+[[nodiscard]] QString proposedDocumentName(const std::optional<QString> &documentPath, const QString &setName);
+
+/// The comments as a document stores them: by frame, then index, every stored field copied.
+[[nodiscard]] QList<VellumarDocument::StoredComment> storedComments(const QList<ReviewComment> &comments);
+
+/// The bookmark bytes of an existing file or folder; none when no bookmark can be made.
+[[nodiscard]] std::optional<QByteArray> bookmarkData(const QString &path);
+
+enum class StoredKind { file, anything };
+
+/// Where a stored file or folder is now: the bookmark's target when it exists (and, for a file,
+/// is one), else the stored path under the same rule. Bookmark bytes this build cannot read
+/// fall back to the path; none when neither leads anywhere.
+[[nodiscard]] std::optional<QString> storedLocation(const std::optional<QByteArray> &bookmark,
+                                                    const std::optional<QString> &path, StoredKind kind);
+
+struct ReadFile {
+    /// None when the file could not be read whole.
+    std::optional<QByteArray> data;
+    QString failure;
+};
+[[nodiscard]] ReadFile readWholeFile(const QString &path);
+
+/// Writes through a temporary file that replaces the target only when complete, so the old
+/// file stays whole on any failure. The failure's description, or none when written.
+[[nodiscard]] std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data);
+
+} // namespace Model

@@ -1,0 +1,578 @@
+#include "librarytesting.h"
+
+#include "model/storedsettings.h"
+#include "platform/filebookmark.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace LibraryTesting;
+using Model::JobKind;
+using Model::JobOutcome;
+using Model::MediaRequester;
+
+namespace {
+
+/// No lookup and no load is running.
+bool idle(const ConverterModel &model)
+{
+    return !model.isScanningLibrary() && !model.isSearchingReferenceFolders() && !model.isLoadingMedia();
+}
+
+} // namespace
+
+class LibraryScanTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void choosingTheLibraryListsItsEventsAndLoadsTheHit();
+    void aHitNeverReplacesTheUsersVideo_data();
+    void aHitNeverReplacesTheUsersVideo();
+    void aMissUnloadsTheVideoOfAnEarlierHit_data();
+    void aMissUnloadsTheVideoOfAnEarlierHit();
+    void aMissKeepsTheUsersVideo_data();
+    void aMissKeepsTheUsersVideo();
+    void onlyTheLaterOfTwoScansApplies();
+    void aScanDropsTheSearchItReplaces();
+    void aResetDropsTheHeldLookup_data();
+    void aResetDropsTheHeldLookup();
+    void theSameLibraryAgainStartsNoScan();
+    void forgettingTheLibrary();
+    void aDocumentOrABareVideoOnlyListsTheEvents_data();
+    void aDocumentOrABareVideoOnlyListsTheEvents();
+    void derivedNames_data();
+    void derivedNames();
+    void aLibraryThatCannotBeListedIsAMiss_data();
+    void aLibraryThatCannotBeListedIsAMiss();
+    void theStoredBookmarkAtLaunch_data();
+    void theStoredBookmarkAtLaunch();
+
+private:
+    /// Lib.fcpbundle with EventA and EventB, the video in EventB's media as interview.MOV.
+    QString makeLibraryWithVideo(const QString &name = u"Lib"_qs);
+    /// Opens the export of a set named Interview.mov.
+    void openExport(ConverterModel &model);
+
+    VideoSource m_video;
+    std::unique_ptr<ModelFixture> m_fixture;
+};
+
+void LibraryScanTest::initTestCase()
+{
+    const QString failure = m_video.make();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void LibraryScanTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+QString LibraryScanTest::makeLibraryWithVideo(const QString &name)
+{
+    const QString library = m_fixture->path(name + u".fcpbundle"_qs);
+    if (!makeLibrary(library, {u"EventA"_qs, u"EventB"_qs})
+        || !placeVideo(m_video.path(), library + u"/EventB/Original Media/interview.MOV"_qs))
+        return {};
+    return library;
+}
+
+void LibraryScanTest::openExport(ConverterModel &model)
+{
+    const QString path = m_fixture->path(u"review.csv"_qs);
+    if (!QFileInfo::exists(path))
+        QVERIFY(QFile::copy(fixture(u"interview.csv"_qs), path));
+    model.open({path});
+    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.source()->name, u"Interview.mov"_qs);
+}
+
+void LibraryScanTest::choosingTheLibraryListsItsEventsAndLoadsTheHit()
+{
+    const QString library = makeLibraryWithVideo();
+    QVERIFY(!library.isEmpty());
+    const auto model = m_fixture->makeModel();
+    QSignalSpy events(model.get(), &ConverterModel::availableEventsChanged);
+
+    model->chooseLibrary(library);
+    QCOMPARE(model->libraryLocation(), library);
+    QCOMPARE(model->libraryName(), u"Lib"_qs);
+    QVERIFY(model->isScanningLibrary());
+    const auto stored = Platform::FileBookmark::fromData(
+        m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).toByteArray());
+    QVERIFY(stored);
+    QCOMPARE(stored->path(), library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    QCOMPARE(events.count(), 1);
+    // A document-less model has no video to look for.
+    QCOMPARE(model->media(), std::nullopt);
+
+    model->setMediaNotInLibrary(true);
+    openExport(*model);
+    QVERIFY(model->isScanningLibrary());
+    QTRY_VERIFY(idle(*model));
+    QCOMPARE(model->eventName(), u"EventB"_qs);
+    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    QCOMPARE(loadedPath(*model), resolved(library + u"/EventB/Original Media/interview.MOV"_qs));
+    QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
+    QVERIFY(model->playerController());
+    QCOMPARE(model->mediaNotInLibrary(), false);
+    QCOMPARE(model->errorMessage(), std::nullopt);
+    // The same list again does not notify.
+    QCOMPARE(events.count(), 1);
+}
+
+void LibraryScanTest::aHitNeverReplacesTheUsersVideo_data()
+{
+    QTest::addColumn<bool>("loadHeld");
+    QTest::newRow("a video the user opened") << false;
+    QTest::newRow("a load the user started, held at its gate") << true;
+}
+
+void LibraryScanTest::aHitNeverReplacesTheUsersVideo()
+{
+    QFETCH(bool, loadHeld);
+    const QString library = makeLibraryWithVideo();
+    const QString own = m_fixture->path(u"own/Mine.mov"_qs);
+    QVERIFY(placeVideo(m_video.path(), own));
+    const auto model = m_fixture->makeModel();
+    openExport(*model);
+    QCOMPARE(model->mediaNotInLibrary(), true);
+
+    if (loadHeld)
+        m_fixture->gates.close(JobKind::mediaLoad);
+    model->open({own});
+    QVERIFY(model->isLoadingMedia());
+    if (!loadHeld)
+        QTRY_VERIFY(model->media());
+    else
+        QTRY_COMPARE(m_fixture->gates.held(JobKind::mediaLoad), 1);
+
+    model->chooseLibrary(library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->eventName(), u"Comments"_qs);
+    QCOMPARE(model->mediaNotInLibrary(), false);
+    QCOMPARE(model->runningMediaLoad(), loadHeld ? std::optional(MediaRequester::user) : std::nullopt);
+
+    m_fixture->gates.open(JobKind::mediaLoad);
+    QTRY_VERIFY(idle(*model));
+    QCOMPARE(loadedPath(*model), resolved(own));
+    QCOMPARE(model->mediaRequester(), MediaRequester::user);
+}
+
+void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit_data()
+{
+    QTest::addColumn<bool>("loadHeld");
+    QTest::newRow("loaded") << false;
+    QTest::newRow("still loading") << true;
+}
+
+void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
+{
+    QFETCH(bool, loadHeld);
+    const QString first = makeLibraryWithVideo(u"First"_qs);
+    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
+    QVERIFY(makeLibrary(second, {u"Day 1"_qs}));
+    const auto model = m_fixture->makeModel();
+    openExport(*model);
+    if (loadHeld)
+        m_fixture->gates.close(JobKind::mediaLoad);
+    model->chooseLibrary(first);
+    if (loadHeld) {
+        QTRY_COMPARE(m_fixture->gates.held(JobKind::mediaLoad), 1);
+        QCOMPARE(model->runningMediaLoad(), MediaRequester::lookup);
+    } else {
+        QTRY_VERIFY(idle(*model) && model->media());
+        QVERIFY(model->playerController());
+    }
+    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+
+    model->chooseLibrary(second);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents(), QStringList({u"Day 1"_qs}));
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->playerController(), nullptr);
+    QCOMPARE(model->isLoadingMedia(), false);
+    QCOMPARE(model->runningMediaLoad(), std::nullopt);
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    // Found nowhere, with no reference folders to search.
+    QCOMPARE(model->mediaNotInLibrary(), true);
+    // The event name the hit set stays the user's to change.
+    QCOMPARE(model->eventName(), u"EventB"_qs);
+
+    m_fixture->gates.open(JobKind::mediaLoad);
+    if (loadHeld)
+        QTRY_COMPARE(outcomes(settled, JobKind::mediaLoad), QList({JobOutcome::dropped}));
+    QCOMPARE(model->media(), std::nullopt);
+}
+
+void LibraryScanTest::aMissKeepsTheUsersVideo_data()
+{
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("chosen in the media picker") << true;
+    QTest::newRow("opened after the hit") << false;
+}
+
+void LibraryScanTest::aMissKeepsTheUsersVideo()
+{
+    QFETCH(bool, picked);
+    const QString first = makeLibraryWithVideo(u"First"_qs);
+    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
+    QVERIFY(makeLibrary(second, {u"Day 1"_qs}));
+    const QString own = m_fixture->path(u"own/Mine.mov"_qs);
+    QVERIFY(placeVideo(m_video.path(), own));
+    const auto model = m_fixture->makeModel();
+    openExport(*model);
+    model->chooseLibrary(first);
+    QTRY_VERIFY(idle(*model) && model->media());
+    QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
+
+    if (picked) {
+        model->presentPicker(Model::FilePickerKind::media);
+        model->handlePickedFiles(Model::PickerResult::chosen({own}));
+        QCOMPARE(model->locatedEvent(), std::nullopt);
+    } else {
+        model->open({own});
+        // A file opened by the user leaves the event of the earlier hit in place.
+        QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    }
+    // The hit's video carries the set's comments, so the user is asked first.
+    QCOMPARE(model->pendingMediaReplacement(), own);
+    model->answerMediaReplacement(Model::MediaReplacementAnswer::replace);
+    QTRY_VERIFY(idle(*model) && loadedPath(*model) == resolved(own));
+    QCOMPARE(model->mediaRequester(), MediaRequester::user);
+
+    model->chooseLibrary(second);
+    QTRY_VERIFY(idle(*model));
+    QCOMPARE(loadedPath(*model), resolved(own));
+    QVERIFY(model->playerController());
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->mediaNotInLibrary(), false);
+}
+
+void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
+{
+    const QString first = makeLibraryWithVideo(u"First"_qs);
+    const QString second = m_fixture->path(u"Second.fcpbundle"_qs);
+    QVERIFY(makeLibrary(second, {u"Day 1"_qs, u"Day 2"_qs}));
+    const auto model = m_fixture->makeModel();
+    openExport(*model);
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+    QSignalSpy scanning(model.get(), &ConverterModel::isScanningLibraryChanged);
+
+    m_fixture->gates.close(JobKind::libraryScan);
+    model->chooseLibrary(first);
+    model->chooseLibrary(second);
+    QVERIFY(model->isScanningLibrary());
+    QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryScan), 2);
+    m_fixture->gates.open(JobKind::libraryScan);
+    // Both walks finish; which one first is up to the pool.
+    QTRY_COMPARE(outcomes(settled, JobKind::libraryScan).size(), 2);
+    QCOMPARE(outcomes(settled, JobKind::libraryScan).count(JobOutcome::applied), 1);
+
+    QCOMPARE(model->availableEvents(), QStringList({u"Day 1"_qs, u"Day 2"_qs}));
+    QCOMPARE(model->isScanningLibrary(), false);
+    // The first library held the video; its dropped result loads nothing.
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->isLoadingMedia(), false);
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->mediaNotInLibrary(), true);
+    // Raised once by the first scan, lowered once by the second one's result.
+    QCOMPARE(scanning.count(), 2);
+}
+
+void LibraryScanTest::aScanDropsTheSearchItReplaces()
+{
+    const QString library = makeLibraryWithVideo();
+    const QString folder = m_fixture->path(u"Footage"_qs);
+    QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
+    QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
+    const auto model = m_fixture->makeModel();
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+
+    m_fixture->gates.close(JobKind::referenceFolderSearch);
+    openExport(*model);
+    QVERIFY(model->isSearchingReferenceFolders());
+    QTRY_COMPARE(m_fixture->gates.held(JobKind::referenceFolderSearch), 1);
+
+    model->chooseLibrary(library);
+    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    QTRY_VERIFY(idle(*model) && model->media());
+    const QString hit = resolved(library + u"/EventB/Original Media/interview.MOV"_qs);
+    QCOMPARE(loadedPath(*model), hit);
+
+    m_fixture->gates.open(JobKind::referenceFolderSearch);
+    QTRY_COMPARE(outcomes(settled, JobKind::referenceFolderSearch), QList({JobOutcome::dropped}));
+    QCOMPARE(loadedPath(*model), hit);
+    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+}
+
+void LibraryScanTest::aResetDropsTheHeldLookup_data()
+{
+    QTest::addColumn<JobKind>("held");
+    QTest::newRow("library scan") << JobKind::libraryScan;
+    QTest::newRow("reference-folder search") << JobKind::referenceFolderSearch;
+}
+
+void LibraryScanTest::aResetDropsTheHeldLookup()
+{
+    QFETCH(JobKind, held);
+    const QString library = makeLibraryWithVideo();
+    const QString folder = m_fixture->path(u"Footage"_qs);
+    QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
+    QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
+    const auto model = m_fixture->makeModel();
+    if (held == JobKind::libraryScan) {
+        model->chooseLibrary(library);
+        QTRY_VERIFY(!model->isScanningLibrary());
+    }
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+
+    m_fixture->gates.close(held);
+    openExport(*model);
+    QTRY_COMPARE(m_fixture->gates.held(held), 1);
+    model->resetDocument();
+    QCOMPARE(model->isScanningLibrary(), false);
+    QCOMPARE(model->isSearchingReferenceFolders(), false);
+
+    m_fixture->gates.open(held);
+    QTRY_COMPARE(outcomes(settled, held), QList({JobOutcome::dropped}));
+    QCOMPARE(model->source(), std::nullopt);
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->isLoadingMedia(), false);
+    QCOMPARE(model->isScanningLibrary(), false);
+    QCOMPARE(model->isSearchingReferenceFolders(), false);
+}
+
+void LibraryScanTest::theSameLibraryAgainStartsNoScan()
+{
+    const QString library = makeLibraryWithVideo();
+    const auto model = m_fixture->makeModel();
+    model->chooseLibrary(library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QSignalSpy location(model.get(), &ConverterModel::libraryLocationChanged);
+    QSignalSpy scanning(model.get(), &ConverterModel::isScanningLibraryChanged);
+
+    model->chooseLibrary(library + u'/');
+    model->setLibraryLocation(library);
+    QVERIFY(!model->jobs().isRunning(JobKind::libraryScan));
+    QCOMPARE(location.count(), 0);
+    QCOMPARE(scanning.count(), 0);
+}
+
+void LibraryScanTest::forgettingTheLibrary()
+{
+    const QString library = m_fixture->path(u"Lib.fcpbundle"_qs);
+    QVERIFY(makeLibrary(library, {u"EventA"_qs}));
+    const QString folder = m_fixture->path(u"Footage"_qs);
+    QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
+    const auto model = m_fixture->makeModel();
+    model->chooseLibrary(library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    model->setLocatedEvent(u"EventA"_qs);
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+    // The export's scan is still out when the library is forgotten.
+    m_fixture->gates.close(JobKind::libraryScan);
+    openExport(*model);
+    QVERIFY(model->isScanningLibrary());
+    QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
+    model->reloadReferenceFolders();
+
+    model->forgetLibrary();
+    QVERIFY(!m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).isValid());
+    QCOMPARE(model->libraryLocation(), std::nullopt);
+    QCOMPARE(model->libraryName(), std::nullopt);
+    QCOMPARE(model->availableEvents(), QStringList());
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->isScanningLibrary(), false);
+    QVERIFY(model->isSearchingReferenceFolders());
+    QTRY_VERIFY(idle(*model));
+    QCOMPARE(loadedPath(*model), resolved(folder + u"/Interview.mov"_qs));
+    m_fixture->gates.open(JobKind::libraryScan);
+    QTRY_COMPARE(outcomes(settled, JobKind::libraryScan), QList({JobOutcome::dropped}));
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->availableEvents(), QStringList());
+}
+
+void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::newRow("document") << true;
+    QTest::newRow("bare video") << false;
+}
+
+void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents()
+{
+    QFETCH(bool, document);
+    const QString library = makeLibraryWithVideo();
+    const QString own = m_fixture->path(u"own/interview.mov"_qs);
+    QVERIFY(placeVideo(m_video.path(), own));
+    const auto model = m_fixture->makeModel();
+    if (document) {
+        // A document whose set carries the name of the library's video.
+        CommentSource source;
+        source.name = u"interview.MOV"_qs;
+        source.totalFrames = 25;
+        model->setOrigin(ConverterModel::Origin::document);
+        model->setBaseSource(source);
+        model->rebuildSource();
+    } else {
+        model->open({own});
+        QTRY_VERIFY(idle(*model) && model->media());
+        QCOMPARE(model->origin(), ConverterModel::Origin::mediaOnly);
+    }
+    const std::optional<QString> before = loadedPath(*model);
+    model->setMediaNotInLibrary(true);
+
+    model->chooseLibrary(library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    QVERIFY(!model->isLoadingMedia());
+    QCOMPARE(loadedPath(*model), before);
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->eventName(), u"Comments"_qs);
+    QCOMPARE(model->mediaNotInLibrary(), true);
+}
+
+void LibraryScanTest::derivedNames_data()
+{
+    QTest::addColumn<QString>("eventName");
+    QTest::addColumn<QString>("clipSuffix");
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<QString>("effectiveEventName");
+    QTest::addColumn<std::optional<QString>>("suggestedClipName");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("spaces and tabs around the event") << u" \tDay 2  "_qs << u"v2"_qs << true << u"Day 2"_qs
+                                                      << std::optional(u"Interview v2"_qs) << false;
+    QTest::newRow("an event of spaces only") << u"   "_qs << u"v2"_qs << true << u"Comments"_qs
+                                             << std::optional(u"Interview v2"_qs) << false;
+    QTest::newRow("a line break stays") << u"\nDay 2 "_qs << u"v2"_qs << true << u"\nDay 2"_qs
+                                        << std::optional(u"Interview v2"_qs) << false;
+    QTest::newRow("a suffix of spaces only") << u"Day 2"_qs << u"  \n "_qs << true << u"Day 2"_qs
+                                             << std::optional(u"Interview"_qs) << true;
+    QTest::newRow("a suffix with spaces around") << u"Day 2"_qs << u" — Notes "_qs << true << u"Day 2"_qs
+                                                 << std::optional(u"Interview — Notes"_qs) << false;
+    QTest::newRow("no video") << u"Day 2"_qs << u"  "_qs << false << u"Day 2"_qs << std::optional<QString>()
+                              << false;
+}
+
+void LibraryScanTest::derivedNames()
+{
+    QFETCH(QString, eventName);
+    QFETCH(QString, clipSuffix);
+    QFETCH(bool, video);
+    QFETCH(QString, effectiveEventName);
+    QFETCH(std::optional<QString>, suggestedClipName);
+    QFETCH(bool, matches);
+    const auto model = m_fixture->makeModel();
+    QSignalSpy effective(model.get(), &ConverterModel::effectiveEventNameChanged);
+    QSignalSpy clip(model.get(), &ConverterModel::suggestedClipNameChanged);
+    QSignalSpy match(model.get(), &ConverterModel::clipNameMatchesOriginalChanged);
+
+    model->setEventName(eventName);
+    model->setClipSuffix(clipSuffix);
+    if (video) {
+        MediaReference media;
+        media.url = QUrl::fromLocalFile(m_fixture->path(u"Interview.mov"_qs));
+        media.name = u"Interview"_qs;
+        model->setMedia(media);
+    }
+    QCOMPARE(model->effectiveEventName(), effectiveEventName);
+    QCOMPARE(model->suggestedClipName(), suggestedClipName);
+    QCOMPARE(model->clipNameMatchesOriginal(), matches);
+    QCOMPARE(effective.count(), 1);
+    QVERIFY(!clip.isEmpty());
+    QVERIFY(!match.isEmpty());
+}
+
+void LibraryScanTest::aLibraryThatCannotBeListedIsAMiss_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("not readable") << u"unreadable"_qs;
+    QTest::newRow("gone after it was chosen") << u"gone"_qs;
+    QTest::newRow("a file, not a folder") << u"file"_qs;
+    QTest::newRow("a link loop inside") << u"loop"_qs;
+}
+
+void LibraryScanTest::aLibraryThatCannotBeListedIsAMiss()
+{
+    QFETCH(QString, kind);
+    if (kind == u"unreadable" && geteuid() == 0)
+        QSKIP("file permissions do not bind the superuser");
+    const QString library = makeLibraryWithVideo();
+    const auto model = m_fixture->makeModel();
+    model->chooseLibrary(library);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents().size(), 2);
+    if (kind == u"unreadable") {
+        QVERIFY(QFile::setPermissions(library, QFileDevice::Permissions()));
+    } else if (kind == u"gone" || kind == u"file") {
+        QVERIFY(QDir(library).removeRecursively());
+        if (kind == u"file") {
+            QFile file(library);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    } else {
+        // The event is only reachable through links, one of which leads back to the library.
+        QVERIFY(QDir(library).rename(u"EventB"_qs, u".EventB"_qs));
+        QVERIFY(QDir(library + u"/EventA"_qs).removeRecursively());
+        QVERIFY(QFile::link(library, library + u"/Loop"_qs));
+        QVERIFY(QFile::link(library + u"/.EventB"_qs, library + u"/EventB"_qs));
+    }
+
+    openExport(*model);
+    QTRY_VERIFY(idle(*model));
+    if (kind == u"unreadable")
+        QFile::setPermissions(library, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(model->availableEvents(), QStringList());
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->errorMessage(), std::nullopt);
+}
+
+void LibraryScanTest::theStoredBookmarkAtLaunch_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("this system's bookmark") << u"ours"_qs << true;
+    QTest::newRow("another system's bookmark") << u"foreign"_qs << false;
+    QTest::newRow("a library moved since") << u"moved"_qs << false;
+}
+
+void LibraryScanTest::theStoredBookmarkAtLaunch()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, kept);
+    const QString library = makeLibraryWithVideo();
+    QByteArray bytes = Platform::FileBookmark::create(library)->data();
+    if (stored == u"foreign")
+        bytes = QByteArray("bookmark\0\0\0\x04\x10\0\0", 15) + library.toUtf8();
+    if (stored == u"moved")
+        QVERIFY(QDir().rename(library, m_fixture->path(u"Elsewhere.fcpbundle"_qs)));
+    m_fixture->settings().setValue(StoredSettings::finalCutLibraryBookmarkKey, bytes);
+
+    const auto model = m_fixture->makeModel();
+    QCOMPARE(model->libraryLocation(), kept ? std::optional(library) : std::nullopt);
+    QCOMPARE(model->isScanningLibrary(), kept);
+    QTRY_VERIFY(!model->isScanningLibrary());
+    QCOMPARE(model->availableEvents(), kept ? QStringList({u"EventA"_qs, u"EventB"_qs}) : QStringList());
+    // Reading never rewrites or removes the stored value.
+    QCOMPARE(m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).toByteArray(), bytes);
+}
+
+QTEST_MAIN(LibraryScanTest)
+#include "tst_libraryscan.moc"

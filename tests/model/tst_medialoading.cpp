@@ -1,0 +1,350 @@
+#include "importtesting.h"
+#include "mediatesting.h"
+#include "modelfixture.h"
+#include "testvideo.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace MediaTesting;
+using Model::JobKind;
+using Model::MediaRequester;
+using Model::ReplaceQuestion;
+
+namespace {
+
+const QString guessedLength = u"The file doesn't carry the video's duration: the generated timeline runs 168 frames "
+                              u"(last comment + 2s). Give the exact duration for a precise result."_qs;
+
+// The open set as "index frame" pairs, in its order.
+QStringList placed(const ConverterModel &model)
+{
+    QStringList lines;
+    for (const ReviewComment &c : model.source()->comments)
+        lines.append(u"%1 %2"_qs.arg(c.index).arg(c.frame));
+    return lines;
+}
+
+} // namespace
+
+// How a video file becomes the model's video and player: the replace question, the load job
+// with its supersession and cancellation, failures that change nothing but the error text.
+class MediaLoadingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void openingAVideoReReadsTheExport();
+    void mediaPickerLoadsTheFirstVideo();
+    void bareVideoBecomesAnEmptySet();
+    void replaceQuestionForADifferentVideo();
+    void sameFileAgainReplacesThePlayer();
+    void noQuestion_data();
+    void noQuestion();
+    void newerLoadSupersedes();
+    void resetCancelsTheLoad();
+    void failedProbeChangesNothingElse_data();
+    void failedProbeChangesNothingElse();
+
+private:
+    [[nodiscard]] QString video(const QString &name) const { return m_videos.path(name); }
+    /// The CSV fixture with Cut.mov loaded over it.
+    void openExportWithVideo();
+
+    TestVideo::Folder m_videos;
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+};
+
+void MediaLoadingTest::initTestCase()
+{
+    QVERIFY(m_videos.isValid());
+    using TestVideo::VideoOptions;
+    QCOMPARE(m_videos.makeVideos({
+                 {u"Cut.mov"_qs, VideoOptions().withRate(u"25"_qs).withFrames(250).withSize({160, 90})},
+                 {u"Other.mp4"_qs, VideoOptions().withRate(u"30"_qs).withFrames(180).withSize({192, 108}).withTone(
+                                       TestVideo::Tone::none)},
+             }),
+             QString());
+    QCOMPARE(TestVideo::makeAudio(video(u"tone.m4a"_qs), 1.0), QString());
+    QFile text(video(u"notes.mov"_qs));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QVERIFY(text.write("These are notes, not a movie.\n") > 0);
+}
+
+void MediaLoadingTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_model = m_fixture->makeModel();
+}
+
+void MediaLoadingTest::openExportWithVideo()
+{
+    m_model->open({ImportTesting::fixture(u"review.csv"_qs)});
+    m_model->open({video(u"Cut.mov"_qs)});
+    QVERIFY(waitForLoad(*m_model));
+    QCOMPARE(m_model->media()->name, u"Cut"_qs);
+}
+
+void MediaLoadingTest::openingAVideoReReadsTheExport()
+{
+    ConverterModel &model = *m_model;
+    model.open({ImportTesting::fixture(u"review.csv"_qs)});
+    QCOMPARE(model.visibleWarnings(), QStringList{guessedLength});
+    QVERIFY(model.needsImportSettings());
+    // Read at the default 24 fps first.
+    QCOMPARE(placed(model), (QStringList{u"1 24"_qs, u"0 48"_qs, u"3 72"_qs, u"2 108"_qs, u"4 120"_qs}));
+
+    QSignalSpy loading(&model, &ConverterModel::isLoadingMediaChanged);
+    model.open({video(u"Cut.mov"_qs)});
+    QVERIFY(model.isLoadingMedia());
+    QVERIFY(waitForLoad(model));
+    QCOMPARE(loading.size(), 2);
+
+    QCOMPARE(model.media()->name, u"Cut"_qs);
+    QCOMPARE(model.media()->totalFrames, qint64(250));
+    QCOMPARE(model.mediaRequester(), MediaRequester::user);
+    QVERIFY(model.hasVideo());
+    QVERIFY(model.playerController());
+    QCOMPARE(model.playerController()->totalFrames(), qint64(250));
+    QCOMPARE(model.origin(), Model::Origin::commentExport);
+    QVERIFY(!model.locatedEvent());
+    QCOMPARE(placed(model), (QStringList{u"1 25"_qs, u"0 50"_qs, u"3 75"_qs, u"2 112"_qs, u"4 125"_qs}));
+    QCOMPARE(model.source()->totalFrames, qint64(250));
+    QCOMPARE(model.visibleWarnings(), QStringList());
+    QVERIFY(!model.needsImportSettings());
+    QVERIFY(!model.errorMessage());
+}
+
+void MediaLoadingTest::mediaPickerLoadsTheFirstVideo()
+{
+    ConverterModel &model = *m_model;
+    model.setLocatedEvent(u"Day 1"_qs);
+    model.setMediaNotInLibrary(true);
+    model.presentPicker(Model::FilePickerKind::media);
+    QSignalSpy locatedEvent(&model, &ConverterModel::locatedEventChanged);
+    connect(&model, &ConverterModel::isLoadingMediaChanged, this, [&] {
+        // Both are cleared before the load starts.
+        if (model.isLoadingMedia()) {
+            QCOMPARE(locatedEvent.size(), 1);
+            QVERIFY(!model.mediaNotInLibrary());
+        }
+    });
+    model.handlePickedFiles(Model::PickerResult::chosen({video(u"Other.mp4"_qs), video(u"Cut.mov"_qs)}));
+    QVERIFY(model.isLoadingMedia());
+    QVERIFY(waitForLoad(model));
+    QCOMPARE(model.media()->name, u"Other"_qs);
+    QVERIFY(!model.locatedEvent());
+    QVERIFY(!model.mediaNotInLibrary());
+}
+
+void MediaLoadingTest::bareVideoBecomesAnEmptySet()
+{
+    ConverterModel &model = *m_model;
+    QVERIFY(load(model, video(u"Cut.mov"_qs), ReplaceQuestion::ask));
+    QCOMPARE(model.origin(), Model::Origin::mediaOnly);
+    QVERIFY(model.source());
+    const CommentSource &set = *model.source();
+    QCOMPARE(set.name, u"Cut"_qs);
+    QCOMPARE(set.frameRate.framesPerSecond(), Rational(25, 1));
+    QCOMPARE(set.totalFrames, qint64(250));
+    QCOMPARE(set.width, qint64(160));
+    QCOMPARE(set.height, qint64(90));
+    QVERIFY(set.comments.isEmpty());
+
+    // What the writers get of it: every field, the audio ones widened.
+    const ExportMedia exported = Model::exportMedia(*model.media());
+    QCOMPARE(exported.url, QUrl::fromLocalFile(video(u"Cut.mov"_qs)));
+    QCOMPARE(exported.name, u"Cut"_qs);
+    QCOMPARE(exported.totalFrames, qint64(250));
+    QCOMPARE(exported.width, qint64(160));
+    QVERIFY(exported.hasAudio);
+    QCOMPARE(exported.audioChannels, qint64(2));
+    QCOMPARE(exported.audioRate, qint64(48000));
+}
+
+void MediaLoadingTest::replaceQuestionForADifferentVideo()
+{
+    openExportWithVideo();
+    ConverterModel &model = *m_model;
+    const QPointer<VideoPlayerController> player = model.playerController();
+    QSignalSpy loading(&model, &ConverterModel::isLoadingMediaChanged);
+    QSignalSpy players(&model, &ConverterModel::playerControllerChanged);
+
+    model.open({video(u"Other.mp4"_qs)});
+    QCOMPARE(model.pendingMediaReplacement(), video(u"Other.mp4"_qs));
+    QCOMPARE(model.media()->name, u"Cut"_qs);
+    QCOMPARE(model.playerController(), player.data());
+    QVERIFY(!model.jobs().isRunning(JobKind::mediaLoad));
+    QCOMPARE(loading.size(), 0);
+    QCOMPARE(players.size(), 0);
+
+    // A second question for another file overwrites the first; Cancel loads nothing.
+    model.open({video(u"tone.m4a"_qs)});
+    QCOMPARE(model.pendingMediaReplacement(), video(u"tone.m4a"_qs));
+    model.answerMediaReplacement(Model::MediaReplacementAnswer::cancel);
+    QVERIFY(!model.pendingMediaReplacement());
+    QVERIFY(!model.isLoadingMedia());
+
+    // Replace loads without asking again.
+    model.open({video(u"Other.mp4"_qs)});
+    model.answerMediaReplacement(Model::MediaReplacementAnswer::replace);
+    QVERIFY(!model.pendingMediaReplacement());
+    QVERIFY(model.isLoadingMedia());
+    QVERIFY(waitForLoad(model));
+    QCOMPARE(model.media()->name, u"Other"_qs);
+    QCOMPARE(model.mediaRequester(), MediaRequester::user);
+    QVERIFY(!player || player->isInvalidated());
+    // The comments keep their indexes and move to the new rate.
+    QCOMPARE(placed(model), (QStringList{u"1 30"_qs, u"0 60"_qs, u"3 90"_qs, u"2 132"_qs, u"4 150"_qs}));
+}
+
+void MediaLoadingTest::sameFileAgainReplacesThePlayer()
+{
+    openExportWithVideo();
+    ConverterModel &model = *m_model;
+    const QPointer<VideoPlayerController> old = model.playerController();
+    QSignalSpy invalidated(old.data(), &VideoPlayerController::isInvalidatedChanged);
+    QSignalSpy media(&model, &ConverterModel::mediaChanged);
+
+    model.open({video(u"Cut.mov"_qs)});
+    QVERIFY(!model.pendingMediaReplacement());
+    QVERIFY(waitForLoad(model));
+    QVERIFY(model.playerController());
+    QVERIFY(model.playerController() != old.data());
+    QCOMPARE(invalidated.size(), 1);
+    // The same probe result is no change of the video.
+    QCOMPARE(media.size(), 0);
+    QTRY_VERIFY(!old);
+    QCOMPARE(invalidated.size(), 1);
+}
+
+void MediaLoadingTest::noQuestion_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("empty set (a bare video)") << u"bare"_qs << true;
+    QTest::newRow("no set (a failed re-read)") << u"failed re-read"_qs << true;
+    QTest::newRow("comments, question off") << u"comments"_qs << false;
+}
+
+void MediaLoadingTest::noQuestion()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, asks);
+    const ReplaceQuestion question = asks ? ReplaceQuestion::ask : ReplaceQuestion::skip;
+    ConverterModel &model = *m_model;
+    if (situation == u"bare") {
+        QVERIFY(load(model, video(u"Cut.mov"_qs)));
+    } else {
+        openExportWithVideo();
+        if (situation == u"failed re-read") {
+            model.setCsvColumnMapping(ImportTesting::columns(u"Missing"_qs, u"Comment"_qs));
+            QVERIFY(!model.source());
+        }
+    }
+    model.loadMedia(video(u"Other.mp4"_qs), std::nullopt, question, MediaRequester::user);
+    QVERIFY(!model.pendingMediaReplacement());
+    QVERIFY(waitForLoad(model));
+    QCOMPARE(model.media()->name, u"Other"_qs);
+}
+
+void MediaLoadingTest::newerLoadSupersedes()
+{
+    ConverterModel &model = *m_model;
+    m_fixture->gates.close(JobKind::mediaLoad);
+    QSignalSpy loading(&model, &ConverterModel::isLoadingMediaChanged);
+    QSignalSpy settled(&model.jobs(), &Model::Jobs::settled);
+    model.loadMedia(video(u"Cut.mov"_qs), std::nullopt, ReplaceQuestion::ask, MediaRequester::lookup);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->gates.held(JobKind::mediaLoad), 1, waitMs);
+    QCOMPARE(model.runningMediaLoad(), MediaRequester::lookup);
+
+    model.loadMedia(video(u"Other.mp4"_qs), u"Day 2"_qs, ReplaceQuestion::ask, MediaRequester::user);
+    QCOMPARE(model.runningMediaLoad(), MediaRequester::user);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->gates.held(JobKind::mediaLoad), 2, waitMs);
+    m_fixture->gates.open(JobKind::mediaLoad);
+    QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 2, waitMs);
+
+    // The flag went up once and down once, when the newer load ended.
+    QCOMPARE(loading.size(), 2);
+    QVERIFY(!model.isLoadingMedia());
+    QVERIFY(!model.runningMediaLoad());
+    QCOMPARE(model.media()->name, u"Other"_qs);
+    QCOMPARE(model.mediaRequester(), MediaRequester::user);
+    QCOMPARE(model.locatedEvent(), u"Day 2"_qs);
+    QCOMPARE(model.source()->name, u"Other"_qs);
+}
+
+void MediaLoadingTest::resetCancelsTheLoad()
+{
+    ConverterModel &model = *m_model;
+    model.open({ImportTesting::fixture(u"review.csv"_qs)});
+    m_fixture->gates.close(JobKind::mediaLoad);
+    QSignalSpy settled(&model.jobs(), &Model::Jobs::settled);
+    model.open({video(u"Cut.mov"_qs)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->gates.held(JobKind::mediaLoad), 1, waitMs);
+
+    model.resetDocument();
+    QVERIFY(!model.isLoadingMedia());
+    m_fixture->gates.open(JobKind::mediaLoad);
+    QVERIFY(settled.wait(waitMs));
+    QCOMPARE(settled.at(0).at(1).value<Model::JobOutcome>(), Model::JobOutcome::dropped);
+    QVERIFY(!model.media());
+    QVERIFY(!model.playerController());
+    QVERIFY(!model.source());
+    QCOMPARE(model.origin(), Model::Origin::empty);
+}
+
+void MediaLoadingTest::failedProbeChangesNothingElse_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const QStringList situations{u"nothing open"_qs, u"export open"_qs, u"export with video"_qs};
+    for (const QString &situation : situations) {
+        QTest::addRow("%s, text named .mov", qPrintable(situation))
+            << situation << u"notes.mov"_qs << u"notes.mov can't be read: "_qs;
+        QTest::addRow("%s, audio only", qPrintable(situation))
+            << situation << u"tone.m4a"_qs << u"tone.m4a has no readable video track."_qs;
+        QTest::addRow("%s, missing", qPrintable(situation))
+            << situation << u"gone.mov"_qs << u"gone.mov can't be read: "_qs;
+    }
+}
+
+void MediaLoadingTest::failedProbeChangesNothingElse()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    ConverterModel &model = *m_model;
+    if (situation == u"export open")
+        model.open({ImportTesting::fixture(u"review.csv"_qs)});
+    else if (situation == u"export with video")
+        openExportWithVideo();
+    const std::optional<MediaReference> media = model.media();
+    const QPointer<VideoPlayerController> player = model.playerController();
+    const std::optional<CommentSource> source = model.source();
+    const Model::Origin origin = model.origin();
+    QSignalSpy sourceChanged(&model, &ConverterModel::sourceChanged);
+    QSignalSpy players(&model, &ConverterModel::playerControllerChanged);
+
+    model.loadMedia(video(file), std::nullopt, ReplaceQuestion::skip, MediaRequester::user);
+    QVERIFY(waitForLoad(model));
+
+    QVERIFY(model.errorMessage());
+    QVERIFY2(model.errorMessage()->startsWith(message), qPrintable(*model.errorMessage()));
+    QCOMPARE(model.media(), media);
+    QCOMPARE(model.playerController(), player.data());
+    QVERIFY(!player || !player->isInvalidated());
+    QCOMPARE(players.size(), 0);
+    QCOMPARE(model.origin(), origin);
+    QCOMPARE(model.source(), source);
+    QCOMPARE(sourceChanged.size(), 0);
+}
+
+QTEST_MAIN(MediaLoadingTest)
+#include "tst_medialoading.moc"
