@@ -134,6 +134,7 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview_data()
     QTest::addColumn<QString>("then");
     QTest::newRow("reset") << u"reset"_qs;
     QTest::newRow("another export opened") << u"export"_qs;
+    QTest::newRow("a document opened") << u"document"_qs;
     QTest::newRow("another reply, merged") << u"reply"_qs;
     QTest::newRow("another reply without comments") << u"empty reply"_qs;
 }
@@ -154,7 +155,11 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview()
         model.markSaved();
         openProject(*m_fixture, model);
     }
-    else if (then == u"reply")
+    else if (then == u"document") {
+        model.markSaved();
+        model.open({writeFile(*m_fixture, u"Other.vellumar"_qs, reply(std::nullopt, {{5, u"Ana"_qs}}).encoded())});
+        QTRY_COMPARE(model.origin(), ConverterModel::Origin::document);
+    } else if (then == u"reply")
         importReply(reply(3, {{20, u"Zoe"_qs}}), u"Spot_R03_Zoe.vellumarreview"_qs);
     else
         importReply(reply(3, {}), u"Spot_R03_Zoe.vellumarreview"_qs);

@@ -61,6 +61,7 @@ private slots:
     void numbering_data();
     void numbering();
     void legacyFloorNamesThePage();
+    void onlyAWrittenPageRecordsItsRound();
     void reissuedRoundReplacesItsEntry();
     void recordedNotes_data();
     void recordedNotes();
@@ -129,12 +130,63 @@ void WebReviewRoundsTest::numbering()
 
 void WebReviewRoundsTest::legacyFloorNamesThePage()
 {
-    m_model->setLegacyWebReviewRoundFloor(3);
-    const std::optional<Model::WebReviewPage> page = m_model->makeWebReviewPage();
-    QVERIFY(page);
-    QCOMPARE(page->round, 4);
-    QCOMPARE(page->fileName, u"Spot_R04_Review"_qs);
-    QCOMPARE(embeddedProject(page->html).value(u"roundNumber"_qs).toInteger(), 4);
+    // An older document that kept only a count of its pages.
+    VellumarDocument document;
+    document.name = u"Interview.mov"_qs;
+    document.totalFrames = 100;
+    document.webReviewRoundsGenerated = 3;
+    document.comments = {{}};
+    const QString path = writeFile(*m_fixture, u"Interview.vellumar"_qs, document.encoded());
+    m_model->markSaved();
+    m_model->open({path});
+    QTRY_COMPARE(m_model->origin(), ConverterModel::Origin::document);
+    QCOMPARE(m_model->webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(m_model->nextWebReviewRound(), 4);
+    const std::optional<Model::Export> exported = m_model->makeWebReviewExport();
+    QVERIFY(exported);
+    QCOMPARE(exported->name, u"Interview_R04_Review"_qs);
+    QCOMPARE(exported->document.round(), 4);
+    QCOMPARE(exported->type.suffix, u"html"_qs);
+    QCOMPARE(exported->message, u"A page a client can comment on \u2014 no Vellumar install required."_qs);
+    QCOMPARE(embeddedProject(exported->document.fileData()).value(u"roundNumber"_qs).toInteger(), 4);
+}
+
+void WebReviewRoundsTest::onlyAWrittenPageRecordsItsRound()
+{
+    ConverterModel &model = *m_model;
+    ScriptedDialogs &dialogs = m_fixture->dialogs;
+    model.setWebReviewRoundOverride(2);
+    model.setWebReviewRoundNote(u"second look"_qs);
+
+    dialogs.queueSaveAnswer(std::nullopt);
+    model.exportCurrentTab();
+    QTRY_COMPARE(dialogs.saveRequests.size(), 1);
+    QTRY_VERIFY(!model.isExporting());
+    QCOMPARE(dialogs.saveRequests.first().proposedName, u"Spot_R02_Review"_qs);
+    QCOMPARE(model.webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(model.webReviewRoundOverride(), 2);
+    QCOMPARE(model.webReviewRoundNote(), u"second look"_qs);
+    QVERIFY(!model.hasUnsavedChanges());
+
+    const QString path = m_fixture->path(u"Spot_R02_Review.html"_qs);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    dialogs.queueSaveAnswer(path);
+    model.exportCurrentTab();
+    QTRY_COMPARE(model.webReviewRounds().size(), 1);
+    const Round recorded = model.webReviewRounds().first();
+    QCOMPARE(recorded.number, 2);
+    QCOMPARE(recorded.note, u"second look"_qs);
+    const std::optional<QDateTime> at = Model::parseISOTimestamp(recorded.generatedAt);
+    QVERIFY(at && *at >= before && *at <= QDateTime::currentDateTimeUtc());
+    QCOMPARE(model.webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model.webReviewRoundNote(), QString());
+    QVERIFY(model.hasUnsavedChanges());
+    // The page was on disk before it was opened for a look.
+    QCOMPARE(m_fixture->workspace.opened, QStringList{path});
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(embeddedProject(page.readAll()).value(u"roundNumber"_qs).toInteger(), 2);
+    QCOMPARE(model.makeWebReviewExport()->name, u"Spot_R03_Review"_qs);
 }
 
 void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
