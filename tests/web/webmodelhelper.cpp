@@ -101,6 +101,7 @@ int mergeReply(ModelFixture &fixture, const QString &documentPath, const QString
     const std::optional<QString> status = model->statusMessage();
     const std::optional<QString> error = model->errorMessage();
     model->undoStack()->undo();
+    model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
     const std::optional<Model::Export> next = model->makeWebReviewExport();
     print({{u"merged"_qs, merged},
            {u"notice"_qs, optionalText(notice)},
