@@ -36,6 +36,8 @@ private:
 
 void LayersTest::init()
 {
+    // The model goes first: its jobs may still pass the old fixture's gates.
+    m_model.reset();
     m_fixture = std::make_unique<ModelFixture>();
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
