@@ -8,6 +8,7 @@
 #include "model/modelstate.h"
 #include "model/modeltypes.h"
 #include "model/seams.h"
+#include "model/webreviewrounds.h"
 #include "platform/settingsstore.h"
 
 #include <QDateTime>
@@ -186,6 +187,10 @@ class ConverterModel final : public QObject
     Q_PROPERTY(QList<qint64> availableReviewRounds READ availableReviewRounds NOTIFY availableReviewRoundsChanged)
     Q_PROPERTY(std::optional<qint64> draftFrame READ draftFrame NOTIFY draftFrameChanged)
     Q_PROPERTY(bool canCommitCommentDraft READ canCommitCommentDraft NOTIFY canCommitCommentDraftChanged)
+    Q_PROPERTY(std::optional<QUrl> webReviewDownloadURL READ webReviewDownloadURL NOTIFY webReviewDownloadURLChanged)
+    Q_PROPERTY(bool hasValidDownloadLink READ hasValidDownloadLink NOTIFY hasValidDownloadLinkChanged)
+    Q_PROPERTY(bool hasValidVimeoLink READ hasValidVimeoLink NOTIFY hasValidVimeoLinkChanged)
+    Q_PROPERTY(QString webReviewLinkPrompt READ webReviewLinkPrompt NOTIFY webReviewLinkPromptChanged)
 
 public:
     using Origin = Model::Origin;
@@ -550,14 +555,8 @@ public:
     /// Builds the report for an export, then calls `completion` with its bytes (none without
     /// a report) and its file name; never calls it without an input or while a build runs.
     void buildReportForExport(std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion);
-    [[nodiscard]] bool hasValidDownloadLink() const;
-    [[nodiscard]] bool hasValidVimeoLink() const;
-    /// What the web review tab asks for while the link of its mode is unusable.
-    [[nodiscard]] QString webReviewLinkPrompt() const;
     /// The web page of the next (or the chosen) round; none without a set or a usable link.
     [[nodiscard]] std::optional<Model::Export> makeWebReviewExport() const;
-    /// Logs the round as generated at the time; called only once its page was written.
-    void recordWebReviewRound(qint64 round, const QDateTime &date);
     /// Reads the imported comment export again with the current reading settings.
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
@@ -656,6 +655,39 @@ public:
     void deleteComment(const ReviewComment &comment);
     void requestDeleteShownComments();
     void deleteShownComments();
+
+    // Web review rounds and replies.
+    /// 1 + the largest round of the log, of the comments and the legacy floor, each counted
+    /// only within the accepted round range.
+    [[nodiscard]] qint64 nextWebReviewRound() const;
+    /// The round the next page is built for: the override, else the next round.
+    [[nodiscard]] qint64 webReviewPageRound() const;
+    /// The typed download link when it is an http or https address with a host.
+    [[nodiscard]] std::optional<QUrl> webReviewDownloadURL() const;
+    [[nodiscard]] bool hasValidDownloadLink() const;
+    [[nodiscard]] bool hasValidVimeoLink() const;
+    /// What the link mode asks for while its link is unusable.
+    [[nodiscard]] QString webReviewLinkPrompt() const;
+    /// The page of the next round for the included comments; none without a set or without the
+    /// address the video mode needs. Records nothing.
+    [[nodiscard]] std::optional<Model::WebReviewPage> makeWebReviewPage() const;
+    /// Logs round `number` as written at `time`, with the note as typed; clears the note and
+    /// the override and marks the review until the next save (undo never takes it back).
+    void recordWebReviewRound(qint64 number, const QDateTime &time);
+    /// "Round N", then " — " and its date, then " — " and its note, when known.
+    [[nodiscard]] QString reviewRoundTitle(qint64 number) const;
+    [[nodiscard]] Model::WebReviewRounds allReviewRounds() const;
+    [[nodiscard]] qint64 commentCount(qint64 round) const;
+    /// The ISO 8601 time as a medium date and short time of the model's locale and zone.
+    [[nodiscard]] std::optional<QString> displayTimestamp(const QString &iso8601) const;
+    /// Reads a reply and merges it, or holds it for the repeated-round question; failures go to
+    /// the error text and leave the review as it was.
+    void importWebReviewReply(const QString &path);
+    /// The round and the commenter that the reply repeats, when one of its commenters already
+    /// has comments of its round.
+    [[nodiscard]] std::optional<Model::RepeatedRound> duplicateRoundImport(const VellumarDocument &reply) const;
+    /// Adds the reply's comments as one undoable step, with a notice and any warning.
+    void mergeWebReviewReply(const VellumarDocument &reply);
 
 signals:
     // Review identity.
@@ -789,6 +821,10 @@ signals:
     void availableReviewRoundsChanged();
     void draftFrameChanged();
     void canCommitCommentDraftChanged();
+    void webReviewDownloadURLChanged();
+    void hasValidDownloadLinkChanged();
+    void hasValidVimeoLinkChanged();
+    void webReviewLinkPromptChanged();
 
 private:
     enum class Notify { onChange, always };

@@ -101,6 +101,8 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
                                         const std::optional<CommentParser::CSVColumnMapping> &mapping)
 {
     dropHeldCSVExport();
+    // A reply held for the repeated-round question belongs to the review being replaced.
+    setPendingWebReviewImport(std::nullopt);
     // Recorded first, so that the re-reads below already give the comments their ids.
     m_state.keptCommentIDs.clear();
     keepCommentIDs(source, m_state.keptCommentIDs);

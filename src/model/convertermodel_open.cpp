@@ -39,7 +39,7 @@ void ConverterModel::openInOrder(QStringList paths)
         loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case OpenTarget::webReviewReply:
-        // Replies are not opened here yet.
+        importWebReviewReply(path);
         break;
     }
     next(*this);

@@ -36,6 +36,8 @@ private:
 
 void LayersTest::init()
 {
+    // The model goes first: its jobs may still pass the old fixture's gates.
+    m_model.reset();
     m_fixture = std::make_unique<ModelFixture>();
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
@@ -274,6 +276,22 @@ void LayersTest::staleRowsBringNothingBack()
 
 namespace {
 
+/// A reply of one or two comments, some of whose frames lie outside the video.
+VellumarDocument randomReply(QRandomGenerator &random)
+{
+    VellumarDocument reply;
+    reply.name = u"layered_review.csv"_qs;
+    reply.roundNumber = random.bounded(1, 4);
+    for (int i = random.bounded(1, 3); i > 0; --i) {
+        VellumarDocument::StoredComment comment;
+        comment.frame = random.bounded(-20, 400);
+        comment.text = u"reply"_qs;
+        comment.commenter = random.bounded(2) ? u"Zoe"_qs : u"Yao"_qs;
+        reply.comments.append(comment);
+    }
+    return reply;
+}
+
 /// What a saved document would hold: the comments as shown, without the exclusions.
 QList<ReviewComment> savedComments(const ConverterModel &model)
 {
@@ -306,12 +324,14 @@ void LayersTest::randomEditSequences()
         // step has cut that position off.
         QList<ReviewComment> lastSaved = imported.comments;
         int savedIndex = 0;
+        // A round recorded since the last save marks the review, whatever undo does.
+        bool recorded = false;
 
         for (int step = 0; step < 40; ++step) {
             const QString where = u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step);
             const QList<ReviewComment> shown = m_model->visibleComments();
             const int indexBefore = m_model->undoStack()->index();
-            const int kind = random.bounded(11);
+            const int kind = random.bounded(13);
             if (kind == 0) {
                 addComment(*m_model, random.bounded(200), u"new %1"_qs.arg(step));
             } else if (kind == 1 && !shown.isEmpty()) {
@@ -333,11 +353,19 @@ void LayersTest::randomEditSequences()
                 m_model->setIncluded(random.bounded(2) == 0, pick(shown));
             } else if (kind == 6) {
                 random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
+            } else if (kind == 11) {
+                m_model->mergeWebReviewReply(randomReply(random));
+            } else if (kind == 12) {
+                if (random.bounded(3) == 0) {
+                    m_model->recordWebReviewRound(m_model->webReviewPageRound(), QDateTime::currentDateTimeUtc());
+                    recorded = true;
+                }
             } else if (kind == 7 || kind == 8) {
                 m_model->undoStack()->undo();
             } else if (kind == 9) {
                 m_model->undoStack()->redo();
-            } else {
+            } else if (kind == 10) {
+                recorded = false;
                 std::optional<bool> written;
                 m_model->save([&written](bool ok) { written = ok; });
                 QVERIFY2(written == true, qPrintable(where));
@@ -347,11 +375,15 @@ void LayersTest::randomEditSequences()
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 QCOMPARE(VellumarDocument::decode(file.readAll()).comments.size(), lastSaved.size());
             }
-            if (kind < 7 && indexBefore < savedIndex && m_model->undoStack()->index() != indexBefore)
-                savedIndex = -1;
+            if (kind < 7 || kind == 11) {
+                if (indexBefore < savedIndex && m_model->undoStack()->index() != indexBefore)
+                    savedIndex = -1;
+            }
             if (savedComments(*m_model) != lastSaved)
                 QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(where));
-            if (m_model->undoStack()->index() == savedIndex)
+            if (recorded)
+                QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(where));
+            else if (m_model->undoStack()->index() == savedIndex)
                 QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(where));
             for (const qint64 index : m_model->excluded())
                 QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(where));
@@ -360,11 +392,15 @@ void LayersTest::randomEditSequences()
         const Model::CommentLayers end = m_model->commentLayers();
         const std::optional<CommentSource> endSource = m_model->source();
         const int endIndex = m_model->undoStack()->index();
+        const Model::WebReviewRounds log = m_model->webReviewRounds();
         m_model->undoStack()->setIndex(0);
+        QVERIFY2(m_model->webReviewRounds() == log, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
         QVERIFY(m_model->baseSource() == imported);
-        if (savedIndex == 0)
+        if (recorded)
+            QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        else if (savedIndex == 0)
             QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         m_model->undoStack()->setIndex(endIndex);
         QVERIFY2(m_model->commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));

@@ -10,5 +10,6 @@ import "./scenes/display.mjs";
 import "./scenes/safety.mjs";
 import "./scenes/players.mjs";
 import "./scenes/video.mjs";
+import "./scenes/roundtrip.mjs";
 
 after(endScenes);

@@ -30,6 +30,14 @@ function runHelper(args) {
   return execFileSync(helper, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
 }
 
+function runModelHelper(args) {
+  const modelHelper = process.env.VELLUMAR_MODEL_HELPER;
+  if (!modelHelper) {
+    throw new Error("VELLUMAR_MODEL_HELPER is not set: run these tests through ctest");
+  }
+  return execFileSync(modelHelper, args, { encoding: "utf8", stdio: ["ignore", "pipe", "inherit"] });
+}
+
 // What a page shows unless a test says otherwise: a 25 fps set at round 3 for a local file.
 const defaultDescription = {
   name: "Interview.mov",
@@ -64,6 +72,19 @@ export function applicationTimecodes(numerator, denominator, frames) {
 // A reply file as the application's own reader sees it.
 export function readReply(replyPath) {
   return JSON.parse(runHelper(["reply", replyPath]));
+}
+
+// The application's model exports the round 1 page of the CSV fixture for a local file and
+// saves the document, both into the folder.
+export function exportRound(folder) {
+  const exported = JSON.parse(runModelHelper(["export", folder]));
+  return { ...exported, pageURL: pathToFileURL(exported.page).href };
+}
+
+// The model opens the saved document, imports the reply and reports what it merged, what it
+// said, what one undo leaves and how the next page would be named.
+export function mergeReply(documentPath, replyPath) {
+  return JSON.parse(runModelHelper(["merge", documentPath, replyPath]));
 }
 
 // A few seconds of testsrc2 at 25 fps in WebM, which every chromium build plays.
