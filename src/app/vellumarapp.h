@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menucommands.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
@@ -19,12 +20,22 @@ class VellumarApp final : public QObject
     Q_OBJECT
 
 public:
+    /// Addresses the build is configured with; all empty by default.
+    struct Distribution {
+        QUrl updateFeed;
+        QString feedbackRecipient;
+        QUrl publisher;
+        [[nodiscard]] static Distribution fromBuild();
+    };
+
     /// How the application saves and ends; tests replace both.
     struct Hooks {
         /// Saves the open review of this model. The default is the model's own save.
         std::function<void(ConverterModel &, std::function<void(bool)>)> save;
         /// Ends the process. The default leaves the event loop.
         std::function<void()> quit;
+        /// The update feed, feedback recipient and publisher address; the build's by default.
+        std::optional<Distribution> distribution;
     };
 
     /// The model reads its settings here and starts its library lookup in the background.
@@ -36,7 +47,8 @@ public:
     /// The build number given at configure time, "?" when none was.
     [[nodiscard]] static QString buildNumber();
 
-    /// Opens the Welcome window, the only window of a launch.
+    /// Opens the Welcome window, the only window of a launch, then runs the launch's update
+    /// check when automatic checks are on.
     void start();
 
     /// Quits, asking first when unsaved comments would be lost. A request while the question
@@ -47,6 +59,8 @@ public:
 
     [[nodiscard]] ConverterModel &model() { return *m_model; }
     [[nodiscard]] WindowRegistry &windows() { return *m_windows; }
+    [[nodiscard]] Platform::Updater &updater() { return *m_updater; }
+    [[nodiscard]] MenuCommands &commands() { return *m_commands; }
 
 private:
     /// The desktop is ending the session: ask, when it lets us, as for any quit.
@@ -62,6 +76,8 @@ private:
     Hooks m_hooks;
     std::unique_ptr<ConverterModel> m_model;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<Platform::Updater> m_updater;
+    std::unique_ptr<MenuCommands> m_commands;
     QPointer<QWidget> m_quitQuestion;
     bool m_isHandlingTermination = false;
 };
