@@ -5,6 +5,7 @@
 
 #include "modelfixture.h"
 #include "model/convertermodel.h"
+#include "window/documentwindow.h"
 #include "window/savequestion.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace WindowTesting {
 
@@ -39,6 +41,19 @@ inline void editReview(ConverterModel &model)
 inline void saveReview(ConverterModel &model, std::function<void(bool)> done)
 {
     model.save(std::move(done));
+}
+
+/// A Document window on the model that saves through the model, shown and exposed; null when
+/// it does not come up.
+inline std::unique_ptr<Window::DocumentWindow> showDocumentWindow(ConverterModel &model,
+                                                                  Window::TabSizingMemory &memory)
+{
+    auto window = std::make_unique<Window::DocumentWindow>(
+        model, [&model](std::function<void(bool)> done) { saveReview(model, std::move(done)); }, memory);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
 }
 
 /// The save question shown on (or, without a window, over) the application, if one is up.
