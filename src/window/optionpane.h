@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces every export pane is built from, so that all panes share one look: untitled
+// The building blocks of every export pane, so that all panes share one look: untitled
 // sections of two-column rows (a right-aligned label beside a fixed-width control cell), the
 // Include row, picker items from an enumeration, and the orange footer warning.
 
