@@ -181,6 +181,7 @@ void CommentListModel::followShownComments()
     for (auto it = removals.crbegin(); it != removals.crend(); ++it) {
         beginRemoveRows({}, it->first, it->second);
         m_rows.remove(it->first, it->second - it->first + 1);
+        rebuildRowIndex();
         endRemoveRows();
     }
     // After the removals the rows are the kept ones in order; each run goes in at its final place.
@@ -189,9 +190,10 @@ void CommentListModel::followShownComments()
         m_rows.insert(first, last - first + 1, ReviewComment());
         for (int row = first; row <= last; ++row)
             m_rows[row] = next[row];
+        // Views look rows up by id while they hear of the insertion.
+        rebuildRowIndex();
         endInsertRows();
     }
-    rebuildRowIndex();
 
     // Kept rows whose comment was edited.
     for (qsizetype row = 0; row < next.size(); ++row) {

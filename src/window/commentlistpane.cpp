@@ -91,6 +91,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     buttonRow->setSpacing(12);
     auto *load = new QPushButton(tr("Load Comments…"), buttons);
     m_addComment->setParent(buttons);
+    m_addComment->setObjectName(QStringLiteral("addComment"));
     buttonRow->addWidget(m_addComment);
     buttonRow->addWidget(load);
     connect(m_addComment, &QPushButton::clicked, &m_model, &ConverterModel::beginNewComment);

@@ -21,6 +21,11 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
 {
     setObjectName(QStringLiteral("commentList"));
     setAccessibleName(tr("Comments"));
+    // While rows come and go the base view moves a removed current row's selection to a
+    // neighbour; a filter must not move the model's selection (nor the player), so selection
+    // changes in that time stay in the view and are undone once the rows are settled.
+    for (auto changing : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
+        connect(m_rows, changing, this, [this] { m_showingModelSelection = true; });
     setModel(m_rows);
     setItemDelegate(new CommentRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,7 +46,11 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
         verticalScrollBar()->setValue(m_scrollBeforeReset);
         showModelSelection(false);
     });
-    connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { showModelSelection(false); });
+    for (auto changed : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_rows, changed, this, [this] {
+            m_showingModelSelection = false;
+            showModelSelection(false);
+        });
     showModelSelection(true);
 }
 

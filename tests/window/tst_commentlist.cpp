@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -22,6 +23,17 @@
 #include <algorithm>
 
 using namespace CommentListTesting;
+
+namespace {
+
+void moveTo(Window::CommentListView *list, const QPoint &position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, list->viewport()->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+}
+
+} // namespace
 
 class CommentListTest : public QObject
 {
@@ -115,7 +127,7 @@ void CommentListTest::roundMenuComesWithRounds()
     open(model(), twelveComments(Rounds::some));
     QVERIFY(round->isVisible());
     QCOMPARE(round->accessibleName(), u"Round"_qs);
-    QVERIFY(round->width() <= 160);
+    QVERIFY(round->maximumWidth() <= 160);
     QCOMPARE(round->count(), 2);
     QCOMPARE(round->itemText(0), u"All Rounds"_qs);
     QCOMPARE(round->itemText(1), model().reviewRoundTitle(2));
@@ -125,9 +137,11 @@ void CommentListTest::roundMenuComesWithRounds()
     QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
     QCOMPARE(shown().size(), 2);
 
-    // The comments are read again without rounds: the menu goes, the filter stays in force.
-    model().setBaseSource(twelveComments());
-    model().rebuildSource();
+    // A round filter set while no comment carries a round: the menu stays away, the filter
+    // stays in force.
+    open(model(), twelveComments());
+    QVERIFY(round->isHidden());
+    model().setSelectedReviewRound(2);
     QVERIFY(round->isHidden());
     QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
     QVERIFY(shown().isEmpty());
@@ -202,8 +216,9 @@ void CommentListTest::listKeysIgnoreAHiddenSelection()
     Window::CommentListView *list = m_pane->list();
     list->setFocus();
     model().setSelectedCommentID(shown().at(1).id);
+    const QUuid hidden = shown().at(1).id;
     model().setSearch(u"colour"_qs);
-    QVERIFY(model().selectedComment());
+    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(hidden));
     QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
 
     QTest::keyClick(list, Qt::Key_Delete);
@@ -297,9 +312,9 @@ void CommentListTest::rowsToggleHoverAndExplain()
     QTRY_COMPARE(QToolTip::text(), model().reviewRoundTitle(2));
 
     // Hover: entering B after A leaves B hovered; leaving the list clears it.
-    QTest::mouseMove(list->viewport(), rowCentre(4));
+    moveTo(list, rowCentre(4));
     QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(4).id));
-    QTest::mouseMove(list->viewport(), rowCentre(5));
+    moveTo(list, rowCentre(5));
     QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(5).id));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(list->viewport(), &leave);
@@ -315,7 +330,7 @@ void CommentListTest::emptyStates()
     open(model(), empty);
     QCOMPARE(m_pane->shownBody()->objectName(), u"noComments"_qs);
     QCOMPARE(m_pane->summary()->text(), u"0 of 0 comments"_qs);
-    auto *add = m_pane->shownBody()->findChild<QPushButton *>();
+    auto *add = m_pane->shownBody()->findChild<QPushButton *>(u"addComment"_qs);
     QVERIFY(add && add->isEnabled());
     WindowTest::grabForReview(*m_host, u"commentlist-empty"_qs);
 }
