@@ -30,6 +30,21 @@ bool keptInOrder(const QList<ReviewComment> &from, const QList<ReviewComment> &t
     return true;
 }
 
+/// The runs of consecutive rows whose comment the other list lacks, as first and last row.
+QList<std::pair<int, int>> runsMissingFrom(const QList<ReviewComment> &rows, const QSet<QUuid> &otherIds)
+{
+    QList<std::pair<int, int>> runs;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (otherIds.contains(rows[row].id))
+            continue;
+        if (!runs.isEmpty() && runs.last().second == row - 1)
+            runs.last().second = int(row);
+        else
+            runs.append({int(row), int(row)});
+    }
+    return runs;
+}
+
 } // namespace
 
 CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
@@ -152,24 +167,8 @@ void CommentListModel::followShownComments()
     }
 
     // Runs to remove (from the end, so earlier rows keep their numbers) and to insert.
-    QList<std::pair<int, int>> removals;
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (nextIds.contains(m_rows[row].id))
-            continue;
-        if (!removals.isEmpty() && removals.last().second == row - 1)
-            removals.last().second = int(row);
-        else
-            removals.append({int(row), int(row)});
-    }
-    QList<std::pair<int, int>> insertions;
-    for (qsizetype row = 0; row < next.size(); ++row) {
-        if (oldIds.contains(next[row].id))
-            continue;
-        if (!insertions.isEmpty() && insertions.last().second == row - 1)
-            insertions.last().second = int(row);
-        else
-            insertions.append({int(row), int(row)});
-    }
+    const QList<std::pair<int, int>> removals = runsMissingFrom(m_rows, nextIds);
+    const QList<std::pair<int, int>> insertions = runsMissingFrom(next, oldIds);
     if (removals.size() + insertions.size() > maxFineRuns) {
         beginResetModel();
         m_rows = next;
