@@ -13,28 +13,11 @@
 #define VELLUMAR_BUILD_NUMBER ""
 #endif
 
-namespace {
-
-/// The model's save: to the document file, else through the save dialog.
-template<typename DocumentModel>
-void saveWithModel(DocumentModel &model, std::function<void(bool)> done)
-{
-    if constexpr (requires { model.save(done); }) {
-        model.save(std::move(done));
-    } else {
-        // A model without document saving cannot keep the comments: say so, and stay.
-        model.setErrorMessage(VellumarApp::tr("Saving failed: documents cannot be saved in this version."));
-        done(false);
-    }
-}
-
-} // namespace
-
 VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hooks hooks, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks))
 {
     if (!m_hooks.save)
-        m_hooks.save = [](ConverterModel &model, std::function<void(bool)> done) { saveWithModel(model, std::move(done)); };
+        m_hooks.save = [](ConverterModel &model, std::function<void(bool)> done) { model.save(std::move(done)); };
     if (!m_hooks.quit)
         m_hooks.quit = [] { QCoreApplication::exit(0); };
 

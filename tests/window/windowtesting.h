@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QString>
 #include <QTest>
 
@@ -35,36 +34,11 @@ inline void editReview(ConverterModel &model)
     model.toggleCompleted(model.visibleComments().constFirst());
 }
 
-/// The document save as the windows see it: the model's save dialog when there is no document
-/// file yet, a whole-file write, "Saving failed: " with the reason as the model's error, and a
-/// clean mark on success. Reports once.
+/// The document save as the windows see it: the model's own save (the save dialog when there
+/// is no document file yet). Reports once.
 inline void saveReview(ConverterModel &model, std::function<void(bool)> done)
 {
-    const auto write = [done](ConverterModel &target, const QString &path) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write("{\"version\":1}") < 0 || !file.commit()) {
-            target.setErrorMessage(QStringLiteral("Saving failed: ") + file.errorString());
-            done(false);
-            return;
-        }
-        target.setDocumentURL(path);
-        target.markSaved();
-        done(true);
-    };
-    if (model.documentURL()) {
-        write(model, *model.documentURL());
-        return;
-    }
-    Model::SaveLocationRequest request;
-    request.proposedName = QStringLiteral("review");
-    request.suffix = QStringLiteral("vellumar");
-    model.askForSaveLocation(request, [write, done](ConverterModel &target, std::optional<QString> path) {
-        if (!path) {
-            done(false);
-            return;
-        }
-        write(target, *path);
-    });
+    model.save(std::move(done));
 }
 
 /// The save question shown on (or, without a window, over) the application, if one is up.
