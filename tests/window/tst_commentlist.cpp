@@ -5,6 +5,8 @@
 #include "window/commentlistpane.h"
 #include "window/commentlistview.h"
 #include "window/commentrowdelegate.h"
+#include "window/documentwindow.h"
+#include "window/tabsizing.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -50,6 +52,7 @@ private slots:
     void contextMenuActsOnTheRowUnderThePointer();
     void rowsToggleHoverAndExplain();
     void emptyStates();
+    void fillsTheDocumentWindowsCommentColumn();
 
 private:
     void show(Rounds rounds = Rounds::none);
@@ -333,6 +336,22 @@ void CommentListTest::emptyStates()
     auto *add = m_pane->shownBody()->findChild<QPushButton *>(u"addComment"_qs);
     QVERIFY(add && add->isEnabled());
     WindowTest::grabForReview(*m_host, u"commentlist-empty"_qs);
+}
+
+void CommentListTest::fillsTheDocumentWindowsCommentColumn()
+{
+    Window::TabSizingMemory memory;
+    open(model(), twelveComments());
+    Window::DocumentWindow window(model(), [](std::function<void(bool)> done) { done(false); }, memory);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pane = qobject_cast<Window::CommentListPane *>(window.commentList());
+    QVERIFY(pane);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->summary()->text(), u"10 of 12 comments → 9 markers"_qs);
+    QCOMPARE(pane->list()->model()->rowCount(), 12);
+    QVERIFY(window.commentCommands());
+    WindowTest::grabForReview(window, u"commentlist-documentwindow"_qs);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(CommentListTest)
