@@ -5,6 +5,8 @@
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
+#include "window/commentcommands.h"
+#include "window/commentlistpane.h"
 #include "window/drophighlight.h"
 #include "window/noticesbar.h"
 #include "window/tabstrip.h"
@@ -105,6 +107,8 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
                         &ConverterModel::sendHelpTextChanged, &ConverterModel::isBuildingReportChanged,
                         &ConverterModel::isPreparingShareChanged})
         connect(&m_model, signal, this, [this] { syncToolBar(); });
+    m_commentCommands = new CommentCommands(m_model, this);
+    setCommentList(new CommentListPane(m_model, *m_commentCommands));
     syncToolBar();
     syncMainColumn();
     syncCommentColumn();

@@ -22,6 +22,8 @@ class SharePresenter;
 
 namespace Window {
 
+class CommentCommands;
+
 class DropHighlight;
 class ExportArea;
 class NoticesBar;
@@ -77,6 +79,9 @@ public:
     /// takes ownership. While none is set, the window itself lowers a raised search trigger.
     void setCommentList(QWidget *list);
     [[nodiscard]] QWidget *commentList() const { return m_commentList; }
+    /// The comment commands the list's context menu uses; the menu bar's Edit menu adds their
+    /// actions.
+    [[nodiscard]] CommentCommands *commentCommands() const { return m_commentCommands; }
     /// Puts the video area into the top band, in place of what was there; the window takes
     /// ownership.
     void setVideoArea(QWidget *area);
@@ -140,6 +145,7 @@ private:
     NoticesBar *m_noticesBar = nullptr;
     QWidget *m_commentColumn = nullptr;
     QWidget *m_commentList = nullptr;
+    CommentCommands *m_commentCommands = nullptr;
     DropHighlight *m_dropHighlight = nullptr;
     QPointer<QWidget> m_closeQuestion;
     QPointer<QPropertyAnimation> m_animation;
