@@ -80,9 +80,10 @@ QString VellumarApp::buildNumber()
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
-    m_hasShownWindow = true;
-    // The files of the launch open once the Welcome window is up, as later ones do.
+    // The files of the launch open once the Welcome window is up, as later ones do; files a
+    // later launch hands over until then wait behind them.
     QTimer::singleShot(0, this, [this] {
+        m_hasShownWindow = true;
         if (!m_waitingFiles.isEmpty())
             openFiles(std::exchange(m_waitingFiles, {}));
     });
