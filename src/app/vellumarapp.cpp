@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 #ifndef VELLUMAR_VERSION
 #define VELLUMAR_VERSION ""
@@ -27,6 +31,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
+    m_playerKeys = std::make_unique<PlayerKeys>(*m_model, [this](const QWindow *window) { return isMainWindow(window); });
     connect(m_windows.get(), &WindowRegistry::noWindowVisible, this, [this] { requestQuit(); });
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::commitDataRequest, this, &VellumarApp::commitData);
@@ -35,6 +40,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
 VellumarApp::~VellumarApp()
 {
     delete m_quitQuestion.data();
+    m_playerKeys.reset();
     // The windows go before the model they show.
     m_windows.reset();
 }
@@ -57,6 +63,49 @@ QString VellumarApp::buildNumber()
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
+    // The files of the launch open once the Welcome window is up, as later ones do; files a
+    // later launch hands over until then wait behind them.
+    QTimer::singleShot(0, this, [this] {
+        m_hasShownWindow = true;
+        if (!m_waitingFiles.isEmpty())
+            openFiles(std::exchange(m_waitingFiles, {}));
+    });
+}
+
+void VellumarApp::openFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (!m_hasShownWindow) {
+        m_waitingFiles += paths;
+        return;
+    }
+    m_model->open(paths);
+    m_windows->open(m_windows->activeWindowID());
+}
+
+void VellumarApp::reopen()
+{
+    // Before the first window the launch brings up the Welcome window by itself.
+    if (!m_hasShownWindow)
+        return;
+    for (QWidget *window : {static_cast<QWidget *>(m_windows->documentWindow()), static_cast<QWidget *>(m_windows->welcomeWindow())}) {
+        if (window && window->isVisible()) {
+            if (window->isMinimized())
+                window->showNormal();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    m_windows->open(m_windows->activeWindowID());
+}
+
+bool VellumarApp::isMainWindow(const QWindow *window) const
+{
+    const QWidget *welcome = m_windows->welcomeWindow();
+    const QWidget *document = m_windows->documentWindow();
+    return window && ((welcome && welcome->windowHandle() == window) || (document && document->windowHandle() == window));
 }
 
 void VellumarApp::saveReview(std::function<void(bool)> done)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/playerkeys.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
@@ -36,8 +37,16 @@ public:
     /// The build number given at configure time, "?" when none was.
     [[nodiscard]] static QString buildNumber();
 
-    /// Opens the Welcome window, the only window of a launch.
+    /// Opens the Welcome window, the only window of a launch, then the files handed over so far.
     void start();
+
+    /// Files from the desktop (the launch's arguments or a later launch's): all go to the
+    /// model's open in the order given, then the window the registry shows comes to the front.
+    /// Before the Welcome window has been shown they wait for it.
+    void openFiles(const QStringList &paths);
+    /// A later launch without files: brings the visible application window to the front, or
+    /// shows the Document window while a comment set is open, else the Welcome window.
+    void reopen();
 
     /// Quits, asking first when unsaved comments would be lost. A request while the question
     /// is up is refused (false); otherwise true, whether it quit at once or asked.
@@ -58,10 +67,15 @@ private:
     /// After a quit that did not happen: brings a window up when none is visible.
     void keepReachable();
     void saveReview(std::function<void(bool)> done);
+    [[nodiscard]] bool isMainWindow(const QWindow *window) const;
+
+    QStringList m_waitingFiles;
+    bool m_hasShownWindow = false;
 
     Hooks m_hooks;
     std::unique_ptr<ConverterModel> m_model;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<PlayerKeys> m_playerKeys;
     QPointer<QWidget> m_quitQuestion;
     bool m_isHandlingTermination = false;
 };
