@@ -60,6 +60,7 @@ private slots:
     void cancelDuringTheWait();
     void noIncludedCommentBuildsNothing();
     void unwritableTemporaryRoot();
+    void importDuringAGeneration();
 
 private:
     [[nodiscard]] QStringList previewFolders() const
@@ -211,6 +212,19 @@ void ReportTest::unwritableTemporaryRoot()
     QVERIFY(!m_model->reportArtifact());
     QVERIFY(!m_model->reportPreviewFileURL());
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 0);
+}
+
+void ReportTest::importDuringAGeneration()
+{
+    m_fixture->gates.close(JobKind::reportGeneration);
+    m_model->setSelectedTab(ExportTab::report);
+    QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
+    openReview(*m_model);
+    m_fixture->gates.open(JobKind::reportGeneration);
+    QVERIFY(settles(*m_model));
+    // Only the report of the newly read set reaches the disk.
+    QCOMPARE(previewFolders().size(), 1);
+    QCOMPARE(m_model->reportArtifact()->input, *m_model->makeReportInput());
 }
 
 QTEST_MAIN(ReportTest)
