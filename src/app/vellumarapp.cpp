@@ -42,6 +42,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     // between the two windows never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
+    m_updates = std::make_unique<StoredUpdateSetting>(m_model->inputs().settings);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
     connect(m_windows.get(), &WindowRegistry::noWindowVisible, this, [this] { requestQuit(); });
@@ -52,6 +53,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
 VellumarApp::~VellumarApp()
 {
     delete m_quitQuestion.data();
+    delete m_settings.data();
     // The windows go before the model they show.
     m_windows.reset();
 }
@@ -74,6 +76,24 @@ QString VellumarApp::buildNumber()
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
+}
+
+void VellumarApp::showSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(*m_model, *m_updates);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VellumarApp::setUpdates(std::unique_ptr<AutomaticUpdates> updates)
+{
+    // The window shows the updater it was made with.
+    delete m_settings.data();
+    m_updates = std::move(updates);
 }
 
 void VellumarApp::saveReview(std::function<void(bool)> done)
