@@ -53,16 +53,17 @@ void HelpDialogTest::layoutIsFixed()
     QCOMPARE(help.pageArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!help.splitter()->isCollapsible(0));
 
+    for (HelpDialog::Section section : HelpDialog::sections()) {
+        help.setSection(section);
+        WindowTest::grabForReview(help, u"help-"_qs + QString::number(static_cast<int>(section)));
+    }
+
     // The handle dragged as far as it goes either way keeps the list within its limits.
     for (int position : {0, 100, 700}) {
         help.splitter()->setSizes({position, HelpDialog::fixedSize.width() - position});
         const int width = help.sectionList()->width();
         QVERIFY2(width >= HelpDialog::listMinimumWidth && width <= HelpDialog::listMaximumWidth,
                  qPrintable(QString::number(width)));
-    }
-    for (HelpDialog::Section section : HelpDialog::sections()) {
-        help.setSection(section);
-        WindowTest::grabForReview(help, u"help-"_qs + QString::number(static_cast<int>(section)));
     }
 }
 
