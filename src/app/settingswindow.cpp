@@ -71,11 +71,18 @@ SettingsWindow::SettingsWindow(ConverterModel &model, AutomaticUpdates &updates,
     m_tabs = new QTabWidget(this);
     m_tabs->setFixedWidth(fixedWidth);
     m_tabs->setDocumentMode(false);
-    const QColor ink = Views::shadeColor(palette(), Views::Shade::primary);
-    m_tabs->addTab(generalPane(), Views::symbolIcon(u"gearshape"_qs, ink), tr("General"));
-    m_tabs->addTab(commentsPane(), Views::symbolIcon(u"bubble.left.and.text.bubble.right"_qs, ink), tr("Comments"));
-    m_tabs->addTab(referenceFoldersPane(), Views::symbolIcon(u"folder"_qs, ink), tr("Reference Folders"));
-    m_tabs->addTab(updatesPane(), Views::symbolIcon(u"arrow.triangle.2.circlepath"_qs, ink), tr("Updates"));
+    // The symbol set draws none of these tab symbols yet: the names are kept on the panes, and a
+    // placeholder dot would only push the four tabs past the fixed width.
+    const QList<std::pair<QWidget *, const char *>> tabs{
+        {generalPane(), "gearshape"},
+        {commentsPane(), "bubble.left.and.text.bubble.right"},
+        {referenceFoldersPane(), "folder"},
+        {updatesPane(), "arrow.triangle.2.circlepath"}};
+    const QStringList titles{tr("General"), tr("Comments"), tr("Reference Folders"), tr("Updates")};
+    for (qsizetype index = 0; index < tabs.size(); ++index) {
+        tabs.at(index).first->setProperty("symbol", QString::fromLatin1(tabs.at(index).second));
+        m_tabs->addTab(tabs.at(index).first, titles.at(index));
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
