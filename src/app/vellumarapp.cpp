@@ -29,6 +29,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     // between the two windows never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
+    m_updates = std::make_unique<StoredUpdateSetting>(m_model->inputs().settings);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
     m_playerKeys = std::make_unique<PlayerKeys>(*m_model, [this](const QWindow *window) { return isMainWindow(window); });
@@ -41,6 +42,7 @@ VellumarApp::~VellumarApp()
 {
     delete m_quitQuestion.data();
     m_playerKeys.reset();
+    delete m_settings.data();
     // The windows go before the model they show.
     m_windows.reset();
 }
@@ -106,6 +108,24 @@ bool VellumarApp::isMainWindow(const QWindow *window) const
     const QWidget *welcome = m_windows->welcomeWindow();
     const QWidget *document = m_windows->documentWindow();
     return window && ((welcome && welcome->windowHandle() == window) || (document && document->windowHandle() == window));
+}
+
+void VellumarApp::showSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(*m_model, *m_updates);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VellumarApp::setUpdates(std::unique_ptr<AutomaticUpdates> updates)
+{
+    // The window shows the updater it was made with.
+    delete m_settings.data();
+    m_updates = std::move(updates);
 }
 
 void VellumarApp::saveReview(std::function<void(bool)> done)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/automaticupdates.h"
 #include "app/playerkeys.h"
+#include "app/settingswindow.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
@@ -57,6 +59,13 @@ public:
     [[nodiscard]] ConverterModel &model() { return *m_model; }
     [[nodiscard]] WindowRegistry &windows() { return *m_windows; }
 
+    /// Opens the one Settings window, or brings it to the front (Edit ▸ Settings…).
+    void showSettings();
+    [[nodiscard]] SettingsWindow *settingsWindow() const { return m_settings; }
+    /// The updater the Updates settings show; until one is set, the stored setting alone.
+    void setUpdates(std::unique_ptr<AutomaticUpdates> updates);
+    [[nodiscard]] AutomaticUpdates &updates() { return *m_updates; }
+
 private:
     /// The desktop is ending the session: ask, when it lets us, as for any quit.
     void commitData(QSessionManager &manager);
@@ -76,6 +85,8 @@ private:
     std::unique_ptr<ConverterModel> m_model;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<PlayerKeys> m_playerKeys;
+    std::unique_ptr<AutomaticUpdates> m_updates;
+    QPointer<SettingsWindow> m_settings;
     QPointer<QWidget> m_quitQuestion;
     bool m_isHandlingTermination = false;
 };

@@ -2,6 +2,7 @@
 
 #include "model/convertermodel.h"
 #include "views/errorbanner.h"
+#include "views/helpdialog.h"
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -145,6 +146,9 @@ void DocumentWindow::buildToolBar()
     m_share = addToolAction(tr("Share"), QStringLiteral("square.and.arrow.up"), true);
     m_share->setObjectName(QStringLiteral("shareAction"));
     m_sharePresenter = new SharePresenter(m_model, *toolButton(m_share));
+    connect(m_share, &QAction::triggered, &m_model, &ConverterModel::shareCurrentTab);
+    // Help asked for while a review is open shows on this window.
+    new Views::HelpPresenter(m_model, *this, Views::HelpPresenter::PresentsWhen::reviewOpen);
 
     m_comments = addToolAction(tr("Comments"), QStringLiteral("sidebar.right"), false);
     m_comments->setObjectName(QStringLiteral("commentsAction"));
