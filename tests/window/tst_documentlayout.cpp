@@ -89,7 +89,9 @@ void DocumentLayoutTest::layoutLimits()
 {
     showWindow();
     QCOMPARE(m_window->commentColumn()->width(), DocumentWindow::commentColumnDefault);
-    QVERIFY(listSlot());
+    // The window fills its column with the comment list.
+    QVERIFY(!listSlot());
+    QVERIFY(m_window->commentColumn()->findChild<QWidget *>(u"commentListPane"_qs));
     QVERIFY(!m_window->splitter()->childrenCollapsible());
     QCOMPARE(m_window->commentColumn()->minimumWidth(), 300);
     QCOMPARE(m_window->commentColumn()->maximumWidth(), 560);
@@ -194,12 +196,13 @@ void DocumentLayoutTest::commentsButtonAndTriggers()
     // A raised focus trigger opens a hidden column and leaves a shown one open.
     m_model->setFocusSearchTrigger(true);
     QVERIFY(column->isVisible());
+    // The list's search field lowers it once it has the focus, which an offscreen window never gives.
+    m_model->setFocusSearchTrigger(false);
     comments->click();
     QVERIFY(!column->isVisible());
     m_model->setFocusSearchTrigger(true);
     QVERIFY(column->isVisible());
-    // Without a list to take the focus, the window lowers the trigger so the menu works again.
-    QVERIFY(!m_model->focusSearchTrigger());
+    m_model->setFocusSearchTrigger(false);
 
     // With a list in the slot, the list lowers it.
     auto *list = new QWidget;
