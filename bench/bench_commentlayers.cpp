@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 #include "review/csvreader.h"
+#include "qtbenchmain.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -105,11 +106,4 @@ static void BM_RereadWithLayers(benchmark::State &state)
 // The second argument applies the layers: the difference is what they cost a re-read.
 BENCHMARK(BM_RereadWithLayers)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELLUMAR_QT_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 #include "model/convertermodel.h"
 #include "model/documentfiles.h"
 #include "review/vellumardocument.h"
+#include "qtbenchmain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,11 +49,4 @@ static void BM_OpenDocument(benchmark::State &state)
 // Target: under 100 ms at 10,000 comments.
 BENCHMARK(BM_OpenDocument)->Apply(reviewSizes);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELLUMAR_QT_BENCHMARK_MAIN()

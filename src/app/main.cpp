@@ -1,9 +1,11 @@
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
+#include "platform/singleinstance.h"
 #include "platform/standardlocations.h"
 #include "views/windowdialogs.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <clocale>
 
@@ -28,6 +30,14 @@ int main(int argc, char *argv[])
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.
     std::setlocale(LC_NUMERIC, "C");
 
+    // A launch while the application runs hands its files (or a bare reopen) to it and ends.
+    const QStringList files = Platform::absoluteArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    Platform::SingleInstance instance;
+    if (instance.forward(files))
+        return 0;
+    if (!instance.listen())
+        qWarning("Vellumar: cannot listen on %s; later launches start their own window.", qPrintable(instance.serverName()));
+
     Model::ModelInputs inputs;
     if (const std::optional<QString> movies = Platform::moviesFolder())
         inputs.discoveryRoots.append(*movies);
@@ -37,6 +47,9 @@ int main(int argc, char *argv[])
     DesktopWorkspace workspace;
     const Model::MediaLayerBackend media{PlayerOutputs{}};
     VellumarApp vellumar(std::move(inputs), Model::ModelSeams{&dialogs, &workspace, &media});
+    QObject::connect(&instance, &Platform::SingleInstance::filesReceived, &vellumar, &VellumarApp::openFiles);
+    QObject::connect(&instance, &Platform::SingleInstance::reopenRequested, &vellumar, &VellumarApp::reopen);
+    vellumar.openFiles(files);
     vellumar.start();
     return QApplication::exec();
 }

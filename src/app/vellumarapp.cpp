@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 #ifndef VELLUMAR_VERSION
 #define VELLUMAR_VERSION ""
@@ -19,28 +23,11 @@
 #define VELLUMAR_BUILD_NUMBER ""
 #endif
 
-namespace {
-
-/// The model's save: to the document file, else through the save dialog.
-template<typename DocumentModel>
-void saveWithModel(DocumentModel &model, std::function<void(bool)> done)
-{
-    if constexpr (requires { model.save(done); }) {
-        model.save(std::move(done));
-    } else {
-        // A model without document saving cannot keep the comments: say so, and stay.
-        model.setErrorMessage(VellumarApp::tr("Saving failed: documents cannot be saved in this version."));
-        done(false);
-    }
-}
-
-} // namespace
-
 VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hooks hooks, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks))
 {
     if (!m_hooks.save)
-        m_hooks.save = [](ConverterModel &model, std::function<void(bool)> done) { saveWithModel(model, std::move(done)); };
+        m_hooks.save = [](ConverterModel &model, std::function<void(bool)> done) { model.save(std::move(done)); };
     if (!m_hooks.quit)
         m_hooks.quit = [] { QCoreApplication::exit(0); };
 
@@ -51,8 +38,10 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     m_updater = std::make_unique<Platform::Updater>(distribution.updateFeed, QCoreApplication::applicationVersion(),
                                                     inputs.settings);
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
+    m_updates = std::make_unique<StoredUpdateSetting>(m_model->inputs().settings);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
+    m_playerKeys = std::make_unique<PlayerKeys>(*m_model, [this](const QWindow *window) { return isMainWindow(window); });
     connect(m_windows.get(), &WindowRegistry::noWindowVisible, this, [this] { requestQuit(); });
     m_commands = std::make_unique<MenuCommands>(
         *m_model, *m_windows, *m_updater,
@@ -66,6 +55,8 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
 VellumarApp::~VellumarApp()
 {
     delete m_quitQuestion.data();
+    m_playerKeys.reset();
+    delete m_settings.data();
     // The windows go before the model they show, and before the menu actions they carry.
     m_windows.reset();
     m_commands.reset();
@@ -96,6 +87,67 @@ void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
     m_updater->start();
+    // The files of the launch open once the Welcome window is up, as later ones do; files a
+    // later launch hands over until then wait behind them.
+    QTimer::singleShot(0, this, [this] {
+        m_hasShownWindow = true;
+        if (!m_waitingFiles.isEmpty())
+            openFiles(std::exchange(m_waitingFiles, {}));
+    });
+}
+
+void VellumarApp::openFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (!m_hasShownWindow) {
+        m_waitingFiles += paths;
+        return;
+    }
+    m_model->open(paths);
+    m_windows->open(m_windows->activeWindowID());
+}
+
+void VellumarApp::reopen()
+{
+    // Before the first window the launch brings up the Welcome window by itself.
+    if (!m_hasShownWindow)
+        return;
+    for (QWidget *window : {static_cast<QWidget *>(m_windows->documentWindow()), static_cast<QWidget *>(m_windows->welcomeWindow())}) {
+        if (window && window->isVisible()) {
+            if (window->isMinimized())
+                window->showNormal();
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    m_windows->open(m_windows->activeWindowID());
+}
+
+bool VellumarApp::isMainWindow(const QWindow *window) const
+{
+    const QWidget *welcome = m_windows->welcomeWindow();
+    const QWidget *document = m_windows->documentWindow();
+    return window && ((welcome && welcome->windowHandle() == window) || (document && document->windowHandle() == window));
+}
+
+void VellumarApp::showSettings()
+{
+    if (!m_settings) {
+        m_settings = new SettingsWindow(*m_model, *m_updates);
+        m_settings->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void VellumarApp::setUpdates(std::unique_ptr<AutomaticUpdates> updates)
+{
+    // The window shows the updater it was made with.
+    delete m_settings.data();
+    m_updates = std::move(updates);
 }
 
 void VellumarApp::saveReview(std::function<void(bool)> done)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/automaticupdates.h"
 #include "app/menucommands.h"
+#include "app/playerkeys.h"
+#include "app/settingswindow.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
@@ -47,9 +50,17 @@ public:
     /// The build number given at configure time, "?" when none was.
     [[nodiscard]] static QString buildNumber();
 
-    /// Opens the Welcome window, the only window of a launch, then runs the launch's update
-    /// check when automatic checks are on.
+    /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
+    /// runs the launch's update check when automatic checks are on.
     void start();
+
+    /// Files from the desktop (the launch's arguments or a later launch's): all go to the
+    /// model's open in the order given, then the window the registry shows comes to the front.
+    /// Before the Welcome window has been shown they wait for it.
+    void openFiles(const QStringList &paths);
+    /// A later launch without files: brings the visible application window to the front, or
+    /// shows the Document window while a comment set is open, else the Welcome window.
+    void reopen();
 
     /// Quits, asking first when unsaved comments would be lost. A request while the question
     /// is up is refused (false); otherwise true, whether it quit at once or asked.
@@ -62,6 +73,13 @@ public:
     [[nodiscard]] Platform::Updater &updater() { return *m_updater; }
     [[nodiscard]] MenuCommands &commands() { return *m_commands; }
 
+    /// Opens the one Settings window, or brings it to the front (Edit ▸ Settings…).
+    void showSettings();
+    [[nodiscard]] SettingsWindow *settingsWindow() const { return m_settings; }
+    /// The updater the Updates settings show; until one is set, the stored setting alone.
+    void setUpdates(std::unique_ptr<AutomaticUpdates> updates);
+    [[nodiscard]] AutomaticUpdates &updates() { return *m_updates; }
+
 private:
     /// The desktop is ending the session: ask, when it lets us, as for any quit.
     void commitData(QSessionManager &manager);
@@ -72,12 +90,19 @@ private:
     /// After a quit that did not happen: brings a window up when none is visible.
     void keepReachable();
     void saveReview(std::function<void(bool)> done);
+    [[nodiscard]] bool isMainWindow(const QWindow *window) const;
+
+    QStringList m_waitingFiles;
+    bool m_hasShownWindow = false;
 
     Hooks m_hooks;
     std::unique_ptr<ConverterModel> m_model;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<Platform::Updater> m_updater;
     std::unique_ptr<MenuCommands> m_commands;
+    std::unique_ptr<PlayerKeys> m_playerKeys;
+    std::unique_ptr<AutomaticUpdates> m_updates;
+    QPointer<SettingsWindow> m_settings;
     QPointer<QWidget> m_quitQuestion;
     bool m_isHandlingTermination = false;
 };

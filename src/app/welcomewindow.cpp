@@ -1,23 +1,99 @@
 #include "app/welcomewindow.h"
 
-#include <QCloseEvent>
-#include <QLayout>
+#include "app/dropzone.h"
+#include "model/convertermodel.h"
+#include "views/errorbanner.h"
+#include "views/filepickerpresenter.h"
+#include "views/helpdialog.h"
+#include "views/opendialog.h"
 
-WelcomeWindow::WelcomeWindow(QWidget *parent) : QMainWindow(parent)
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWindow(parent), m_model(model)
 {
     setObjectName(QStringLiteral("Welcome"));
     setWindowTitle(tr("Welcome to Vellumar"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setAcceptDrops(true);
+
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("welcomeContent"));
     content->setFixedSize(contentSize);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(20);
+    column->addStretch(1);
+    m_dropZone = new DropZone(content);
+    column->addWidget(m_dropZone, 0, Qt::AlignHCenter);
+    auto *bannerSlot = new QVBoxLayout;
+    bannerSlot->setContentsMargins(0, 4, 0, 0);
+    m_banner = new DismissibleErrorBanner(content);
+    m_banner->hide();
+    bannerSlot->addWidget(m_banner);
+    column->addLayout(bannerSlot);
+    column->addStretch(1);
     setCentralWidget(content);
     // The window is as large as its content, like the fixed frame it shows.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_highlight = new DropHighlight(content);
+    m_banner->bind(model);
+    connect(m_dropZone, &DropZone::clicked, this, &WelcomeWindow::chooseFile);
+    // The model's own file requests appear here while no review is open.
+    new FilePickerPresenter(model, *this, FilePickerPresenter::PresentsWhen::noReviewOpen);
+    // So is the help, when the Help command comes while no review is open.
+    m_help = new Views::HelpPresenter(model, *this, Views::HelpPresenter::PresentsWhen::noReviewOpen);
+}
+
+void WelcomeWindow::chooseFile()
+{
+    if (m_openDialog)
+        return;
+    m_openDialog = Views::presentOpenDialog(*this, [model = &m_model](const QStringList &files) { model->open(files); });
+}
+
+bool WelcomeWindow::handleDrop(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return false;
+    m_model.open(paths);
+    return true;
 }
 
 void WelcomeWindow::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
     emit closed();
+}
+
+void WelcomeWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    m_highlight->setTargeted(true);
+}
+
+void WelcomeWindow::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_highlight->setTargeted(false);
+}
+
+void WelcomeWindow::dropEvent(QDropEvent *event)
+{
+    m_highlight->setTargeted(false);
+    if (!handleDrop(event->mimeData()->urls())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
 }

@@ -41,7 +41,7 @@ void WindowRegistry::open(const QString &id)
         return;
     }
     if (!m_welcome) {
-        m_welcome = new WelcomeWindow;
+        m_welcome = new WelcomeWindow(m_model);
         m_welcome->setAttribute(Qt::WA_DeleteOnClose);
         m_welcome->installEventFilter(this);
         // A closed window is gone for the registry at once, though Qt deletes it later.

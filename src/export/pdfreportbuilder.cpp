@@ -1,5 +1,6 @@
 #include "export/pdfreportbuilder.h"
 
+#include "export/exportfilename.h"
 #include "export/pdfreportdrawing.h"
 
 #include <QBuffer>
@@ -106,8 +107,7 @@ size_t qHash(PageSize size, size_t seed) noexcept
 
 QString defaultTitle(const QString &name)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString title = dot < 0 ? name : name.left(dot);
+    const QString title = nameWithoutExtension(name);
     return title.isEmpty() ? tr("Review Notes") : title;
 }
 

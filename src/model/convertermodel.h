@@ -23,6 +23,7 @@
 #include <chrono>
 #include <concepts>
 #include <memory>
+#include <vector>
 
 namespace Model {
 
@@ -555,6 +556,17 @@ public:
     /// Builds the report for an export, then calls `completion` with its bytes (none without
     /// a report) and its file name; never calls it without an input or while a build runs.
     void buildReportForExport(std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion);
+    /// What a report built now would be made of; none without an included comment.
+    [[nodiscard]] std::optional<Model::ReportInput> makeReportInput() const;
+    /// Answers with the current report, waiting for a generation when needed, or none.
+    /// `wanted` is asked before each answer or retry; a waiter no longer wanted is dropped.
+    void reportArtifactForExport(std::function<bool()> wanted,
+                                 std::function<void(std::optional<Model::ReportArtifact>)> done);
+    /// Share: prepares the selected tab's file for the share menu, or shows why it cannot.
+    void shareCurrentTab();
+    /// The file to share for the tab, or the reason it could not be made.
+    void makeShareFile(Model::ExportTab tab, std::function<bool()> wanted,
+                       std::function<void(std::optional<QString> file, QString failure)> done);
     /// The web page of the next (or the chosen) round; none without a set or a usable link.
     [[nodiscard]] std::optional<Model::Export> makeWebReviewExport() const;
     /// Reads the imported comment export again with the current reading settings.
@@ -921,4 +933,20 @@ private:
     /// The last content version handed out; versions are never used twice.
     qint64 m_lastContentVersion = 0;
     Model::Jobs m_jobs;
+
+    // Report job and share.
+    struct ReportWaiter {
+        QUuid generationID;
+        std::function<bool()> wanted;
+        std::function<void(std::optional<Model::ReportArtifact>)> done;
+    };
+    /// Ends the current generation and answers or restarts every waiter.
+    void endReportGeneration(const std::optional<Model::ReportArtifact> &result);
+    void finishReportGeneration(const QUuid &id, const Model::ReportInput &input, std::optional<QByteArray> pdf);
+    void finishShare(quint64 ticket, Model::ExportTab tab, const std::optional<QString> &file, const QString &failure);
+    std::vector<ReportWaiter> m_reportWaiters;
+    /// Taken afresh by every export build and its cancel; an older build's answer is dropped.
+    quint64 m_reportBuildTicket = 0;
+    /// Taken afresh by every share and by a reset.
+    quint64 m_shareTicket = 0;
 };

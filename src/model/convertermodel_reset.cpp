@@ -16,6 +16,7 @@ void ConverterModel::resetDocument()
     m_jobs.cancel(JobKind::referenceFolderSearch);
     setIsSearchingReferenceFolders(false);
     m_jobs.cancel(JobKind::share);
+    ++m_shareTicket;
     setIsPreparingShare(false);
     setPendingWebReviewImport(std::nullopt);
     setPendingMediaReplacement(std::nullopt);

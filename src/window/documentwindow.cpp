@@ -1,9 +1,25 @@
 #include "window/documentwindow.h"
 
 #include "model/convertermodel.h"
+#include "views/errorbanner.h"
+#include "views/helpdialog.h"
+#include "views/sharepresenter.h"
+#include "views/symbols.h"
 #include "views/viewstyle.h"
+#include "window/commentcommands.h"
+#include "window/commentlistpane.h"
+#include "window/drophighlight.h"
+#include "window/noticesbar.h"
+#include "window/tabstrip.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QLayout>
@@ -16,8 +32,34 @@ namespace Window {
 
 namespace {
 // The window's default size before it is fitted to its tab.
-constexpr QSize defaultSize(780, 821);
+constexpr QSize defaultSize(1020, 821);
 constexpr int resizeMilliseconds = 280;
+constexpr int contentMargin = 20;
+constexpr char busyIndicatorProperty[] = "busyIndicator";
+
+/// The local files among dropped URLs, in the order received.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    return files;
+}
+
+/// The comment column opens at its ideal width; the splitter gives the rest to the main column.
+class CommentColumn final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {DocumentWindow::commentColumnDefault, QWidget::sizeHint().height()};
+    }
+};
 
 /// A Wayland window cannot place itself: only its size can be set.
 bool canPlaceWindows()
@@ -27,18 +69,14 @@ bool canPlaceWindows()
 } // namespace
 
 DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizingMemory &memory, QWidget *parent)
-    : QMainWindow(parent), m_model(model), m_save(std::move(save)), m_memory(memory)
+    : QMainWindow(parent), m_model(model), m_save(std::move(save)), m_memory(memory),
+      m_commentSetting(model.inputs().settings)
 {
     setObjectName(QStringLiteral("Document"));
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("documentToolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    m_toolBar->toggleViewAction()->setEnabled(false);
-    addToolBar(Qt::TopToolBarArea, m_toolBar);
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("documentContent"));
-    setCentralWidget(content);
+    setAcceptDrops(true);
+    m_showsComments = m_commentSetting.showsComments();
+    buildToolBar();
+    buildContent();
     resize(defaultSize);
 
     const auto title = [this] { updateTitle(); };
@@ -49,11 +87,272 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
     connect(&m_model, &ConverterModel::documentURLChanged, this, [this] { updateFilePath(); });
     connect(&m_model, &ConverterModel::mediaChanged, this, [this] { updateFilePath(); });
     connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { syncTab(); });
+    connect(&m_model, &ConverterModel::sourceChanged, this, [this] {
+        syncMainColumn();
+        syncCommentColumn();
+    });
+    connect(&m_model, &ConverterModel::focusSearchTriggerChanged, this, [this] {
+        if (!m_model.focusSearchTrigger())
+            return;
+        if (!m_showsComments)
+            setShowsComments(true);
+        // The comment list takes the focus and lowers the trigger; without one, nothing would.
+        if (!m_commentList)
+            m_model.setFocusSearchTrigger(false);
+    });
+    // The menu flips the trigger: every change, either way, is one toggle.
+    connect(&m_model, &ConverterModel::toggleCommentsTriggerChanged, this,
+            [this] { setShowsComments(!m_showsComments); });
+    for (auto signal : {&ConverterModel::canSaveChanged, &ConverterModel::canExportChanged,
+                        &ConverterModel::isExportingChanged, &ConverterModel::saveHelpTextChanged,
+                        &ConverterModel::sendHelpTextChanged, &ConverterModel::isBuildingReportChanged,
+                        &ConverterModel::isPreparingShareChanged})
+        connect(&m_model, signal, this, [this] { syncToolBar(); });
+    m_commentCommands = new CommentCommands(m_model, this);
+    setCommentList(new CommentListPane(m_model, *m_commentCommands));
+    syncToolBar();
+    syncMainColumn();
+    syncCommentColumn();
     updateTitle();
     updateFilePath();
 }
 
 DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("documentToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // The buttons stand at the trailing end, where the window's actions are.
+    auto *spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+
+    // The keys named in the tooltips belong to the menu commands; the buttons register none.
+    m_addComment = addToolAction(tr("Add Comment"), QStringLiteral("plus.bubble"), false);
+    m_addComment->setObjectName(QStringLiteral("addCommentAction"));
+    m_addComment->setToolTip(tr("Write a comment at the current frame (Ctrl+Shift+N)"));
+    connect(m_addComment, &QAction::triggered, &m_model, &ConverterModel::beginNewComment);
+
+    m_export = addToolAction(tr("Export"), QStringLiteral("arrow.down.doc"), true);
+    m_export->setObjectName(QStringLiteral("exportAction"));
+    connect(m_export, &QAction::triggered, &m_model, &ConverterModel::exportCurrentTab);
+
+    m_share = addToolAction(tr("Share"), QStringLiteral("square.and.arrow.up"), true);
+    m_share->setObjectName(QStringLiteral("shareAction"));
+    m_sharePresenter = new SharePresenter(m_model, *toolButton(m_share));
+    connect(m_share, &QAction::triggered, &m_model, &ConverterModel::shareCurrentTab);
+    // Help asked for while a review is open shows on this window.
+    new Views::HelpPresenter(m_model, *this, Views::HelpPresenter::PresentsWhen::reviewOpen);
+
+    m_comments = addToolAction(tr("Comments"), QStringLiteral("sidebar.right"), false);
+    m_comments->setObjectName(QStringLiteral("commentsAction"));
+    m_comments->setCheckable(true);
+    m_comments->setToolTip(tr("Show or hide the list of comments (Ctrl+Alt+S)"));
+    connect(m_comments, &QAction::triggered, this, [this](bool checked) { setShowsComments(checked); });
+}
+
+QAction *DocumentWindow::addToolAction(const QString &text, const QString &symbol, bool withBusyIndicator)
+{
+    auto *action = new QAction(text, this);
+    Views::setSymbol(action, symbol);
+    auto *holder = new QWidget(m_toolBar);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *button = new QToolButton(holder);
+    button->setObjectName(action->text().toLower().remove(QLatin1Char(' ')) + QStringLiteral("Button"));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    row->addWidget(button);
+    if (withBusyIndicator) {
+        auto *busy = new QProgressBar(holder);
+        busy->setObjectName(button->objectName() + QStringLiteral("Busy"));
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(32, 6);
+        busy->hide();
+        row->addWidget(busy);
+        action->setProperty(busyIndicatorProperty, QVariant::fromValue(static_cast<QObject *>(busy)));
+    }
+    m_toolBar->addWidget(holder);
+    return action;
+}
+
+QToolButton *DocumentWindow::toolButton(QAction *action) const
+{
+    const QList<QToolButton *> buttons = m_toolBar->findChildren<QToolButton *>();
+    for (QToolButton *button : buttons)
+        if (button->defaultAction() == action)
+            return button;
+    return nullptr;
+}
+
+QProgressBar *DocumentWindow::busyIndicator(QAction *action) const
+{
+    return qobject_cast<QProgressBar *>(action->property(busyIndicatorProperty).value<QObject *>());
+}
+
+void DocumentWindow::syncToolBar()
+{
+    m_addComment->setEnabled(m_model.canSave());
+    m_export->setEnabled(m_model.canExport());
+    m_share->setEnabled(m_model.canExport() && !m_model.isExporting());
+    m_export->setToolTip(m_model.saveHelpText());
+    m_share->setToolTip(m_model.sendHelpText());
+    const auto showBusy = [this](QAction *action, bool busy) {
+        // The indicator takes the label's place; the icon stays.
+        toolButton(action)->setToolButtonStyle(busy ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        busyIndicator(action)->setVisible(busy);
+    };
+    showBusy(m_export, m_model.isBuildingReport());
+    showBusy(m_share, m_model.isPreparingShare());
+}
+
+void DocumentWindow::buildContent()
+{
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("documentContent"));
+    setCentralWidget(content);
+    // The body is centred and no wider than its limit: it takes the width first, as the only
+    // expanding item, and the two sides share what it leaves.
+    auto *centring = new QHBoxLayout(content);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->setSpacing(0);
+    m_body = new QWidget(content);
+    m_body->setObjectName(QStringLiteral("documentBody"));
+    m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    centring->addWidget(m_body);
+    centring->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_splitter = new QSplitter(Qt::Horizontal, m_body);
+    m_splitter->setObjectName(QStringLiteral("documentSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    bodyLayout->addWidget(m_splitter);
+
+    m_mainColumn = new QWidget(m_splitter);
+    m_mainColumn->setObjectName(QStringLiteral("mainColumn"));
+    m_mainColumn->setMinimumSize(mainMinimumWidth, mainMinimumHeight);
+    m_mainLayout = new QVBoxLayout(m_mainColumn);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+
+    // The top band keeps its own height; the video area fills it.
+    auto *videoBand = new QWidget(m_mainColumn);
+    videoBand->setObjectName(QStringLiteral("videoBand"));
+    videoBand->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *bandLayout = new QVBoxLayout(videoBand);
+    bandLayout->setContentsMargins(contentMargin, contentMargin, contentMargin, 8);
+    bandLayout->setSpacing(8);
+    m_videoArea = new QWidget(videoBand);
+    m_videoArea->setObjectName(QStringLiteral("videoArea"));
+    bandLayout->addWidget(m_videoArea);
+    m_mainLayout->addWidget(videoBand);
+
+    auto *messages = new QWidget(m_mainColumn);
+    auto *messagesLayout = new QVBoxLayout(messages);
+    messagesLayout->setContentsMargins(contentMargin, 0, contentMargin, contentMargin);
+    messagesLayout->setSpacing(16);
+    auto *bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(contentMargin, 0, contentMargin, 0);
+    m_errorBanner = new DismissibleErrorBanner(messages);
+    m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
+    // Shown whenever the model holds an error, with or without a comment set: a failed
+    // re-read leaves no comment set, and its error must not vanish with the export area.
+    m_errorBanner->bind(m_model);
+    bannerRow->addWidget(m_errorBanner);
+    messagesLayout->addLayout(bannerRow);
+    m_exportColumn = new QWidget(messages);
+    auto *exportLayout = new QVBoxLayout(m_exportColumn);
+    exportLayout->setContentsMargins(0, 0, 0, 0);
+    exportLayout->setSpacing(0);
+    m_exportArea = new ExportArea(m_model, m_exportColumn);
+    exportLayout->addWidget(m_exportArea);
+    messagesLayout->addWidget(m_exportColumn, 1);
+    m_mainLayout->addWidget(messages, 1);
+
+    m_noticesBar = new NoticesBar(m_model, m_mainColumn);
+    m_mainLayout->addWidget(m_noticesBar);
+
+    m_commentColumn = new CommentColumn(m_splitter);
+    m_commentColumn->setObjectName(QStringLiteral("commentColumn"));
+    m_commentColumn->setMinimumWidth(commentColumnMinimum);
+    m_commentColumn->setMaximumWidth(commentColumnMaximum);
+    auto *columnLayout = new QVBoxLayout(m_commentColumn);
+    columnLayout->setContentsMargins(12, 10, 12, 10);
+    columnLayout->setSpacing(10);
+    auto *listSlot = new QWidget(m_commentColumn);
+    listSlot->setObjectName(QStringLiteral("commentListSlot"));
+    listSlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    columnLayout->addWidget(listSlot);
+
+    m_splitter->addWidget(m_mainColumn);
+    m_splitter->addWidget(m_commentColumn);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+
+    m_dropHighlight = new DropHighlight(content);
+}
+
+QWidget *DocumentWindow::dropHighlight() const
+{
+    return m_dropHighlight;
+}
+
+void DocumentWindow::setCommentList(QWidget *list)
+{
+    QLayout *column = m_commentColumn->layout();
+    QLayoutItem *old = column->takeAt(0);
+    if (old) {
+        delete old->widget();
+        delete old;
+    }
+    m_commentList = list;
+    column->addWidget(list);
+    syncCommentColumn();
+}
+
+void DocumentWindow::setVideoArea(QWidget *area)
+{
+    QWidget *band = m_videoArea->parentWidget();
+    delete band->layout()->replaceWidget(m_videoArea, area);
+    delete m_videoArea;
+    m_videoArea = area;
+}
+
+void DocumentWindow::setShowsComments(bool shows)
+{
+    if (m_showsComments == shows)
+        return;
+    m_showsComments = shows;
+    if (!m_model.isClosingWindow())
+        m_commentSetting.setShowsComments(shows);
+    syncCommentColumn();
+}
+
+void DocumentWindow::syncCommentColumn()
+{
+    m_commentColumn->setVisible(m_showsComments);
+    m_comments->setChecked(m_showsComments);
+    // The column is empty without a comment set.
+    if (m_commentList)
+        m_commentList->setVisible(m_model.hasSource());
+    m_body->setMaximumWidth(m_showsComments ? maximumWidthWithComments : maximumWidthWithoutComments);
+}
+
+void DocumentWindow::syncMainColumn()
+{
+    m_exportColumn->setVisible(m_model.hasSource());
+}
 
 bool DocumentWindow::isResizing() const
 {
@@ -173,6 +472,34 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     m_model.setIsClosingWindow(true);
     m_model.resetDocument();
     emit closed();
+}
+
+void DocumentWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_dropHighlight->setTargeted(true);
+}
+
+void DocumentWindow::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_dropHighlight->setTargeted(false);
+    QMainWindow::dragLeaveEvent(event);
+}
+
+void DocumentWindow::dropEvent(QDropEvent *event)
+{
+    m_dropHighlight->setTargeted(false);
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_model.open(files);
 }
 
 void DocumentWindow::answerCloseQuestion(SaveAnswer answer)

@@ -104,7 +104,10 @@ void PDFReportLayoutTest::defaultTitles_data()
     QTest::newRow("last extension only") << u"cut.v2.mp4"_qs << u"cut.v2"_qs;
     QTest::newRow("no extension") << u"Final cut"_qs << u"Final cut"_qs;
     QTest::newRow("empty") << QString() << u"Review Notes"_qs;
-    QTest::newRow("only an extension") << u".mov"_qs << u"Review Notes"_qs;
+    // The same cut as the file names make: a leading dot and dots of folders are no extension.
+    QTest::newRow("only a leading dot") << u".mov"_qs << u".mov"_qs;
+    QTest::newRow("dot in a folder") << u"Reel 1.2/clip"_qs << u"Reel 1.2/clip"_qs;
+    QTest::newRow("two dots") << u"Review.final.csv"_qs << u"Review.final"_qs;
 }
 
 void PDFReportLayoutTest::defaultTitles()

@@ -28,6 +28,20 @@ inline void openReview(ConverterModel &model, const QString &path = fixture(QStr
         qFatal("the review fixture did not open");
 }
 
+/// Opens, as the file at `path`, a Frame.io export whose asset name reaches out of any folder.
+inline void openEscapingReview(ConverterModel &model, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("the escaping review could not be written");
+    file.write(R"({"asset": {"name": "../../x/Ep1:Cut", "fps": 25, "frames": 250},
+                  "comments": [{"frame": 10, "text": "Lift the shadows"}]})");
+    file.close();
+    model.importCommentExport(path);
+    if (!model.source() || model.source()->name != QStringLiteral("../../x/Ep1:Cut"))
+        qFatal("the escaping review did not open");
+}
+
 inline const QList<ExportTab> &markerTabs()
 {
     static const QList<ExportTab> tabs{ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere,

@@ -298,14 +298,7 @@ void ExportSavingTest::handOff()
 
 void ExportSavingTest::namesFromInsideAFileStayInTheFolder()
 {
-    const QString review = m_fixture->path(u"asset.fiojson"_qs);
-    QFile file(review);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"asset": {"name": "../../x/Ep1:Cut", "fps": 25, "frames": 250},
-                  "comments": [{"frame": 10, "text": "Lift the shadows"}]})");
-    file.close();
-    m_model->importCommentExport(review);
-    QCOMPARE(m_model->source()->name, u"../../x/Ep1:Cut"_qs);
+    openEscapingReview(*m_model, m_fixture->path(u"asset.fiojson"_qs));
 
     const QString folder = m_fixture->path(u"chosen"_qs);
     QVERIFY(QDir().mkpath(folder));

@@ -51,10 +51,8 @@ void DocumentWindowTest::cleanup()
 
 void DocumentWindowTest::showWindow()
 {
-    m_window = std::make_unique<DocumentWindow>(
-        *m_model, [this](std::function<void(bool)> done) { saveReview(*m_model, std::move(done)); }, m_memory);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window = showDocumentWindow(*m_model, m_memory);
+    QVERIFY(m_window);
 }
 
 void DocumentWindowTest::titleFollowsTheReview()

@@ -5,16 +5,17 @@
 
 #include "modelfixture.h"
 #include "model/convertermodel.h"
+#include "window/documentwindow.h"
 #include "window/savequestion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QString>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace WindowTesting {
 
@@ -35,36 +36,24 @@ inline void editReview(ConverterModel &model)
     model.toggleCompleted(model.visibleComments().constFirst());
 }
 
-/// The document save as the windows see it: the model's save dialog when there is no document
-/// file yet, a whole-file write, "Saving failed: " with the reason as the model's error, and a
-/// clean mark on success. Reports once.
+/// The document save as the windows see it: the model's own save (the save dialog when there
+/// is no document file yet). Reports once.
 inline void saveReview(ConverterModel &model, std::function<void(bool)> done)
 {
-    const auto write = [done](ConverterModel &target, const QString &path) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write("{\"version\":1}") < 0 || !file.commit()) {
-            target.setErrorMessage(QStringLiteral("Saving failed: ") + file.errorString());
-            done(false);
-            return;
-        }
-        target.setDocumentURL(path);
-        target.markSaved();
-        done(true);
-    };
-    if (model.documentURL()) {
-        write(model, *model.documentURL());
-        return;
-    }
-    Model::SaveLocationRequest request;
-    request.proposedName = QStringLiteral("review");
-    request.suffix = QStringLiteral("vellumar");
-    model.askForSaveLocation(request, [write, done](ConverterModel &target, std::optional<QString> path) {
-        if (!path) {
-            done(false);
-            return;
-        }
-        write(target, *path);
-    });
+    model.save(std::move(done));
+}
+
+/// A Document window on the model that saves through the model, shown and exposed; null when
+/// it does not come up.
+inline std::unique_ptr<Window::DocumentWindow> showDocumentWindow(ConverterModel &model,
+                                                                  Window::TabSizingMemory &memory)
+{
+    auto window = std::make_unique<Window::DocumentWindow>(
+        model, [&model](std::function<void(bool)> done) { saveReview(model, std::move(done)); }, memory);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
 }
 
 /// The save question shown on (or, without a window, over) the application, if one is up.

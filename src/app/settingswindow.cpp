@@ -1,0 +1,277 @@
+#include "app/settingswindow.h"
+
+#include "app/automaticupdates.h"
+#include "media/librarytarget.h"
+#include "model/convertermodel.h"
+#include "views/bindings.h"
+#include "views/symbols.h"
+#include "views/textfields.h"
+#include "views/viewstyle.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(true);
+    Views::applyTextStyle(label, Views::TextStyle::caption);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Views::shadeColor(palette, Views::Shade::secondary));
+    label->setPalette(palette);
+    return label;
+}
+
+QVBoxLayout *paneLayout(QWidget *pane)
+{
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(20);
+    return layout;
+}
+
+QVBoxLayout *group(QVBoxLayout *parent)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(6);
+    parent->addLayout(layout);
+    return layout;
+}
+
+QToolButton *barButton(const QString &text, const QString &tooltip, const QString &accessibleName)
+{
+    auto *button = new QToolButton;
+    button->setText(text);
+    button->setAutoRaise(true);
+    button->setFixedSize(16 + 12, 16 + 12);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(ConverterModel &model, AutomaticUpdates &updates, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_updates(updates)
+{
+    setObjectName(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
+    m_tabs = new QTabWidget(this);
+    m_tabs->setFixedWidth(fixedWidth);
+    m_tabs->setDocumentMode(false);
+    // The symbol set draws none of these tab symbols yet: the names are kept on the panes, and a
+    // placeholder dot would only push the four tabs past the fixed width.
+    const QList<std::pair<QWidget *, const char *>> tabs{
+        {generalPane(), "gearshape"},
+        {commentsPane(), "bubble.left.and.text.bubble.right"},
+        {referenceFoldersPane(), "folder"},
+        {updatesPane(), "arrow.triangle.2.circlepath"}};
+    const QStringList titles{tr("General"), tr("Comments"), tr("Reference Folders"), tr("Updates")};
+    for (qsizetype index = 0; index < tabs.size(); ++index) {
+        tabs.at(index).first->setProperty("symbol", QString::fromLatin1(tabs.at(index).second));
+        m_tabs->addTab(tabs.at(index).first, titles.at(index));
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+    // The width is fixed; the height follows the content.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_automaticCheck->parentWidget())
+            showUpdates();
+    });
+}
+
+QWidget *SettingsWindow::generalPane()
+{
+    auto *pane = new QWidget;
+    QVBoxLayout *labels = group(paneLayout(pane));
+    labels->addWidget(new QLabel(tr("Export Tabs")));
+    m_tabLabels = new QButtonGroup(pane);
+    const QList<Model::TabLabelDisplay> &choices = Model::allTabLabelDisplays();
+    const QStringList texts{tr("Icon and Text"), tr("Icon Only"), tr("Text Only")};
+    for (qsizetype index = 0; index < choices.size(); ++index) {
+        auto *radio = new QRadioButton(texts.value(index), pane);
+        m_tabLabels->addButton(radio, static_cast<int>(choices.at(index)));
+        labels->addWidget(radio);
+    }
+    labels->addWidget(caption(tr("How the export tabs (Final Cut, Resolve, Premiere, …) show each one's name.")));
+    static_cast<QVBoxLayout *>(pane->layout())->addStretch(1);
+    const auto show = [this] {
+        if (QAbstractButton *button = m_tabLabels->button(static_cast<int>(m_model.tabLabelDisplay())))
+            button->setChecked(true);
+    };
+    show();
+    connect(&m_model, &ConverterModel::tabLabelDisplayChanged, pane, show);
+    // Only a click writes; showing the model's value does not.
+    connect(m_tabLabels, &QButtonGroup::idClicked, this,
+            [this](int id) { m_model.setTabLabelDisplay(static_cast<Model::TabLabelDisplay>(id)); });
+    return pane;
+}
+
+QWidget *SettingsWindow::commentsPane()
+{
+    auto *pane = new QWidget;
+    QVBoxLayout *layout = paneLayout(pane);
+    QVBoxLayout *commenter = group(layout);
+    commenter->addWidget(new QLabel(tr("Default Commenter")));
+    m_commenter = new StandardTextField(pane);
+    m_commenter->setAccessibleName(tr("Default Commenter"));
+    Views::bindText(
+        m_commenter, &m_model, [this] { return m_model.commenterName(); },
+        [this](const QString &text) { m_model.setCommenterName(text); }, &ConverterModel::commenterNameChanged);
+    commenter->addWidget(m_commenter);
+
+    QVBoxLayout *override = group(layout);
+    m_override = new QCheckBox(tr("Override imported"), pane);
+    m_override->setChecked(m_model.overrideImportedCommenter());
+    connect(&m_model, &ConverterModel::overrideImportedCommenterChanged, m_override, [this] {
+        Views::writeIfDifferent(m_override, m_model.overrideImportedCommenter(), &QCheckBox::isChecked,
+                                &QCheckBox::setChecked);
+    });
+    connect(m_override, &QCheckBox::clicked, this, [this](bool on) { m_model.setOverrideImportedCommenter(on); });
+    override->addWidget(m_override);
+    QLabel *text = caption(tr("The default commenter signs new comments, and fills in any imported comment with no "
+                              "author. Override imported also replaces one an imported file already names."));
+    text->setContentsMargins(20, 0, 0, 0);
+    override->addWidget(text);
+    layout->addStretch(1);
+    return pane;
+}
+
+QWidget *SettingsWindow::referenceFoldersPane()
+{
+    auto *pane = new QWidget;
+    QVBoxLayout *layout = paneLayout(pane);
+    layout->setSpacing(8);
+    auto *box = new QFrame(pane);
+    box->setObjectName(QStringLiteral("referenceFolderBox"));
+    box->setFrameShape(QFrame::StyledPanel);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->setSpacing(0);
+    m_folders = new QListWidget(box);
+    m_folders->setObjectName(QStringLiteral("referenceFolders"));
+    m_folders->setFixedHeight(120);
+    m_folders->setTextElideMode(Qt::ElideMiddle);
+    m_folders->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_folders->setFrameShape(QFrame::NoFrame);
+    boxLayout->addWidget(m_folders);
+    auto *line = new QFrame(box);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    boxLayout->addWidget(line);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 6, 6, 6);
+    bar->setSpacing(8);
+    m_add = barButton(u"+"_qs, tr("Add Folder…"), tr("Add Folder"));
+    m_remove = barButton(u"−"_qs, tr("Remove Selected Folder"), tr("Remove Folder"));
+    bar->addWidget(m_add);
+    bar->addWidget(m_remove);
+    bar->addStretch(1);
+    boxLayout->addLayout(bar);
+    layout->addWidget(box);
+    layout->addWidget(caption(tr("Vellumar always looks in the Videos folder and mounted drives. Folders added here are "
+                                 "searched too, to discover Final Cut Pro libraries and to relink a reviewed video "
+                                 "that isn't at the path an import names.")));
+    layout->addStretch(1);
+
+    showFolders();
+    connect(&m_model, &ConverterModel::referenceFoldersChanged, this, &SettingsWindow::showFolders);
+    connect(m_folders, &QListWidget::itemSelectionChanged, this,
+            [this] { m_remove->setEnabled(!m_folders->selectedItems().isEmpty()); });
+    connect(m_add, &QToolButton::clicked, this, &SettingsWindow::chooseFolder);
+    connect(m_remove, &QToolButton::clicked, this, &SettingsWindow::removeSelectedFolder);
+    return pane;
+}
+
+void SettingsWindow::showFolders()
+{
+    // The selection stays on the same folder when the list is shown afresh.
+    const QList<QListWidgetItem *> selected = m_folders->selectedItems();
+    const QString kept = selected.isEmpty() ? QString() : selected.constFirst()->data(Qt::UserRole).toString();
+    m_folders->clear();
+    for (const QString &folder : m_model.referenceFolders()) {
+        auto *item = new QListWidgetItem(QDir::toNativeSeparators(folder), m_folders);
+        item->setData(Qt::UserRole, folder);
+        item->setToolTip(QDir::toNativeSeparators(folder));
+        if (folder == kept)
+            item->setSelected(true);
+    }
+    m_remove->setEnabled(!m_folders->selectedItems().isEmpty());
+}
+
+void SettingsWindow::chooseFolder()
+{
+    if (m_folderDialog)
+        return;
+    m_folderDialog = new QFileDialog(this, tr("Add Folder"));
+    m_folderDialog->setObjectName(QStringLiteral("referenceFolderDialog"));
+    m_folderDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_folderDialog->setFileMode(QFileDialog::Directory);
+    m_folderDialog->setOption(QFileDialog::ShowDirsOnly);
+    connect(m_folderDialog, &QFileDialog::fileSelected, this, &SettingsWindow::addFolder);
+    m_folderDialog->open();
+}
+
+void SettingsWindow::addFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !LibraryTarget::addSearchFolder(m_model.inputs().settings, folder))
+        return;
+    m_model.reloadReferenceFolders();
+}
+
+void SettingsWindow::removeSelectedFolder()
+{
+    const QList<QListWidgetItem *> selected = m_folders->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString folder = selected.constFirst()->data(Qt::UserRole).toString();
+    m_folders->clearSelection();
+    LibraryTarget::removeSearchFolder(m_model.inputs().settings, folder);
+    m_model.reloadReferenceFolders();
+}
+
+QWidget *SettingsWindow::updatesPane()
+{
+    auto *pane = new QWidget;
+    QVBoxLayout *layout = paneLayout(pane);
+    m_automaticCheck = new QCheckBox(tr("Automatically check for updates"), pane);
+    layout->addWidget(m_automaticCheck);
+    m_checkNow = new QPushButton(tr("Check Now"), pane);
+    layout->addWidget(m_checkNow, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    connect(m_automaticCheck, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_updates.automaticallyChecksForUpdates())
+            m_updates.setAutomaticallyChecksForUpdates(on);
+    });
+    connect(m_checkNow, &QPushButton::clicked, this, [this] { m_updates.checkForUpdates(); });
+    showUpdates();
+    return pane;
+}
+
+void SettingsWindow::showUpdates()
+{
+    Views::writeIfDifferent(m_automaticCheck, m_updates.automaticallyChecksForUpdates(), &QCheckBox::isChecked,
+                            &QCheckBox::setChecked);
+    m_checkNow->setEnabled(m_updates.canCheckForUpdates());
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    showUpdates();
+    QWidget::showEvent(event);
+}

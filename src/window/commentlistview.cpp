@@ -1,0 +1,214 @@
+#include "window/commentlistview.h"
+
+#include "model/commentlistmodel.h"
+#include "model/convertermodel.h"
+#include "window/commentcommands.h"
+#include "window/commentrowdelegate.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace Window {
+
+CommentListView::CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_commands(commands)
+    , m_rows(new CommentListModel(model, this))
+{
+    setObjectName(QStringLiteral("commentList"));
+    setAccessibleName(tr("Comments"));
+    // While rows come and go the base view moves a removed current row's selection to a
+    // neighbour; a filter must not move the model's selection (nor the player), so selection
+    // changes in that time stay in the view and are undone once the rows are settled.
+    for (auto changing : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
+        connect(m_rows, changing, this, [this] { m_showingModelSelection = true; });
+    setModel(m_rows);
+    setItemDelegate(new CommentRowDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+
+    connect(&m_model, &ConverterModel::selectedCommentIDChanged, this, [this] { showModelSelection(true); });
+    // A reset (a reordered shown list) keeps the selection and the scroll position.
+    connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_scrollBeforeReset = verticalScrollBar()->value(); });
+    connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+        doItemsLayout();
+        verticalScrollBar()->setValue(m_scrollBeforeReset);
+        showModelSelection(false);
+    });
+    for (auto changed : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_rows, changed, this, [this] {
+            m_showingModelSelection = false;
+            showModelSelection(false);
+        });
+    showModelSelection(true);
+}
+
+void CommentListView::showModelSelection(bool scroll)
+{
+    const std::optional<QUuid> &id = m_model.selectedCommentID();
+    const int row = id ? m_rows->rowOf(*id) : -1;
+    const QModelIndex index = row >= 0 ? m_rows->index(row) : QModelIndex();
+    if (index == currentIndex() && selectionModel()->isSelected(index))
+        return;
+    m_showingModelSelection = true;
+    if (index.isValid()) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        if (scroll)
+            scrollTo(index);
+    } else {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    m_showingModelSelection = false;
+}
+
+void CommentListView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QListView::selectionChanged(selected, deselected);
+    if (m_showingModelSelection)
+        return;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    if (!rows.isEmpty()) {
+        m_model.setSelectedCommentID(rows.first().data(CommentListModel::idRole).toUuid());
+    } else if (m_userSelecting) {
+        // Only the user clears the selection; rows leaving the list (a filter) keep the
+        // model's selection, which comes back with them.
+        m_model.setSelectedCommentID(std::nullopt);
+    }
+}
+
+void CommentListView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const auto comment = shownSelectedComment(m_model)) {
+            m_model.editComment(*comment);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (const auto comment = shownSelectedComment(m_model))
+            m_model.deleteComment(*comment);
+        event->accept();
+        return;
+    default:
+        m_userSelecting = true;
+        QListView::keyPressEvent(event);
+        m_userSelecting = false;
+    }
+}
+
+bool CommentListView::onCheckBox(const QPoint &position, QModelIndex *index) const
+{
+    *index = indexAt(position);
+    return index->isValid() && CommentRowDelegate::checkBoxRect(visualRect(*index), this).contains(position);
+}
+
+void CommentListView::mousePressEvent(QMouseEvent *event)
+{
+    // A right press would select the row and move the player; the menu acts on the row under
+    // the pointer without selecting it.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QModelIndex index;
+    if (event->button() == Qt::LeftButton && onCheckBox(event->position().toPoint(), &index)) {
+        m_pressedCheckBox = index;
+        event->accept();
+        return;
+    }
+    m_userSelecting = true;
+    QListView::mousePressEvent(event);
+    m_userSelecting = false;
+}
+
+void CommentListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_pressedCheckBox.isValid() && event->button() == Qt::LeftButton) {
+        QModelIndex index;
+        const bool same = onCheckBox(event->position().toPoint(), &index) && index == m_pressedCheckBox;
+        m_pressedCheckBox = QPersistentModelIndex();
+        if (same) {
+            if (const auto comment = m_rows->commentAt(index.row()))
+                m_model.setIncluded(!index.data(CommentListModel::includedRole).toBool(), *comment);
+        }
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
+void CommentListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A quick second click on the check box is a second toggle, not a double click.
+    QModelIndex index;
+    if (event->button() == Qt::LeftButton && onCheckBox(event->position().toPoint(), &index)) {
+        m_pressedCheckBox = index;
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void CommentListView::hoverRow(const QModelIndex &index)
+{
+    if (index == m_hovered)
+        return;
+    const QPersistentModelIndex left = m_hovered;
+    m_hovered = index;
+    if (index.isValid())
+        m_model.setHoveredCommentID(index.data(CommentListModel::idRole).toUuid());
+    // Leaving clears the hover only while it still names the row left: the row entered may
+    // already have taken it.
+    if (left.isValid() && m_model.hoveredCommentID() == left.data(CommentListModel::idRole).toUuid())
+        m_model.setHoveredCommentID(std::nullopt);
+}
+
+void CommentListView::mouseMoveEvent(QMouseEvent *event)
+{
+    hoverRow(indexAt(event->position().toPoint()));
+    QListView::mouseMoveEvent(event);
+}
+
+bool CommentListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        hoverRow(QModelIndex());
+    return QListView::viewportEvent(event);
+}
+
+QMenu *CommentListView::makeContextMenu(const QPoint &position)
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_commands.fillContextMenu(menu, index.data(CommentListModel::idRole).toUuid());
+    return menu;
+}
+
+void CommentListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (QMenu *menu = makeContextMenu(event->pos()))
+        menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace Window

@@ -1,0 +1,53 @@
+#pragma once
+
+// The list of the shown comments: single selection bound to the model's selected comment,
+// the check box, hover, keys and the context menu of each row.
+
+#include <QListView>
+#include <QPersistentModelIndex>
+
+class CommentListModel;
+class ConverterModel;
+class QMenu;
+
+namespace Window {
+
+class CommentCommands;
+
+class CommentListView final : public QListView
+{
+    Q_OBJECT
+
+public:
+    CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent = nullptr);
+
+    [[nodiscard]] CommentListModel *listModel() const { return m_rows; }
+    /// The context menu of the row at a viewport position; none off the rows.
+    [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+    void showModelSelection(bool scroll);
+    void hoverRow(const QModelIndex &index);
+    [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
+
+    ConverterModel &m_model;
+    CommentCommands &m_commands;
+    CommentListModel *m_rows;
+    QPersistentModelIndex m_hovered;
+    QPersistentModelIndex m_pressedCheckBox;
+    bool m_showingModelSelection = false;
+    bool m_userSelecting = false;
+    int m_scrollBeforeReset = 0;
+};
+
+} // namespace Window

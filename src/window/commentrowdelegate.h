@@ -1,0 +1,39 @@
+#pragma once
+
+// Paints one comment row: the inclusion check box, the marker text (at most three lines, the
+// last elided, secondary while excluded) and the badge line (player here, timecode, completed,
+// drawing, round), with the hover highlight and a separator. Tooltips are per badge.
+
+#include <QList>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+namespace Window {
+
+class CommentRowDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class BadgeKind { playerHere, timecode, completed, drawing, round };
+    struct Badge {
+        BadgeKind kind;
+        QRect rect;
+        QString text;
+        QString toolTip;
+    };
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    /// Where the check box sits in a row of this rectangle.
+    [[nodiscard]] static QRect checkBoxRect(const QRect &row, const QWidget *widget);
+    /// The badges of the row, placed in a row of this rectangle.
+    [[nodiscard]] static QList<Badge> badges(const QRect &row, const QModelIndex &index, const QWidget *widget);
+};
+
+} // namespace Window

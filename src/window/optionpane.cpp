@@ -1,0 +1,156 @@
+#include "window/optionpane.h"
+
+#include "model/convertermodel.h"
+#include "views/symbols.h"
+#include "views/viewstyle.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace Window::OptionPane {
+
+namespace {
+
+/// How far a label sits below the top of its row so that its text stands on the same line as
+/// the control's text: the grid has no first-baseline alignment of its own.
+int baselineOffset(const QLabel *label, const QWidget *cell)
+{
+    const QWidget *first = cell;
+    if (const QLayout *layout = cell->layout(); layout && layout->count() > 0 && layout->itemAt(0)->widget())
+        first = layout->itemAt(0)->widget();
+    // A one-line control centres its text; anything taller starts with text at its top.
+    const bool oneLine = qobject_cast<const QComboBox *>(first) || qobject_cast<const QLineEdit *>(first)
+                         || qobject_cast<const QCheckBox *>(first);
+    if (!oneLine)
+        return 0;
+    const int controlHeight = first->sizeHint().height();
+    const int textHeight = label->fontMetrics().height();
+    return qMax(0, (controlHeight - textHeight) / 2);
+}
+
+} // namespace
+
+QGridLayout *formSection(QWidget *parent)
+{
+    auto *grid = new QGridLayout(parent);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(columnSpacing);
+    grid->setVerticalSpacing(rowSpacing);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return grid;
+}
+
+QLabel *rowLabel(const QString &text, int width)
+{
+    auto *label = new QLabel(text);
+    label->setWordWrap(false);
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    return label;
+}
+
+QWidget *controlCell(const QList<QWidget *> &content)
+{
+    auto *cell = new QWidget;
+    auto *stack = new QVBoxLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    for (QWidget *widget : content) {
+        stack->addWidget(widget, 0, Qt::AlignLeft);
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->wordWrap())
+            label->setFixedWidth(controlWidth);
+    }
+    cell->setFixedWidth(controlWidth);
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    policy.setHeightForWidth(stack->hasHeightForWidth());
+    cell->setSizePolicy(policy);
+    return cell;
+}
+
+QLabel *addLabeledRow(QGridLayout *section, const QString &label, QWidget *cell, int width)
+{
+    QLabel *labelCell = rowLabel(label, width);
+    labelCell->setContentsMargins(0, baselineOffset(labelCell, cell), 0, 0);
+    const int row = section->rowCount() == 1 && !section->itemAtPosition(0, 0) ? 0 : section->rowCount();
+    section->addWidget(labelCell, row, 0, Qt::AlignRight | Qt::AlignTop);
+    section->addWidget(cell, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    return labelCell;
+}
+
+QCheckBox *addIncludeCommenterRow(QGridLayout *section, ConverterModel &model, const QString &toggleText)
+{
+    auto *toggle = new QCheckBox(toggleText);
+    toggle->setObjectName(QStringLiteral("includeCommenter"));
+    toggle->setChecked(model.includeCommenter());
+    QObject::connect(toggle, &QCheckBox::clicked, &model, &ConverterModel::setIncludeCommenter);
+    QObject::connect(&model, &ConverterModel::includeCommenterChanged, toggle, [toggle, &model] {
+        Views::writeIfDifferent(toggle, model.includeCommenter(), &QCheckBox::isChecked, &QCheckBox::setChecked);
+    });
+    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Include"), toggle);
+    return toggle;
+}
+
+FooterWarning footerWarning(bool hasCommentSet, qint64 commentCount, qint64 includedCount,
+                            std::optional<qint64> startFrame)
+{
+    if (hasCommentSet && commentCount > 0 && includedCount == 0)
+        return FooterWarning::noCommentSelected;
+    if (!startFrame)
+        return FooterWarning::notATimecode;
+    return FooterWarning::none;
+}
+
+QString text(FooterWarning warning)
+{
+    switch (warning) {
+    case FooterWarning::none:
+        break;
+    case FooterWarning::noCommentSelected:
+        return QCoreApplication::translate("OptionPane", "No comment selected.");
+    case FooterWarning::notATimecode:
+        return QCoreApplication::translate("OptionPane", "Not a timecode: use HH:MM:SS:FF.");
+    }
+    return {};
+}
+
+QWidget *footerWarningLabel(ConverterModel &model,
+                            std::function<std::optional<qint64>(const ConverterModel &)> startFrame, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("footerWarning"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *symbol = new QLabel;
+    Views::setSymbol(symbol, QStringLiteral("exclamationmark.triangle.fill"), Views::warningColor());
+    auto *message = new QLabel;
+    message->setObjectName(QStringLiteral("footerWarningText"));
+    message->setWordWrap(true);
+    Views::applyTextStyle(message, Views::TextStyle::callout);
+    QPalette orange = message->palette();
+    orange.setColor(QPalette::WindowText, Views::warningColor());
+    message->setPalette(orange);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    row->addWidget(message, 1);
+
+    const auto update = [line, message, &model, startFrame] {
+        const std::optional<CommentSource> &source = model.source();
+        const FooterWarning warning = footerWarning(source.has_value(), source ? source->comments.size() : 0,
+                                                    model.includedCommentCount(), startFrame(model));
+        message->setText(text(warning));
+        line->setVisible(warning != FooterWarning::none);
+    };
+    update();
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
+                        &ConverterModel::davinciStartFrameChanged, &ConverterModel::premiereStartFrameChanged,
+                        &ConverterModel::avidStartFrameChanged})
+        QObject::connect(&model, signal, line, update);
+    return line;
+}
+
+} // namespace Window::OptionPane

@@ -1,0 +1,295 @@
+#include "window/tabstrip.h"
+
+#include "model/convertermodel.h"
+#include "views/symbols.h"
+#include "views/viewstyle.h"
+#include "window/optionpane.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace Window {
+
+using Model::ExportTab;
+
+namespace {
+constexpr int labelPixelSize = 11;
+constexpr int iconPixelSize = 17;
+constexpr int labelPaddingX = 6;
+constexpr int labelPaddingY = 2;
+constexpr int stackSpacing = 3;
+constexpr int buttonPaddingX = 4;
+constexpr qreal fadedOpacity = 0.45;
+
+QString tabLabel(const char *text)
+{
+    return QCoreApplication::translate("TabStrip", text);
+}
+
+/// "webReview", "finalCutPro", ...: the tab's name for object names.
+QString tabKey(ExportTab tab)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<ExportTab>().valueToKey(int(tab)));
+}
+} // namespace
+
+QList<TabStripItem> outputItems()
+{
+    return {
+        {ExportTab::webReview, tabLabel("Review"), QStringLiteral("person.crop.circle.badge.checkmark")},
+        {ExportTab::report, tabLabel("PDF"), QStringLiteral("doc.richtext")},
+        {ExportTab::subtitles, tabLabel("SRT"), QStringLiteral("captions.bubble")},
+    };
+}
+
+QList<TabStripItem> editorItems()
+{
+    return {
+        {ExportTab::finalCutPro, tabLabel("Final Cut"), QStringLiteral("film")},
+        {ExportTab::daVinci, tabLabel("Resolve"), QStringLiteral("paintpalette")},
+        {ExportTab::premiere, tabLabel("Premiere"), QStringLiteral("play.rectangle")},
+        {ExportTab::avid, tabLabel("Avid"), QStringLiteral("squares.below.rectangle")},
+    };
+}
+
+// --- TabStripButton -----------------------------------------------------------------------
+
+TabStripButton::TabStripButton(QString symbol, QString label, QWidget *parent)
+    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_label(std::move(label))
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty(Views::symbolProperty, m_symbol);
+    setAccessibleName(m_label);
+    setText(m_label);
+}
+
+void TabStripButton::setLabelDisplay(Model::TabLabelDisplay display)
+{
+    if (m_display == display)
+        return;
+    m_display = display;
+    updateGeometry();
+    update();
+}
+
+QFont TabStripButton::labelFont() const
+{
+    QFont font = this->font();
+    font.setPixelSize(labelPixelSize);
+    font.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
+    return font;
+}
+
+QSize TabStripButton::sizeHint() const
+{
+    int content = 0;
+    if (showsIcon())
+        content = iconSide;
+    if (showsLabel()) {
+        // Measured semibold so that selecting a tab never widens it.
+        QFont bold = labelFont();
+        bold.setWeight(QFont::DemiBold);
+        content = qMax(content, QFontMetrics(bold).horizontalAdvance(m_label) + 2 * labelPaddingX);
+    }
+    return {content + 2 * buttonPaddingX, fixedHeight};
+}
+
+void TabStripButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = isChecked() ? Views::accentColor(palette()) : palette().color(QPalette::WindowText);
+    const QFont font = labelFont();
+    const QFontMetrics metrics(font);
+    const int textHeight = metrics.height() + 2 * labelPaddingY;
+    int stackHeight = 0;
+    if (showsIcon())
+        stackHeight += iconSide;
+    if (showsLabel())
+        stackHeight += textHeight;
+    if (showsIcon() && showsLabel())
+        stackHeight += stackSpacing;
+    int y = (fixedHeight - stackHeight) / 2;
+    if (showsIcon()) {
+        const QRect box((width() - iconSide) / 2, y, iconSide, iconSide);
+        const int side = iconPixelSize;
+        const QPixmap pixmap = Views::symbolIcon(m_symbol, color).pixmap(QSize(side, side), devicePixelRatioF());
+        painter.setOpacity(isChecked() ? 1.0 : fadedOpacity);
+        painter.drawPixmap(QRect(box.center().x() - side / 2, box.center().y() - side / 2, side, side), pixmap);
+        painter.setOpacity(1.0);
+        y += iconSide + stackSpacing;
+    }
+    if (showsLabel()) {
+        painter.setFont(font);
+        painter.setPen(color);
+        const QRect box(0, y, width(), textHeight);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                         metrics.elidedText(m_label, Qt::ElideRight, width() - 2 * labelPaddingX));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(Views::accentColor(palette()), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+}
+
+// --- ExportArea ---------------------------------------------------------------------------
+
+ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("exportArea"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("tabStrip"));
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(0, 8, 0, 8);
+    stripRow->setSpacing(4);
+    stripRow->addStretch();
+    column->addWidget(strip);
+    for (const TabStripItem &item : outputItems())
+        addButton(item);
+    addButton({model.lastSelectedEditor(), tabLabel("NLE"), QStringLiteral("timeline.selection")});
+    TabStripButton *group = editorGroupButton();
+    group->setObjectName(QStringLiteral("tab_nle"));
+    group->setToolTip(tr("Export markers for non-linear editors."));
+    for (TabStripButton *button : std::as_const(m_buttons))
+        stripRow->addWidget(button);
+    stripRow->addStretch();
+
+    m_panes = new QStackedWidget(this);
+    m_panes->setObjectName(QStringLiteral("exportPanes"));
+    column->addWidget(m_panes, 1);
+    // The stack's pages follow the order of the tab enumeration.
+    for (ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
+                          ExportTab::subtitles, ExportTab::report, ExportTab::webReview})
+        addPane(tab);
+
+    connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { sync(); });
+    connect(&m_model, &ConverterModel::tabLabelDisplayChanged, this, [this] { sync(); });
+    sync();
+}
+
+void ExportArea::addButton(const TabStripItem &item)
+{
+    auto *button = new TabStripButton(item.symbol, item.label, this);
+    const int index = int(m_buttons.size());
+    m_buttons.append(button);
+    m_buttonTabs.append(item.tab);
+    if (index < 3)
+        button->setObjectName(QStringLiteral("tab_") + tabKey(item.tab));
+    connect(button, &QAbstractButton::clicked, this, [this, index] {
+        // The NLE group returns to the editor used last.
+        const ExportTab tab = index == 3 ? m_model.lastSelectedEditor() : m_buttonTabs.at(index);
+        m_model.setSelectedTab(tab);
+        // A click on the selected button keeps it selected.
+        sync();
+    });
+}
+
+void ExportArea::addPane(ExportTab tab)
+{
+    auto *page = new QWidget;
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    centring->addStretch();
+
+    Pane pane;
+    pane.frame = new QWidget(page);
+    pane.frame->setObjectName(QStringLiteral("pane_") + tabKey(tab));
+    pane.frame->setFixedWidth(OptionPane::paneWidth);
+    auto *stack = new QVBoxLayout(pane.frame);
+    stack->setContentsMargins(0, 16, 0, 16);
+    stack->setSpacing(20);
+    pane.form = new QVBoxLayout;
+    pane.form->setSpacing(20);
+    pane.footer = new QVBoxLayout;
+    pane.footer->setSpacing(8);
+    pane.footer->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    stack->addLayout(pane.form);
+    stack->addLayout(pane.footer);
+    stack->addStretch();
+    centring->addWidget(pane.frame, 0, Qt::AlignTop);
+    centring->addStretch();
+
+    // Until its pane is built, a frame shows the tab's title; an editor's frame also offers
+    // the Editor menu so the other editors stay reachable.
+    auto *title = new QLabel(Model::title(tab), pane.frame);
+    title->setObjectName(QStringLiteral("paneTitle"));
+    Views::applyTextStyle(title, Views::TextStyle::headline);
+    pane.form->addWidget(title);
+    if (Model::isEditorTab(tab)) {
+        auto *section = new QWidget(pane.frame);
+        QGridLayout *grid = OptionPane::formSection(section);
+        OptionPane::addLabeledRow(grid, tr("Editor"), OptionPane::controlCell({editorPicker(m_model)}));
+        pane.form->addWidget(section);
+    }
+
+    m_panes->addWidget(page);
+    m_paneFrames.append(pane);
+}
+
+QWidget *ExportArea::paneFrame(ExportTab tab) const
+{
+    return m_paneFrames.at(int(tab)).frame;
+}
+
+QVBoxLayout *ExportArea::formColumn(ExportTab tab) const
+{
+    return m_paneFrames.at(int(tab)).form;
+}
+
+QVBoxLayout *ExportArea::footerColumn(ExportTab tab) const
+{
+    return m_paneFrames.at(int(tab)).footer;
+}
+
+void ExportArea::setPaneWidth(ExportTab tab, int width)
+{
+    m_paneFrames.at(int(tab)).frame->setFixedWidth(width);
+}
+
+QComboBox *ExportArea::editorPicker(ConverterModel &model, QWidget *parent)
+{
+    auto *picker = new QComboBox(parent);
+    picker->setObjectName(QStringLiteral("editorPicker"));
+    picker->setAccessibleName(tr("Editor"));
+    for (const TabStripItem &item : editorItems())
+        picker->addItem(Views::symbolIcon(item.symbol), Model::title(item.tab), QVariant::fromValue(item.tab));
+    const auto sync = [picker, &model] {
+        const int index = picker->findData(QVariant::fromValue(model.selectedTab()));
+        if (index >= 0)
+            Views::writeIfDifferent(picker, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
+    };
+    sync();
+    connect(&model, &ConverterModel::selectedTabChanged, picker, sync);
+    connect(picker, &QComboBox::activated, &model, [picker, &model](int index) {
+        model.setSelectedTab(picker->itemData(index).value<ExportTab>());
+    });
+    return picker;
+}
+
+void ExportArea::sync()
+{
+    const ExportTab selected = m_model.selectedTab();
+    for (qsizetype index = 0; index < m_buttons.size(); ++index) {
+        TabStripButton *button = m_buttons.at(index);
+        const bool isSelected = index == 3 ? Model::isEditorTab(selected) : m_buttonTabs.at(index) == selected;
+        button->setChecked(isSelected);
+        button->setLabelDisplay(m_model.tabLabelDisplay());
+    }
+    m_panes->setCurrentIndex(int(selected));
+}
+
+} // namespace Window

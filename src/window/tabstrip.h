@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/modeltypes.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+class ConverterModel;
+class QComboBox;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace Window {
+
+/// One destination of the tab strip or of the Editor menu.
+struct TabStripItem {
+    Model::ExportTab tab;
+    /// The short label under the icon.
+    QString label;
+    QString symbol;
+};
+
+/// The strip's own buttons, in strip order: Review, PDF, SRT.
+[[nodiscard]] QList<TabStripItem> outputItems();
+/// The four editors, in menu order.
+[[nodiscard]] QList<TabStripItem> editorItems();
+
+/// A flat tab button 48 high: a 20 × 20 icon over a short label, either of which the label
+/// style can leave out. Selected, both take the accent colour and the label is semibold;
+/// otherwise the icon is faded.
+class TabStripButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fixedHeight = 48;
+    static constexpr int iconSide = 20;
+
+    TabStripButton(QString symbol, QString label, QWidget *parent = nullptr);
+
+    void setLabelDisplay(Model::TabLabelDisplay display);
+    [[nodiscard]] Model::TabLabelDisplay labelDisplay() const { return m_display; }
+    [[nodiscard]] bool showsIcon() const { return m_display != Model::TabLabelDisplay::textOnly; }
+    [[nodiscard]] bool showsLabel() const { return m_display != Model::TabLabelDisplay::iconOnly; }
+    [[nodiscard]] QString label() const { return m_label; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    [[nodiscard]] QFont labelFont() const;
+
+    QString m_symbol;
+    QString m_label;
+    Model::TabLabelDisplay m_display = Model::TabLabelDisplay::iconAndText;
+};
+
+/// The export area: the tab strip over the option pane of the selected tab. Each pane frame
+/// holds a form column above a right-aligned footer column; the panes fill them.
+class ExportArea final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ExportArea(ConverterModel &model, QWidget *parent = nullptr);
+
+    /// The strip's buttons in order: the three outputs, then NLE.
+    [[nodiscard]] QList<TabStripButton *> buttons() const { return m_buttons; }
+    [[nodiscard]] TabStripButton *editorGroupButton() const { return m_buttons.constLast(); }
+    [[nodiscard]] QStackedWidget *panes() const { return m_panes; }
+
+    /// The frame of a tab's pane, and its two columns for the pane's form and footer.
+    [[nodiscard]] QWidget *paneFrame(Model::ExportTab tab) const;
+    [[nodiscard]] QVBoxLayout *formColumn(Model::ExportTab tab) const;
+    [[nodiscard]] QVBoxLayout *footerColumn(Model::ExportTab tab) const;
+    /// The Web Review pane is as wide as its measured label column plus the control column.
+    void setPaneWidth(Model::ExportTab tab, int width);
+
+    /// The Editor row's picker: the four editors by their full titles, bound to the tab.
+    [[nodiscard]] static QComboBox *editorPicker(ConverterModel &model, QWidget *parent = nullptr);
+
+private:
+    struct Pane {
+        QWidget *frame = nullptr;
+        QVBoxLayout *form = nullptr;
+        QVBoxLayout *footer = nullptr;
+    };
+
+    void addButton(const TabStripItem &item);
+    void addPane(Model::ExportTab tab);
+    void sync();
+
+    ConverterModel &m_model;
+    QList<TabStripButton *> m_buttons;
+    QList<Model::ExportTab> m_buttonTabs;
+    QStackedWidget *m_panes = nullptr;
+    QList<Pane> m_paneFrames;
+};
+
+} // namespace Window

@@ -1,0 +1,181 @@
+// Share: the selected tab's file prepared in a folder of its own (or the report's preview file)
+// and offered to the share menu only while its tab is still the selected one.
+
+#include "exporttesting.h"
+#include "modelfixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace ExportTesting;
+using Model::JobKind;
+
+class ShareTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writesTheTabsFileInAFolderOfItsOwn();
+    void reportSharesItsPreviewFile();
+    void sharedPageIssuesItsRound();
+    void refusals();
+    void tabLeftWhileTheReportIsDrawn();
+    void resetDuringAHeldShare();
+    void nameFromInsideTheFileStaysInItsFolder();
+
+private:
+    [[nodiscard]] QStringList sharedFolders() const
+    {
+        return QDir(m_fixture->path(u"Shared"_qs)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    /// Shares the selected tab and waits until the preparation ends.
+    [[nodiscard]] bool share()
+    {
+        m_model->shareCurrentTab();
+        if (!m_model->isPreparingShare())
+            return false;
+        return QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000);
+    }
+
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+};
+
+void ShareTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    m_model = m_fixture->makeModel();
+    openReview(*m_model);
+}
+
+void ShareTest::cleanup()
+{
+    m_model.reset();
+    m_fixture.reset();
+}
+
+void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
+{
+    m_model->setSelectedTab(ExportTab::finalCutPro);
+    m_model->setMarkerTarget(Model::MarkerTarget::referenceTimeline);
+    QVERIFY(m_model->canExport());
+    QVERIFY(share());
+    QCOMPARE(sharedFolders().size(), 1);
+    const QString first = m_fixture->path(u"Shared/%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
+    QCOMPARE(m_model->fileToShare(), first);
+    QCOMPARE(readFile(first), m_model->makeExport(ExportTab::finalCutPro)->document.fileData());
+    QVERIFY(!m_model->errorMessage());
+
+    m_model->setFileToShare(std::nullopt);
+    QVERIFY(share());
+    QCOMPARE(sharedFolders().size(), 2);
+    QVERIFY(m_model->fileToShare() != first);
+}
+
+void ShareTest::reportSharesItsPreviewFile()
+{
+    m_model->setSelectedTab(ExportTab::report);
+    QVERIFY(share());
+    QVERIFY(m_model->reportArtifact());
+    QCOMPARE(m_model->fileToShare(), m_model->reportArtifact()->path);
+    QVERIFY(QFileInfo::exists(m_model->reportArtifact()->path));
+    QVERIFY(sharedFolders().isEmpty());
+}
+
+void ShareTest::sharedPageIssuesItsRound()
+{
+    m_model->setSelectedTab(ExportTab::webReview);
+    m_model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    QVERIFY(m_model->canExport());
+    QCOMPARE(m_model->nextWebReviewRound(), 1);
+    QVERIFY(share());
+    QVERIFY(m_model->fileToShare());
+    QVERIFY(m_model->fileToShare()->endsWith(u"_R01_Review.html"_qs));
+    QCOMPARE(m_model->webReviewRounds().size(), 1);
+    QCOMPARE(m_model->nextWebReviewRound(), 2);
+}
+
+void ShareTest::refusals()
+{
+    // A blocked tab: the alert with the reason, no preparation.
+    m_model->setSelectedTab(ExportTab::report);
+    m_model->excludeFromExport(m_model->source()->comments);
+    const std::optional<QString> blocker = m_model->exportBlocker();
+    QVERIFY(blocker);
+    m_model->shareCurrentTab();
+    QVERIFY(!m_model->isPreparingShare());
+    QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
+    QCOMPARE(m_fixture->dialogs.alerts.at(0).informativeText, *blocker);
+    m_model->includeInExport(m_model->source()->comments);
+
+    // An open export dialog: nothing at all.
+    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exportCurrentTab();
+    QVERIFY(m_model->isExporting());
+    m_model->shareCurrentTab();
+    QVERIFY(!m_model->isPreparingShare());
+    QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
+    QVERIFY(m_fixture->dialogs.answerSave(std::nullopt));
+    QVERIFY(QTest::qWaitFor([&] { return !m_model->isExporting(); }));
+
+    // A second share while one is prepared: nothing.
+    m_fixture->gates.close(JobKind::reportGeneration);
+    m_model->setSelectedTab(ExportTab::report);
+    m_model->shareCurrentTab();
+    QVERIFY(m_model->isPreparingShare());
+    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->shareCurrentTab();
+    QTest::qWait(20);
+    QVERIFY(sharedFolders().isEmpty());
+    QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
+    m_fixture->gates.open(JobKind::reportGeneration);
+}
+
+void ShareTest::tabLeftWhileTheReportIsDrawn()
+{
+    m_fixture->gates.close(JobKind::reportGeneration);
+    m_model->setSelectedTab(ExportTab::report);
+    m_model->shareCurrentTab();
+    QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
+    m_model->setSelectedTab(ExportTab::subtitles);
+    m_fixture->gates.open(JobKind::reportGeneration);
+    QVERIFY(QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000));
+    QVERIFY(m_model->reportArtifact());
+    QVERIFY(!m_model->fileToShare());
+    QVERIFY(!m_model->errorMessage());
+}
+
+void ShareTest::resetDuringAHeldShare()
+{
+    m_fixture->gates.close(JobKind::reportGeneration);
+    m_model->setSelectedTab(ExportTab::report);
+    m_model->shareCurrentTab();
+    QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
+    m_model->resetDocument();
+    QVERIFY(!m_model->isPreparingShare());
+    m_fixture->gates.open(JobKind::reportGeneration);
+    QTest::qWait(100);
+    QVERIFY(!m_model->fileToShare());
+    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->isPreparingShare());
+}
+
+void ShareTest::nameFromInsideTheFileStaysInItsFolder()
+{
+    openEscapingReview(*m_model, m_fixture->path(u"asset.fiojson"_qs));
+
+    m_model->setSelectedTab(ExportTab::subtitles);
+    QVERIFY(share());
+    QCOMPARE(sharedFolders().size(), 1);
+    const QString folder = m_fixture->path(u"Shared/"_qs + sharedFolders().at(0));
+    QVERIFY(m_model->fileToShare());
+    QCOMPARE(QFileInfo(*m_model->fileToShare()).absolutePath(), folder);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+QTEST_MAIN(ShareTest)
+#include "tst_share.moc"

@@ -1,0 +1,358 @@
+#include "commentlisttesting.h"
+#include "model/commentlistmodel.h"
+#include "views/textfields.h"
+#include "window/commentcommands.h"
+#include "window/commentlistpane.h"
+#include "window/commentlistview.h"
+#include "window/commentrowdelegate.h"
+#include "window/documentwindow.h"
+#include "window/tabsizing.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QUndoStack>
+
+#include <algorithm>
+
+using namespace CommentListTesting;
+
+namespace {
+
+void moveTo(Window::CommentListView *list, const QPoint &position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, list->viewport()->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+}
+
+} // namespace
+
+class CommentListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void summaryComparesCounts();
+    void roundMenuComesWithRounds();
+    void searchKeys();
+    void listKeys();
+    void listKeysIgnoreAHiddenSelection();
+    void contextMenuActsOnTheRowUnderThePointer();
+    void rowsToggleHoverAndExplain();
+    void emptyStates();
+    void fillsTheDocumentWindowsCommentColumn();
+
+private:
+    void show(Rounds rounds = Rounds::none);
+    [[nodiscard]] ConverterModel &model() { return m_fixture->model(); }
+    [[nodiscard]] QPoint rowCentre(int row) const;
+    [[nodiscard]] QString undoTitle();
+    [[nodiscard]] QList<ReviewComment> shown() { return model().visibleComments(); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    std::unique_ptr<QWidget> m_host;
+    Window::CommentCommands *m_commands = nullptr;
+    Window::CommentListPane *m_pane = nullptr;
+};
+
+void CommentListTest::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+}
+
+void CommentListTest::cleanup()
+{
+    m_host.reset();
+    m_fixture.reset();
+}
+
+void CommentListTest::show(Rounds rounds)
+{
+    open(model(), twelveComments(rounds));
+    m_host = std::make_unique<QWidget>();
+    m_commands = new Window::CommentCommands(model(), m_host.get());
+    m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
+    auto *layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pane);
+    m_host->resize(340, 720);
+    m_host->show();
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+}
+
+QPoint CommentListTest::rowCentre(int row) const
+{
+    Window::CommentListView *list = m_pane->list();
+    return list->visualRect(list->model()->index(row, 0)).center();
+}
+
+QString CommentListTest::undoTitle()
+{
+    std::unique_ptr<QAction> undo(model().undoStack()->createUndoAction(nullptr, u"Undo"_qs));
+    return undo->text();
+}
+
+void CommentListTest::summaryComparesCounts()
+{
+    show();
+    QLabel *summary = m_pane->summary();
+    QCOMPARE(summary->text(), u"10 of 12 comments → 9 markers"_qs);
+    model().setSearch(u"colour"_qs);
+    QCOMPARE(summary->text(), u"4 of 12 · 10 chosen"_qs);
+    // A search that keeps every comment is no filter for the summary.
+    model().setSearch(u"shot"_qs);
+    QCOMPARE(summary->text(), u"10 of 12 comments → 9 markers"_qs);
+    model().setSearch({});
+    model().setIncluded(false, shown().at(1));
+    QCOMPARE(summary->text(), u"9 of 12 comments"_qs);
+    WindowTest::grabForReview(*m_host, u"commentlist"_qs);
+}
+
+void CommentListTest::roundMenuComesWithRounds()
+{
+    show();
+    QComboBox *round = m_pane->roundMenu();
+    QVERIFY(round->isHidden());
+
+    open(model(), twelveComments(Rounds::some));
+    QVERIFY(round->isVisible());
+    QCOMPARE(round->accessibleName(), u"Round"_qs);
+    QVERIFY(round->maximumWidth() <= 160);
+    QCOMPARE(round->count(), 2);
+    QCOMPARE(round->itemText(0), u"All Rounds"_qs);
+    QCOMPARE(round->itemText(1), model().reviewRoundTitle(2));
+    WindowTest::grabForReview(*m_host, u"commentlist-rounds"_qs);
+    round->setCurrentIndex(1);
+    emit round->activated(1);
+    QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
+    QCOMPARE(shown().size(), 2);
+
+    // A round filter set while no comment carries a round: the menu stays away, the filter
+    // stays in force.
+    open(model(), twelveComments());
+    QVERIFY(round->isHidden());
+    model().setSelectedReviewRound(2);
+    QVERIFY(round->isHidden());
+    QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
+    QVERIFY(shown().isEmpty());
+    QCOMPARE(m_pane->shownBody()->objectName(), u"noResults"_qs);
+}
+
+void CommentListTest::searchKeys()
+{
+    show();
+    SearchField *search = m_pane->searchField();
+    model().setFocusSearchTrigger(true);
+    QTRY_VERIFY(search->hasFocus());
+    QTRY_VERIFY(!model().focusSearchTrigger());
+
+    QTest::keyClicks(search, u"shot"_qs);
+    QCOMPARE(model().search(), u"shot"_qs);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+        model().setSelectedCommentID(std::nullopt);
+        QTest::keyClick(search, key);
+        QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(shown().first().id));
+        QVERIFY(search->hasFocus());
+        QVERIFY(m_pane->list()->selectionModel()->isSelected(m_pane->list()->model()->index(0, 0)));
+    }
+
+    // With No Results, Down changes nothing.
+    const QUuid kept = shown().at(3).id;
+    model().setSelectedCommentID(kept);
+    QTest::keyClicks(search, u"zzz"_qs);
+    QCOMPARE(m_pane->shownBody()->objectName(), u"noResults"_qs);
+    QTest::keyClick(search, Qt::Key_Down);
+    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(kept));
+
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(model().search(), QString());
+    QCOMPARE(shown().size(), 12);
+    QVERIFY(search->hasFocus());
+    QTest::keyClick(search, Qt::Key_Escape);
+    QVERIFY(!search->hasFocus());
+}
+
+void CommentListTest::listKeys()
+{
+    show();
+    Window::CommentListView *list = m_pane->list();
+    list->setFocus();
+
+    // Return with nothing selected travels on.
+    QKeyEvent unselected(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &unselected);
+    QVERIFY(!unselected.isAccepted());
+    QVERIFY(!model().commentDraft());
+
+    model().setSelectedCommentID(shown().at(2).id);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(model().commentDraft());
+    model().setCommentDraft(std::nullopt);
+
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        const qsizetype before = shown().size();
+        const QUuid gone = shown().at(2).id;
+        model().setSelectedCommentID(gone);
+        QTest::keyClick(list, key);
+        QCOMPARE(shown().size(), before - 1);
+        QCOMPARE(list->model()->rowCount(), before - 1);
+        QCOMPARE(undoTitle(), u"Undo Delete Comment"_qs);
+    }
+}
+
+void CommentListTest::listKeysIgnoreAHiddenSelection()
+{
+    show();
+    Window::CommentListView *list = m_pane->list();
+    list->setFocus();
+    model().setSelectedCommentID(shown().at(1).id);
+    const QUuid hidden = shown().at(1).id;
+    model().setSearch(u"colour"_qs);
+    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(hidden));
+    QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(model().source()->comments.size(), 12);
+    QVERIFY(!model().commentDraft());
+    QVERIFY(!m_commands->deleteAction()->isEnabled());
+    QVERIFY(!m_commands->editAction()->isEnabled());
+    QCOMPARE(m_commands->doneAction()->text(), u"Mark as Done"_qs);
+
+    // The filter lifted, the kept selection is the list's again.
+    model().setSearch({});
+    QCOMPARE(list->selectionModel()->selectedIndexes().value(0).row(), 1);
+    QVERIFY(m_commands->deleteAction()->isEnabled());
+}
+
+void CommentListTest::contextMenuActsOnTheRowUnderThePointer()
+{
+    show(Rounds::some);
+    Window::CommentListView *list = m_pane->list();
+    const QUuid selected = shown().at(0).id;
+    model().setSelectedCommentID(selected);
+
+    // Row 2 is done and not selected; the right press leaves the selection alone.
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, rowCentre(2));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, rowCentre(2));
+    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(selected));
+    std::unique_ptr<QMenu> menu(list->makeContextMenu(rowCentre(2)));
+    QVERIFY(menu);
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles.append(action->isSeparator() ? u"-"_qs : action->text());
+    QCOMPARE(titles, (QStringList{u"Edit Comment…"_qs, u"Mark as Not Done"_qs, u"Delete Comment"_qs, u"-"_qs,
+                                  u"Check All"_qs, u"Uncheck All"_qs, u"-"_qs, u"Delete All Comments…"_qs}));
+    menu->actions().at(1)->trigger();
+    QVERIFY(!model().source()->comments.at(2).completed);
+    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(selected));
+    QCOMPARE(undoTitle(), u"Undo Mark as Not Done"_qs);
+
+    // Filtered to comments that are all included.
+    model().setSearch(u"colour"_qs);
+    menu.reset(list->makeContextMenu(rowCentre(1)));
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.last()->text(), u"Delete Shown Comments…"_qs);
+    QVERIFY(!actions.at(4)->isEnabled());
+    QVERIFY(actions.at(5)->isEnabled());
+    QVERIFY(!m_commands->checkAllAction()->isEnabled());
+    QCOMPARE(m_commands->checkAllAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    QVERIFY(actions.at(4)->shortcut().isEmpty());
+
+    // A target gone by the time its command runs does nothing.
+    const QUuid target = shown().at(1).id;
+    menu.reset(list->makeContextMenu(rowCentre(1)));
+    model().setSearch({});
+    const qsizetype count = model().source()->comments.size();
+    for (const ReviewComment &comment : model().source()->comments) {
+        if (comment.id == target) {
+            model().deleteComment(comment);
+            break;
+        }
+    }
+    menu->actions().at(2)->trigger();
+    QCOMPARE(model().source()->comments.size(), count - 1);
+}
+
+void CommentListTest::rowsToggleHoverAndExplain()
+{
+    show(Rounds::some);
+    Window::CommentListView *list = m_pane->list();
+    const QRect row11 = list->visualRect(list->model()->index(11, 0));
+    const QPoint box = Window::CommentRowDelegate::checkBoxRect(row11, list).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(!model().excluded().contains(11));
+    QCOMPARE(m_pane->summary()->text(), u"11 of 12 comments → 10 markers"_qs);
+    QCOMPARE(undoTitle(), u"Undo Change Selection"_qs);
+    QVERIFY(!model().selectedCommentID());
+
+    // The round badge reads R2 and names the round.
+    const QModelIndex two = list->model()->index(2, 0);
+    const auto badges = Window::CommentRowDelegate::badges(list->visualRect(two), two, list);
+    const auto round = std::find_if(badges.cbegin(), badges.cend(), [](const auto &badge) {
+        return badge.kind == Window::CommentRowDelegate::BadgeKind::round;
+    });
+    QVERIFY(round != badges.cend());
+    QCOMPARE(round->text, u"R2"_qs);
+    QCOMPARE(round->toolTip, model().reviewRoundTitle(2));
+    QHelpEvent help(QEvent::ToolTip, round->rect.center(), list->viewport()->mapToGlobal(round->rect.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), model().reviewRoundTitle(2));
+
+    // Hover: entering B after A leaves B hovered; leaving the list clears it.
+    moveTo(list, rowCentre(4));
+    QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(4).id));
+    moveTo(list, rowCentre(5));
+    QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(5).id));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list->viewport(), &leave);
+    QVERIFY(!model().hoveredCommentID());
+    WindowTest::grabForReview(*m_host, u"commentlist-rows"_qs);
+}
+
+void CommentListTest::emptyStates()
+{
+    show();
+    CommentSource empty = twelveComments();
+    empty.comments.clear();
+    open(model(), empty);
+    QCOMPARE(m_pane->shownBody()->objectName(), u"noComments"_qs);
+    QCOMPARE(m_pane->summary()->text(), u"0 of 0 comments"_qs);
+    auto *add = m_pane->shownBody()->findChild<QPushButton *>(u"addComment"_qs);
+    QVERIFY(add && add->isEnabled());
+    WindowTest::grabForReview(*m_host, u"commentlist-empty"_qs);
+}
+
+void CommentListTest::fillsTheDocumentWindowsCommentColumn()
+{
+    Window::TabSizingMemory memory;
+    open(model(), twelveComments());
+    Window::DocumentWindow window(model(), [](std::function<void(bool)> done) { done(false); }, memory);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *pane = qobject_cast<Window::CommentListPane *>(window.commentList());
+    QVERIFY(pane);
+    QVERIFY(pane->isVisible());
+    QCOMPARE(pane->summary()->text(), u"10 of 12 comments → 9 markers"_qs);
+    QCOMPARE(pane->list()->model()->rowCount(), 12);
+    QVERIFY(window.commentCommands());
+    WindowTest::grabForReview(window, u"commentlist-documentwindow"_qs);
+}
+
+VELLUMAR_WINDOW_TEST_MAIN(CommentListTest)
+#include "tst_commentlist.moc"
