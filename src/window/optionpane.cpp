@@ -36,6 +36,21 @@ int baselineOffset(const QLabel *label, const QWidget *cell)
     return qMax(0, (controlHeight - textHeight) / 2);
 }
 
+/// A wrapping text that asks for the width of its one line, up to the pane's width, so that a
+/// right-aligned warning wraps only when the pane is too narrow for it.
+class WarningText final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int room = paneWidth - 22;
+        const int line = qMin(fontMetrics().horizontalAdvance(text()) + 1, room);
+        return {line, heightForWidth(line)};
+    }
+};
+
 } // namespace
 
 QGridLayout *formSection(QWidget *parent)
@@ -183,7 +198,7 @@ QWidget *warningLine(const QString &text, QWidget *parent)
     row->setSpacing(6);
     auto *symbol = new QLabel;
     Views::setSymbol(symbol, QStringLiteral("exclamationmark.triangle.fill"), Views::warningColor());
-    auto *message = new QLabel(text);
+    auto *message = new WarningText(text);
     message->setObjectName(QStringLiteral("footerWarningText"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
