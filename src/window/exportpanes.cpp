@@ -1,6 +1,10 @@
 #include "window/exportpanes.h"
 
+#include "window/avidpane.h"
+#include "window/davinciresolvepane.h"
 #include "window/finalcutpane.h"
+#include "window/premierepane.h"
+#include "window/subtitlespane.h"
 #include "window/tabstrip.h"
 
 namespace Window {
@@ -20,6 +24,10 @@ void installExportPanes(ExportArea &area, ConverterModel &model)
 {
     using Model::ExportTab;
     install<FinalCutPane>(area, model, ExportTab::finalCutPro);
+    install<DaVinciResolvePane>(area, model, ExportTab::daVinci);
+    install<PremierePane>(area, model, ExportTab::premiere);
+    install<AvidPane>(area, model, ExportTab::avid);
+    install<SubtitlesPane>(area, model, ExportTab::subtitles);
 }
 
 } // namespace Window

@@ -264,7 +264,7 @@ void ExportArea::setPane(ExportTab tab, QWidget *form, QWidget *footer)
     }
     pane.form->addWidget(form);
     if (footer)
-        pane.footer->addWidget(footer);
+        pane.footer->addWidget(footer, 0, Qt::AlignRight);
 }
 
 void ExportArea::setPaneWidth(ExportTab tab, int width)
