@@ -4,6 +4,7 @@
 #include "window/davinciresolvepane.h"
 #include "window/finalcutpane.h"
 #include "window/premierepane.h"
+#include "window/reportpane.h"
 #include "window/subtitlespane.h"
 #include "window/tabstrip.h"
 
@@ -28,6 +29,7 @@ void installExportPanes(ExportArea &area, ConverterModel &model)
     install<PremierePane>(area, model, ExportTab::premiere);
     install<AvidPane>(area, model, ExportTab::avid);
     install<SubtitlesPane>(area, model, ExportTab::subtitles);
+    install<ReportPane>(area, model, ExportTab::report);
 }
 
 } // namespace Window
