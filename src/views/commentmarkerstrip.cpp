@@ -151,7 +151,7 @@ QSize CommentMarkerStrip::sizeHint() const
 
 QSize CommentMarkerStrip::minimumSizeHint() const
 {
-    return {0, MarkerStrip::height};
+    return {2 * MarkerStrip::overhang, MarkerStrip::height};
 }
 
 bool CommentMarkerStrip::event(QEvent *event)
@@ -159,7 +159,7 @@ bool CommentMarkerStrip::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const std::optional<qsizetype> index =
-            MarkerStrip::commentAtPoint(m_comments, help->pos().x(), help->pos().y(), m_totalFrames, width());
+            MarkerStrip::commentAtPoint(m_comments, trackX(help->pos().x()), help->pos().y(), m_totalFrames, trackWidth());
         if (!index) {
             QToolTip::hideText();
             event->ignore();
@@ -187,15 +187,16 @@ void CommentMarkerStrip::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colours = palette();
-    const double w = width();
+    const double left = MarkerStrip::overhang;
+    const double w = trackWidth();
     const double middle = height() / 2.0;
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Views::shadeColor(colours, Views::Shade::quaternary));
-    painter.drawRoundedRect(QRectF(0.0, middle - trackHeight / 2.0, w, trackHeight), trackHeight / 2.0,
+    painter.drawRoundedRect(QRectF(left, middle - trackHeight / 2.0, w, trackHeight), trackHeight / 2.0,
                             trackHeight / 2.0);
-    painter.drawRoundedRect(centredRect(QPointF(1.0, middle), tickSize), 1.0, 1.0);
-    painter.drawRoundedRect(centredRect(QPointF(w - 1.0, middle), tickSize), 1.0, 1.0);
+    painter.drawRoundedRect(centredRect(QPointF(left + 1.0, middle), tickSize), 1.0, 1.0);
+    painter.drawRoundedRect(centredRect(QPointF(left + w - 1.0, middle), tickSize), 1.0, 1.0);
 
     if (m_controller) {
         painter.setBrush(Views::shadeColor(colours, Views::Shade::secondary));
@@ -237,7 +238,7 @@ bool CommentMarkerStrip::eventFilter(QObject *watched, QEvent *event)
 
 void CommentMarkerStrip::mouseMoveEvent(QMouseEvent *event)
 {
-    pointerMoved(event->position().x());
+    pointerMoved(trackX(event->position().x()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -263,12 +264,12 @@ void CommentMarkerStrip::mouseReleaseEvent(QMouseEvent *event)
         return;
     // The dots lie above the track: a click on one selects, anywhere else it seeks.
     if (const std::optional<qsizetype> index =
-            MarkerStrip::commentAtPoint(m_comments, at.x(), at.y(), m_totalFrames, width())) {
+            MarkerStrip::commentAtPoint(m_comments, trackX(at.x()), at.y(), m_totalFrames, trackWidth())) {
         emit selectRequested(m_comments[*index]);
         return;
     }
     if (m_controller)
-        m_controller->seekToFrame(MarkerStrip::frameAt(at.x(), width(), m_totalFrames));
+        m_controller->seekToFrame(MarkerStrip::frameAt(trackX(at.x()), trackWidth(), m_totalFrames));
 }
 
 void CommentMarkerStrip::leaveEvent(QEvent *event)
@@ -281,7 +282,7 @@ void CommentMarkerStrip::pointerMoved(std::optional<double> x)
 {
     std::optional<QUuid> hovered;
     if (x) {
-        if (const std::optional<qsizetype> index = MarkerStrip::hoveredComment(m_comments, *x, m_totalFrames, width()))
+        if (const std::optional<qsizetype> index = MarkerStrip::hoveredComment(m_comments, *x, m_totalFrames, trackWidth()))
             hovered = m_comments[*index].id;
     }
     setCursor(hovered || m_controller ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -368,13 +369,25 @@ void CommentMarkerStrip::placeStill()
     const ReviewComment *comment = hoveredComment();
     if (!m_still || !m_stillHost || !comment || !m_stillHost->isAncestorOf(this))
         return;
-    const double left = MarkerStrip::stillOffset(xOf(comment->frame), m_still->width(), width());
-    m_still->move(mapTo(m_stillHost, QPoint(static_cast<int>(std::lround(left)), -MarkerStrip::stillRise)));
+    const double left = MarkerStrip::stillOffset(xOf(comment->frame) - MarkerStrip::overhang, m_still->width(),
+                                                 trackWidth());
+    m_still->move(mapTo(m_stillHost, QPoint(MarkerStrip::overhang + static_cast<int>(std::lround(left)),
+                                            -MarkerStrip::stillRise)));
 }
 
 double CommentMarkerStrip::xOf(qint64 frame) const
 {
-    return MarkerStrip::xOfFrame(frame, m_totalFrames, width());
+    return MarkerStrip::overhang + MarkerStrip::xOfFrame(frame, m_totalFrames, trackWidth());
+}
+
+double CommentMarkerStrip::trackWidth() const
+{
+    return std::max(width() - 2 * MarkerStrip::overhang, 0);
+}
+
+double CommentMarkerStrip::trackX(double x)
+{
+    return x - MarkerStrip::overhang;
 }
 
 qint64 CommentMarkerStrip::playheadFrame() const

@@ -17,6 +17,8 @@ class VideoPlayerController;
 /// given, and one dot per comment. A click on a dot asks to select the topmost comment there; a
 /// click on the track seeks the player. A pointer within reach of a dot hovers its comment: the
 /// strip reports the change (only a change) and shows the still it is given above itself.
+/// A dot at either end overhangs the track by half its halo, so the widget reaches that far
+/// past both ends of the track; a layout gives it no spacing of its own on either side.
 /// The dots are drawn once into a layer at the screen's pixel ratio; a playhead move repaints
 /// only the playhead's old and new places.
 class CommentMarkerStrip final : public QWidget
@@ -83,7 +85,12 @@ private:
     void buildDotLayer();
     void syncStill();
     void placeStill();
+    /// The x of a frame in the widget.
     [[nodiscard]] double xOf(qint64 frame) const;
+    /// The track's width W: the widget less the room the end dots overhang into.
+    [[nodiscard]] double trackWidth() const;
+    /// A widget x on the track, where 0 is the track's left end.
+    [[nodiscard]] static double trackX(double x);
     [[nodiscard]] qint64 playheadFrame() const;
     [[nodiscard]] const ReviewComment *hoveredComment() const;
 

@@ -13,6 +13,8 @@ namespace MarkerStrip {
 
 /// The strip's height; also the diameter of a dot's hit circle.
 inline constexpr int height = 16;
+/// How far a dot at the track's end reaches past it: half the halo.
+inline constexpr int overhang = height / 2;
 /// A dot is hovered while the pointer is at most this far from it across.
 inline constexpr double hoverReach = 8.0;
 inline constexpr int stillHeight = 76;

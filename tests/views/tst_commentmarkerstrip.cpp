@@ -37,6 +37,12 @@ QByteArray jpeg(QSize size)
     return bytes;
 }
 
+/// The point at x on the track, halfway up.
+QPoint onTrack(int x)
+{
+    return {x + MarkerStrip::overhang, MarkerStrip::height / 2};
+}
+
 /// Records the rectangles a widget is asked to repaint.
 class PaintRecorder final : public QObject
 {
@@ -64,7 +70,7 @@ struct StripWindow {
         layout->setContentsMargins(20, 120, 20, 10);
         strip = new CommentMarkerStrip;
         layout->addWidget(strip);
-        host.setFixedWidth(552);
+        host.setFixedWidth(40 + 512 + 2 * MarkerStrip::overhang);
         strip->setComments(comments);
         strip->setTotalFrames(512);
         strip->setRate(FrameRate::all()[1]);
@@ -110,18 +116,18 @@ void CommentMarkerStripTest::hoverReportsOnlyChanges()
     StripWindow window({commentOn(100, u"a"_qs), commentOn(140, u"b"_qs)});
     QVERIFY(window.show());
     CommentMarkerStrip &strip = *window.strip;
-    QCOMPARE(strip.width(), 512);
+    QCOMPARE(strip.width(), 512 + 2 * MarkerStrip::overhang);
     QSignalSpy changes(&strip, &CommentMarkerStrip::hoveredCommentChanged);
 
-    QTest::mouseMove(&strip, QPoint(30, 8)); // far from every dot
-    QTest::mouseMove(&strip, QPoint(94, 8));
-    QTest::mouseMove(&strip, QPoint(104, 8)); // still within the first dot's reach
-    QTest::mouseMove(&strip, QPoint(108, 8));
+    QTest::mouseMove(&strip, onTrack(30)); // far from every dot
+    QTest::mouseMove(&strip, onTrack(94));
+    QTest::mouseMove(&strip, onTrack(104)); // still within the first dot's reach
+    QTest::mouseMove(&strip, onTrack(108));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(strip.hoveredCommentID(), strip.comments()[0].id);
 
-    QTest::mouseMove(&strip, QPoint(133, 8)); // into the second's reach
-    QTest::mouseMove(&strip, QPoint(120, 8)); // out of both
+    QTest::mouseMove(&strip, onTrack(133)); // into the second's reach
+    QTest::mouseMove(&strip, onTrack(120)); // out of both
     QCOMPARE(changes.size(), 3);
     QCOMPARE(changes[1].at(0).value<std::optional<QUuid>>(), strip.comments()[1].id);
     QCOMPARE(changes[2].at(0).value<std::optional<QUuid>>(), std::optional<QUuid>());
@@ -129,7 +135,7 @@ void CommentMarkerStripTest::hoverReportsOnlyChanges()
     // A comment hovered elsewhere (the list) lights its dot without a report.
     strip.setHoveredCommentID(strip.comments()[1].id);
     QCOMPARE(changes.size(), 3);
-    QTest::mouseMove(&strip, QPoint(140, 8));
+    QTest::mouseMove(&strip, onTrack(140));
     QCOMPARE(changes.size(), 3);
 }
 
@@ -139,9 +145,9 @@ void CommentMarkerStripTest::cursorFollowsHoverAndPlayer()
     QVERIFY(window.show());
     CommentMarkerStrip &strip = *window.strip;
 
-    QTest::mouseMove(&strip, QPoint(300, 8));
+    QTest::mouseMove(&strip, onTrack(300));
     QCOMPARE(strip.cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(&strip, QPoint(100, 8));
+    QTest::mouseMove(&strip, onTrack(100));
     QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&strip, &leave);
@@ -150,7 +156,7 @@ void CommentMarkerStripTest::cursorFollowsHoverAndPlayer()
 
     VideoPlayerController player(m_media.path(u"clip.mp4"_qs), FrameRate::all()[2], 100, {}, quiet);
     strip.setController(&player);
-    QTest::mouseMove(&strip, QPoint(300, 8));
+    QTest::mouseMove(&strip, onTrack(300));
     QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
     QApplication::sendEvent(&strip, &leave);
     QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
@@ -164,10 +170,10 @@ void CommentMarkerStripTest::clicksSelectTheTopmostDotOrSeek()
     QSignalSpy selected(&strip, &CommentMarkerStrip::selectRequested);
 
     // Without a player the track takes no clicks.
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(400, 8));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(400));
     QCOMPARE(selected.size(), 0);
 
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(203, 8));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(203));
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected[0].at(0).value<ReviewComment>().text, u"over"_qs);
 
@@ -178,9 +184,9 @@ void CommentMarkerStripTest::clicksSelectTheTopmostDotOrSeek()
     VideoPlayerController player(m_media.path(u"clip.mp4"_qs), FrameRate::all()[2], 100, {}, quiet);
     QTRY_VERIFY_WITH_TIMEOUT(player.isLoaded(), waitMs);
     strip.setController(&player);
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(256, 8));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(256));
     QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 50, waitMs);
-    QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(511, 8));
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(511));
     QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 99, waitMs);
     QCOMPARE(selected.size(), 1);
 }
@@ -191,12 +197,12 @@ void CommentMarkerStripTest::tooltipNamesTheDotsComment()
     QVERIFY(window.show());
     CommentMarkerStrip &strip = *window.strip;
 
-    QHelpEvent onDot(QEvent::ToolTip, QPoint(48, 8), strip.mapToGlobal(QPoint(48, 8)));
+    QHelpEvent onDot(QEvent::ToolTip, onTrack(48), strip.mapToGlobal(onTrack(48)));
     QApplication::sendEvent(&strip, &onDot);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), timecodeString(48, FrameRate::all()[1]) + u" — Trim the pause"_qs);
 
-    QHelpEvent offDot(QEvent::ToolTip, QPoint(300, 8), strip.mapToGlobal(QPoint(300, 8)));
+    QHelpEvent offDot(QEvent::ToolTip, onTrack(300), strip.mapToGlobal(onTrack(300)));
     QApplication::sendEvent(&strip, &offDot);
     QTRY_VERIFY(!QToolTip::isVisible());
 }
@@ -212,7 +218,7 @@ void CommentMarkerStripTest::stillFloatsAboveTheHoveredDot()
     strip.setHoveredStill(jpeg({160, 90}));
     QVERIFY(!still->isShown()); // bytes, but nothing hovered
 
-    const QPoint stripTop = strip.mapTo(&window.host, QPoint(0, 0));
+    const QPoint trackTop = strip.mapTo(&window.host, onTrack(0) - QPoint(0, MarkerStrip::height / 2));
     const struct {
         qsizetype comment;
         int left;
@@ -221,7 +227,7 @@ void CommentMarkerStripTest::stillFloatsAboveTheHoveredDot()
         strip.setHoveredCommentID(strip.comments()[row.comment].id);
         QVERIFY(still->isShown());
         QCOMPARE(still->size(), QSize(135, 76));
-        QCOMPARE(still->pos(), stripTop + QPoint(row.left, -88));
+        QCOMPARE(still->pos(), trackTop + QPoint(row.left, -88));
     }
     QVERIFY(!still->image().isNull());
 
@@ -277,7 +283,7 @@ void CommentMarkerStripTest::playheadMovesRepaintOnlyThePlayhead()
     // A hover or a resize draws the dots anew.
     strip.setHoveredCommentID(comments[4].id);
     QTRY_COMPARE(strip.dotLayerBuilds(), builds + 1);
-    window.host.setFixedWidth(400);
+    window.host.setFixedWidth(420);
     QTRY_COMPARE(strip.dotLayerBuilds(), builds + 2);
 }
 
