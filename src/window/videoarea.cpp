@@ -235,6 +235,8 @@ QWidget *VideoArea::makePlaceholder()
 {
     auto *panel = new RoundedPanel(m_block);
     panel->setObjectName(QStringLiteral("noVideoPlaceholder"));
+    // Shown only once the box is told to show it.
+    panel->hide();
     auto *stack = new QVBoxLayout(panel);
     stack->setContentsMargins(sidePadding, 0, sidePadding, 0);
     stack->setSpacing(12);

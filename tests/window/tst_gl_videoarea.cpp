@@ -92,6 +92,8 @@ void VideoAreaGLTest::init()
     m_area = qobject_cast<Window::VideoArea *>(m_window->videoArea());
     QVERIFY(m_area);
     QVERIFY(m_area->playerView());
+    QVERIFY(m_area->playerView()->isVisible());
+    QVERIFY(!m_area->placeholder()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_model->playerController()->isLoaded(), waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(*m_area->playerView()), std::optional<int>(0), waitMs);
 }
