@@ -316,27 +316,46 @@ void CommentMarkerStrip::buildDotLayer()
     m_dotsValid = true;
     ++m_dotLayerBuilds;
 
-    QPainter painter(&m_dotLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    // Three looks, each drawn once and then stamped at whole device pixels: thousands of dots
+    // cost thousands of copies, not thousands of smoothed circles.
+    enum Look { plain, hovered, selected };
     const QColor accent = Views::accentColor(palette());
-    const double middle = height() / 2.0;
-    for (const ReviewComment &comment : std::as_const(m_comments)) {
-        const QPointF centre(xOf(comment.frame), middle);
-        const bool selected = m_selected == comment.id;
-        const bool hovered = m_hovered == comment.id;
-        if (selected || hovered) {
+    const auto sprite = [&](Look look) {
+        QPixmap dot(QSize(MarkerStrip::height, MarkerStrip::height) * ratio);
+        dot.setDevicePixelRatio(ratio);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QPointF centre(MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
+        if (look != plain) {
             QColor halo = accent;
-            halo.setAlphaF(static_cast<float>(selected ? selectedHaloOpacity : hoveredHaloOpacity));
+            halo.setAlphaF(static_cast<float>(look == selected ? selectedHaloOpacity : hoveredHaloOpacity));
             QPainterPath ring;
             ring.addEllipse(centre, MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
             const double inner = MarkerStrip::height / 2.0 - haloWidth;
             ring.addEllipse(centre, inner, inner);
             painter.fillPath(ring, halo);
         }
-        const double diameter = selected || hovered ? largeDot : smallDot;
+        const double diameter = look == plain ? smallDot : largeDot;
         painter.setBrush(accent);
         painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
+        return dot;
+    };
+    const QPixmap sprites[] = {sprite(plain), sprite(hovered), sprite(selected)};
+
+    QPainter painter(&m_dotLayer);
+    const double top = (height() - MarkerStrip::height) / 2.0;
+    std::optional<std::pair<Look, qint64>> last;
+    for (const ReviewComment &comment : std::as_const(m_comments)) {
+        const Look look = m_selected == comment.id ? selected : m_hovered == comment.id ? hovered : plain;
+        const qint64 pixel = std::llround(xOf(comment.frame) * ratio);
+        // Comments come in frame order: a run on one pixel looks like its first dot.
+        if (last == std::pair(look, pixel))
+            continue;
+        last = std::pair(look, pixel);
+        painter.drawPixmap(QPointF(static_cast<double>(pixel) / ratio - MarkerStrip::height / 2.0, top),
+                           sprites[look]);
     }
 }
 
