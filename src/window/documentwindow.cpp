@@ -9,6 +9,7 @@
 #include "window/commentcommands.h"
 #include "window/commentlistpane.h"
 #include "window/drophighlight.h"
+#include "window/exportpanes.h"
 #include "window/noticesbar.h"
 #include "window/tabstrip.h"
 #include "window/videoarea.h"
@@ -279,6 +280,7 @@ void DocumentWindow::buildContent()
     exportLayout->setContentsMargins(0, 0, 0, 0);
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model, m_exportColumn);
+    installExportPanes(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
     m_mainLayout->addWidget(messages, 1);
