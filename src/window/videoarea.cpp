@@ -6,6 +6,7 @@
 #include "views/playerview.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
+#include "window/librarymenu.h"
 #include "window/sourcebar.h"
 
 #include <QHBoxLayout>
@@ -207,9 +208,9 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
             [this] { m_strip->setHoveredCommentID(m_model.hoveredCommentID()); });
     connect(&m_model, &ConverterModel::hoveredStillChanged, this,
             [this] { m_strip->setHoveredStill(m_model.hoveredStill()); });
+    setLibraryMenu(new LibraryMenu(m_model));
     syncSource();
     syncPlayer();
-    syncStatus();
     m_strip->setComments(m_model.visibleComments());
     m_strip->setSelectedCommentID(m_model.selectedCommentID());
     m_strip->setHoveredCommentID(m_model.hoveredCommentID());

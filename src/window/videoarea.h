@@ -97,8 +97,8 @@ public:
     [[nodiscard]] QLabel *startTimecode() const { return m_start; }
     [[nodiscard]] QLabel *endTimecode() const { return m_end; }
     [[nodiscard]] SourceBar *sourceBar() const { return m_sourceBar; }
-    /// Puts the library menu beside Choose Video…; it shows while markers on the browser clip
-    /// need the video. The area takes ownership.
+    /// Puts the library menu beside Choose Video…, in place of the one there; it shows while
+    /// markers on the browser clip need the video. The area takes ownership.
     void setLibraryMenu(QWidget *menu);
     [[nodiscard]] QWidget *libraryMenu() const { return m_libraryMenu; }
 

@@ -2,6 +2,7 @@
 #include "views/commentmarkerstrip.h"
 #include "views/symbols.h"
 #include "windowfixture.h"
+#include "window/librarymenu.h"
 #include "window/videoarea.h"
 
 #include <QLabel>
@@ -124,10 +125,16 @@ void VideoAreaTest::placeholderTellsWhyAndChoosesAVideo()
     choose->click();
     QCOMPARE(model.activePicker(), std::optional(Model::FilePickerKind::media));
 
-    // A library menu put beside the button shows only while markers need the video.
-    auto *menu = new QWidget;
-    area.setLibraryMenu(menu);
-    QCOMPARE(menu->isVisibleTo(&area), model.fcpMarkersNeedMedia());
+    // The library menu beside the button shows only while markers need the video.
+    QVERIFY(qobject_cast<Window::LibraryMenu *>(area.libraryMenu()));
+    model.setOrigin(Origin::commentExport);
+    for (const bool onBrowserClip : {true, false, true}) {
+        model.setUseBrowserClip(onBrowserClip);
+        QCOMPARE(area.libraryMenu()->isVisibleTo(&area), onBrowserClip);
+    }
+    QCOMPARE(area.statusText()->text(),
+             u"No video selected — choose the video file, or a library so Vellumar can find it."_qs);
+    WindowTest::grabForReview(area, u"videoarea-librarymenu"_qs);
 }
 
 void VideoAreaTest::timelineAndPictureFollowTheReview_data()
