@@ -3,7 +3,7 @@
 //                                              loaded and playing for 5 seconds: both sizes
 //   videomemory cycles <video> <comments.csv>  one warm-up round, then ten rounds of opening
 //                                              the review with its video and closing the window
-// Sizes are printed in kB as "name kB" lines. Needs a real window system with OpenGL.
+// Sizes are printed as "name value kB" lines. Needs a real window system with OpenGL.
 
 #include "model/convertermodel.h"
 #include "modelfixture.h"
@@ -34,9 +34,9 @@ qint64 residentKilobytes()
     return -1;
 }
 
-void report(const char *name, qint64 kilobytes)
+void report(const char *name, qint64 value, const char *unit = "kB")
 {
-    std::printf("%s %lld kB\n", name, static_cast<long long>(kilobytes));
+    std::printf("%s %lld %s\n", name, static_cast<long long>(value), unit);
     std::fflush(stdout);
 }
 
@@ -110,7 +110,7 @@ int play(const QString &video, const QString &comments)
         peak = std::max(peak, residentKilobytes());
     }
     auto *area = qobject_cast<Window::VideoArea *>(session.window->videoArea());
-    report("frames-drawn", static_cast<qint64>(area->playerView()->framesDrawn()));
+    report("frames-drawn", static_cast<qint64>(area->playerView()->framesDrawn()), "frames");
     report("window-playing-5s", residentKilobytes());
     report("peak-while-playing", peak);
     report("growth-over-no-video", peak - without);

@@ -2,6 +2,7 @@
 
 #include "model/modeltypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -71,7 +72,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_content = nullptr;
+    /// Its owner may delete it (a player view goes with its player).
+    QPointer<QWidget> m_content;
     double m_ratio = 16.0 / 9.0;
 };
 

@@ -53,6 +53,7 @@ private slots:
     void clickingADotSelectsAndShowsItsFrame();
     void clickingTheTrackSeeks();
     void hoveringADotShowsItsStillOverTheVideo();
+    void closingTheWindowLetsThePlayerGo();
 
 private:
     TestVideo::Folder m_media;
@@ -176,6 +177,17 @@ void VideoAreaGLTest::hoveringADotShowsItsStillOverTheVideo()
     pointAt(strip, QPoint(strip.width() / 2, -60));
     QTRY_COMPARE(m_model->hoveredCommentID(), std::optional<QUuid>());
     QVERIFY(!still->isShown());
+}
+
+void VideoAreaGLTest::closingTheWindowLetsThePlayerGo()
+{
+    QVERIFY(m_window->close());
+    QTRY_VERIFY(!m_model->hasSource());
+    QCOMPARE(m_model->playerController(), nullptr);
+    // No view (and so no GL context) outlives the player; the placeholder stands in.
+    QCOMPARE(m_area->playerView(), nullptr);
+    QCOMPARE(m_area->playerBlock()->content(), m_area->placeholder());
+    QVERIFY(m_area->isHidden());
 }
 
 int main(int argc, char *argv[])
