@@ -14,6 +14,7 @@
 #include "window/noticesbar.h"
 #include "window/tabstrip.h"
 #include "window/webreviewpane.h"
+#include "window/videoarea.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -113,6 +114,7 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
         connect(&m_model, signal, this, [this] { syncToolBar(); });
     m_commentCommands = new CommentCommands(m_model, this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
+    setVideoArea(new VideoArea(m_model));
     syncToolBar();
     syncMainColumn();
     syncCommentColumn();
@@ -254,7 +256,8 @@ void DocumentWindow::buildContent()
     videoBand->setObjectName(QStringLiteral("videoBand"));
     videoBand->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bandLayout = new QVBoxLayout(videoBand);
-    bandLayout->setContentsMargins(contentMargin, contentMargin, contentMargin, 8);
+    // The video area pads its own pieces at the sides.
+    bandLayout->setContentsMargins(0, contentMargin, 0, 8);
     bandLayout->setSpacing(8);
     m_videoArea = new QWidget(videoBand);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
