@@ -236,6 +236,7 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
         QCoreApplication::processEvents();
     const int position = view->verticalScrollBar()->value();
     std::vector<double> edits;
+    std::vector<double> operations;
     for (auto _ : state) {
         s.watch.painted = false;
         QElapsedTimer timer;
@@ -245,6 +246,8 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
             model.toggleCompleted(comment);
         else
             model.setIncluded(model.excluded().contains(comment.index), comment);
+        // The operation has returned: the model and the list's rows have followed it.
+        operations.push_back(double(timer.nsecsElapsed()) / 1e6);
         const bool painted = Session::waitFor([&s] { return s.watch.painted; });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
@@ -256,6 +259,7 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
         }
     }
     state.counters["median_edit_ms"] = median(edits);
+    state.counters["median_operation_ms"] = median(operations);
 }
 BENCHMARK_CAPTURE(BM_EditKeepsPlace, markDone, Edit::markDone)
     ->UseManualTime()
