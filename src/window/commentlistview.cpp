@@ -7,11 +7,11 @@
 #include "window/commentrowdelegate.h"
 
 #include <QContextMenuEvent>
-#include <QStyleOptionViewItem>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
