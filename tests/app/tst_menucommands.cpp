@@ -4,9 +4,15 @@
 #include "windowtesting.h"
 #include "app/aboutdialog.h"
 #include "app/feedbackmail.h"
+#include "app/settingswindow.h"
 #include "app/vellumarapp.h"
+#include "views/helpdialog.h"
+#include "views/textfields.h"
+#include "window/commentlistpane.h"
+#include "window/commentlistview.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -15,7 +21,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -66,7 +74,11 @@ private slots:
     void enablementFollowsTheModel_data();
     void enablementFollowsTheModel();
     void numberKeysSelectTheExportTabs();
-    void exportKeyBringsUpTheDocumentWindowFirst();
+    void modelKeysBringUpTheDocumentWindowFirst_data();
+    void modelKeysBringUpTheDocumentWindowFirst();
+    void editMenuCarriesTheCommentCommands();
+    void deleteReachesTheListOnlyWhileItHasTheFocus();
+    void settingsShowTheUpdateChecker();
     void openDialogFollowsTheFrontWindow();
     void chosenFilesReachTheModelOnceInOrder();
     void undoNamesTheStepAndTakesItBack();
@@ -228,8 +240,16 @@ void MenuCommandsTest::numberKeysSelectTheExportTabs()
     }
 }
 
-void MenuCommandsTest::exportKeyBringsUpTheDocumentWindowFirst()
+void MenuCommandsTest::modelKeysBringUpTheDocumentWindowFirst_data()
 {
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::newRow("Export…") << QKeyCombination(Qt::ControlModifier, Qt::Key_E);
+    QTest::newRow("Share…") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_E);
+}
+
+void MenuCommandsTest::modelKeysBringUpTheDocumentWindowFirst()
+{
+    QFETCH(QKeyCombination, keys);
     launch();
     QVERIFY(openDocument());
     commands().showWelcome->trigger();
@@ -237,16 +257,115 @@ void MenuCommandsTest::exportKeyBringsUpTheDocumentWindowFirst()
     QVERIFY(welcome);
     QTRY_COMPARE(QApplication::activeWindow(), welcome);
 
-    // Whatever the export asks first (where to save, or why it cannot), the Document window is
-    // in front by then.
-    QList<QWidget *> frontAtExport;
-    const auto record = [&frontAtExport] { frontAtExport.append(QApplication::activeWindow()); };
+    // Whatever the operation does first (ask where to save, prepare the shared file, or say why
+    // it cannot), the Document window is in front by then.
+    QList<QWidget *> frontAtStart;
+    const auto record = [&frontAtStart] { frontAtStart.append(QApplication::activeWindow()); };
     connect(&m_fixture->dialogs, &ScriptedDialogs::saveLocationRequested, this, record);
     connect(&m_fixture->dialogs, &ScriptedDialogs::alertShown, this, record);
-    QTest::keyClick(welcome, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(frontAtExport.size(), 0); // the export waits for a later turn
-    QTRY_COMPARE(frontAtExport.size(), 1);
-    QCOMPARE(frontAtExport.first(), m_app->windows().documentWindow());
+    connect(&m_app->model(), &ConverterModel::isPreparingShareChanged, this, record);
+    QTest::keyClick(welcome, keys.key(), keys.keyboardModifiers());
+    QCOMPARE(frontAtStart.size(), 0); // the operation waits for a later turn
+    QTRY_VERIFY(!frontAtStart.isEmpty());
+    QCOMPARE(frontAtStart.first(), m_app->windows().documentWindow());
+}
+
+void MenuCommandsTest::editMenuCarriesTheCommentCommands()
+{
+    launch();
+    QVERIFY(openDocument());
+    const auto itemsOf = [](QMenuBar *bar) {
+        QStringList items;
+        for (QAction *menu : bar->actions()) {
+            if (menu->text() != u"&Edit"_qs)
+                continue;
+            for (QAction *action : menu->menu()->actions())
+                items.append(action->isSeparator() ? u"-"_qs : action->text());
+        }
+        return items;
+    };
+    QCOMPARE(itemsOf(m_app->windows().documentWindow()->menuBar()),
+             (QStringList{u"Undo"_qs, u"Redo"_qs, u"-"_qs, u"Delete"_qs, u"-"_qs, u"Find in Comments"_qs, u"-"_qs,
+                          u"Edit Comment…"_qs, u"Mark as Done"_qs, u"Delete Comment"_qs, u"-"_qs, u"Check All"_qs,
+                          u"Uncheck All"_qs, u"-"_qs, u"Delete All Comments…"_qs, u"-"_qs, u"Settings…"_qs}));
+
+    // The help's shortcut page finds every key it lists on the menus' actions.
+    for (const Views::ShortcutRow &row : Views::shortcutRows()) {
+        if (row.actionName.isEmpty())
+            continue;
+        const std::optional<QKeySequence> keys = Views::menuShortcut(row.actionName);
+        QVERIFY2(keys, qPrintable(row.actionName));
+        QCOMPARE(*keys, row.keys);
+    }
+}
+
+void MenuCommandsTest::deleteReachesTheListOnlyWhileItHasTheFocus()
+{
+    launch();
+    ConverterModel &model = m_app->model();
+    QVERIFY(openDocument());
+    auto *pane = m_app->windows().documentWindow()->findChild<Window::CommentListPane *>();
+    QVERIFY(pane);
+    QAction *remove = commands().deleteSelection;
+    const qsizetype count = model.visibleComments().size();
+    model.setSelectedCommentID(model.visibleComments().constFirst().id);
+
+    // In the search field, Delete is the field's own key.
+    pane->searchField()->setFocus();
+    pane->searchField()->setText(u"ab"_qs);
+    pane->searchField()->setCursorPosition(0);
+    QVERIFY(!remove->isEnabled());
+    QTest::keyClick(pane->searchField(), Qt::Key_Delete);
+    QCOMPARE(pane->searchField()->text(), u"b"_qs);
+    model.setSearch(QString());
+    QCOMPARE(model.visibleComments().size(), count);
+
+    // In the list, the menu item and the key delete the selected comment, one undo step each.
+    pane->list()->setFocus();
+    QTRY_VERIFY(remove->isEnabled());
+    remove->trigger();
+    QCOMPARE(model.visibleComments().size(), count - 1);
+    QCOMPARE(commands().undo->text(), u"Undo Delete Comment"_qs);
+    model.setSelectedCommentID(model.visibleComments().constFirst().id);
+    QTest::keyClick(pane->list(), Qt::Key_Delete);
+    QCOMPARE(model.visibleComments().size(), count - 2);
+    QCOMPARE(model.undoStack()->count(), 2);
+
+    // Nothing selected: nothing to delete.
+    model.setSelectedCommentID(std::nullopt);
+    QVERIFY(!remove->isEnabled());
+}
+
+void MenuCommandsTest::settingsShowTheUpdateChecker()
+{
+    FeedServer server(R"({"version": "0.0.1", "page": "https://example.org/get"})");
+    server.holdAnswers();
+    launch(VellumarApp::Distribution{server.url(), {}, {}});
+    QWidget *welcome = m_app->windows().welcomeWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), welcome);
+    QTest::keyClick(welcome, Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow *settings = m_app->settingsWindow();
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    settings->tabs()->setCurrentIndex(3);
+
+    // The check box is the updater's own setting.
+    QVERIFY(!settings->automaticCheckBox()->isChecked());
+    settings->automaticCheckBox()->click();
+    QVERIFY(m_app->updater().automaticallyChecks());
+    QCOMPARE(m_fixture->settings().value(QString::fromLatin1(Platform::Updater::automaticChecksKey)), QVariant(true));
+
+    // A check started from the menu turns Check Now off while it runs, with the tab on screen.
+    QVERIFY(settings->checkNowButton()->isEnabled());
+    commands().checkForUpdates->trigger();
+    QVERIFY(!settings->checkNowButton()->isEnabled());
+    QTRY_COMPARE(server.requests(), 1);
+    server.releaseAnswers();
+    QTRY_VERIFY(settings->checkNowButton()->isEnabled());
+    // Check Now starts a user check, which reports whatever it found.
+    settings->checkNowButton()->click();
+    QTRY_COMPARE(server.requests(), 2);
+    QTRY_VERIFY(welcome->findChild<QMessageBox *>(u"updateReport"_qs));
 }
 
 void MenuCommandsTest::openDialogFollowsTheFrontWindow()
