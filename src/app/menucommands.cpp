@@ -126,9 +126,9 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
         onModel(exportFormats[i], [tab](ConverterModel &m) { m.setSelectedTab(tab); });
     }
 
-    // Shift+1 gives "!" on a US keymap, and the shortcut arrives as that: both are bound.
-    showWelcome = makeAction(u"showWelcome"_qs, tr("Show Welcome Window"));
-    showWelcome->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Exclam)});
+    // Shift+1 types "!" on a US map; the X keyboard layer also offers the unshifted key, so this
+    // one sequence fires (checked on a real key map).
+    showWelcome = makeAction(u"showWelcome"_qs, tr("Show Welcome Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
     connect(showWelcome, &QAction::triggered, this, [this] { m_windows.open(WindowRegistry::welcomeID); });
 
     help = makeAction(u"help"_qs, tr("Vellumar Help"), QKeySequence(Qt::Key_F1));
