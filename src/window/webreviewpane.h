@@ -103,7 +103,8 @@ private:
     QLabel *m_roundsIcon = nullptr;
     QLabel *m_roundsText = nullptr;
     StandardTextField *m_noteField = nullptr;
-    QPointer<QWidget> m_footer; // sits in the frame's footer column, which may go first
+    // Lives in the frame's footer column, which may go first.
+    QPointer<QWidget> m_footer;
     QLabel *m_footerText = nullptr;
     QPointer<RoundsPopover> m_popover;
     bool m_showingPopover = false;
