@@ -124,6 +124,7 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
 
     m_previewBox = new Views::RoundedBox(Views::Shade::quaternary, 6);
     m_previewBox->setObjectName(u"csvPreview"_qs);
+    m_previewBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *boxLayout = new QVBoxLayout(m_previewBox);
     boxLayout->setContentsMargins(8, 8, 8, 8);
     m_previewScroll = new QScrollArea;
@@ -187,10 +188,12 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
     connect(&m_model, &ConverterModel::csvPreviewChanged, this, [this] {
         rebuildPreview();
         refresh();
+        fitHeight();
     });
     connect(&m_model, &ConverterModel::pendingCSVMappingChanged, this, &CSVColumnMappingForm::refresh);
     rebuildPreview();
     refresh();
+    fitHeight();
 }
 
 QComboBox *CSVColumnMappingForm::picker(Column column) const
@@ -224,11 +227,22 @@ void CSVColumnMappingForm::rebuildPreview()
     }
     content->adjustSize();
     m_previewScroll->setWidget(content);
+    // The scroll area fills what it holds; the rounded box behind must show through.
+    content->setAutoFillBackground(false);
     // The box is as tall as the grid plus room for the sideways scroll bar.
     const int bar = content->width() > formWidth - 2 * 24 - 2 * 8
                         ? m_previewScroll->horizontalScrollBar()->sizeHint().height()
                         : 0;
     m_previewScroll->setFixedHeight(content->height() + bar);
+}
+
+void CSVColumnMappingForm::fitHeight()
+{
+    // The wrapped explanation makes the height depend on the fixed width.
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(formWidth)
+                                                     : layout()->totalSizeHint().height();
+    resize(formWidth, height);
 }
 
 QList<QStringList> CSVColumnMappingForm::previewCells() const

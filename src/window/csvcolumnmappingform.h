@@ -44,6 +44,7 @@ public:
 
 private:
     void rebuildPreview();
+    void fitHeight();
     void refresh();
     void choose(Column column, int index);
 
