@@ -40,6 +40,16 @@ PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QW
     followController();
 }
 
+bool PlayerView::canShow(const VideoPlayerController &controller)
+{
+    if (!controller.handle())
+        return false;
+    char *output = mpv_get_property_string(controller.handle(), "options/vo");
+    const bool drawn = output && qstrcmp(output, "libmpv") == 0;
+    mpv_free(output);
+    return drawn;
+}
+
 PlayerView::~PlayerView()
 {
     disconnect(m_contextGone);
