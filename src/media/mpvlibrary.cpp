@@ -1,0 +1,47 @@
+#include "media/mpvlibrary.h"
+
+#include "media/sharedlibrary.h"
+
+namespace Mpv {
+
+namespace {
+
+struct Loaded {
+    Functions functions;
+    bool complete = false;
+};
+
+const Loaded &loaded()
+{
+    static const Loaded library = [] {
+        Loaded result;
+        // A QLibrary going out of scope leaves the library open.
+        QLibrary mpv;
+        if (!Media::openLibrary(mpv, QStringLiteral("mpv"), MPV_CLIENT_API_VERSION >> 16))
+            return result;
+        bool all = true;
+#define VELLUMAR_MPV_RESOLVE(name) all = Media::resolve({&mpv}, result.functions.name, #name) && all;
+        VELLUMAR_MPV_FUNCTIONS(VELLUMAR_MPV_RESOLVE)
+#undef VELLUMAR_MPV_RESOLVE
+        result.complete = all;
+        return result;
+    }();
+    return library;
+}
+
+} // namespace
+
+bool load()
+{
+    return loaded().complete;
+}
+
+const Functions &api()
+{
+    const Loaded &library = loaded();
+    if (!library.complete)
+        qFatal("libmpv is used without being loaded");
+    return library.functions;
+}
+
+} // namespace Mpv
