@@ -6,10 +6,7 @@ namespace FFmpeg {
 
 namespace {
 
-struct Loaded {
-    Functions functions;
-    bool complete = false;
-};
+using Loaded = Media::LoadedFunctions<Functions>;
 
 const Loaded &loaded()
 {
@@ -41,10 +38,7 @@ bool load()
 
 const Functions &api()
 {
-    const Loaded &libraries = loaded();
-    if (!libraries.complete)
-        qFatal("FFmpeg is used without being loaded");
-    return libraries.functions;
+    return loaded().require("FFmpeg");
 }
 
 } // namespace FFmpeg

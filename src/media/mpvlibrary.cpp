@@ -6,10 +6,7 @@ namespace Mpv {
 
 namespace {
 
-struct Loaded {
-    Functions functions;
-    bool complete = false;
-};
+using Loaded = Media::LoadedFunctions<Functions>;
 
 const Loaded &loaded()
 {
@@ -38,10 +35,7 @@ bool load()
 
 const Functions &api()
 {
-    const Loaded &library = loaded();
-    if (!library.complete)
-        qFatal("libmpv is used without being loaded");
-    return library.functions;
+    return loaded().require("libmpv");
 }
 
 } // namespace Mpv

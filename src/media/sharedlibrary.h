@@ -29,4 +29,19 @@ bool resolve(std::initializer_list<QLibrary *> libraries, Pointer &pointer, cons
     return false;
 }
 
+/// The functions of a library opened at first use, and whether all of them were found.
+template<typename Functions>
+struct LoadedFunctions {
+    Functions functions;
+    bool complete = false;
+
+    /// The functions; stops the application when they are used without having loaded.
+    [[nodiscard]] const Functions &require(const char *library) const
+    {
+        if (!complete)
+            qFatal("%s is used without being loaded", library);
+        return functions;
+    }
+};
+
 } // namespace Media

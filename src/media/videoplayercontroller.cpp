@@ -168,7 +168,9 @@ void VideoPlayerController::loadFile()
     const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
     if (!sendRequest(Request::Kind::load, frame, command)) {
         setSeeking(false);
-        failOpen(QString::fromUtf8(Mpv::api().mpv_error_string(MPV_ERROR_COMMAND)));
+        // Without libmpv there is no player to describe the failure.
+        failOpen(Mpv::load() ? QString::fromUtf8(Mpv::api().mpv_error_string(MPV_ERROR_COMMAND))
+                             : QStringLiteral("libmpv cannot be loaded"));
         return;
     }
     setSeeking(sought.has_value());
