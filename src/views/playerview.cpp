@@ -43,9 +43,9 @@ bool PlayerView::canShow(const VideoPlayerController &controller)
 {
     if (!controller.handle())
         return false;
-    char *output = mpv_get_property_string(controller.handle(), "options/vo");
+    char *output = Mpv::api().mpv_get_property_string(controller.handle(), "options/vo");
     const bool drawn = output && qstrcmp(output, "libmpv") == 0;
-    mpv_free(output);
+    Mpv::api().mpv_free(output);
     return drawn;
 }
 

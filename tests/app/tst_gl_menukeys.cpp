@@ -30,6 +30,7 @@ void MenuKeysTest::showWelcomeKeyWhileACommentSetIsOpen()
     openReview(app.model());
     QTRY_VERIFY_WITH_TIMEOUT(app.windows().documentWindow(), 10'000);
     QWidget *document = app.windows().documentWindow();
+    dismissNotInLibrary(app.model());
     QTRY_VERIFY_WITH_TIMEOUT(document->isActiveWindow(), 10'000);
     QTRY_VERIFY(!app.windows().welcomeWindow() || !app.windows().welcomeWindow()->isVisible());
 

@@ -132,6 +132,7 @@ QWidget *MenuCommandsTest::openDocument()
     if (!QTest::qWaitFor([this] { return m_app->windows().documentWindow() != nullptr; }))
         return nullptr;
     QWidget *window = m_app->windows().documentWindow();
+    dismissNotInLibrary(m_app->model());
     if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }))
         return nullptr;
     // The registry closes the Welcome window once more on the turn after the switch.

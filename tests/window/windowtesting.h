@@ -30,6 +30,14 @@ inline void openReview(ConverterModel &model)
     model.open({csvFixture()});
 }
 
+/// A comment export opened without reference folders asks where its video is: answers it as
+/// Cancel does, for tests about something else. Call once the Document window is up.
+inline void dismissNotInLibrary(ConverterModel &model)
+{
+    if (model.mediaNotInLibrary())
+        model.setMediaNotInLibrary(false);
+}
+
 /// One comment toggled: the review has unsaved changes.
 inline void editReview(ConverterModel &model)
 {
