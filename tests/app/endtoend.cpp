@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 namespace EndToEnd {
@@ -46,6 +48,16 @@ bool Application::start()
     return waitFor([this] {
         QWidget *welcome = welcomeWindow();
         return welcome && welcome->isVisible() && QApplication::activeWindow() == welcome;
+    });
+}
+
+bool Application::dropOnWelcome(const QStringList &paths)
+{
+    if (!dropFiles(welcomeWindow(), paths))
+        return false;
+    return waitFor([this] {
+        QWidget *document = documentWindow();
+        return document && document->isVisible() && QApplication::activeWindow() == document && !welcomeWindow();
     });
 }
 
@@ -115,7 +127,10 @@ QString pictureFolder()
     const QString chosen = qEnvironmentVariable("VELLUMAR_GRAB_DIR");
     const QString test = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     const QString root = chosen.isEmpty() ? QDir::current().filePath(u"pictures"_qs) : chosen;
-    return QDir(root).filePath(test + u'/' + QString::fromLatin1(QTest::currentTestFunction()));
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        function += u'-' + QString::fromUtf8(tag).replace(u' ', u'_');
+    return QDir(root).filePath(test + u'/' + function);
 }
 
 QString fileName(QWidget *widget, int index)
@@ -153,6 +168,31 @@ void type(const QString &text)
         QTest::keyClicks(target, text);
     else
         QTest::qFail("No window takes keys.", __FILE__, __LINE__);
+}
+
+bool dropFiles(QWidget *widget, const QStringList &paths)
+{
+    if (!widget)
+        return false;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    const QPoint centre = widget->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    // After an accepted enter the window system proposes the same answer for every move.
+    move.setAccepted(true);
+    QCoreApplication::sendEvent(widget, &move);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
 }
 
 bool chooseInFileDialog(QFileDialog *dialog, const QString &path)

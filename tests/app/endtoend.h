@@ -41,6 +41,10 @@ public:
     /// Opens the Welcome window and waits until it is on screen and active.
     [[nodiscard]] bool start();
 
+    /// Drops the files on the Welcome window and waits until the Document window has taken
+    /// over and is active.
+    [[nodiscard]] bool dropOnWelcome(const QStringList &paths);
+
     [[nodiscard]] VellumarApp &app() { return *m_app; }
     [[nodiscard]] ConverterModel &model() { return m_app->model(); }
     [[nodiscard]] QWidget *welcomeWindow() const;
@@ -80,6 +84,10 @@ private:
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Types text into the focused control of the active window.
 void type(const QString &text);
+
+/// Drops the files on the widget as the window system delivers a drag from the file manager:
+/// enter, move, drop at its centre. Whether the drop was taken.
+bool dropFiles(QWidget *widget, const QStringList &paths);
 
 /// Types the path into the dialog's file name field, replacing what it proposed, and presses
 /// Return; true once the dialog has closed.
