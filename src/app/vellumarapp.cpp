@@ -13,6 +13,12 @@
 #ifndef VELLUMAR_VERSION
 #define VELLUMAR_VERSION ""
 #endif
+#ifndef VELLUMAR_FEEDBACK_ADDRESS
+#define VELLUMAR_FEEDBACK_ADDRESS ""
+#endif
+#ifndef VELLUMAR_PUBLISHER_URL
+#define VELLUMAR_PUBLISHER_URL ""
+#endif
 #ifndef VELLUMAR_BUILD_NUMBER
 #define VELLUMAR_BUILD_NUMBER ""
 #endif
@@ -28,12 +34,20 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     // The application ends itself, a turn after its last window went, so that switching
     // between the two windows never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    const Distribution distribution = m_hooks.distribution.value_or(Distribution::fromBuild());
+    m_updater = std::make_unique<Platform::Updater>(distribution.updateFeed, QCoreApplication::applicationVersion(),
+                                                    inputs.settings);
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
     m_updates = std::make_unique<StoredUpdateSetting>(m_model->inputs().settings);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
     m_playerKeys = std::make_unique<PlayerKeys>(*m_model, [this](const QWindow *window) { return isMainWindow(window); });
     connect(m_windows.get(), &WindowRegistry::noWindowVisible, this, [this] { requestQuit(); });
+    m_commands = std::make_unique<MenuCommands>(
+        *m_model, *m_windows, *m_updater,
+        MenuCommands::Hooks{[this] { requestQuit(); }, distribution.feedbackRecipient, distribution.publisher, buildNumber(), {}});
+    connect(m_windows.get(), &WindowRegistry::windowCreated, this,
+            [this](QMainWindow *window) { m_commands->install(*window); });
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::commitDataRequest, this, &VellumarApp::commitData);
 }
@@ -43,8 +57,9 @@ VellumarApp::~VellumarApp()
     delete m_quitQuestion.data();
     m_playerKeys.reset();
     delete m_settings.data();
-    // The windows go before the model they show.
+    // The windows go before the model they show, and before the menu actions they carry.
     m_windows.reset();
+    m_commands.reset();
 }
 
 void VellumarApp::applyIdentity()
@@ -62,9 +77,16 @@ QString VellumarApp::buildNumber()
     return build.isEmpty() ? QStringLiteral("?") : build;
 }
 
+VellumarApp::Distribution VellumarApp::Distribution::fromBuild()
+{
+    return {Platform::Updater::configuredFeed(), QStringLiteral(VELLUMAR_FEEDBACK_ADDRESS),
+            QUrl(QStringLiteral(VELLUMAR_PUBLISHER_URL))};
+}
+
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
+    m_updater->start();
     // The files of the launch open once the Welcome window is up, as later ones do; files a
     // later launch hands over until then wait behind them.
     QTimer::singleShot(0, this, [this] {

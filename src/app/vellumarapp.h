@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/automaticupdates.h"
+#include "app/menucommands.h"
 #include "app/playerkeys.h"
 #include "app/settingswindow.h"
 #include "app/windowregistry.h"
@@ -22,12 +23,22 @@ class VellumarApp final : public QObject
     Q_OBJECT
 
 public:
+    /// Addresses the build is configured with; all empty by default.
+    struct Distribution {
+        QUrl updateFeed;
+        QString feedbackRecipient;
+        QUrl publisher;
+        [[nodiscard]] static Distribution fromBuild();
+    };
+
     /// How the application saves and ends; tests replace both.
     struct Hooks {
         /// Saves the open review of this model. The default is the model's own save.
         std::function<void(ConverterModel &, std::function<void(bool)>)> save;
         /// Ends the process. The default leaves the event loop.
         std::function<void()> quit;
+        /// The update feed, feedback recipient and publisher address; the build's by default.
+        std::optional<Distribution> distribution;
     };
 
     /// The model reads its settings here and starts its library lookup in the background.
@@ -39,7 +50,8 @@ public:
     /// The build number given at configure time, "?" when none was.
     [[nodiscard]] static QString buildNumber();
 
-    /// Opens the Welcome window, the only window of a launch, then the files handed over so far.
+    /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
+    /// runs the launch's update check when automatic checks are on.
     void start();
 
     /// Files from the desktop (the launch's arguments or a later launch's): all go to the
@@ -58,6 +70,8 @@ public:
 
     [[nodiscard]] ConverterModel &model() { return *m_model; }
     [[nodiscard]] WindowRegistry &windows() { return *m_windows; }
+    [[nodiscard]] Platform::Updater &updater() { return *m_updater; }
+    [[nodiscard]] MenuCommands &commands() { return *m_commands; }
 
     /// Opens the one Settings window, or brings it to the front (Edit ▸ Settings…).
     void showSettings();
@@ -84,6 +98,8 @@ private:
     Hooks m_hooks;
     std::unique_ptr<ConverterModel> m_model;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<Platform::Updater> m_updater;
+    std::unique_ptr<MenuCommands> m_commands;
     std::unique_ptr<PlayerKeys> m_playerKeys;
     std::unique_ptr<AutomaticUpdates> m_updates;
     QPointer<SettingsWindow> m_settings;

@@ -35,6 +35,7 @@ void WindowRegistry::open(const QString &id)
             m_document->setAttribute(Qt::WA_DeleteOnClose);
             m_document->installEventFilter(this);
             connect(m_document, &Window::DocumentWindow::closed, this, &WindowRegistry::documentClosed);
+            emit windowCreated(m_document);
         }
         bringUp(m_document);
         return;
@@ -48,6 +49,7 @@ void WindowRegistry::open(const QString &id)
             retire(m_welcome.data());
             m_welcome = nullptr;
         });
+        emit windowCreated(m_welcome);
     }
     bringUp(m_welcome);
 }

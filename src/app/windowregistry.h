@@ -43,6 +43,8 @@ public:
 signals:
     /// On the turn after a window closed or hid, no application window was visible.
     void noWindowVisible();
+    /// A Welcome or Document window was made; it is shown right after.
+    void windowCreated(QMainWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,23 +1,20 @@
 #include "views/symbols.h"
 
+#include "views/symbols_drawings.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPalette>
-
-#include <functional>
-#include <initializer_list>
-#include <map>
 
 namespace Views {
 
 namespace {
 
-using Drawing = std::function<void(QPainter &, const QRectF &, const QColor &)>;
+using SymbolDrawings::Drawing;
 
 /// A symbol drawn on a square of any size, scaling cleanly at every density.
 class SymbolEngine final : public QIconEngine
@@ -39,16 +36,12 @@ public:
         painter->restore();
     }
 
+    /// `size` is in device pixels: QIcon asks for the size times the density and marks the
+    /// density on the result itself, so the engine must not scale a second time.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        QPixmap pixmap(size * scale);
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
-        pixmap.setDevicePixelRatio(scale);
         QPainter painter(&pixmap);
         paint(&painter, QRect(QPoint(), size), mode, state);
         return pixmap;
@@ -61,106 +54,13 @@ private:
     QColor m_color;
 };
 
-QPointF at(const QRectF &r, qreal x, qreal y)
-{
-    return {r.x() + x * r.width(), r.y() + y * r.height()};
-}
-
-/// An open path through points given as fractions of the square.
-QPainterPath polyline(const QRectF &r, std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    for (const QPointF &point : points) {
-        if (path.elementCount() == 0)
-            path.moveTo(at(r, point.x(), point.y()));
-        else
-            path.lineTo(at(r, point.x(), point.y()));
-    }
-    return path;
-}
-
-void warningTriangle(QPainter &p, const QRectF &r, const QColor &color)
-{
-    QPainterPath triangle = polyline(r, {{0.5, 0.06}, {0.97, 0.9}, {0.03, 0.9}});
-    triangle.closeSubpath();
-    p.setPen(QPen(color, r.width() * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(color);
-    p.drawPath(triangle);
-    // The mark is cut out of the fill, so it reads on any background.
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.setPen(QPen(Qt::black, r.width() * 0.11, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(at(r, 0.5, 0.36), at(r, 0.5, 0.6));
-    p.drawPoint(at(r, 0.5, 0.76));
-}
-
-void magnifyingGlass(QPainter &p, const QRectF &r, const QColor &color)
-{
-    p.setPen(QPen(color, r.width() * 0.1, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(at(r, 0.1, 0.1), at(r, 0.68, 0.68)));
-    p.drawLine(at(r, 0.62, 0.62), at(r, 0.9, 0.9));
-}
-
-/// A filled disc whose mark is then cut out of it with a pen of the given width, so the mark
-/// reads on any background.
-void cutOutDisc(QPainter &p, const QRectF &r, const QColor &color, qreal penWidth)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05));
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.setPen(QPen(Qt::black, r.width() * penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-}
-
-void xmarkCircle(QPainter &p, const QRectF &r, const QColor &color)
-{
-    cutOutDisc(p, r, color, 0.1);
-    p.drawLine(at(r, 0.34, 0.34), at(r, 0.66, 0.66));
-    p.drawLine(at(r, 0.66, 0.34), at(r, 0.34, 0.66));
-}
-
-void checkmarkCircle(QPainter &p, const QRectF &r, const QColor &color)
-{
-    cutOutDisc(p, r, color, 0.1);
-    p.drawPath(polyline(r, {{0.3, 0.52}, {0.45, 0.67}, {0.72, 0.36}}));
-}
-
-void shareArrow(QPainter &p, const QRectF &r, const QColor &color)
-{
-    p.setPen(QPen(color, r.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(polyline(r, {{0.36, 0.4}, {0.2, 0.4}, {0.2, 0.92}, {0.8, 0.92}, {0.8, 0.4}, {0.64, 0.4}}));
-    p.drawLine(at(r, 0.5, 0.08), at(r, 0.5, 0.62));
-    p.drawPath(polyline(r, {{0.34, 0.24}, {0.5, 0.08}, {0.66, 0.24}}));
-}
-
-void dot(QPainter &p, const QRectF &r, const QColor &color)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(QRectF(at(r, 0.3, 0.3), at(r, 0.7, 0.7)));
-}
-
-const std::map<QString, Drawing> &drawings()
-{
-    static const std::map<QString, Drawing> table = {
-        {u"exclamationmark.triangle.fill"_qs, warningTriangle},
-        {u"magnifyingglass"_qs, magnifyingGlass},
-        {u"xmark.circle.fill"_qs, xmarkCircle},
-        {u"checkmark.circle.fill"_qs, checkmarkCircle},
-        {u"square.and.arrow.up"_qs, shareArrow},
-    };
-    return table;
-}
-
 } // namespace
 
 QIcon symbolIcon(const QString &name, const QColor &color)
 {
-    const auto &table = drawings();
+    const auto &table = SymbolDrawings::table();
     const auto found = table.find(name);
-    return QIcon(new SymbolEngine(found != table.end() ? found->second : Drawing(dot), color));
+    return QIcon(new SymbolEngine(found != table.end() ? found->second : Drawing(SymbolDrawings::placeholder), color));
 }
 
 void setSymbol(QLabel *label, const QString &name, const QColor &color, int pixels)

@@ -3,6 +3,7 @@
 #include "model/commentlistmodel.h"
 #include "model/convertermodel.h"
 #include "window/commentcommands.h"
+#include "window/commenthoverfade.h"
 #include "window/commentrowdelegate.h"
 
 #include <QContextMenuEvent>
@@ -27,7 +28,16 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     for (auto changing : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
         connect(m_rows, changing, this, [this] { m_showingModelSelection = true; });
     setModel(m_rows);
-    setItemDelegate(new CommentRowDelegate(this));
+    auto *delegate = new CommentRowDelegate(this);
+    m_hoverFade = new CommentHoverFade(
+        m_model,
+        [this](const QUuid &id) {
+            if (const int row = m_rows->rowOf(id); row >= 0)
+                viewport()->update(visualRect(m_rows->index(row)));
+        },
+        this);
+    delegate->setHoverFade(m_hoverFade);
+    setItemDelegate(delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setResizeMode(QListView::Adjust);

@@ -13,6 +13,7 @@ class QMenu;
 namespace Window {
 
 class CommentCommands;
+class CommentHoverFade;
 
 class CommentListView final : public QListView
 {
@@ -22,6 +23,7 @@ public:
     CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent = nullptr);
 
     [[nodiscard]] CommentListModel *listModel() const { return m_rows; }
+    [[nodiscard]] const CommentHoverFade *hoverFade() const { return m_hoverFade; }
     /// The context menu of the row at a viewport position; none off the rows.
     [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
 
@@ -43,6 +45,7 @@ private:
     ConverterModel &m_model;
     CommentCommands &m_commands;
     CommentListModel *m_rows;
+    CommentHoverFade *m_hoverFade = nullptr;
     QPersistentModelIndex m_hovered;
     QPersistentModelIndex m_pressedCheckBox;
     bool m_showingModelSelection = false;

@@ -2,6 +2,7 @@
 
 #include "model/commentlistmodel.h"
 #include "views/viewstyle.h"
+#include "window/commenthoverfade.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -189,6 +190,13 @@ QSize CommentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return QSize(width, 2 * padY + textHeight + lineSpacing + badgeLineHeight() + 1);
 }
 
+qreal CommentRowDelegate::hoverLevel(const QModelIndex &index) const
+{
+    if (m_hoverFade)
+        return m_hoverFade->level(index.data(CommentListModel::idRole).toUuid());
+    return index.data(CommentListModel::hoveredRole).toBool() ? 1.0 : 0.0;
+}
+
 void CommentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
@@ -200,9 +208,9 @@ void CommentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
     if (selected) {
         painter->fillRect(row, palette.color(QPalette::Highlight));
-    } else if (index.data(CommentListModel::hoveredRole).toBool()) {
+    } else if (const qreal level = hoverLevel(index); level > 0) {
         QColor hover = Views::accentColor(palette);
-        hover.setAlphaF(0.15f);
+        hover.setAlphaF(float(0.15 * level));
         QPainterPath path;
         path.addRoundedRect(QRectF(row), 4, 4);
         painter->fillPath(path, hover);

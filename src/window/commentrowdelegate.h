@@ -10,6 +10,8 @@
 
 namespace Window {
 
+class CommentHoverFade;
+
 class CommentRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    /// The highlight then fades as the fade says; without one it follows the hovered role at once.
+    void setHoverFade(const CommentHoverFade *fade) { m_hoverFade = fade; }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -34,6 +39,11 @@ public:
     [[nodiscard]] static QRect checkBoxRect(const QRect &row, const QWidget *widget);
     /// The badges of the row, placed in a row of this rectangle.
     [[nodiscard]] static QList<Badge> badges(const QRect &row, const QModelIndex &index, const QWidget *widget);
+
+private:
+    [[nodiscard]] qreal hoverLevel(const QModelIndex &index) const;
+
+    const CommentHoverFade *m_hoverFade = nullptr;
 };
 
 } // namespace Window

@@ -9,8 +9,10 @@
 #include "window/commentcommands.h"
 #include "window/commentlistpane.h"
 #include "window/drophighlight.h"
+#include "window/heightglide.h"
 #include "window/noticesbar.h"
 #include "window/tabstrip.h"
+#include "window/webreviewpane.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -276,12 +278,14 @@ void DocumentWindow::buildContent()
     exportLayout->setContentsMargins(0, 0, 0, 0);
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model, m_exportColumn);
+    WebReviewPane::install(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
     m_mainLayout->addWidget(messages, 1);
 
     m_noticesBar = new NoticesBar(m_model, m_mainColumn);
     m_mainLayout->addWidget(m_noticesBar);
+    animateMessages();
 
     m_commentColumn = new CommentColumn(m_splitter);
     m_commentColumn->setObjectName(QStringLiteral("commentColumn"));
@@ -301,6 +305,20 @@ void DocumentWindow::buildContent()
     m_splitter->setStretchFactor(1, 0);
 
     m_dropHighlight = new DropHighlight(content);
+}
+
+void DocumentWindow::animateMessages()
+{
+    // The banner and the bar have changed by the time these run: they were bound to the model
+    // first. The column eases around them; without animations the changes stand at once.
+    using namespace std::chrono_literals;
+    const QEasingCurve easeInOut(QEasingCurve::InOutQuad);
+    m_bannerGlide = new HeightGlide(*m_errorBanner, 250ms, easeInOut, HeightGlide::Motion::followsSetting);
+    connect(&m_model, &ConverterModel::errorMessageChanged, m_bannerGlide, &HeightGlide::follow);
+    m_noticesGlide = new HeightGlide(*m_noticesBar, 250ms, easeInOut, HeightGlide::Motion::followsSetting);
+    for (auto changed : {&ConverterModel::visibleWarningsChanged, &ConverterModel::statusMessageChanged,
+                         &ConverterModel::successNoticeChanged})
+        connect(&m_model, changed, m_noticesGlide, &HeightGlide::follow);
 }
 
 QWidget *DocumentWindow::dropHighlight() const

@@ -26,6 +26,7 @@ class CommentCommands;
 
 class DropHighlight;
 class ExportArea;
+class HeightGlide;
 class NoticesBar;
 
 /// What every Document window of a run shares: the height its last tab sizing aimed for.
@@ -74,6 +75,10 @@ public:
     [[nodiscard]] NoticesBar *noticesBar() const { return m_noticesBar; }
     [[nodiscard]] QWidget *dropHighlight() const;
     [[nodiscard]] SharePresenter *sharePresenter() const { return m_sharePresenter; }
+    /// The eases of the column around the error banner and around the notices bar when the
+    /// messages change.
+    [[nodiscard]] HeightGlide *bannerGlide() const { return m_bannerGlide; }
+    [[nodiscard]] HeightGlide *noticesGlide() const { return m_noticesGlide; }
 
     /// Puts the comment list into the comment column, in place of what was there; the window
     /// takes ownership. While none is set, the window itself lowers a raised search trigger.
@@ -111,6 +116,7 @@ private:
     void buildToolBar();
     QAction *addToolAction(const QString &text, const QString &symbol, bool withBusyIndicator);
     void buildContent();
+    void animateMessages();
     void syncToolBar();
     void syncCommentColumn();
     void syncMainColumn();
@@ -143,6 +149,8 @@ private:
     DismissibleErrorBanner *m_errorBanner = nullptr;
     ExportArea *m_exportArea = nullptr;
     NoticesBar *m_noticesBar = nullptr;
+    HeightGlide *m_bannerGlide = nullptr;
+    HeightGlide *m_noticesGlide = nullptr;
     QWidget *m_commentColumn = nullptr;
     QWidget *m_commentList = nullptr;
     CommentCommands *m_commentCommands = nullptr;

@@ -3,6 +3,7 @@
 #include "model/convertermodel.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
+#include "window/heightglide.h"
 #include "window/optionpane.h"
 
 #include <QComboBox>
@@ -178,6 +179,16 @@ ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent)
 
     connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { sync(); });
     connect(&m_model, &ConverterModel::tabLabelDisplayChanged, this, [this] { sync(); });
+    // What blocks the conversion animates however motion is set; the change is of the value.
+    m_blocker = m_model.conversionBlocker();
+    connect(&m_model, &ConverterModel::conversionBlockerChanged, this, [this] {
+        const std::optional<Model::ConversionBlocker> blocker = m_model.conversionBlocker();
+        if (blocker == m_blocker)
+            return;
+        m_blocker = blocker;
+        for (const Pane &pane : std::as_const(m_paneFrames))
+            pane.footerGlide->follow();
+    });
     sync();
 }
 
@@ -214,11 +225,21 @@ void ExportArea::addPane(ExportTab tab)
     stack->setSpacing(20);
     pane.form = new QVBoxLayout;
     pane.form->setSpacing(20);
+    // The footer has a widget of its own, which eases to its new height when what blocks the
+    // conversion changes (its warning comes or goes).
+    pane.footerHolder = new QWidget(pane.frame);
+    pane.footerHolder->setObjectName(QStringLiteral("paneFooter"));
+    auto *holderLayout = new QVBoxLayout(pane.footerHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
     pane.footer = new QVBoxLayout;
     pane.footer->setSpacing(8);
     pane.footer->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    holderLayout->addLayout(pane.footer);
+    using namespace std::chrono_literals;
+    pane.footerGlide = new HeightGlide(*pane.footerHolder, 200ms, QEasingCurve(QEasingCurve::OutQuad),
+                                       HeightGlide::Motion::always);
     stack->addLayout(pane.form);
-    stack->addLayout(pane.footer);
+    stack->addWidget(pane.footerHolder);
     stack->addStretch();
     centring->addWidget(pane.frame, 0, Qt::AlignTop);
     centring->addStretch();
@@ -253,6 +274,11 @@ QVBoxLayout *ExportArea::formColumn(ExportTab tab) const
 QVBoxLayout *ExportArea::footerColumn(ExportTab tab) const
 {
     return m_paneFrames.at(int(tab)).footer;
+}
+
+HeightGlide *ExportArea::footerGlide(ExportTab tab) const
+{
+    return m_paneFrames.at(int(tab)).footerGlide;
 }
 
 void ExportArea::setPaneWidth(ExportTab tab, int width)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/exporttabs.h"
 #include "model/modeltypes.h"
 
 #include <QAbstractButton>
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class ConverterModel;
 class QComboBox;
@@ -12,6 +15,8 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace Window {
+
+class HeightGlide;
 
 /// One destination of the tab strip or of the Editor menu.
 struct TabStripItem {
@@ -77,6 +82,8 @@ public:
     [[nodiscard]] QWidget *paneFrame(Model::ExportTab tab) const;
     [[nodiscard]] QVBoxLayout *formColumn(Model::ExportTab tab) const;
     [[nodiscard]] QVBoxLayout *footerColumn(Model::ExportTab tab) const;
+    /// The ease of a pane's footer when what blocks the conversion changes.
+    [[nodiscard]] HeightGlide *footerGlide(Model::ExportTab tab) const;
     /// The Web Review pane is as wide as its measured label column plus the control column.
     void setPaneWidth(Model::ExportTab tab, int width);
 
@@ -88,6 +95,8 @@ private:
         QWidget *frame = nullptr;
         QVBoxLayout *form = nullptr;
         QVBoxLayout *footer = nullptr;
+        QWidget *footerHolder = nullptr;
+        HeightGlide *footerGlide = nullptr;
     };
 
     void addButton(const TabStripItem &item);
@@ -99,6 +108,7 @@ private:
     QList<Model::ExportTab> m_buttonTabs;
     QStackedWidget *m_panes = nullptr;
     QList<Pane> m_paneFrames;
+    std::optional<Model::ConversionBlocker> m_blocker;
 };
 
 } // namespace Window

@@ -1,7 +1,9 @@
 #include "commentlisttesting.h"
 #include "model/commentlistmodel.h"
 #include "views/textfields.h"
+#include "views/viewstyle.h"
 #include "window/commentcommands.h"
+#include "window/commenthoverfade.h"
 #include "window/commentlistpane.h"
 #include "window/commentlistview.h"
 #include "window/commentrowdelegate.h"
@@ -51,6 +53,7 @@ private slots:
     void listKeysIgnoreAHiddenSelection();
     void contextMenuActsOnTheRowUnderThePointer();
     void rowsToggleHoverAndExplain();
+    void hoverHighlightFades();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
 
@@ -74,6 +77,7 @@ void CommentListTest::init()
 
 void CommentListTest::cleanup()
 {
+    Views::setAnimationsEnabled(false);
     m_host.reset();
     m_fixture.reset();
 }
@@ -323,6 +327,45 @@ void CommentListTest::rowsToggleHoverAndExplain()
     QApplication::sendEvent(list->viewport(), &leave);
     QVERIFY(!model().hoveredCommentID());
     WindowTest::grabForReview(*m_host, u"commentlist-rows"_qs);
+}
+
+void CommentListTest::hoverHighlightFades()
+{
+    show();
+    Window::CommentListView *list = m_pane->list();
+    const Window::CommentHoverFade *fade = list->hoverFade();
+    const QUuid a = shown().at(4).id;
+    const QUuid b = shown().at(5).id;
+    const QRect rowA = list->visualRect(list->model()->index(4, 0));
+    const auto picture = [list, rowA] {
+        QApplication::processEvents();
+        return list->viewport()->grab(rowA).toImage();
+    };
+    // Without animations the highlight switches: these are the two ends of every fade.
+    const QImage plain = picture();
+    moveTo(list, rowCentre(4));
+    QCOMPARE(fade->level(a), 1.0);
+    const QImage lit = picture();
+    QVERIFY(lit != plain);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list->viewport(), &leave);
+    QCOMPARE(fade->level(a), 0.0);
+
+    Views::setAnimationsEnabled(true);
+    moveTo(list, rowCentre(4));
+    QVERIFY(fade->isFading());
+    QVERIFY(fade->level(a) < 1.0);
+    QTRY_VERIFY(!fade->isFading());
+    QCOMPARE(fade->level(a), 1.0);
+    QCOMPARE(picture(), lit);
+
+    // Moving on to B: A fades out while B fades in, and each ends where the switch would.
+    moveTo(list, rowCentre(5));
+    QVERIFY(fade->level(a) > 0.0);
+    QTRY_VERIFY(!fade->isFading());
+    QCOMPARE(fade->level(a), 0.0);
+    QCOMPARE(fade->level(b), 1.0);
+    QCOMPARE(picture(), plain);
 }
 
 void CommentListTest::emptyStates()

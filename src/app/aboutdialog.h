@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+
+namespace App {
+
+/// The About box: icon, name, version and build, and the publisher's web address as a link
+/// when the build sets one.
+class AboutDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    AboutDialog(const QString &build, const QUrl &publisher, QWidget *parent = nullptr);
+};
+
+} // namespace App

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the web review pane and rounds popover tests share: a saved review that carries three
+// logged rounds and comments tagged with them, opened through the model.
+
+#include "modelfixture.h"
+#include "model/convertermodel.h"
+#include "review/vellumardocument.h"
+#include "window/roundspopover.h"
+
+#include <QFile>
+#include <QLayout>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTest>
+
+namespace RoundsTesting {
+
+/// Round 1 (24 Nov 2025, note "first cut", one reply), round 2 (8 Dec, "after grading", two
+/// replies) and round 3 (15 Dec, no note, no replies); the next round is 4.
+inline bool openRoundsDocument(ModelFixture &fixture, ConverterModel &model)
+{
+    VellumarDocument document;
+    document.name = QStringLiteral("Spot.mov");
+    document.totalFrames = 100;
+    document.webReviewRounds = QList<VellumarDocument::WebReviewRound>{
+        {1, QStringLiteral("2025-11-24T10:00:00Z"), QStringLiteral("first cut")},
+        {2, QStringLiteral("2025-12-08T10:00:00Z"), QStringLiteral("after grading")},
+        {3, QStringLiteral("2025-12-15T10:00:00Z"), std::nullopt}};
+    const QList<std::pair<qint64, std::optional<qint64>>> comments{{10, 1}, {20, 2}, {30, 2}, {40, std::nullopt}};
+    for (const auto &[frame, round] : comments) {
+        VellumarDocument::StoredComment comment;
+        comment.frame = frame;
+        comment.text = QStringLiteral("note at %1").arg(frame);
+        comment.commenter = QStringLiteral("Zoe");
+        comment.reviewRound = round;
+        document.comments.append(comment);
+    }
+    QFile file(fixture.path(QStringLiteral("Spot.vellumar")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(document.encoded()) < 0)
+        return false;
+    file.close();
+    model.open({file.fileName()});
+    return QTest::qWaitFor([&model] { return model.origin() == ConverterModel::Origin::document; })
+           && model.allReviewRounds().size() == 3;
+}
+
+/// The object names of the list's items, top to bottom.
+inline QStringList shownItems(const Window::RoundsPopover &popover)
+{
+    QStringList names;
+    const QLayout *list = popover.scrollArea()->widget()->layout();
+    for (int index = 0; index < list->count(); ++index)
+        if (const QWidget *item = list->itemAt(index)->widget())
+            names.append(item->objectName());
+    return names;
+}
+
+} // namespace RoundsTesting
