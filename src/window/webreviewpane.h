@@ -103,7 +103,8 @@ private:
     QLabel *m_roundsIcon = nullptr;
     QLabel *m_roundsText = nullptr;
     StandardTextField *m_noteField = nullptr;
-    QWidget *m_footer = nullptr;
+    // Lives in the frame's footer column, which may go before the pane does.
+    QPointer<QWidget> m_footer;
     QLabel *m_footerText = nullptr;
     QPointer<RoundsPopover> m_popover;
     bool m_showingPopover = false;
