@@ -93,6 +93,15 @@ QWidget *activeWindow()
     return QApplication::activeWindow();
 }
 
+bool focusReturnsTo(QWidget *window)
+{
+    if (!window)
+        return false;
+    if (QApplication::activeWindow() != window)
+        window->activateWindow();
+    return waitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 namespace {
 
 template<typename Widget>

@@ -80,6 +80,10 @@ private:
 /// The visible message box with this object name (any when empty), waited for.
 [[nodiscard]] QMessageBox *messageBox(const QString &objectName = {});
 
+/// Xvfb runs without a window manager, so nothing gives the focus back to a window when the
+/// dialog in front of it closes: this does what the window manager would, and waits for it.
+[[nodiscard]] bool focusReturnsTo(QWidget *window);
+
 /// Presses a key as the keyboard does: on the focused control of the active window.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Types text into the focused control of the active window.
