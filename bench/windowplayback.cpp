@@ -1,0 +1,146 @@
+// The Document window of the whole application with a 10,000-comment review while its 1080p
+// video plays, on the X server the caller provides (bench/windows.sh starts one):
+// - resident memory of the window without a video, and after the video loaded and played 5 s;
+// - the GUI thread's busy time (its CPU time) over 5 s of playback with the comment list shown,
+//   and over 5 s with the list hidden.
+// Prints one "name value" line per figure; exits 2 when the window shows no player.
+
+#include "app/vellumarapp.h"
+#include "benchreview.h"
+#include "model/documentfiles.h"
+#include "patternvideo.h"
+#include "views/playerview.h"
+#include "views/windowdialogs.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+class NoWorkspace final : public Model::Workspace
+{
+public:
+    bool openInDefaultApplication(const QString &) override { return false; }
+};
+
+/// Turns the event loop for the time given, or until the condition holds when one is given.
+bool turn(int milliseconds, const std::function<bool()> &until = {})
+{
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer check;
+    if (until) {
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (until())
+                loop.quit();
+        });
+        check.start(10);
+    }
+    timeout.start(milliseconds);
+    if (!until || !until())
+        loop.exec();
+    return !until || until();
+}
+
+/// Resident memory in MB.
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+/// CPU time of the calling thread in milliseconds.
+double threadBusyMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+double busyWhilePlaying(int milliseconds)
+{
+    const double start = threadBusyMs();
+    turn(milliseconds);
+    return threadBusyMs() - start;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    VellumarApp::applyIdentity();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("pattern1080p.mp4"));
+    if (!Bench::makePatternVideo(video, 250)) {
+        std::fprintf(stderr, "cannot make the test video\n");
+        return 1;
+    }
+    const CommentSource review = longReview(10000);
+    VellumarDocument document = documentOf(review);
+    document.comments = Model::storedComments(review.comments);
+    const QString path = dir.filePath(QStringLiteral("Feature.vellumar"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(document.encoded()) < 0)
+            return 1;
+    }
+
+    Model::ModelInputs inputs;
+    inputs.settings = Platform::SettingsStore::iniFile(dir.filePath(QStringLiteral("settings.ini")));
+    inputs.temporaryRoot = dir.path();
+    WindowDialogs dialogs;
+    NoWorkspace workspace;
+    const Model::MediaLayerBackend media{PlayerOutputs{PlayerOutputs::Video::rendered, PlayerOutputs::Audio::none}};
+    VellumarApp app(std::move(inputs), Model::ModelSeams{&dialogs, &workspace, &media});
+    app.start();
+    app.openFiles({path});
+    const auto documentShown = [&app] {
+        return app.windows().documentWindow() && app.windows().documentWindow()->isVisible();
+    };
+    if (!turn(60000, documentShown))
+        return 1;
+    turn(2000);
+    const double withoutVideo = residentMB();
+
+    ConverterModel &model = app.model();
+    model.loadMedia(video, std::nullopt, Model::ReplaceQuestion::skip, Model::MediaRequester::user);
+    if (!turn(60000, [&model] { return model.hasVideo() && model.playerController(); }))
+        return 1;
+    if (!app.windows().documentWindow()->findChild<PlayerView *>()) {
+        std::printf("no-player-area 1\n");
+        return 2;
+    }
+    model.playerController()->play();
+    turn(5000);
+    const double playing = residentMB();
+    const double shown = busyWhilePlaying(5000);
+    model.setToggleCommentsTrigger(!model.toggleCommentsTrigger());
+    turn(500, [&app] { return !app.windows().documentWindow()->showsComments(); });
+    const double hidden = busyWhilePlaying(5000);
+
+    std::printf("rss-without-video-mb %.0f\n", withoutVideo);
+    std::printf("rss-playing-mb %.0f\n", playing);
+    std::printf("rss-growth-mb %.0f\n", playing - withoutVideo);
+    std::printf("busy-list-shown-ms %.0f\n", shown);
+    std::printf("busy-list-hidden-ms %.0f\n", hidden);
+    std::printf("busy-ratio %.2f\n", hidden > 0 ? shown / hidden : 0.0);
+    return 0;
+}
