@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractItemView>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -202,6 +203,25 @@ bool dropFiles(QWidget *widget, const QStringList &paths)
     drop.setAccepted(false);
     QCoreApplication::sendEvent(widget, &drop);
     return drop.isAccepted();
+}
+
+bool chooseInComboBox(QComboBox *box, const QString &text)
+{
+    if (!box)
+        return false;
+    const int index = box->findText(text);
+    if (index < 0)
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView *list = box->view();
+    if (!waitFor([list] { return list->isVisible(); }))
+        return false;
+    // The list ignores clicks for a moment after it opens; its keys it takes at once.
+    const int from = list->currentIndex().isValid() ? list->currentIndex().row() : box->currentIndex();
+    for (int step = from; step != index; step += index > from ? 1 : -1)
+        QTest::keyClick(list, index > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    return waitFor([box, list, index] { return !list->isVisible() && box->currentIndex() == index; });
 }
 
 bool chooseInFileDialog(QFileDialog *dialog, const QString &path)

@@ -9,6 +9,7 @@
 #include "app/vellumarapp.h"
 #include "views/windowdialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -92,6 +93,10 @@ void type(const QString &text);
 /// Drops the files on the widget as the window system delivers a drag from the file manager:
 /// enter, move, drop at its centre. Whether the drop was taken.
 bool dropFiles(QWidget *widget, const QStringList &paths);
+
+/// Opens the combo box's list with a click, moves to the item with this text with the arrow
+/// keys and takes it with Return; true once the list has closed on it.
+[[nodiscard]] bool chooseInComboBox(QComboBox *box, const QString &text);
 
 /// Types the path into the dialog's file name field, replacing what it proposed, and presses
 /// Return; true once the dialog has closed.
