@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/settingsstore.h"
+#include "platform/updater.h"
 
-#include <QString>
+#include <QObject>
+
+#include <functional>
 
 /// What the Updates settings need of the updater: its automatic-check setting (which it keeps
 /// itself), whether a check can start now, and a check the user asked for.
@@ -14,26 +16,26 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool checks) = 0;
     [[nodiscard]] virtual bool canCheckForUpdates() const = 0;
     virtual void checkForUpdates() = 0;
+    /// Calls `changed` while `context` lives whenever the setting or "can check now" changes.
+    virtual void whenChanged(QObject * /*context*/, std::function<void()> /*changed*/) {}
 };
 
-/// The stored automatic-check setting alone, for a build without an updater: it is kept and
-/// shown, and no check can start.
-class StoredUpdateSetting final : public AutomaticUpdates
+/// The update checker behind the Updates settings: its setting, and a check it can start now.
+class UpdaterControl final : public AutomaticUpdates
 {
 public:
-    static inline const QString key = QStringLiteral("Updates/automaticallyChecks");
+    explicit UpdaterControl(Platform::Updater &updater) : m_updater(updater) {}
 
-    explicit StoredUpdateSetting(Platform::SettingsStore settings) : m_settings(std::move(settings)) {}
-
-    [[nodiscard]] bool automaticallyChecksForUpdates() const override
+    [[nodiscard]] bool automaticallyChecksForUpdates() const override { return m_updater.automaticallyChecks(); }
+    void setAutomaticallyChecksForUpdates(bool checks) override { m_updater.setAutomaticallyChecks(checks); }
+    [[nodiscard]] bool canCheckForUpdates() const override { return m_updater.canCheckForUpdates(); }
+    void checkForUpdates() override { m_updater.checkForUpdates(); }
+    void whenChanged(QObject *context, std::function<void()> changed) override
     {
-        // Nothing is fetched from the network until the user turns checking on.
-        return m_settings.value(key).toBool();
+        QObject::connect(&m_updater, &Platform::Updater::canCheckForUpdatesChanged, context, changed);
+        QObject::connect(&m_updater, &Platform::Updater::automaticallyChecksChanged, context, changed);
     }
-    void setAutomaticallyChecksForUpdates(bool checks) override { m_settings.setValue(key, checks); }
-    [[nodiscard]] bool canCheckForUpdates() const override { return false; }
-    void checkForUpdates() override {}
 
 private:
-    Platform::SettingsStore m_settings;
+    Platform::Updater &m_updater;
 };

@@ -6,6 +6,9 @@
 #include "model/convertermodel.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
+#include "window/commentcommands.h"
+#include "window/commentlistview.h"
+#include "window/documentwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,19 +20,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
+
+#include <memory>
+#include <utility>
 
 namespace {
-
-/// The model's share of the current tab, where the model has one.
-template<typename DocumentModel>
-constexpr bool canShare = requires(DocumentModel &model) { model.shareCurrentTab(); };
-
-template<typename DocumentModel>
-void shareWithModel(DocumentModel &model)
-{
-    if constexpr (canShare<DocumentModel>)
-        model.shareCurrentTab();
-}
 
 bool hasCsvFileName(const ConverterModel &model)
 {
@@ -61,27 +57,27 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
 {
     if (!m_hooks.openPaths)
         m_hooks.openPaths = [this](const QStringList &paths) { m_model.open(paths); };
-    newComment = makeAction(tr("New Comment"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    newComment = makeAction(u"addComment"_qs, tr("New Comment"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     onModel(newComment, [](ConverterModel &m) { m.beginNewComment(); });
-    open = makeAction(tr("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    open = makeAction(u"open"_qs, tr("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { openFiles(false); });
-    save = makeAction(tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    save = makeAction(u"save"_qs, tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     onModel(save, [](ConverterModel &m) { m.save(); });
-    saveAs = makeAction(tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAs = makeAction(u"saveAs"_qs, tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     onModel(saveAs, [](ConverterModel &m) { m.saveDocumentAs(); });
-    exportTab = makeAction(tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportTab = makeAction(u"export"_qs, tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     onModel(exportTab, [](ConverterModel &m) { m.exportCurrentTab(); });
-    share = makeAction(tr("Share…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    onModel(share, [](ConverterModel &m) { shareWithModel(m); });
-    openVideo = makeAction(tr("Open Video…"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    share = makeAction(u"share"_qs, tr("Share…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    onModel(share, [](ConverterModel &m) { m.shareCurrentTab(); });
+    openVideo = makeAction(u"locateMedia"_qs, tr("Open Video…"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(openVideo, &QAction::triggered, this, [this] { openFiles(true); });
-    importReply = makeAction(tr("Import Web Review Reply…"));
+    importReply = makeAction(u"importReply"_qs, tr("Import Web Review Reply…"));
     onModel(importReply, [](ConverterModel &m) { m.presentPicker(Model::FilePickerKind::webReviewReply); });
-    chooseColumns = makeAction(tr("Choose CSV Columns…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    chooseColumns = makeAction(u"chooseCSVColumns"_qs, tr("Choose CSV Columns…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     onModel(chooseColumns, [](ConverterModel &m) { m.chooseCSVColumns(); });
-    closeWindow = makeAction(tr("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    closeWindow = makeAction(u"closeWindow"_qs, tr("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(closeWindow, &QAction::triggered, this, &MenuCommands::closeActiveWindow);
-    quit = makeAction(tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit = makeAction(u"quit"_qs, tr("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, [this] {
         if (m_hooks.quit)
@@ -90,12 +86,23 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
 
     // The undo stack names the step: "Undo Delete Comment".
     undo = m_model.undoStack()->createUndoAction(this, tr("Undo"));
+    undo->setObjectName(u"undo"_qs);
     undo->setShortcuts(QKeySequence::Undo);
     redo = m_model.undoStack()->createRedoAction(this, tr("Redo"));
+    redo->setObjectName(u"redo"_qs);
     redo->setShortcuts(QKeySequence::Redo);
-    findInComments = makeAction(tr("Find in Comments"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    // The key itself: the action is enabled only while the comment list has the focus, so
+    // elsewhere Delete stays the focused field's.
+    deleteSelection = makeAction(u"deleteComment"_qs, tr("Delete"), QKeySequence::Delete);
+    connect(deleteSelection, &QAction::triggered, this, [this] {
+        if (QAction *remove = focusedListDelete())
+            remove->trigger();
+    });
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, &MenuCommands::followFocus);
+    findInComments = makeAction(u"find"_qs, tr("Find in Comments"), QKeySequence(Qt::CTRL | Qt::Key_F));
     onModel(findInComments, [](ConverterModel &m) { m.setFocusSearchTrigger(true); });
-    settings = makeAction(tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings = makeAction(u"settings"_qs, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
     settings->setEnabled(false);
     connect(settings, &QAction::triggered, this, [this] {
@@ -103,7 +110,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
             m_openSettings();
     });
 
-    toggleComments = makeAction(tr("Toggle Comments"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    toggleComments = makeAction(u"toggleComments"_qs, tr("Toggle Comments"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     onModel(toggleComments, [](ConverterModel &m) { m.setToggleCommentsTrigger(!m.toggleCommentsTrigger()); });
     const std::array<std::pair<QString, Model::ExportTab>, 6> formats{{
         {tr("Final Cut Pro"), Model::ExportTab::finalCutPro},
@@ -115,27 +122,27 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     }};
     for (std::size_t i = 0; i < formats.size(); ++i) {
         const auto [title, tab] = formats[i];
-        exportFormats[i] = makeAction(title, QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))));
+        exportFormats[i] = makeAction(u"showTab%1"_qs.arg(i + 1), title, QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))));
         onModel(exportFormats[i], [tab](ConverterModel &m) { m.setSelectedTab(tab); });
     }
 
-    // Shift+1 gives "!" on a US keymap, and the shortcut arrives as that: both are bound.
-    showWelcome = makeAction(tr("Show Welcome Window"));
-    showWelcome->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Exclam)});
+    // Shift+1 types "!" on a US map; the X keyboard layer also offers the unshifted key, so this
+    // one sequence fires (checked on a real key map).
+    showWelcome = makeAction(u"showWelcome"_qs, tr("Show Welcome Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
     connect(showWelcome, &QAction::triggered, this, [this] { m_windows.open(WindowRegistry::welcomeID); });
 
-    help = makeAction(tr("Vellumar Help"), QKeySequence(Qt::Key_F1));
+    help = makeAction(u"help"_qs, tr("Vellumar Help"), QKeySequence(Qt::Key_F1));
     onModel(help, [](ConverterModel &m) { m.setIsShowingHelp(true); });
-    feedback = makeAction(tr("Send Beta Feedback…"));
+    feedback = makeAction(u"feedback"_qs, tr("Send Beta Feedback…"));
     feedback->setEnabled(!m_hooks.feedbackRecipient.isEmpty());
     connect(feedback, &QAction::triggered, this,
             [this] { App::sendFeedback(m_hooks.feedbackRecipient, App::currentFeedbackFacts(m_hooks.build)); });
-    checkForUpdates = makeAction(tr("Check for Updates…"));
+    checkForUpdates = makeAction(u"checkForUpdates"_qs, tr("Check for Updates…"));
     checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
     connect(&m_updater, &Platform::Updater::canCheckForUpdatesChanged, checkForUpdates, &QAction::setEnabled);
     connect(checkForUpdates, &QAction::triggered, &m_updater, &Platform::Updater::checkForUpdates);
     connect(&m_updater, &Platform::Updater::reportReady, this, &MenuCommands::tellUpdate);
-    about = makeAction(tr("About Vellumar"));
+    about = makeAction(u"about"_qs, tr("About Vellumar"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &MenuCommands::showAbout);
 
@@ -150,9 +157,11 @@ MenuCommands::~MenuCommands()
     delete m_about.data();
 }
 
-QAction *MenuCommands::makeAction(const QString &title, const QKeySequence &keys)
+QAction *MenuCommands::makeAction(const QString &name, const QString &title, const QKeySequence &keys)
 {
     auto *action = new QAction(title, this);
+    // The help's shortcut page finds the keys by these names.
+    action->setObjectName(name);
     action->setShortcut(keys);
     return action;
 }
@@ -160,10 +169,36 @@ QAction *MenuCommands::makeAction(const QString &title, const QKeySequence &keys
 void MenuCommands::onModel(QAction *action, std::function<void(ConverterModel &)> operation)
 {
     connect(action, &QAction::triggered, this, [this, operation = std::move(operation)] {
-        m_windows.open(m_windows.activeWindowID());
-        // The operation runs after the window came up, on a later turn.
-        QTimer::singleShot(0, this, [this, operation] { operation(m_model); });
+        const QString id = m_windows.activeWindowID();
+        m_windows.open(id);
+        QWidget *window = id == WindowRegistry::documentID ? static_cast<QWidget *>(m_windows.documentWindow())
+                                                           : m_windows.welcomeWindow();
+        whenInFront(window, [this, operation] { operation(m_model); });
     });
+}
+
+void MenuCommands::whenInFront(QWidget *window, std::function<void()> run)
+{
+    // Always on a later turn. The window system activates a raised window on a turn of its
+    // own, after the posted calls: whatever the operation shows (a save dialog, an alert) goes
+    // on the front window, so it waits for the activation, or for a while when the window
+    // manager refuses it.
+    if (!window || window->isActiveWindow()) {
+        QTimer::singleShot(0, this, std::move(run));
+        return;
+    }
+    auto *waiting = new QObject(this);
+    const auto finish = [waiting, run = std::move(run), done = std::make_shared<bool>(false)] {
+        if (std::exchange(*done, true))
+            return;
+        waiting->deleteLater();
+        run();
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [window = QPointer(window), finish] {
+        if (!window || window->isActiveWindow())
+            finish();
+    });
+    QTimer::singleShot(activationWaitMs, waiting, finish);
 }
 
 void MenuCommands::followModel()
@@ -171,17 +206,25 @@ void MenuCommands::followModel()
     const bool hasSource = m_model.hasSource();
     for (QAction *action : {newComment, save, saveAs, exportTab, importReply, findInComments, toggleComments})
         action->setEnabled(hasSource);
-    share->setEnabled(hasSource && canShare<ConverterModel>);
+    share->setEnabled(hasSource);
     for (QAction *action : exportFormats)
         action->setEnabled(hasSource);
     chooseColumns->setEnabled(hasCsvFileName(m_model));
     openVideo->setText(hasSource ? tr("Locate Video…") : tr("Open Video…"));
 }
 
-void MenuCommands::setCommentCommands(QList<QAction *> rowCommands, QList<QAction *> selectionCommands)
+QAction *MenuCommands::focusedListDelete() const
 {
-    m_rowCommands = std::move(rowCommands);
-    m_selectionCommands = std::move(selectionCommands);
+    auto *list = qobject_cast<Window::CommentListView *>(QApplication::focusWidget());
+    if (!list || !m_document || !m_document->isAncestorOf(list) || !m_document->commentCommands())
+        return nullptr;
+    QAction *remove = m_document->commentCommands()->deleteAction();
+    return remove->isEnabled() ? remove : nullptr;
+}
+
+void MenuCommands::followFocus()
+{
+    deleteSelection->setEnabled(focusedListDelete() != nullptr);
 }
 
 void MenuCommands::setSettingsOpener(std::function<void()> opener)
@@ -192,10 +235,22 @@ void MenuCommands::setSettingsOpener(std::function<void()> opener)
 
 void MenuCommands::install(QMainWindow &window)
 {
-    window.setMenuBar(makeMenuBar(&window));
+    const Window::CommentCommands *comments = nullptr;
+    if (auto *document = qobject_cast<Window::DocumentWindow *>(&window)) {
+        m_document = document;
+        comments = document->commentCommands();
+        if (comments) {
+            // The names the help's shortcut page looks the keys up by.
+            comments->checkAllAction()->setObjectName(u"checkAll"_qs);
+            comments->uncheckAllAction()->setObjectName(u"uncheckAll"_qs);
+            connect(comments->deleteAction(), &QAction::changed, this, &MenuCommands::followFocus);
+        }
+    }
+    window.setMenuBar(makeMenuBar(&window, comments));
+    followFocus();
 }
 
-QMenuBar *MenuCommands::makeMenuBar(QWidget *parent)
+QMenuBar *MenuCommands::makeMenuBar(QWidget *parent, const Window::CommentCommands *comments)
 {
     auto *bar = new QMenuBar(parent);
     QMenu *file = bar->addMenu(tr("&File"));
@@ -214,15 +269,13 @@ QMenuBar *MenuCommands::makeMenuBar(QWidget *parent)
     QMenu *edit = bar->addMenu(tr("&Edit"));
     edit->addActions({undo, redo});
     edit->addSeparator();
+    edit->addAction(deleteSelection);
+    edit->addSeparator();
     edit->addAction(findInComments);
-    // The comment commands' place: filled by the comment list's commands.
-    if (!m_rowCommands.isEmpty()) {
+    // The comment commands exist with the Document window's comment list.
+    if (comments) {
         edit->addSeparator();
-        edit->addActions(m_rowCommands);
-    }
-    if (!m_selectionCommands.isEmpty()) {
-        edit->addSeparator();
-        edit->addActions(m_selectionCommands);
+        comments->addMenuBarActions(edit);
     }
     edit->addSeparator();
     edit->addAction(settings);

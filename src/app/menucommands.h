@@ -22,6 +22,11 @@ class QMainWindow;
 class QMenuBar;
 class WindowRegistry;
 
+namespace Window {
+class CommentCommands;
+class DocumentWindow;
+} // namespace Window
+
 class MenuCommands final : public QObject
 {
     Q_OBJECT
@@ -45,14 +50,11 @@ public:
                  QObject *parent = nullptr);
     ~MenuCommands() override;
 
-    /// Gives the window a menu bar made of the shared actions.
+    /// Gives the window a menu bar made of the shared actions; a Document window's Edit menu
+    /// also shows its comment commands.
     void install(QMainWindow &window);
-    /// A new menu bar over the shared actions.
-    [[nodiscard]] QMenuBar *makeMenuBar(QWidget *parent);
-
-    /// The comment commands the Edit menu shows between its own groups; empty until the
-    /// comment list provides them. Set before the windows are made.
-    void setCommentCommands(QList<QAction *> rowCommands, QList<QAction *> selectionCommands);
+    /// A new menu bar over the shared actions, with these comment commands in the Edit menu.
+    [[nodiscard]] QMenuBar *makeMenuBar(QWidget *parent, const Window::CommentCommands *comments = nullptr);
 
     /// Opens the Settings window; the item is disabled until one is set.
     void setSettingsOpener(std::function<void()> opener);
@@ -73,6 +75,8 @@ public:
     QAction *quit = nullptr;
     QAction *undo = nullptr;
     QAction *redo = nullptr;
+    /// Edit ▸ Delete: the Delete key's command, for the comment list while it has the focus.
+    QAction *deleteSelection = nullptr;
     QAction *findInComments = nullptr;
     QAction *settings = nullptr;
     QAction *toggleComments = nullptr;
@@ -85,21 +89,27 @@ public:
     QAction *about = nullptr;
 
 private:
-    QAction *makeAction(const QString &title, const QKeySequence &keys = {});
+    static constexpr int activationWaitMs = 500;
+
+    QAction *makeAction(const QString &name, const QString &title, const QKeySequence &keys = {});
     /// Brings up the window the result shows in, then runs the operation on a later turn.
     void onModel(QAction *action, std::function<void(ConverterModel &)> operation);
+    /// Runs `run` on a later turn once the window is the active one, or after a short wait.
+    void whenInFront(QWidget *window, std::function<void()> run);
     void followModel();
     void openFiles(bool video);
     void closeActiveWindow();
     void showAbout();
     void tellUpdate(const Platform::UpdateReport &report);
+    /// The selected comment's delete, while the focus is in the Document window's comment list.
+    [[nodiscard]] QAction *focusedListDelete() const;
+    void followFocus();
 
     ConverterModel &m_model;
     WindowRegistry &m_windows;
     Platform::Updater &m_updater;
     Hooks m_hooks;
-    QList<QAction *> m_rowCommands;
-    QList<QAction *> m_selectionCommands;
+    QPointer<Window::DocumentWindow> m_document;
     QPointer<QFileDialog> m_openDialog;
     QPointer<QWidget> m_about;
     std::function<void()> m_openSettings;

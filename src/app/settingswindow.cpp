@@ -259,6 +259,8 @@ QWidget *SettingsWindow::updatesPane()
             m_updates.setAutomaticallyChecksForUpdates(on);
     });
     connect(m_checkNow, &QPushButton::clicked, this, [this] { m_updates.checkForUpdates(); });
+    // A check that starts or ends, from the menu too, shows at once.
+    m_updates.whenChanged(this, [this] { showUpdates(); });
     showUpdates();
     return pane;
 }

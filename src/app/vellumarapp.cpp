@@ -38,7 +38,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     m_updater = std::make_unique<Platform::Updater>(distribution.updateFeed, QCoreApplication::applicationVersion(),
                                                     inputs.settings);
     m_model = std::make_unique<ConverterModel>(std::move(inputs), seams);
-    m_updates = std::make_unique<StoredUpdateSetting>(m_model->inputs().settings);
+    m_updates = std::make_unique<UpdaterControl>(*m_updater);
     m_windows = std::make_unique<WindowRegistry>(
         *m_model, [this](std::function<void(bool)> done) { saveReview(std::move(done)); });
     m_playerKeys = std::make_unique<PlayerKeys>(*m_model, [this](const QWindow *window) { return isMainWindow(window); });
@@ -46,6 +46,7 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     m_commands = std::make_unique<MenuCommands>(
         *m_model, *m_windows, *m_updater,
         MenuCommands::Hooks{[this] { requestQuit(); }, distribution.feedbackRecipient, distribution.publisher, buildNumber(), {}});
+    m_commands->setSettingsOpener([this] { showSettings(); });
     connect(m_windows.get(), &WindowRegistry::windowCreated, this,
             [this](QMainWindow *window) { m_commands->install(*window); });
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

@@ -76,7 +76,7 @@ public:
     /// Opens the one Settings window, or brings it to the front (Edit ▸ Settings…).
     void showSettings();
     [[nodiscard]] SettingsWindow *settingsWindow() const { return m_settings; }
-    /// The updater the Updates settings show; until one is set, the stored setting alone.
+    /// What the Updates settings show: the application's update checker unless replaced.
     void setUpdates(std::unique_ptr<AutomaticUpdates> updates);
     [[nodiscard]] AutomaticUpdates &updates() { return *m_updates; }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,7 +21,15 @@ namespace Views {
 std::optional<QKeySequence> menuShortcut(const QString &actionName)
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        const QList<QAction *> actions = window->findChildren<QAction *>(actionName);
+        // The window's own actions, and those its menus show: a menu bar's actions can belong
+        // to an object that several windows share.
+        QList<QAction *> actions = window->findChildren<QAction *>(actionName);
+        for (const QMenu *menu : window->findChildren<QMenu *>()) {
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == actionName)
+                    actions.append(action);
+            }
+        }
         for (QAction *action : actions) {
             if (!action->shortcut().isEmpty())
                 return action->shortcut();

@@ -9,16 +9,29 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 ReportPreviewSheet::ReportPreviewSheet(QWidget *parent)
-    : QDialog(parent), m_title(new QLabel), m_document(new QPdfDocument(this)), m_pages(new QPdfView)
+    : QDialog(parent),
+      m_stack(new QStackedWidget),
+      m_waitingIndicator(new QProgressBar),
+      m_waitingMessage(new QLabel(tr("No preview available."))),
+      m_title(new QLabel),
+      m_document(new QPdfDocument(this)),
+      m_pages(new QPdfView)
 {
     setObjectName(u"reportPreview"_qs);
     setWindowModality(Qt::WindowModal);
     setMinimumSize(560, 640);
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+    auto *content = new QWidget;
+    m_stack->addWidget(content);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -50,12 +63,44 @@ ReportPreviewSheet::ReportPreviewSheet(QWidget *parent)
     m_pages->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     column->addWidget(m_pages, 1);
 
+    auto *waiting = new QWidget;
+    waiting->setObjectName(u"reportPreviewWaiting"_qs);
+    auto *waitingColumn = new QVBoxLayout(waiting);
+    waitingColumn->setSpacing(16);
+    waitingColumn->addStretch();
+    m_waitingIndicator->setObjectName(u"reportPreviewBusy"_qs);
+    m_waitingIndicator->setRange(0, 0);
+    m_waitingIndicator->setTextVisible(false);
+    m_waitingIndicator->setFixedWidth(160);
+    waitingColumn->addWidget(m_waitingIndicator, 0, Qt::AlignHCenter);
+    m_waitingMessage->setObjectName(u"reportPreviewUnavailable"_qs);
+    waitingColumn->addWidget(m_waitingMessage, 0, Qt::AlignHCenter);
+    auto *waitingDone = new QPushButton(tr("Done"));
+    waitingDone->setObjectName(u"waitingDone"_qs);
+    waitingColumn->addWidget(waitingDone, 0, Qt::AlignHCenter);
+    waitingColumn->addStretch();
+    m_stack->addWidget(waiting);
+    connect(waitingDone, &QPushButton::clicked, this, &QDialog::accept);
+
     connect(open, &QPushButton::clicked, this, [this] { Platform::openInDefaultApplication(m_path); });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void ReportPreviewSheet::showWaiting(bool generating)
+{
+    m_waitingIndicator->setVisible(generating);
+    m_waitingMessage->setVisible(!generating);
+    m_stack->setCurrentIndex(1);
+}
+
+bool ReportPreviewSheet::isWaiting() const
+{
+    return m_stack->currentIndex() == 1;
+}
+
 void ReportPreviewSheet::setFile(const QString &path)
 {
+    m_stack->setCurrentIndex(0);
     if (path == m_path)
         return;
     m_path = path;

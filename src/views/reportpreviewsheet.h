@@ -5,7 +5,9 @@
 class QLabel;
 class QPdfDocument;
 class QPdfView;
+class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 
 /// A generated PDF report in a window-modal sheet: a header naming the file, a button that
 /// opens it in the desktop's PDF viewer, Done, and the pages fitted to the width. The document
@@ -18,7 +20,14 @@ class ReportPreviewSheet : public QDialog
 public:
     explicit ReportPreviewSheet(QWidget *parent = nullptr);
 
+    /// Shows the report; the waiting page goes.
     void setFile(const QString &path);
+    /// While no report file exists: a waiting page with Done, whose busy indicator shows while
+    /// a report is being generated, and which says that no preview is available otherwise.
+    void showWaiting(bool generating);
+    [[nodiscard]] bool isWaiting() const;
+    [[nodiscard]] QProgressBar *waitingIndicator() const { return m_waitingIndicator; }
+    [[nodiscard]] QLabel *waitingMessage() const { return m_waitingMessage; }
     [[nodiscard]] const QString &file() const { return m_path; }
 
     [[nodiscard]] QPdfView *pageView() const { return m_pages; }
@@ -26,6 +35,9 @@ public:
 
 private:
     QString m_path;
+    QStackedWidget *m_stack;
+    QProgressBar *m_waitingIndicator;
+    QLabel *m_waitingMessage;
     QLabel *m_title;
     QPdfDocument *m_document;
     QPdfView *m_pages;

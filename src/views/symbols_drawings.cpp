@@ -303,6 +303,38 @@ void squaresBelowRectangle(QPainter &p, const QRectF &r, const QColor &color)
         p.drawRoundedRect(box(r, left, 0.66, left + 0.24, 0.9), radius, radius);
 }
 
+void chevronUpDown(QPainter &p, const QRectF &r, const QColor &color)
+{
+    outlinePen(p, r, color, 0.1);
+    p.drawPath(polyline(r, {{0.3, 0.38}, {0.5, 0.18}, {0.7, 0.38}}));
+    p.drawPath(polyline(r, {{0.3, 0.62}, {0.5, 0.82}, {0.7, 0.62}}));
+}
+
+void arrowDownCircle(QPainter &p, const QRectF &r, const QColor &color)
+{
+    outlinePen(p, r, color);
+    p.drawEllipse(box(r, 0.07, 0.07, 0.93, 0.93));
+    line(p, r, 0.5, 0.26, 0.5, 0.72);
+    p.drawPath(polyline(r, {{0.33, 0.56}, {0.5, 0.72}, {0.67, 0.56}}));
+}
+
+void plusCircle(QPainter &p, const QRectF &r, const QColor &color)
+{
+    outlinePen(p, r, color);
+    p.drawEllipse(box(r, 0.07, 0.07, 0.93, 0.93));
+    line(p, r, 0.5, 0.28, 0.5, 0.72);
+    line(p, r, 0.28, 0.5, 0.72, 0.5);
+}
+
+void internalDrive(QPainter &p, const QRectF &r, const QColor &color)
+{
+    // A drive seen from the front: a flat case with its light at the right.
+    outlinePen(p, r, color);
+    p.drawRoundedRect(box(r, 0.06, 0.3, 0.94, 0.7), r.width() * 0.1, r.height() * 0.1);
+    fillOnly(p, color);
+    p.drawEllipse(at(r, 0.76, 0.5), r.width() * 0.06, r.height() * 0.06);
+}
+
 } // namespace
 
 void placeholder(QPainter &p, const QRectF &r, const QColor &color)
@@ -333,6 +365,10 @@ const std::map<QString, Drawing> &table()
         {u"paintpalette"_qs, paintPalette},
         {u"play.rectangle"_qs, playRectangle},
         {u"squares.below.rectangle"_qs, squaresBelowRectangle},
+        {u"chevron.up.chevron.down"_qs, chevronUpDown},
+        {u"arrow.down.circle"_qs, arrowDownCircle},
+        {u"plus.circle"_qs, plusCircle},
+        {u"internaldrive"_qs, internalDrive},
     };
     return drawings;
 }

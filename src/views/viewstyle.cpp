@@ -60,6 +60,22 @@ QFont font(TextStyle style, const QFont &base)
     return result;
 }
 
+void applyTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, color);
+    colours.setColor(QPalette::Text, color);
+    widget->setPalette(colours);
+}
+
+QFont monospacedFont(TextStyle style, const QFont &base)
+{
+    QFont result = font(style, base);
+    result.setFamily(QStringLiteral("monospace"));
+    result.setStyleHint(QFont::Monospace);
+    return result;
+}
+
 void applyTextStyle(QWidget *widget, TextStyle style)
 {
     widget->setFont(font(style, widget->font()));

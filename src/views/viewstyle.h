@@ -34,6 +34,8 @@ enum class TextStyle { body, callout, subheadline, caption, headline, title2, ti
 /// The application font at the style's pixel size and weight (headline and the titles are bold).
 [[nodiscard]] QFont font(TextStyle style, const QFont &base = QFont());
 [[nodiscard]] int pixelSize(TextStyle style);
+/// The style's font in the monospaced design, for timecodes and frame numbers.
+[[nodiscard]] QFont monospacedFont(TextStyle style, const QFont &base = QFont());
 /// Gives the widget the style's font.
 void applyTextStyle(QWidget *widget, TextStyle style);
 
@@ -43,6 +45,8 @@ enum class Shade { primary, secondary, tertiary, quaternary };
 [[nodiscard]] QColor accentColor(const QPalette &palette);
 /// The window text colour at the shade's opacity.
 [[nodiscard]] QColor shadeColor(const QPalette &palette, Shade shade);
+/// Gives the widget's text the colour (its palette's window text).
+void applyTextColor(QWidget *widget, const QColor &color);
 /// The one orange of warnings.
 [[nodiscard]] QColor warningColor();
 /// The one green of the completed badge.

@@ -11,6 +11,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
+
+#include <algorithm>
 
 namespace Window {
 
@@ -174,6 +177,57 @@ void CommentListView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QListView::mouseDoubleClickEvent(event);
+}
+
+namespace {
+/// Up to this many changed rows are measured one by one; more count as a change of the list.
+constexpr int measuredRows = 16;
+} // namespace
+
+bool CommentListView::mayResizeRows(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                    const QList<int> &roles) const
+{
+    // The badges share one line and the check box keeps its size: only the marker text, which
+    // wraps, changes a row's height.
+    static const QList<int> sameHeight = {
+        CommentListModel::timecodeRole, CommentListModel::includedRole,   CommentListModel::completedRole,
+        CommentListModel::drawingRole,  CommentListModel::roundRole,      CommentListModel::roundTitleRole,
+        CommentListModel::playerHereRole, CommentListModel::hoveredRole};
+    if (!roles.isEmpty()
+        && std::all_of(roles.cbegin(), roles.cend(), [](int role) { return sameHeight.contains(role); }))
+        return false;
+    // A few edited rows are measured again; a wide change is taken as one that may move rows.
+    if (bottomRight.row() - topLeft.row() >= measuredRows)
+        return true;
+    // A row's laid-out height is the step to the next row's top: its own rectangle already
+    // takes the new height from the delegate.
+    if (bottomRight.row() + 1 >= m_rows->rowCount())
+        return true;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex index = m_rows->index(row);
+        option.rect = visualRect(index);
+        const int laidOut = visualRect(m_rows->index(row + 1)).top() - option.rect.top();
+        if (itemDelegate()->sizeHint(option, index).height() != laidOut)
+            return true;
+    }
+    return false;
+}
+
+void CommentListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // The list view lays every row out again on any change, measuring each row's wrapped text:
+    // on a long list that is a visible pause after each edit. A change that keeps every height
+    // only repaints.
+    if (mayResizeRows(topLeft, bottomRight, roles))
+        QListView::dataChanged(topLeft, bottomRight, roles);
+    else if (bottomRight.row() - topLeft.row() >= measuredRows)
+        // The base would measure every changed row to find what to repaint; repainting what is
+        // shown is the same and costs nothing per row.
+        viewport()->update();
+    else
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void CommentListView::hoverRow(const QModelIndex &index)

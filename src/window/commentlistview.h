@@ -36,11 +36,16 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     void showModelSelection(bool scroll);
     void hoverRow(const QModelIndex &index);
     [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
+    /// Whether a change of these rows and roles can change a row's height.
+    [[nodiscard]] bool mayResizeRows(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                     const QList<int> &roles) const;
 
     ConverterModel &m_model;
     CommentCommands &m_commands;

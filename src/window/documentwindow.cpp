@@ -10,9 +10,11 @@
 #include "window/commentlistpane.h"
 #include "window/drophighlight.h"
 #include "window/heightglide.h"
+#include "window/exportpanes.h"
 #include "window/noticesbar.h"
 #include "window/tabstrip.h"
 #include "window/webreviewpane.h"
+#include "window/videoarea.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -112,6 +114,7 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
         connect(&m_model, signal, this, [this] { syncToolBar(); });
     m_commentCommands = new CommentCommands(m_model, this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
+    setVideoArea(new VideoArea(m_model));
     syncToolBar();
     syncMainColumn();
     syncCommentColumn();
@@ -253,7 +256,8 @@ void DocumentWindow::buildContent()
     videoBand->setObjectName(QStringLiteral("videoBand"));
     videoBand->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *bandLayout = new QVBoxLayout(videoBand);
-    bandLayout->setContentsMargins(contentMargin, contentMargin, contentMargin, 8);
+    // The video area pads its own pieces at the sides.
+    bandLayout->setContentsMargins(0, contentMargin, 0, 8);
     bandLayout->setSpacing(8);
     m_videoArea = new QWidget(videoBand);
     m_videoArea->setObjectName(QStringLiteral("videoArea"));
@@ -279,6 +283,7 @@ void DocumentWindow::buildContent()
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model, m_exportColumn);
     WebReviewPane::install(*m_exportArea, m_model);
+    installExportPanes(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
     m_mainLayout->addWidget(messages, 1);

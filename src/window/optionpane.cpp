@@ -1,7 +1,10 @@
 #include "window/optionpane.h"
 
 #include "model/convertermodel.h"
+#include "views/bindings.h"
 #include "views/symbols.h"
+#include "views/textfields.h"
+#include "window/tabstrip.h"
 #include "views/viewstyle.h"
 
 #include <QCheckBox>
@@ -32,6 +35,21 @@ int baselineOffset(const QLabel *label, const QWidget *cell)
     const int textHeight = label->fontMetrics().height();
     return qMax(0, (controlHeight - textHeight) / 2);
 }
+
+/// A wrapping text that asks for the width of its one line, up to the pane's width, so that a
+/// right-aligned warning wraps only when the pane is too narrow for it.
+class WarningText final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int room = paneWidth - 22;
+        const int line = qMin(fontMetrics().horizontalAdvance(text()) + 1, room);
+        return {line, heightForWidth(line)};
+    }
+};
 
 } // namespace
 
@@ -118,18 +136,71 @@ QString text(FooterWarning warning)
     return {};
 }
 
-QWidget *footerWarningLabel(ConverterModel &model,
-                            std::function<std::optional<qint64>(const ConverterModel &)> startFrame, QWidget *parent)
+void formColumn(QWidget *form)
+{
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+}
+
+QGridLayout *addSection(QWidget *form)
+{
+    auto *section = new QWidget(form);
+    QGridLayout *grid = formSection(section);
+    form->layout()->addWidget(section);
+    return grid;
+}
+
+void addEditorRow(QGridLayout *section, ConverterModel &model)
+{
+    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Editor"),
+                  controlCell({ExportArea::editorPicker(model)}));
+}
+
+QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*get)() const,
+                       void (ConverterModel::*set)(const QString &), void (ConverterModel::*changed)(),
+                       const TextFieldLook &look)
+{
+    auto *field = new StandardTextField;
+    field->setObjectName(look.objectName);
+    field->setPlaceholderText(look.placeholder);
+    field->setAccessibleName(look.accessibleName);
+    field->setFixedSize(look.width, 22);
+    Views::bindText(field, &model, get, set, changed);
+    QLabel *under = caption(look.caption);
+    under->setObjectName(look.objectName + QStringLiteral("Caption"));
+    under->setToolTip(look.captionToolTip);
+    return controlCell({field, under});
+}
+
+void addTimelineStartRow(QGridLayout *section, QWidget *cell)
+{
+    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Timeline starts at"), cell);
+}
+
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    Views::applyTextStyle(label, Views::TextStyle::caption);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Views::shadeColor(palette, Views::Shade::secondary));
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *warningLine(const QString &text, QWidget *parent)
 {
     auto *line = new QWidget(parent);
-    line->setObjectName(QStringLiteral("footerWarning"));
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto *symbol = new QLabel;
     Views::setSymbol(symbol, QStringLiteral("exclamationmark.triangle.fill"), Views::warningColor());
-    auto *message = new QLabel;
+    auto *message = new WarningText(text);
     message->setObjectName(QStringLiteral("footerWarningText"));
+    message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     Views::applyTextStyle(message, Views::TextStyle::callout);
     QPalette orange = message->palette();
@@ -137,6 +208,41 @@ QWidget *footerWarningLabel(ConverterModel &model,
     message->setPalette(orange);
     row->addWidget(symbol, 0, Qt::AlignTop);
     row->addWidget(message, 1);
+    return line;
+}
+
+namespace {
+
+bool noCommentIncluded(const ConverterModel &model)
+{
+    const std::optional<CommentSource> &source = model.source();
+    return source && !source->comments.isEmpty() && model.includedCommentCount() == 0;
+}
+
+} // namespace
+
+QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const ConverterModel &)> silenced,
+                               QWidget *parent)
+{
+    QWidget *line = warningLine(text(FooterWarning::noCommentSelected), parent);
+    line->setObjectName(QStringLiteral("noCommentWarning"));
+    const auto update = [line, &model, silenced] {
+        line->setVisible(noCommentIncluded(model) && !(silenced && silenced(model)));
+    };
+    update();
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
+                        &ConverterModel::fcpMarkersNeedMediaChanged, &ConverterModel::isBuildingReportChanged,
+                        &ConverterModel::isPreviewingReportChanged})
+        QObject::connect(&model, signal, line, update);
+    return line;
+}
+
+QWidget *footerWarningLabel(ConverterModel &model,
+                            std::function<std::optional<qint64>(const ConverterModel &)> startFrame, QWidget *parent)
+{
+    QWidget *line = warningLine(QString(), parent);
+    line->setObjectName(QStringLiteral("footerWarning"));
+    auto *message = line->findChild<QLabel *>(QStringLiteral("footerWarningText"));
 
     const auto update = [line, message, &model, startFrame] {
         const std::optional<CommentSource> &source = model.source();

@@ -4,6 +4,9 @@
 // sections of two-column rows (a right-aligned label beside a fixed-width control cell), the
 // Include row, picker items from an enumeration, and the orange footer warning.
 
+#include "model/convertermodel.h"
+#include "views/viewstyle.h"
+
 #include <QComboBox>
 #include <QMetaEnum>
 #include <QString>
@@ -12,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class ConverterModel;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -65,6 +67,27 @@ void fillPicker(QComboBox *picker, const QList<Enum> &cases, const std::function
         picker->addItem(text(value), QVariant::fromValue(value));
 }
 
+/// A pop-up picker 240 wide over the cases, in the order given, showing `text(case)`, kept on
+/// the model's value (`read` after each `changed`) and handing the user's choice to `write`.
+template<typename Enum>
+[[nodiscard]] QComboBox *enumPicker(ConverterModel &model, const QList<Enum> &cases,
+                                    const std::function<QString(Enum)> &text, std::function<Enum()> read,
+                                    std::function<void(Enum)> write, void (ConverterModel::*changed)())
+{
+    auto *picker = new QComboBox;
+    picker->setFixedWidth(controlWidth);
+    fillPicker(picker, cases, text);
+    const auto sync = [picker, cases, read = std::move(read)] {
+        Views::writeIfDifferent(picker, int(cases.indexOf(read())), &QComboBox::currentIndex,
+                                &QComboBox::setCurrentIndex);
+    };
+    sync();
+    QObject::connect(&model, changed, picker, sync);
+    QObject::connect(picker, &QComboBox::activated, &model,
+                     [cases, write = std::move(write)](int index) { write(cases.at(index)); });
+    return picker;
+}
+
 /// Why the DaVinci Resolve, Premiere Pro or Avid export cannot run as set, if it cannot.
 enum class FooterWarning { none, noCommentSelected, notATimecode };
 
@@ -74,6 +97,47 @@ enum class FooterWarning { none, noCommentSelected, notATimecode };
                                           std::optional<qint64> startFrame);
 /// The warning's text; empty for none.
 [[nodiscard]] QString text(FooterWarning warning);
+
+/// Gives a pane's form its column of sections, 20 apart.
+void formColumn(QWidget *form);
+/// Appends an untitled section to the form's column and returns its grid.
+[[nodiscard]] QGridLayout *addSection(QWidget *form);
+/// The Editor row: the picker of the four editors.
+void addEditorRow(QGridLayout *section, ConverterModel &model);
+
+/// What a text row shows besides its bound text.
+struct TextFieldLook {
+    QString objectName;
+    /// Shown as it is, not translated.
+    QString placeholder;
+    int width = controlWidth - 4;
+    QString accessibleName;
+    QString caption;
+    /// On the caption, not on the field.
+    QString captionToolTip;
+};
+
+/// A control cell of a text field bound to a text of the model, 22 high, with a caption under
+/// it that carries the tooltip.
+[[nodiscard]] QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*get)() const,
+                                     void (ConverterModel::*set)(const QString &), void (ConverterModel::*changed)(),
+                                     const TextFieldLook &look);
+/// Appends the "Timeline starts at" row with the given control cell.
+void addTimelineStartRow(QGridLayout *section, QWidget *cell);
+
+/// A caption under a control: the caption font in the secondary shade, wrapping.
+[[nodiscard]] QLabel *caption(const QString &text);
+
+/// An orange warning line: the warning symbol before a callout text that wraps instead of
+/// being cut. The text label is named "footerWarningText".
+[[nodiscard]] QWidget *warningLine(const QString &text = QString(), QWidget *parent = nullptr);
+
+/// The "No comment selected." footer of the panes without a start timecode: shown while the
+/// open set has comments and none is included, unless `silenced` says the pane has another
+/// voice for the moment.
+[[nodiscard]] QWidget *noCommentWarningLabel(ConverterModel &model,
+                                             std::function<bool(const ConverterModel &)> silenced = {},
+                                             QWidget *parent = nullptr);
 
 /// The footer warning of a pane, kept in step with the model: an orange line with a warning
 /// symbol that wraps instead of being cut, hidden while there is nothing to say.

@@ -277,13 +277,23 @@ QList<RoundFacts> RoundsPopover::rounds() const
 void RoundsPopover::rebuildList()
 {
     while (QLayoutItem *old = m_listLayout->takeAt(0)) {
-        delete old->widget();
+        // A row's own click may have led here: it goes once its event is done, and it is no
+        // longer found by its name meanwhile.
+        if (QWidget *item = old->widget()) {
+            item->hide();
+            item->setObjectName(QString());
+            item->deleteLater();
+        }
         delete old;
     }
     const QList<RoundFacts> all = rounds();
     m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_model.nextWebReviewRound(), all);
-    for (const Item &item : std::as_const(m_items))
-        m_listLayout->addWidget(buildItem(item, all));
+    for (const Item &item : std::as_const(m_items)) {
+        QWidget *widget = buildItem(item, all);
+        m_listLayout->addWidget(widget);
+        // Shown now, not on the next turn, so that the height below counts it.
+        widget->show();
+    }
     // The list scrolls once it is taller than the most the popover gives it.
     m_list->adjustSize();
     m_scroll->setFixedHeight(qMin(m_list->sizeHint().height(), maximumListHeight));

@@ -281,6 +281,18 @@ HeightGlide *ExportArea::footerGlide(ExportTab tab) const
     return m_paneFrames.at(int(tab)).footerGlide;
 }
 
+void ExportArea::setPane(ExportTab tab, QWidget *form, QWidget *footer)
+{
+    const Pane &pane = m_paneFrames.at(int(tab));
+    while (QLayoutItem *item = pane.form->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    pane.form->addWidget(form);
+    if (footer)
+        pane.footer->addWidget(footer, 0, Qt::AlignRight);
+}
+
 void ExportArea::setPaneWidth(ExportTab tab, int width)
 {
     m_paneFrames.at(int(tab)).frame->setFixedWidth(width);

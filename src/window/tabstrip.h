@@ -84,6 +84,9 @@ public:
     [[nodiscard]] QVBoxLayout *footerColumn(Model::ExportTab tab) const;
     /// The ease of a pane's footer when what blocks the conversion changes.
     [[nodiscard]] HeightGlide *footerGlide(Model::ExportTab tab) const;
+    /// Puts a pane's form and footer into its frame in place of the placeholder; the frame
+    /// takes both.
+    void setPane(Model::ExportTab tab, QWidget *form, QWidget *footer);
     /// The Web Review pane is as wide as its measured label column plus the control column.
     void setPaneWidth(Model::ExportTab tab, int width);
 

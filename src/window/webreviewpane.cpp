@@ -151,7 +151,7 @@ WebReviewPane::~WebReviewPane()
         delete m_popover;
     }
     // The footer lives in the frame's footer column; it goes with the pane.
-    delete m_footer;
+    delete m_footer.data();
 }
 
 QWidget *WebReviewPane::buildVideoSection()

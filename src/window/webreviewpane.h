@@ -103,7 +103,7 @@ private:
     QLabel *m_roundsIcon = nullptr;
     QLabel *m_roundsText = nullptr;
     StandardTextField *m_noteField = nullptr;
-    // Lives in the frame's footer column, which may go before the pane does.
+    // Lives in the frame's footer column, which may go first.
     QPointer<QWidget> m_footer;
     QLabel *m_footerText = nullptr;
     QPointer<RoundsPopover> m_popover;

@@ -45,14 +45,19 @@ inline bool openRoundsDocument(ModelFixture &fixture, ConverterModel &model)
            && model.allReviewRounds().size() == 3;
 }
 
-/// The object names of the list's items, top to bottom.
+/// The object names of the list's items, top to bottom; an item that would not show, or a list
+/// that the scroll area cuts short without need, is reported as "(hidden)".
 inline QStringList shownItems(const Window::RoundsPopover &popover)
 {
     QStringList names;
-    const QLayout *list = popover.scrollArea()->widget()->layout();
-    for (int index = 0; index < list->count(); ++index)
-        if (const QWidget *item = list->itemAt(index)->widget())
-            names.append(item->objectName());
+    const QWidget *list = popover.scrollArea()->widget();
+    const int wanted = qMin(list->sizeHint().height(), Window::RoundsPopover::maximumListHeight);
+    if (popover.isVisible() && popover.scrollArea()->height() != wanted)
+        names.append(QStringLiteral("(list cut to %1 of %2)").arg(popover.scrollArea()->height()).arg(wanted));
+    for (int index = 0; index < list->layout()->count(); ++index) {
+        if (const QWidget *item = list->layout()->itemAt(index)->widget())
+            names.append(item->isVisibleTo(&popover) ? item->objectName() : QStringLiteral("(hidden)"));
+    }
     return names;
 }
 

@@ -54,6 +54,7 @@ private slots:
     void contextMenuActsOnTheRowUnderThePointer();
     void rowsToggleHoverAndExplain();
     void hoverHighlightFades();
+    void rowsFollowTheirTextHeight();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
 
@@ -366,6 +367,30 @@ void CommentListTest::hoverHighlightFades()
     QCOMPARE(fade->level(a), 0.0);
     QCOMPARE(fade->level(b), 1.0);
     QCOMPARE(picture(), plain);
+}
+
+void CommentListTest::rowsFollowTheirTextHeight()
+{
+    show();
+    Window::CommentListView *list = m_pane->list();
+    const auto rowRect = [list](int row) { return list->visualRect(list->model()->index(row, 0)); };
+    const int oneLine = rowRect(3).height();
+
+    // A longer text wraps onto more lines: the row grows and the rows below move down.
+    model().editComment(shown().at(3));
+    model().setDraftText(u"A much longer note that cannot fit on one line of the comment column, so it "
+                         "wraps onto a second and a third line of the row"_qs);
+    model().commitCommentDraft();
+    QTRY_VERIFY(rowRect(3).height() > oneLine);
+    QCOMPARE(rowRect(4).top(), rowRect(3).bottom() + 1);
+
+    // Leaving it out changes no height and moves no row.
+    const QRect grown = rowRect(3);
+    const QRect below = rowRect(4);
+    model().setIncluded(false, shown().at(3));
+    QApplication::processEvents();
+    QCOMPARE(rowRect(3), grown);
+    QCOMPARE(rowRect(4), below);
 }
 
 void CommentListTest::emptyStates()

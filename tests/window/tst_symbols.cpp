@@ -56,6 +56,8 @@ const QList<std::pair<const char *, QStringList>> &symbolsByPlace()
         {"editors", {u"film"_qs, u"paintpalette"_qs, u"play.rectangle"_qs, u"squares.below.rectangle"_qs}},
         {"comment column", {u"magnifyingglass"_qs, u"text.bubble"_qs, u"xmark.circle.fill"_qs}},
         {"messages", {u"exclamationmark.triangle.fill"_qs, u"checkmark.circle.fill"_qs, u"info.circle"_qs}},
+        {"web review pane",
+         {u"internaldrive"_qs, u"chevron.up.chevron.down"_qs, u"arrow.down.circle"_qs, u"plus.circle"_qs}},
     };
     return places;
 }

@@ -1,0 +1,286 @@
+// The comment list of the Document window on a 10,000-comment review, drawn offscreen by the
+// raster painter:
+// - opening the saved review from the Welcome window until the Document window has painted its
+//   list (target under 1 s);
+// - paging through all rows, one scroll by the visible height and one full repaint per page
+//   (target: median page under 8 ms; read the "median_page_ms" counter);
+// - one edit of the selected comment in the middle of the list, from the model's operation to
+//   the repainted list, which keeps the selection and the scroll position (target under 16 ms).
+
+#include "app/vellumarapp.h"
+#include "app/welcomewindow.h"
+#include "benchreview.h"
+#include "model/documentfiles.h"
+#include "views/windowdialogs.h"
+#include "window/commentlistpane.h"
+#include "window/commentlistview.h"
+#include "window/documentwindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr qint64 commentCount = 10000;
+
+class NoWorkspace final : public Model::Workspace
+{
+public:
+    bool openInDefaultApplication(const QString &) override { return false; }
+};
+
+/// Notes each paint of a comment list's viewport.
+class PaintWatch final : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->parent()
+            && watched->parent()->objectName() == QLatin1String("commentList"))
+            painted = true;
+        return false;
+    }
+};
+
+/// The application on a saved review of 10,000 comments, the way a user starts it.
+struct Session {
+    QTemporaryDir folder;
+    QString path;
+    WindowDialogs dialogs;
+    NoWorkspace workspace;
+    Model::MediaLayerBackend media{PlayerOutputs{PlayerOutputs::Video::none, PlayerOutputs::Audio::none}};
+    std::unique_ptr<VellumarApp> app;
+    PaintWatch watch;
+
+    Session()
+    {
+        const CommentSource review = longReview(commentCount);
+        VellumarDocument document = documentOf(review);
+        document.comments = Model::storedComments(review.comments);
+        path = folder.filePath(QStringLiteral("Feature.vellumar"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(document.encoded());
+        file.close();
+        Model::ModelInputs inputs;
+        inputs.settings = Platform::SettingsStore::iniFile(folder.filePath(QStringLiteral("settings.ini")));
+        inputs.temporaryRoot = folder.path();
+        VellumarApp::Hooks hooks;
+        hooks.quit = [] {};
+        app = std::make_unique<VellumarApp>(std::move(inputs), Model::ModelSeams{&dialogs, &workspace, &media},
+                                            std::move(hooks));
+        qApp->installEventFilter(&watch);
+        app->start();
+        waitFor([this] { return app->windows().welcomeWindow() && app->windows().welcomeWindow()->isVisible(); });
+    }
+    ~Session()
+    {
+        qApp->removeEventFilter(&watch);
+        app.reset();
+    }
+
+    [[nodiscard]] Window::CommentListView *list() const
+    {
+        Window::DocumentWindow *window = app->windows().documentWindow();
+        if (!window || !window->isVisible())
+            return nullptr;
+        auto *pane = qobject_cast<Window::CommentListPane *>(window->commentList());
+        return pane ? pane->list() : nullptr;
+    }
+
+    /// Runs the event loop until `done` holds; false after ten seconds.
+    static bool waitFor(const std::function<bool()> &done)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool listShown() const
+    {
+        Window::CommentListView *view = list();
+        return view && view->isVisible() && view->model()->rowCount() >= commentCount && watch.painted;
+    }
+
+    /// Opens the review from the Welcome window; false when the list does not show.
+    bool openFromWelcome()
+    {
+        WelcomeWindow *welcome = app->windows().welcomeWindow();
+        if (!welcome || !welcome->isVisible())
+            return false;
+        watch.painted = false;
+        welcome->handleDrop({QUrl::fromLocalFile(path)});
+        return waitFor([this] { return listShown(); });
+    }
+
+    /// Closes the review; the Welcome window comes back.
+    bool close()
+    {
+        if (Window::DocumentWindow *window = app->windows().documentWindow())
+            window->close();
+        return waitFor([this] {
+            WelcomeWindow *welcome = app->windows().welcomeWindow();
+            return welcome && welcome->isVisible() && !app->windows().documentWindow();
+        });
+    }
+
+    bool ensureOpen()
+    {
+        return listShown() || openFromWelcome();
+    }
+};
+
+std::unique_ptr<Session> g_session;
+
+Session &session()
+{
+    if (!g_session)
+        g_session = std::make_unique<Session>();
+    return *g_session;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_OpenFromWelcome(benchmark::State &state)
+{
+    Session &s = session();
+    if (s.listShown() && !s.close()) {
+        state.SkipWithError("the Document window did not close");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool shown = s.openFromWelcome();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!shown) {
+            state.SkipWithError("the list did not show");
+            return;
+        }
+        if (!s.close()) {
+            state.SkipWithError("the Document window did not close");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_OpenFromWelcome)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PageThroughList(benchmark::State &state)
+{
+    Session &s = session();
+    if (!s.ensureOpen()) {
+        state.SkipWithError("the list did not show");
+        return;
+    }
+    Window::CommentListView *view = s.list();
+    QScrollBar *scroll = view->verticalScrollBar();
+    std::vector<double> pages;
+    for (auto _ : state) {
+        pages.clear();
+        scroll->setValue(0);
+        QCoreApplication::processEvents();
+        QElapsedTimer total;
+        total.start();
+        while (scroll->value() < scroll->maximum()) {
+            QElapsedTimer page;
+            page.start();
+            scroll->setValue(scroll->value() + scroll->pageStep());
+            view->viewport()->repaint();
+            pages.push_back(double(page.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
+    }
+    state.counters["pages"] = double(pages.size());
+    state.counters["median_page_ms"] = median(pages);
+    state.counters["max_page_ms"] = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+}
+BENCHMARK(BM_PageThroughList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+enum class Edit { markDone, include };
+
+void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
+{
+    Session &s = session();
+    if (!s.ensureOpen()) {
+        state.SkipWithError("the list did not show");
+        return;
+    }
+    ConverterModel &model = s.app->model();
+    Window::CommentListView *view = s.list();
+    const int row = view->model()->rowCount() / 2;
+    const QUuid id = model.visibleComments().at(row).id;
+    model.setSelectedCommentID(id);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    const int position = view->verticalScrollBar()->value();
+    std::vector<double> edits;
+    std::vector<double> operations;
+    for (auto _ : state) {
+        s.watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        const ReviewComment comment = model.visibleComments().at(row);
+        if (edit == Edit::markDone)
+            model.toggleCompleted(comment);
+        else
+            model.setIncluded(model.excluded().contains(comment.index), comment);
+        // The operation has returned: the model and the list's rows have followed it.
+        operations.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const bool painted = Session::waitFor([&s] { return s.watch.painted; });
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        edits.push_back(seconds * 1e3);
+        if (!painted || view->verticalScrollBar()->value() != position || model.selectedCommentID() != id
+            || view->currentIndex().row() != row) {
+            state.SkipWithError("the edit lost the list's place");
+            return;
+        }
+    }
+    state.counters["median_edit_ms"] = median(edits);
+    state.counters["median_operation_ms"] = median(operations);
+}
+BENCHMARK_CAPTURE(BM_EditKeepsPlace, markDone, Edit::markDone)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditKeepsPlace, include, Edit::include)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Drawn offscreen: the figures are the painting's own, not a display server's.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_session.reset();
+    return 0;
+}

@@ -1,0 +1,494 @@
+#include "views/commentmarkerstrip.h"
+
+#include "media/videoplayercontroller.h"
+#include "review/timecode.h"
+#include "views/markerstripgeometry.h"
+#include "views/viewstyle.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double trackHeight = 3.0;
+constexpr QSizeF tickSize(2.0, 10.0);
+constexpr double playheadWidth = 2.0;
+constexpr double smallDot = 6.0;
+constexpr double largeDot = 10.0;
+/// The halo is a ring laid inside the 16-pixel circle: it covers radii 5 to 8.
+constexpr double haloWidth = 3.0;
+constexpr double selectedHaloOpacity = 0.6;
+constexpr double hoveredHaloOpacity = 0.35;
+constexpr int stillFadeMs = 120;
+constexpr double stillCornerRadius = 6.0;
+
+QRectF centredRect(QPointF centre, QSizeF size)
+{
+    return {centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height()};
+}
+
+} // namespace
+
+CommentMarkerStrip::CommentMarkerStrip(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("commentMarkerStrip"));
+    setFixedHeight(MarkerStrip::height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAccessibleName(tr("Comment markers"));
+}
+
+CommentMarkerStrip::~CommentMarkerStrip()
+{
+    // The still lives in the host, which may outlive the strip.
+    delete m_still;
+}
+
+void CommentMarkerStrip::setComments(const QList<ReviewComment> &comments)
+{
+    if (comments == m_comments)
+        return;
+    m_comments = comments;
+    invalidateDots();
+    syncStill();
+}
+
+void CommentMarkerStrip::setTotalFrames(qint64 totalFrames)
+{
+    if (totalFrames == m_totalFrames)
+        return;
+    m_totalFrames = totalFrames;
+    invalidateDots();
+    syncStill();
+}
+
+void CommentMarkerStrip::setRate(const FrameRate &rate)
+{
+    m_rate = rate;
+}
+
+void CommentMarkerStrip::setSelectedCommentID(const std::optional<QUuid> &id)
+{
+    if (id == m_selected)
+        return;
+    m_selected = id;
+    invalidateDots();
+}
+
+void CommentMarkerStrip::setHoveredCommentID(const std::optional<QUuid> &id)
+{
+    if (id == m_hovered)
+        return;
+    m_hovered = id;
+    invalidateDots();
+    syncStill();
+}
+
+void CommentMarkerStrip::setController(VideoPlayerController *controller)
+{
+    if (controller == m_controller)
+        return;
+    disconnect(m_following);
+    m_controller = controller;
+    if (controller)
+        m_following = connect(controller, &VideoPlayerController::currentFrameChanged, this,
+                              [this] { playheadMoved(); });
+    update();
+}
+
+void CommentMarkerStrip::setHoveredStill(const std::optional<QByteArray> &still)
+{
+    m_stillBytes = still;
+    syncStill();
+}
+
+void CommentMarkerStrip::setAspectRatio(double ratio)
+{
+    m_aspectRatio = ratio;
+    syncStill();
+}
+
+void CommentMarkerStrip::setStillHost(QWidget *host)
+{
+    if (host == m_stillHost)
+        return;
+    delete m_still;
+    m_stillHost = host;
+    if (!host)
+        return;
+    m_still = new HoverStill(host);
+    // The still's place is the strip's place in the host: follow every widget in between.
+    for (QWidget *between = parentWidget(); between && between != host; between = between->parentWidget())
+        between->installEventFilter(this);
+    host->installEventFilter(this);
+    syncStill();
+}
+
+QRect CommentMarkerStrip::playheadRect() const
+{
+    if (!m_controller)
+        return {};
+    const double x = xOf(playheadFrame());
+    // Whole pixels around the 2-pixel bar, with room for its smoothed edges.
+    const int left = static_cast<int>(std::floor(x - playheadWidth / 2.0)) - 1;
+    return {left, 0, static_cast<int>(playheadWidth) + 3, height()};
+}
+
+QSize CommentMarkerStrip::sizeHint() const
+{
+    return {200, MarkerStrip::height};
+}
+
+QSize CommentMarkerStrip::minimumSizeHint() const
+{
+    return {2 * MarkerStrip::overhang, MarkerStrip::height};
+}
+
+bool CommentMarkerStrip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const std::optional<qsizetype> index =
+            MarkerStrip::commentAtPoint(m_comments, trackX(help->pos().x()), help->pos().y(), m_totalFrames, trackWidth());
+        if (!index) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        const ReviewComment &comment = m_comments[*index];
+        const QRect dot = centredRect(QPointF(xOf(comment.frame), height() / 2.0),
+                                      QSizeF(MarkerStrip::height, MarkerStrip::height))
+                              .toAlignedRect();
+        QToolTip::showText(help->globalPos(), tr("%1 — %2").arg(timecodeString(comment.frame, m_rate), comment.text),
+                           this, dot);
+        return true;
+    }
+    if (event->type() == QEvent::PaletteChange)
+        invalidateDots();
+    return QWidget::event(event);
+}
+
+void CommentMarkerStrip::paintEvent(QPaintEvent *event)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!m_dotsValid || m_dotLayer.devicePixelRatio() != ratio || m_dotLayer.deviceIndependentSize() != QSizeF(size()))
+        buildDotLayer();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &colours = palette();
+    const double left = MarkerStrip::overhang;
+    const double w = trackWidth();
+    const double middle = height() / 2.0;
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Views::shadeColor(colours, Views::Shade::quaternary));
+    painter.drawRoundedRect(QRectF(left, middle - trackHeight / 2.0, w, trackHeight), trackHeight / 2.0,
+                            trackHeight / 2.0);
+    painter.drawRoundedRect(centredRect(QPointF(left + 1.0, middle), tickSize), 1.0, 1.0);
+    painter.drawRoundedRect(centredRect(QPointF(left + w - 1.0, middle), tickSize), 1.0, 1.0);
+
+    if (m_controller) {
+        painter.setBrush(Views::shadeColor(colours, Views::Shade::secondary));
+        painter.drawRoundedRect(centredRect(QPointF(xOf(playheadFrame()), middle),
+                                            QSizeF(playheadWidth, MarkerStrip::height)),
+                                1.0, 1.0);
+        m_drawnPlayhead = playheadRect();
+    } else {
+        m_drawnPlayhead = {};
+    }
+
+    // Only the parts of the layer that are being repainted are copied.
+    for (const QRect &part : event->region()) {
+        const QRect dirty = part & rect();
+        painter.drawPixmap(QRectF(dirty), m_dotLayer,
+                           QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
+}
+
+void CommentMarkerStrip::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    invalidateDots();
+    placeStill();
+}
+
+void CommentMarkerStrip::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeStill();
+}
+
+bool CommentMarkerStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeStill();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommentMarkerStrip::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerMoved(trackX(event->position().x()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void CommentMarkerStrip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CommentMarkerStrip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressed = false;
+    const QPointF at = event->position();
+    if (!rect().contains(at.toPoint()))
+        return;
+    // The dots lie above the track: a click on one selects, anywhere else it seeks.
+    if (const std::optional<qsizetype> index =
+            MarkerStrip::commentAtPoint(m_comments, trackX(at.x()), at.y(), m_totalFrames, trackWidth())) {
+        emit selectRequested(m_comments[*index]);
+        return;
+    }
+    if (m_controller)
+        m_controller->seekToFrame(MarkerStrip::frameAt(trackX(at.x()), trackWidth(), m_totalFrames));
+}
+
+void CommentMarkerStrip::leaveEvent(QEvent *event)
+{
+    pointerMoved(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void CommentMarkerStrip::pointerMoved(std::optional<double> x)
+{
+    std::optional<QUuid> hovered;
+    if (x) {
+        if (const std::optional<qsizetype> index = MarkerStrip::hoveredComment(m_comments, *x, m_totalFrames, trackWidth()))
+            hovered = m_comments[*index].id;
+    }
+    setCursor(hovered || m_controller ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (hovered == m_hovered)
+        return;
+    setHoveredCommentID(hovered);
+    emit hoveredCommentChanged(hovered);
+}
+
+void CommentMarkerStrip::playheadMoved()
+{
+    const QRect now = playheadRect();
+    if (now == m_drawnPlayhead)
+        return;
+    update(m_drawnPlayhead);
+    update(now);
+}
+
+void CommentMarkerStrip::invalidateDots()
+{
+    m_dotsValid = false;
+    update();
+}
+
+void CommentMarkerStrip::buildDotLayer()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_dotLayer = QPixmap((QSizeF(size()) * ratio).toSize());
+    m_dotLayer.setDevicePixelRatio(ratio);
+    m_dotLayer.fill(Qt::transparent);
+    m_dotsValid = true;
+    ++m_dotLayerBuilds;
+
+    // Three looks, each drawn once and then stamped at whole device pixels: thousands of dots
+    // cost thousands of copies, not thousands of smoothed circles.
+    enum Look { plain, hovered, selected };
+    const QColor accent = Views::accentColor(palette());
+    const auto sprite = [&](Look look) {
+        QPixmap dot(QSize(MarkerStrip::height, MarkerStrip::height) * ratio);
+        dot.setDevicePixelRatio(ratio);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QPointF centre(MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
+        if (look != plain) {
+            QColor halo = accent;
+            halo.setAlphaF(static_cast<float>(look == selected ? selectedHaloOpacity : hoveredHaloOpacity));
+            QPainterPath ring;
+            ring.addEllipse(centre, MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
+            const double inner = MarkerStrip::height / 2.0 - haloWidth;
+            ring.addEllipse(centre, inner, inner);
+            painter.fillPath(ring, halo);
+        }
+        const double diameter = look == plain ? smallDot : largeDot;
+        painter.setBrush(accent);
+        painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
+        return dot;
+    };
+    const QPixmap sprites[] = {sprite(plain), sprite(hovered), sprite(selected)};
+
+    QPainter painter(&m_dotLayer);
+    const double top = (height() - MarkerStrip::height) / 2.0;
+    std::optional<std::pair<Look, qint64>> last;
+    for (const ReviewComment &comment : std::as_const(m_comments)) {
+        const Look look = m_selected == comment.id ? selected : m_hovered == comment.id ? hovered : plain;
+        const qint64 pixel = std::llround(xOf(comment.frame) * ratio);
+        // Comments come in frame order: a run on one pixel looks like its first dot.
+        if (last == std::pair(look, pixel))
+            continue;
+        last = std::pair(look, pixel);
+        painter.drawPixmap(QPointF(static_cast<double>(pixel) / ratio - MarkerStrip::height / 2.0, top),
+                           sprites[look]);
+    }
+}
+
+const ReviewComment *CommentMarkerStrip::hoveredComment() const
+{
+    if (!m_hovered)
+        return nullptr;
+    const auto found = std::find_if(m_comments.cbegin(), m_comments.cend(),
+                                    [this](const ReviewComment &comment) { return comment.id == *m_hovered; });
+    return found == m_comments.cend() ? nullptr : &*found;
+}
+
+void CommentMarkerStrip::syncStill()
+{
+    if (!m_still)
+        return;
+    if (!m_stillBytes || !hoveredComment()) {
+        m_still->setShown(false);
+        return;
+    }
+    m_still->setStill(*m_stillBytes);
+    m_still->setFixedSize(MarkerStrip::stillWidth(m_aspectRatio), MarkerStrip::stillHeight);
+    placeStill();
+    m_still->raise();
+    m_still->setShown(true);
+}
+
+void CommentMarkerStrip::placeStill()
+{
+    const ReviewComment *comment = hoveredComment();
+    if (!m_still || !m_stillHost || !comment || !m_stillHost->isAncestorOf(this))
+        return;
+    const double left = MarkerStrip::stillOffset(xOf(comment->frame) - MarkerStrip::overhang, m_still->width(),
+                                                 trackWidth());
+    m_still->move(mapTo(m_stillHost, QPoint(MarkerStrip::overhang + static_cast<int>(std::lround(left)),
+                                            -MarkerStrip::stillRise)));
+}
+
+double CommentMarkerStrip::xOf(qint64 frame) const
+{
+    return MarkerStrip::overhang + MarkerStrip::xOfFrame(frame, m_totalFrames, trackWidth());
+}
+
+double CommentMarkerStrip::trackWidth() const
+{
+    return std::max(width() - 2 * MarkerStrip::overhang, 0);
+}
+
+double CommentMarkerStrip::trackX(double x)
+{
+    return x - MarkerStrip::overhang;
+}
+
+qint64 CommentMarkerStrip::playheadFrame() const
+{
+    if (!m_controller)
+        return 0;
+    return std::clamp(m_controller->currentFrame(), qint64(0), std::max(m_totalFrames, qint64(0)));
+}
+
+HoverStill::HoverStill(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("hoverStill"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 89));
+    shadow->setBlurRadius(12.0);
+    shadow->setOffset(0.0, 2.0);
+    setGraphicsEffect(shadow);
+    hide();
+}
+
+void HoverStill::setStill(const QByteArray &bytes)
+{
+    if (bytes == m_bytes && !m_image.isNull())
+        return;
+    m_bytes = bytes;
+    m_image = QImage::fromData(bytes);
+    update();
+}
+
+void HoverStill::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+void HoverStill::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    auto *running = findChild<QPropertyAnimation *>();
+    delete running;
+    if (!Views::animationsEnabled()) {
+        m_opacity = 1.0;
+        setVisible(shown);
+        return;
+    }
+    auto *fade = new QPropertyAnimation(this, "opacity", this);
+    fade->setDuration(stillFadeMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(shown && !isVisible() ? 0.0 : m_opacity);
+    fade->setEndValue(shown ? 1.0 : 0.0);
+    if (!shown)
+        connect(fade, &QPropertyAnimation::finished, this, [this] {
+            if (!m_shown)
+                hide();
+        });
+    if (shown)
+        show();
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void HoverStill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(m_opacity);
+    const QRectF frame = rect();
+    QPainterPath outline;
+    outline.addRoundedRect(frame, stillCornerRadius, stillCornerRadius);
+    painter.setClipPath(outline);
+    if (!m_image.isNull()) {
+        // Fills the frame keeping its proportions; the clip takes what overflows.
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(centredRect(frame.center(), scaled), m_image);
+    }
+    painter.setClipping(false);
+    painter.setPen(QPen(QColor(255, 255, 255, 64), 1.0));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inside = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(inside, stillCornerRadius - 0.5, stillCornerRadius - 0.5);
+}

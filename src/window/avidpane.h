@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class ConverterModel;
+
+namespace Window {
+
+/// The Avid Media Composer pane's form: the locator colour, track and commenter, then where the reviewed clip starts on the timeline.
+class AvidPane final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AvidPane(ConverterModel &model, QWidget *parent = nullptr);
+
+    /// The footer: why the export cannot run as set, if it cannot.
+    [[nodiscard]] QWidget *footer() const { return m_footer; }
+
+private:
+    QWidget *m_footer = nullptr;
+};
+
+} // namespace Window

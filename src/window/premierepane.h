@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class ConverterModel;
+
+namespace Window {
+
+/// The Premiere Pro pane's form: the name of the created sequence, where it starts and the commenter.
+class PremierePane final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PremierePane(ConverterModel &model, QWidget *parent = nullptr);
+
+    /// The footer: why the export cannot run as set, if it cannot.
+    [[nodiscard]] QWidget *footer() const { return m_footer; }
+
+private:
+    QWidget *m_footer = nullptr;
+};
+
+} // namespace Window

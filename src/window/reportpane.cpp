@@ -1,0 +1,242 @@
+#include "window/reportpane.h"
+
+#include "export/pdfreportbuilder.h"
+#include "views/bindings.h"
+#include "views/reportpreviewsheet.h"
+#include "views/symbols.h"
+#include "views/textfields.h"
+#include "window/optionpane.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Window {
+
+namespace {
+
+/// The steps of the footer's progress bar, which shows a share from 0 to 1.
+constexpr int progressSteps = 1000;
+
+/// A checkbox bound to a flag of the model.
+QCheckBox *boundToggle(ConverterModel &model, const QString &text, bool (ConverterModel::*get)() const,
+                       void (ConverterModel::*set)(bool), void (ConverterModel::*changed)())
+{
+    auto *toggle = new QCheckBox(text);
+    toggle->setChecked((model.*get)());
+    QObject::connect(toggle, &QCheckBox::clicked, &model, [&model, set](bool on) { (model.*set)(on); });
+    QObject::connect(&model, changed, toggle, [toggle, &model, get] {
+        Views::writeIfDifferent(toggle, (model.*get)(), &QCheckBox::isChecked, &QCheckBox::setChecked);
+    });
+    return toggle;
+}
+
+/// The label cell of a row without a label: it takes no room of its own.
+QWidget *emptyLabelCell()
+{
+    auto *cell = new QWidget;
+    cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    return cell;
+}
+
+void addUnlabeledRow(QGridLayout *section, QWidget *content)
+{
+    const int row = section->rowCount();
+    section->addWidget(emptyLabelCell(), row, 0);
+    section->addWidget(content, row, 1, Qt::AlignLeft | Qt::AlignTop);
+}
+
+} // namespace
+
+ReportPane::ReportPane(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("reportPane"));
+    OptionPane::formColumn(this);
+    QGridLayout *first = OptionPane::addSection(this);
+
+    auto *title = new StandardTextField;
+    title->setObjectName(QStringLiteral("reportTitle"));
+    title->setAccessibleName(tr("Report title"));
+    title->setFixedSize(236, 22);
+    Views::bindText(title, &model, &ConverterModel::reportTitle, &ConverterModel::setReportTitle,
+                    &ConverterModel::reportTitleChanged);
+    const auto placeholder = [title, &model] {
+        const std::optional<CommentSource> &source = model.source();
+        title->setPlaceholderText(PDFReportBuilder::defaultTitle(source ? source->name : QString()));
+    };
+    placeholder();
+    connect(&model, &ConverterModel::sourceChanged, title, placeholder);
+    QLabel *titleCaption = OptionPane::caption(tr("Optional — defaults to the video's name."));
+    titleCaption->setObjectName(QStringLiteral("reportTitleCaption"));
+    titleCaption->setToolTip(tr("Heads every copy of the report. Left empty, the video's name is used."));
+    OptionPane::addLabeledRow(first, tr("Title"), OptionPane::controlCell({title, titleCaption}));
+
+    QComboBox *paper = OptionPane::enumPicker<PDFReportBuilder::PageSize>(
+        model, PDFReportBuilder::PageSize::all(), [](PDFReportBuilder::PageSize size) { return size.label(); },
+        [&model] { return model.reportPageSize(); },
+        [&model](PDFReportBuilder::PageSize size) { model.setReportPageSize(size); },
+        &ConverterModel::reportPageSizeChanged);
+    paper->setObjectName(QStringLiteral("paperSize"));
+    OptionPane::addLabeledRow(first, tr("Paper size"), OptionPane::controlCell({paper}));
+
+    QGridLayout *second = OptionPane::addSection(this);
+    QLabel *include = OptionPane::addLabeledRow(second, tr("Include"), stillsBlock());
+    include->setContentsMargins(0, (m_stillsToggle->sizeHint().height() - include->fontMetrics().height()) / 2, 0, 0);
+    QCheckBox *commenter = boundToggle(model, tr("Commenter's name beside each note"), &ConverterModel::includeCommenter,
+                                       &ConverterModel::setIncludeCommenter, &ConverterModel::includeCommenterChanged);
+    commenter->setObjectName(QStringLiteral("reportCommenter"));
+    addUnlabeledRow(second, commenter);
+    addUnlabeledRow(second, previewRow());
+
+    m_footer = makeFooter();
+
+    connect(&model, &ConverterModel::hasVideoChanged, this, &ReportPane::syncStills);
+    for (auto signal : {&ConverterModel::reportPreviewFileURLChanged, &ConverterModel::isPreviewingReportChanged,
+                        &ConverterModel::reportPreviewPagesChanged})
+        connect(&model, signal, this, &ReportPane::syncPreview);
+    syncStills();
+    syncPreview();
+}
+
+QWidget *ReportPane::stillsBlock()
+{
+    QCheckBox *toggle = boundToggle(m_model, tr("A still of every commented frame"),
+                                    &ConverterModel::reportIncludesStills, &ConverterModel::setReportIncludesStills,
+                                    &ConverterModel::reportIncludesStillsChanged);
+    toggle->setObjectName(QStringLiteral("reportStills"));
+    m_stillsToggle = toggle;
+    m_stillsCaption = OptionPane::caption(QString());
+    m_stillsCaption->setObjectName(QStringLiteral("reportStillsCaption"));
+    return OptionPane::controlCell({toggle, m_stillsCaption});
+}
+
+QWidget *ReportPane::previewRow()
+{
+    auto *row = new QWidget;
+    auto *stack = new QHBoxLayout(row);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    m_preview = new QToolButton;
+    m_preview->setObjectName(QStringLiteral("reportPreviewButton"));
+    m_preview->setAutoRaise(true);
+    m_preview->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_preview->setText(tr("Preview"));
+    Views::setSymbol(m_preview, QStringLiteral("eye"));
+    connect(m_preview, &QToolButton::clicked, this, &ReportPane::showPreviewSheet);
+    m_previewBusy = new QProgressBar;
+    m_previewBusy->setObjectName(QStringLiteral("reportPreviewBusy"));
+    m_previewBusy->setRange(0, 0);
+    m_previewBusy->setTextVisible(false);
+    m_previewBusy->setFixedSize(32, 6);
+    m_pages = OptionPane::caption(QString());
+    m_pages->setObjectName(QStringLiteral("reportPages"));
+    m_pages->setWordWrap(false);
+    stack->addWidget(m_preview);
+    stack->addWidget(m_previewBusy);
+    stack->addWidget(m_pages);
+    stack->addStretch();
+    return row;
+}
+
+QWidget *ReportPane::makeFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("reportFooter"));
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *progress = new QWidget;
+    progress->setObjectName(QStringLiteral("reportProgress"));
+    auto *progressColumn = new QVBoxLayout(progress);
+    progressColumn->setContentsMargins(0, 0, 0, 0);
+    progressColumn->setSpacing(8);
+    auto *barRow = new QHBoxLayout;
+    barRow->setSpacing(10);
+    auto *bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("reportProgressBar"));
+    bar->setRange(0, progressSteps);
+    bar->setTextVisible(false);
+    auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancelReport"));
+    connect(cancel, &QPushButton::clicked, &m_model, &ConverterModel::cancelReportBuild);
+    barRow->addWidget(bar, 1);
+    barRow->addWidget(cancel);
+    progressColumn->addLayout(barRow);
+    QLabel *reading = OptionPane::caption(tr("Reading the commented frames…"));
+    reading->setWordWrap(false);
+    progressColumn->addWidget(reading, 0, Qt::AlignRight);
+    column->addWidget(progress);
+
+    const auto busy = [](const ConverterModel &model) { return model.isBuildingReport() || model.isPreviewingReport(); };
+    column->addWidget(OptionPane::noCommentWarningLabel(m_model, busy, footer), 0, Qt::AlignRight);
+
+    const auto sync = [this, progress, bar, busy] {
+        progress->setVisible(busy(m_model));
+        bar->setValue(int(qRound(m_model.reportProgress() * progressSteps)));
+    };
+    sync();
+    for (auto signal : {&ConverterModel::isBuildingReportChanged, &ConverterModel::isPreviewingReportChanged,
+                        &ConverterModel::reportProgressChanged})
+        connect(&m_model, signal, footer, sync);
+    // The footer column is right-aligned; the bar takes the whole width of the pane.
+    footer->setMinimumWidth(OptionPane::paneWidth);
+    return footer;
+}
+
+ReportPreviewSheet *ReportPane::previewSheet() const
+{
+    return m_sheet && m_sheet->isVisible() ? m_sheet.data() : nullptr;
+}
+
+void ReportPane::showPreviewSheet()
+{
+    if (!m_sheet) {
+        m_sheet = new ReportPreviewSheet(window());
+        // Every way out of the sheet ends it; the next Preview makes a new one.
+        connect(m_sheet, &QDialog::finished, m_sheet, &QObject::deleteLater);
+    }
+    syncSheet();
+    m_sheet->open();
+}
+
+void ReportPane::syncStills()
+{
+    const bool hasVideo = m_model.hasVideo();
+    // Disabled without a video, the toggle keeps the stored choice for when one is loaded.
+    m_stillsToggle->setEnabled(hasVideo);
+    m_stillsCaption->setText(hasVideo ? tr("No video needed to read it later.") : tr("Needs the video (Ctrl+I)."));
+    m_stillsCaption->setToolTip(hasVideo
+                                    ? tr("The picture travels inside the report, so it can be read without the video.")
+                                    : tr("Needs the video: open or locate it (Ctrl+I) to put the frames in the report."));
+}
+
+void ReportPane::syncPreview()
+{
+    const std::optional<QString> &file = m_model.reportPreviewFileURL();
+    const bool generating = m_model.isPreviewingReport() && !file;
+    m_preview->setEnabled(file.has_value());
+    m_preview->setVisible(!generating);
+    m_previewBusy->setVisible(generating);
+    const qint64 pages = m_model.reportPreviewPages();
+    m_pages->setText(pages == 1 ? tr("1 page") : tr("%1 pages").arg(pages));
+    m_pages->setVisible(pages >= 1);
+    syncSheet();
+}
+
+void ReportPane::syncSheet()
+{
+    if (!m_sheet)
+        return;
+    if (const std::optional<QString> &file = m_model.reportPreviewFileURL())
+        m_sheet->setFile(*file);
+    else
+        m_sheet->showWaiting(m_model.isPreviewingReport());
+}
+
+} // namespace Window

@@ -1,0 +1,40 @@
+#include "window/subtitlespane.h"
+
+#include "window/optionpane.h"
+
+#include <QGridLayout>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace Window {
+
+SubtitlesPane::SubtitlesPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("subtitlesPane"));
+    OptionPane::formColumn(this);
+    QGridLayout *section = OptionPane::addSection(this);
+
+    m_duration = new QSpinBox;
+    m_duration->setObjectName(QStringLiteral("subtitleDuration"));
+    m_duration->setRange(shortestDuration, longestDuration);
+    m_duration->setSingleStep(1);
+    m_duration->setSuffix(QStringLiteral(" s"));
+    m_duration->setFixedWidth(OptionPane::controlWidth);
+    m_duration->setToolTip(
+        tr("How long each comment stays on screen in the exported .srt, unless the next one arrives sooner."));
+    // A stored value out of range shows clamped; the model keeps it until the user picks another.
+    const auto show = [this, &model] {
+        const QSignalBlocker blocker(m_duration);
+        m_duration->setValue(int(std::clamp<qint64>(model.subtitleDuration(), shortestDuration, longestDuration)));
+    };
+    show();
+    connect(&model, &ConverterModel::subtitleDurationChanged, m_duration, show);
+    connect(m_duration, &QSpinBox::valueChanged, &model, [&model](int seconds) { model.setSubtitleDuration(seconds); });
+    OptionPane::addLabeledRow(section, tr("Subtitle duration"), OptionPane::controlCell({m_duration}));
+    OptionPane::addIncludeCommenterRow(section, model, tr("Commenter's name in the caption"));
+
+    m_footer = OptionPane::noCommentWarningLabel(model, {}, this);
+}
+
+} // namespace Window
