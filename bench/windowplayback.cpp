@@ -1,8 +1,7 @@
 // The Document window of the whole application with a 10,000-comment review while its 1080p
-// video plays, on the X server the caller provides (bench/windows.sh starts one):
-// - resident memory of the window without a video, and after the video loaded and played 5 s;
-// - the GUI thread's busy time (its CPU time) over 5 s of playback with the comment list shown,
-//   and over 5 s with the list hidden.
+// video plays, on the X server the caller provides (bench/windows.sh starts one): the GUI
+// thread's busy time (its CPU time) over 5 s of playback with the comment list shown, and over
+// 5 s with the list hidden (target: shown within 1.2 times hidden).
 // Prints one "name value" line per figure; exits 2 when the window shows no player.
 
 #include "app/vellumarapp.h"
@@ -50,19 +49,6 @@ bool turn(int milliseconds, const std::function<bool()> &until = {})
     if (!until || !until())
         loop.exec();
     return !until || until();
-}
-
-/// Resident memory in MB.
-double residentMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 /// CPU time of the calling thread in milliseconds.
@@ -117,28 +103,31 @@ int main(int argc, char *argv[])
     };
     if (!turn(60000, documentShown))
         return 1;
-    turn(2000);
-    const double withoutVideo = residentMB();
 
     ConverterModel &model = app.model();
     model.loadMedia(video, std::nullopt, Model::ReplaceQuestion::skip, Model::MediaRequester::user);
     if (!turn(60000, [&model] { return model.hasVideo() && model.playerController(); }))
         return 1;
-    if (!app.windows().documentWindow()->findChild<PlayerView *>()) {
+    auto *view = app.windows().documentWindow()->findChild<PlayerView *>();
+    if (!view) {
         std::printf("no-player-area 1\n");
         return 2;
     }
     model.playerController()->play();
-    turn(5000);
-    const double playing = residentMB();
+    // Warm up: the first seconds fill the decoder's and the painter's caches.
+    turn(3000);
+    const auto drawnBefore = view->framesDrawn();
     const double shown = busyWhilePlaying(5000);
+    const auto drawnShown = view->framesDrawn() - drawnBefore;
     model.setToggleCommentsTrigger(!model.toggleCommentsTrigger());
     turn(500, [&app] { return !app.windows().documentWindow()->showsComments(); });
+    const auto drawnBeforeHidden = view->framesDrawn();
     const double hidden = busyWhilePlaying(5000);
+    const auto drawnHidden = view->framesDrawn() - drawnBeforeHidden;
 
-    std::printf("rss-without-video-mb %.0f\n", withoutVideo);
-    std::printf("rss-playing-mb %.0f\n", playing);
-    std::printf("rss-growth-mb %.0f\n", playing - withoutVideo);
+    // The same pictures in both halves, or the comparison says nothing.
+    std::printf("frames-drawn-list-shown %lld\n", static_cast<long long>(drawnShown));
+    std::printf("frames-drawn-list-hidden %lld\n", static_cast<long long>(drawnHidden));
     std::printf("busy-list-shown-ms %.0f\n", shown);
     std::printf("busy-list-hidden-ms %.0f\n", hidden);
     std::printf("busy-ratio %.2f\n", hidden > 0 ? shown / hidden : 0.0);
