@@ -6,6 +6,7 @@
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
 #include "views/opendialog.h"
+#include "window/csvcolumnmappingform.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -47,6 +48,8 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     new FilePickerPresenter(model, *this, FilePickerPresenter::PresentsWhen::noReviewOpen);
     // So is the help, when the Help command comes while no review is open.
     m_help = new Views::HelpPresenter(model, *this, Views::HelpPresenter::PresentsWhen::noReviewOpen);
+    // And the column form for a CSV export opened from here that the reader could not map.
+    new Window::CSVColumnMappingPresenter(model, *this, Window::CSVColumnMappingPresenter::PresentsWhen::noReviewOpen);
 }
 
 void WelcomeWindow::chooseFile()

@@ -48,6 +48,9 @@ void ConverterModel::setMedia(const std::optional<MediaReference> &value)
     m_state.hoverStills.clear();
     setHoveredStill(std::nullopt);
     invalidateReport();
+    // A loaded video is no missing one: the question where it is has no more point.
+    if (m_state.media)
+        setMediaNotInLibrary(false);
 }
 
 void ConverterModel::setPendingMediaReplacement(const std::optional<QString> &value)

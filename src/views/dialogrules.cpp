@@ -26,7 +26,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) && m_dialog && m_dialog->isVisible())
+        // A close the window refuses (it asks first) leaves it shown: only the hiding counts.
+        if (event->type() == QEvent::Hide && m_dialog && m_dialog->isVisible())
             m_dialog->reject();
         return QObject::eventFilter(watched, event);
     }

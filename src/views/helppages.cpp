@@ -2,6 +2,7 @@
 // cards and the shortcut grid.
 
 #include "views/helpdialog.h"
+#include "views/roundedbox.h"
 #include "platform/keylabel.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -45,27 +46,6 @@ QFrame *divider()
     line->setForegroundRole(QPalette::Mid);
     return line;
 }
-
-/// A widget with a rounded background in one of the shades.
-class Box final : public QWidget
-{
-public:
-    Box(Shade shade, int radius) : m_shade(shade), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shadeColor(palette(), m_shade));
-        painter.drawRoundedRect(rect(), m_radius, m_radius);
-    }
-
-private:
-    Shade m_shade;
-    int m_radius;
-};
 
 /// A white number in an accent-coloured circle.
 class StepNumber final : public QLabel
@@ -171,7 +151,7 @@ QWidget *exportCard(const Card &card)
     labelLayout->addWidget(text(card.title, TextStyle::headline), 1);
     layout->addWidget(label);
     layout->addWidget(text(card.description, TextStyle::callout, Shade::secondary));
-    auto *box = new Box(Shade::quaternary, 6);
+    auto *box = new RoundedBox(Shade::quaternary, 6);
     auto *boxLayout = new QHBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
     boxLayout->setSpacing(6);
@@ -399,7 +379,7 @@ QWidget *csvMapping(const ShortcutLookup &lookup)
 
 QWidget *shortcuts(const ShortcutLookup &lookup)
 {
-    auto *grid = new Box(Shade::quaternary, 8);
+    auto *grid = new RoundedBox(Shade::quaternary, 8);
     grid->setObjectName(QStringLiteral("shortcutGrid"));
     auto *layout = new QGridLayout(grid);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -414,7 +394,7 @@ QWidget *shortcuts(const ShortcutLookup &lookup)
             layout->addWidget(line, gridRow++, 0, 1, 2);
         }
         group = row.group;
-        auto *keyBox = new Box(Shade::tertiary, 4);
+        auto *keyBox = new RoundedBox(Shade::tertiary, 4);
         auto *keyLayout = new QHBoxLayout(keyBox);
         keyLayout->setContentsMargins(6, 2, 6, 2);
         QLabel *label = text(shortcutLabel(row, lookup), TextStyle::body);

@@ -2,12 +2,12 @@
 
 #include "model/convertermodel.h"
 #include "views/errorbanner.h"
-#include "views/helpdialog.h"
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 #include "window/commentcommands.h"
 #include "window/commentlistpane.h"
+#include "window/documentpresentations.h"
 #include "window/drophighlight.h"
 #include "window/heightglide.h"
 #include "window/exportpanes.h"
@@ -83,13 +83,8 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
     buildContent();
     resize(defaultSize);
 
-    const auto title = [this] { updateTitle(); };
-    connect(&m_model, &ConverterModel::documentNameChanged, this, title);
-    connect(&m_model, &ConverterModel::fileNameChanged, this, title);
-    connect(&m_model, &ConverterModel::sourceChanged, this, title);
-    connect(&m_model, &ConverterModel::hasUnsavedChangesChanged, this, title);
-    connect(&m_model, &ConverterModel::documentURLChanged, this, [this] { updateFilePath(); });
-    connect(&m_model, &ConverterModel::mediaChanged, this, [this] { updateFilePath(); });
+    // The dialogs the model asks for, and the title and file path.
+    m_presentations = new DocumentPresentations(m_model, *this);
     connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { syncTab(); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] {
         syncMainColumn();
@@ -118,8 +113,6 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
     syncToolBar();
     syncMainColumn();
     syncCommentColumn();
-    updateTitle();
-    updateFilePath();
 }
 
 DocumentWindow::~DocumentWindow() = default;
@@ -152,8 +145,6 @@ void DocumentWindow::buildToolBar()
     m_share->setObjectName(QStringLiteral("shareAction"));
     m_sharePresenter = new SharePresenter(m_model, *toolButton(m_share));
     connect(m_share, &QAction::triggered, &m_model, &ConverterModel::shareCurrentTab);
-    // Help asked for while a review is open shows on this window.
-    new Views::HelpPresenter(m_model, *this, Views::HelpPresenter::PresentsWhen::reviewOpen);
 
     m_comments = addToolAction(tr("Comments"), QStringLiteral("sidebar.right"), false);
     m_comments->setObjectName(QStringLiteral("commentsAction"));
@@ -380,33 +371,6 @@ void DocumentWindow::syncMainColumn()
 bool DocumentWindow::isResizing() const
 {
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
-}
-
-void DocumentWindow::updateTitle()
-{
-    QString name = QStringLiteral("Vellumar");
-    if (const std::optional<QString> document = m_model.documentName())
-        name = *document;
-    else if (m_model.fileName())
-        name = *m_model.fileName();
-    else if (m_model.source())
-        name = m_model.source()->name;
-    // X11 title bars have no subtitle line: the edited state follows the name.
-    if (m_model.hasUnsavedChanges())
-        name += QStringLiteral(" \u2014 ") + tr("Edited");
-    if (windowTitle() != name)
-        setWindowTitle(name);
-}
-
-void DocumentWindow::updateFilePath()
-{
-    QString path;
-    if (m_model.documentURL())
-        path = *m_model.documentURL();
-    else if (m_model.media())
-        path = m_model.media()->url.toLocalFile();
-    if (windowFilePath() != path)
-        setWindowFilePath(path);
 }
 
 void DocumentWindow::showEvent(QShowEvent *event)

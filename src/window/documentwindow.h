@@ -23,6 +23,7 @@ class SharePresenter;
 namespace Window {
 
 class CommentCommands;
+class DocumentPresentations;
 
 class DropHighlight;
 class ExportArea;
@@ -79,6 +80,8 @@ public:
     /// messages change.
     [[nodiscard]] HeightGlide *bannerGlide() const { return m_bannerGlide; }
     [[nodiscard]] HeightGlide *noticesGlide() const { return m_noticesGlide; }
+    /// The dialogs the model asks for on this window.
+    [[nodiscard]] DocumentPresentations *presentations() const { return m_presentations; }
 
     /// Puts the comment list into the comment column, in place of what was there; the window
     /// takes ownership. While none is set, the window itself lowers a raised search trigger.
@@ -120,8 +123,6 @@ private:
     void syncToolBar();
     void syncCommentColumn();
     void syncMainColumn();
-    void updateTitle();
-    void updateFilePath();
     /// Sizes the window for the model's tab when the tab differs from the one handled last.
     void syncTab();
     enum class Motion { immediate, animated };
@@ -140,6 +141,7 @@ private:
     QAction *m_share = nullptr;
     QAction *m_comments = nullptr;
     SharePresenter *m_sharePresenter = nullptr;
+    DocumentPresentations *m_presentations = nullptr;
     QWidget *m_body = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *m_mainColumn = nullptr;

@@ -197,8 +197,10 @@ void PlayerKeysTest::commentKey()
     QVERIFY(m_app->model().commentDraft());
     QCOMPARE(m_app->model().draftFrame(), std::optional<qint64>(30));
     QVERIFY(!m_recorder->keys.contains(Qt::Key_C));
+    // While it is open, C starts no second comment (the editor takes the keys).
+    const QUuid draft = m_app->model().commentDraft()->id;
     QTest::keyClick(documentWindow(), Qt::Key_C);
-    QVERIFY(m_recorder->keys.contains(Qt::Key_C));
+    QCOMPARE(m_app->model().commentDraft()->id, draft);
 }
 
 void PlayerKeysTest::typingInAFieldThenClickingOutside()

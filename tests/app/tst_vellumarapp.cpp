@@ -45,8 +45,9 @@ private:
 QList<QWidget *> visibleWindows()
 {
     QList<QWidget *> visible;
+    // The application's windows; the questions the model asks on them are not windows of their own.
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (window->isVisible())
+        if (window->isVisible() && !qobject_cast<QDialog *>(window))
             visible.append(window);
     return visible;
 }

@@ -157,7 +157,7 @@ void DocumentWindowTest::secondCloseWhileAsking()
     QMessageBox *first = saveQuestion();
     QVERIFY(first);
     QVERIFY(!m_window->close());
-    QCOMPARE(m_window->findChildren<QMessageBox *>().size(), 1);
+    QCOMPARE(m_window->findChildren<QMessageBox *>(u"saveQuestion"_qs).size(), 1);
     QCOMPARE(saveQuestion(), first);
     QVERIFY(m_window->isVisible());
     QVERIFY(m_model->hasUnsavedChanges());

@@ -1,0 +1,206 @@
+#include "windowfixture.h"
+#include "windowtesting.h"
+
+#include "window/csvcolumnmappingform.h"
+#include "window/documentpresentations.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using Window::CSVColumnMappingForm;
+using Column = CSVColumnMappingForm::Column;
+
+namespace {
+
+QStringList itemsOf(QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+/// Picks the item as a user does.
+void pick(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+class CSVColumnMappingFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void unrecognisedExportIsReadWithTheChosenColumns();
+    void closingEndsTheChoice_data();
+    void closingEndsTheChoice();
+    void previewShowsTheHeadersAndFirstRows();
+    void headerRowAlone();
+
+private:
+    ConverterModel &model() { return m_fixture->model(); }
+    CSVColumnMappingForm *waitForForm()
+    {
+        Window::CSVColumnMappingPresenter *presenter = m_window->presentations()->csvColumns();
+        if (!QTest::qWaitFor([presenter] { return presenter->form() && presenter->form()->isVisible(); }))
+            return nullptr;
+        return presenter->form();
+    }
+    /// Shows the form on this preview, as the model's column choice does.
+    CSVColumnMappingForm *showPreview(const QStringList &headers, const QList<QStringList> &rows)
+    {
+        model().setCsvPreview(CommentParser::CSVPreview{headers, rows, std::nullopt});
+        model().setPendingCSVMapping({});
+        model().setIsChoosingCSVColumns(true);
+        return waitForForm();
+    }
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    Window::TabSizingMemory m_memory;
+    std::unique_ptr<Window::DocumentWindow> m_window;
+};
+
+void CSVColumnMappingFormTest::init()
+{
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY(m_fixture->openComments());
+    m_window = WindowTesting::showDocumentWindow(model(), m_memory);
+    QVERIFY(m_window);
+    // The open review has no video: the window asks about it first.
+    model().setMediaNotInLibrary(false);
+}
+
+void CSVColumnMappingFormTest::cleanup()
+{
+    m_window.reset();
+    m_fixture.reset();
+}
+
+void CSVColumnMappingFormTest::unrecognisedExportIsReadWithTheChosenColumns()
+{
+    const QString path = m_fixture->base.path(u"unmapped.csv"_qs);
+    QVERIFY(QFile::copy(QStringLiteral(VELLUMAR_SOURCE_DIR "/tests/model/data/unmapped.csv"), path));
+    model().open({path});
+    CSVColumnMappingForm *form = waitForForm();
+    QVERIFY(form);
+    QCOMPARE(form->parentWidget(), m_window.get());
+    QCOMPARE(form->windowModality(), Qt::WindowModal);
+    QCOMPARE(form->width(), CSVColumnMappingForm::formWidth);
+    QCOMPARE(form->previewCells(), (QList<QStringList>{{u"When"_qs, u"Remark"_qs},
+                                                       {u"00:00:01:00"_qs, u"Sky too warm"_qs},
+                                                       {u"00:00:02:12"_qs, u"Cut later"_qs}}));
+    // No guess for Time and Text: they show no choice and offer no None.
+    QCOMPARE(itemsOf(form->picker(Column::time)), (QStringList{u"When"_qs, u"Remark"_qs}));
+    QCOMPARE(form->picker(Column::time)->currentIndex(), -1);
+    QCOMPARE(form->picker(Column::text)->currentIndex(), -1);
+    QCOMPARE(itemsOf(form->picker(Column::author)), (QStringList{u"None"_qs, u"When"_qs, u"Remark"_qs}));
+    QCOMPARE(form->picker(Column::author)->currentText(), u"None"_qs);
+    QVERIFY(!form->useButton()->isEnabled());
+    QTest::keyClick(form, Qt::Key_Return);
+    QVERIFY(model().isChoosingCSVColumns());
+
+    pick(form->picker(Column::time), u"When"_qs);
+    QVERIFY(!form->useButton()->isEnabled());
+    pick(form->picker(Column::text), u"Remark"_qs);
+    QCOMPARE(model().pendingCSVMapping().textColumn, std::optional(u"Remark"_qs));
+    QVERIFY(form->useButton()->isEnabled());
+    WindowTest::grabForReview(*form, u"csv-columns"_qs);
+
+    // Return is Use These Columns: the held export is read with the mapping.
+    QPointer<CSVColumnMappingForm> shown = form;
+    QTest::keyClick(form, Qt::Key_Return);
+    QTRY_VERIFY(!shown);
+    QVERIFY(!model().isChoosingCSVColumns());
+    QCOMPARE(model().fileName(), std::optional(u"unmapped.csv"_qs));
+    QStringList texts;
+    for (const ReviewComment &comment : model().source()->comments)
+        texts.append(comment.text);
+    QCOMPARE(texts, (QStringList{u"Sky too warm"_qs, u"Cut later"_qs}));
+    QCOMPARE(model().csvColumnMapping()->timeColumn, u"When"_qs);
+}
+
+void CSVColumnMappingFormTest::closingEndsTheChoice_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Cancel") << u"cancel"_qs;
+    QTest::newRow("Escape") << u"escape"_qs;
+    QTest::newRow("title bar") << u"close"_qs;
+    QTest::newRow("by the model") << u"model"_qs;
+}
+
+void CSVColumnMappingFormTest::closingEndsTheChoice()
+{
+    QFETCH(QString, way);
+    const auto mapping = model().csvColumnMapping();
+    const QList<ReviewComment> comments = model().source()->comments;
+    model().chooseCSVColumns();
+    QPointer<CSVColumnMappingForm> form = waitForForm();
+    QVERIFY(form);
+    // The mapping in use is what the form starts from.
+    QCOMPARE(form->picker(Column::time)->currentText(), u"Timecode"_qs);
+    pick(form->picker(Column::text), u"Commenter"_qs);
+    const Model::PendingCSVMapping edited = model().pendingCSVMapping();
+
+    if (way == u"cancel")
+        form->cancelButton()->click();
+    else if (way == u"escape")
+        QTest::keyClick(form, Qt::Key_Escape);
+    else if (way == u"close")
+        form->close();
+    else
+        model().setIsChoosingCSVColumns(false);
+    QTRY_VERIFY(!form);
+    QVERIFY(!model().isChoosingCSVColumns());
+    // Closed by the user the pending choice is reset; closed by the model it is kept.
+    QCOMPARE(model().pendingCSVMapping(), way == u"model" ? edited : Model::PendingCSVMapping{});
+    QCOMPARE(model().csvColumnMapping(), mapping);
+    QCOMPARE(model().source()->comments, comments);
+
+    // The command opens the form again.
+    model().chooseCSVColumns();
+    QVERIFY(waitForForm());
+}
+
+void CSVColumnMappingFormTest::previewShowsTheHeadersAndFirstRows()
+{
+    CSVColumnMappingForm *form = showPreview({u"Time"_qs, u"Note"_qs, u"Who"_qs},
+                                             {{u"00:00:01:00"_qs}, {u"00:00:02:00"_qs, u"b"_qs, u"c"_qs, u"extra"_qs}});
+    QVERIFY(form);
+    QCOMPARE(form->previewCells(), (QList<QStringList>{{u"Time"_qs, u"Note"_qs, u"Who"_qs},
+                                                       {u"00:00:01:00"_qs, QString(), QString()},
+                                                       {u"00:00:02:00"_qs, u"b"_qs, u"c"_qs}}));
+
+    // A wide header row scrolls inside the preview; the form keeps its width.
+    QStringList wide;
+    for (int i = 0; i < 12; ++i)
+        wide.append(u"A rather long column heading %1"_qs.arg(i));
+    model().setCsvPreview(CommentParser::CSVPreview{wide, {wide}, std::nullopt});
+    QCOMPARE(form->previewCells().size(), 2);
+    QTRY_VERIFY(form->previewScroll()->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(form->width(), CSVColumnMappingForm::formWidth);
+    WindowTest::grabForReview(*form, u"csv-columns-wide"_qs);
+}
+
+void CSVColumnMappingFormTest::headerRowAlone()
+{
+    CSVColumnMappingForm *form = showPreview({u"Time"_qs, u"Note"_qs}, {});
+    QVERIFY(form);
+    QVERIFY(!form->preview()->isVisible());
+    QCOMPARE(itemsOf(form->picker(Column::text)), (QStringList{u"Time"_qs, u"Note"_qs}));
+    QCOMPARE(itemsOf(form->picker(Column::type)), (QStringList{u"None"_qs, u"Time"_qs, u"Note"_qs}));
+    WindowTest::grabForReview(*form, u"csv-columns-header-only"_qs);
+}
+
+VELLUMAR_WINDOW_TEST_MAIN(CSVColumnMappingFormTest)
+#include "tst_csvcolumnmappingform.moc"
