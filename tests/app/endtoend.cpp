@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -54,12 +55,43 @@ bool Application::start()
 
 bool Application::dropOnWelcome(const QStringList &paths)
 {
-    if (!dropFiles(welcomeWindow(), paths))
-        return false;
-    return waitFor([this] {
+    return dropFiles(welcomeWindow(), paths) && waitForDocument();
+}
+
+bool Application::waitForDocument()
+{
+    const auto documentInFront = [this] {
         QWidget *document = documentWindow();
         return document && document->isVisible() && QApplication::activeWindow() == document && !welcomeWindow();
-    });
+    };
+    // On the way a comment export in CSV shows the columns it will read, and one without a video
+    // asks where its video is: the columns are taken as found, the markers go on a reference
+    // timeline.
+    for (int question = 0; question < 3; ++question) {
+        QWidget *asking = nullptr;
+        if (!waitFor([&] {
+                asking = visibleWindow(u"csvColumnMapping"_qs);
+                asking = asking ? asking : visibleWindow(u"notInLibraryQuestion"_qs);
+                return asking || documentInFront();
+            }))
+            return false;
+        if (!asking)
+            return true;
+        grabWindows(u"0-"_qs + asking->objectName());
+        QAbstractButton *answer = nullptr;
+        for (auto *button : asking->findChildren<QAbstractButton *>()) {
+            if (button->objectName() == u"useButton"_qs || button->text() == u"Reference Timeline"_qs)
+                answer = button;
+        }
+        if (!answer)
+            return false;
+        QTest::mouseClick(answer, Qt::LeftButton);
+        if (!waitFor([asking = QPointer(asking)] { return !asking || !asking->isVisible(); }))
+            return false;
+        if (documentWindow() && documentWindow()->isVisible() && !focusReturnsTo(documentWindow()))
+            return false;
+    }
+    return false;
 }
 
 QWidget *Application::welcomeWindow() const

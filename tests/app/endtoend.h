@@ -45,6 +45,9 @@ public:
     /// Drops the files on the Welcome window and waits until the Document window has taken
     /// over and is active.
     [[nodiscard]] bool dropOnWelcome(const QStringList &paths);
+    /// Waits until the Document window has taken over and is active, answering what the open
+    /// of a comment export asks on the way as a user without a video answers it.
+    [[nodiscard]] bool waitForDocument();
 
     [[nodiscard]] VellumarApp &app() { return *m_app; }
     [[nodiscard]] ConverterModel &model() { return m_app->model(); }

@@ -53,9 +53,7 @@ void SecondLaunchTest::secondLaunchHandsItsExportToTheRunningInstance()
     QCOMPARE(launch.exitCode(), 0);
 
     // The running instance opened it: the Document window took over, with the export's comments.
-    QVERIFY(waitFor([&running] { return running.documentWindow() && running.documentWindow()->isVisible(); }));
-    QVERIFY(waitFor([&running] { return !running.welcomeWindow(); }));
-    QVERIFY(activeWindow() == running.documentWindow());
+    QVERIFY(running.waitForDocument());
     QStringList texts;
     for (const ReviewComment &comment : running.model().visibleComments())
         texts.append(comment.text);
