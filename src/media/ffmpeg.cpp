@@ -19,7 +19,7 @@ void silenceLibraryLog()
 {
     // The application writes no log; FFmpeg would print every damaged packet to stderr.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { FFmpeg::api().av_log_set_level(AV_LOG_QUIET); });
 }
 
 } // namespace
@@ -27,14 +27,16 @@ void silenceLibraryLog()
 QString errorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    FFmpeg::api().av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
 FormatContext openLocalFile(const QUrl &url)
 {
-    silenceLibraryLog();
     const QString fileName = url.fileName();
+    if (!load())
+        throw MediaError::unreadable(fileName, QCoreApplication::translate("MediaError", "FFmpeg cannot be loaded"));
+    silenceLibraryLog();
     if (!url.isLocalFile())
         throw MediaError::unreadable(fileName, errorText(AVERROR_PROTOCOL_NOT_FOUND));
 
@@ -48,17 +50,17 @@ FormatContext openLocalFile(const QUrl &url)
     // playlists and references inside the container on local files too.
     const QByteArray address = "file:" + QFile::encodeName(url.toLocalFile());
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    FFmpeg::api().av_dict_set(&options, "protocol_whitelist", "file", 0);
     // A playlist or concatenation list named like a video is no video.
-    av_dict_set(&options, "format_whitelist", Media::containerFormats, 0);
+    FFmpeg::api().av_dict_set(&options, "format_whitelist", Media::containerFormats, 0);
     AVFormatContext *raw = nullptr;
-    const int opened = avformat_open_input(&raw, address.constData(), nullptr, &options);
-    av_dict_free(&options); // whatever the demuxer left unused
+    const int opened = FFmpeg::api().avformat_open_input(&raw, address.constData(), nullptr, &options);
+    FFmpeg::api().av_dict_free(&options); // whatever the demuxer left unused
     if (opened < 0)
         throw MediaError::unreadable(fileName, errorText(opened)); // raw is freed on failure
     FormatContext format(raw);
 
-    const int found = avformat_find_stream_info(format.get(), nullptr);
+    const int found = FFmpeg::api().avformat_find_stream_info(format.get(), nullptr);
     if (found < 0)
         throw MediaError::unreadable(fileName, errorText(found));
     return format;
@@ -79,7 +81,7 @@ QTransform displayTransform(const AVStream &stream)
 {
     size_t size = 0;
     const auto *matrix = reinterpret_cast<const int32_t *>(
-        av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+        FFmpeg::api().av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!matrix || size < 9 * sizeof(int32_t))
         return {};
     // a, b, c and d are 16.16 fixed point: x' = a·x + c·y, y' = b·x + d·y.

@@ -3,11 +3,7 @@
 // FFmpeg objects owned by unique_ptr, and the few steps the probe and the still renderer share.
 // Internal to the media layer.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "media/ffmpeglibrary.h"
 
 #include <QSizeF>
 #include <QString>
@@ -20,19 +16,19 @@ class QUrl;
 namespace FFmpeg {
 
 struct FormatCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext *context) const { FFmpeg::api().avformat_close_input(&context); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext *context) const { FFmpeg::api().avcodec_free_context(&context); }
 };
 struct FrameFreer {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame *frame) const { FFmpeg::api().av_frame_free(&frame); }
 };
 struct PacketFreer {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket *packet) const { FFmpeg::api().av_packet_free(&packet); }
 };
 struct ScalerFreer {
-    void operator()(SwsContext *context) const { sws_freeContext(context); }
+    void operator()(SwsContext *context) const { FFmpeg::api().sws_freeContext(context); }
 };
 
 using FormatContext = std::unique_ptr<AVFormatContext, FormatCloser>;

@@ -18,13 +18,13 @@ namespace {
 /// about frame spacing.
 double rateFromShortestFrame(AVStream &stream)
 {
-    const int entries = avformat_index_get_entries_count(&stream);
+    const int entries = FFmpeg::api().avformat_index_get_entries_count(&stream);
     if (entries < 2 || stream.nb_frames != entries)
         return 0;
     int64_t shortest = std::numeric_limits<int64_t>::max();
-    int64_t previous = avformat_index_get_entry(&stream, 0)->timestamp;
+    int64_t previous = FFmpeg::api().avformat_index_get_entry(&stream, 0)->timestamp;
     for (int i = 1; i < entries; ++i) {
-        const int64_t timestamp = avformat_index_get_entry(&stream, i)->timestamp;
+        const int64_t timestamp = FFmpeg::api().avformat_index_get_entry(&stream, i)->timestamp;
         const auto gap = Checked::sub(timestamp, previous);
         if (gap && *gap > 0 && *gap < shortest)
             shortest = *gap;
@@ -105,7 +105,7 @@ MediaReference probe(const QUrl &url)
     media.totalFrames = std::max<qint64>(1, frames.value_or(1));
 
     const QSizeF natural = FFmpeg::naturalSize(video->codecpar->width, video->codecpar->height,
-                                               av_guess_sample_aspect_ratio(format.get(), video, nullptr));
+                                               FFmpeg::api().av_guess_sample_aspect_ratio(format.get(), video, nullptr));
     const QSizeF display = FFmpeg::displaySize(natural, FFmpeg::displayTransform(*video));
     media.width = displaySide(display.width(), 1920);
     media.height = displaySide(display.height(), 1080);

@@ -35,13 +35,13 @@ public:
         : m_format(format), m_stream(stream), m_codec(std::move(codec)), m_isCancelled(isCancelled)
     {
         const AVRational timeBase = m_stream.time_base;
-        m_oneSecond = av_rescale_q(1, AVRational{1, 1}, timeBase);
+        m_oneSecond = FFmpeg::api().av_rescale_q(1, AVRational{1, 1}, timeBase);
         if (m_stream.start_time != noTimestamp)
             m_streamStart = m_stream.start_time;
         if (m_format.duration != noTimestamp && m_format.duration > 0) {
             const int64_t start = m_format.start_time != noTimestamp ? m_format.start_time : 0;
             if (const auto end = Checked::add(start, m_format.duration))
-                m_end = av_rescale_q(*end, AV_TIME_BASE_Q, timeBase);
+                m_end = FFmpeg::api().av_rescale_q(*end, AV_TIME_BASE_Q, timeBase);
         }
     }
 
@@ -62,8 +62,8 @@ public:
                     return m_hasShown && target < endOfShown() ? m_shown.get() : nullptr;
             }
             if (timestampOf(*m_next) <= target) {
-                av_frame_unref(m_shown.get());
-                av_frame_move_ref(m_shown.get(), m_next.get());
+                FFmpeg::api().av_frame_unref(m_shown.get());
+                FFmpeg::api().av_frame_move_ref(m_shown.get(), m_next.get());
                 m_hasShown = true;
                 m_hasNext = false;
                 continue;
@@ -83,12 +83,12 @@ private:
             return false;
         // Seek only when a key frame lies between what has been read and the target: decoding
         // on is never slower than decoding again from the target's key frame.
-        const int entry = av_index_search_timestamp(&m_stream, target, AVSEEK_FLAG_BACKWARD);
+        const int entry = FFmpeg::api().av_index_search_timestamp(&m_stream, target, AVSEEK_FLAG_BACKWARD);
         if (entry < 0) {
             const auto ahead = Checked::sub(target, m_lastRead);
             return m_lastRead == noTimestamp || !ahead || *ahead > 5 * m_oneSecond;
         }
-        const AVIndexEntry *keyFrame = avformat_index_get_entry(&m_stream, entry);
+        const AVIndexEntry *keyFrame = FFmpeg::api().avformat_index_get_entry(&m_stream, entry);
         return keyFrame && m_lastRead != noTimestamp && keyFrame->timestamp > m_lastRead;
     }
 
@@ -115,15 +115,15 @@ private:
     bool seekTo(int64_t target)
     {
         const int index = m_stream.index;
-        int result = avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target, target, 0);
+        int result = FFmpeg::api().avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target, target, 0);
         if (result < 0) // nothing at or before the target: take the start
-            result = avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target,
+            result = FFmpeg::api().avformat_seek_file(&m_format, index, std::numeric_limits<int64_t>::min(), target,
                                         std::numeric_limits<int64_t>::max(), 0);
         if (result < 0 && m_started)
             return false;
-        avcodec_flush_buffers(m_codec.get());
-        av_frame_unref(m_shown.get());
-        av_frame_unref(m_next.get());
+        FFmpeg::api().avcodec_flush_buffers(m_codec.get());
+        FFmpeg::api().av_frame_unref(m_shown.get());
+        FFmpeg::api().av_frame_unref(m_next.get());
         m_hasShown = m_hasNext = m_ended = m_draining = false;
         m_lastRead = m_seekKey = m_seekKeyRead = noTimestamp;
         m_started = true;
@@ -133,10 +133,10 @@ private:
     Step decodeNext()
     {
         for (;;) {
-            const int received = avcodec_receive_frame(m_codec.get(), m_next.get());
+            const int received = FFmpeg::api().avcodec_receive_frame(m_codec.get(), m_next.get());
             if (received == 0) {
                 if (timestampOf(*m_next) == noTimestamp) {
-                    av_frame_unref(m_next.get()); // cannot be placed in time
+                    FFmpeg::api().av_frame_unref(m_next.get()); // cannot be placed in time
                     continue;
                 }
                 m_hasNext = true;
@@ -148,10 +148,10 @@ private:
             }
             if (cancelled())
                 return Step::cancelled;
-            const int read = av_read_frame(&m_format, m_packet.get());
+            const int read = FFmpeg::api().av_read_frame(&m_format, m_packet.get());
             if (read < 0) {
                 // The end of the file, or a read error that ends it: take out what is buffered.
-                avcodec_send_packet(m_codec.get(), nullptr);
+                FFmpeg::api().avcodec_send_packet(m_codec.get(), nullptr);
                 m_draining = true;
                 continue;
             }
@@ -164,9 +164,9 @@ private:
                                                                  : m_packet->pts;
                 }
                 // A damaged packet only costs its own pictures.
-                avcodec_send_packet(m_codec.get(), m_packet.get());
+                FFmpeg::api().avcodec_send_packet(m_codec.get(), m_packet.get());
             }
-            av_packet_unref(m_packet.get());
+            FFmpeg::api().av_packet_unref(m_packet.get());
         }
     }
 
@@ -185,9 +185,9 @@ private:
     AVStream &m_stream;
     FFmpeg::CodecContext m_codec;
     const std::function<bool()> &m_isCancelled;
-    FFmpeg::Packet m_packet{av_packet_alloc()};
-    FFmpeg::Frame m_shown{av_frame_alloc()};
-    FFmpeg::Frame m_next{av_frame_alloc()};
+    FFmpeg::Packet m_packet{FFmpeg::api().av_packet_alloc()};
+    FFmpeg::Frame m_shown{FFmpeg::api().av_frame_alloc()};
+    FFmpeg::Frame m_next{FFmpeg::api().av_frame_alloc()};
     bool m_hasShown = false;
     bool m_hasNext = false;
     bool m_started = false;
@@ -211,7 +211,7 @@ std::optional<int64_t> ticksFor(const Rational &time, const AVStream &stream, in
     const auto divisor = Checked::mul(time.denominator(), timeBase.num);
     if (time.numerator() < 0 || !divisor || *divisor <= 0 || timeBase.den <= 0)
         return std::nullopt;
-    const int64_t ticks = av_rescale_rnd(time.numerator(), timeBase.den, *divisor, AV_ROUND_DOWN);
+    const int64_t ticks = FFmpeg::api().av_rescale_rnd(time.numerator(), timeBase.den, *divisor, AV_ROUND_DOWN);
     if (ticks == std::numeric_limits<int64_t>::min())
         return std::nullopt;
     return Checked::add(ticks, startTicks);
@@ -219,15 +219,15 @@ std::optional<int64_t> ticksFor(const Rational &time, const AVStream &stream, in
 
 FFmpeg::CodecContext openDecoder(const AVStream &stream)
 {
-    const AVCodec *decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+    const AVCodec *decoder = FFmpeg::api().avcodec_find_decoder(stream.codecpar->codec_id);
     if (!decoder)
         return {};
-    FFmpeg::CodecContext codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
+    FFmpeg::CodecContext codec(FFmpeg::api().avcodec_alloc_context3(decoder));
+    if (!codec || FFmpeg::api().avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0)
         return {};
     codec->thread_count = 0; // as many as the machine has
     codec->pkt_timebase = stream.time_base;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    if (FFmpeg::api().avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return {};
     return codec;
 }
@@ -258,7 +258,7 @@ public:
     {
         const QSizeF natural = FFmpeg::naturalSize(
             picture.width, picture.height,
-            av_guess_sample_aspect_ratio(&m_format, &m_stream, const_cast<AVFrame *>(&picture)));
+            FFmpeg::api().av_guess_sample_aspect_ratio(&m_format, &m_stream, const_cast<AVFrame *>(&picture)));
         const QSizeF display = FFmpeg::displaySize(natural, m_transform);
         const double longest = std::max(display.width(), display.height());
         const double scale = m_maxPixelSize > 0 && longest > m_maxPixelSize ? m_maxPixelSize / longest : 1.0;
@@ -267,7 +267,7 @@ public:
         const int height = std::max(1, static_cast<int>(std::lround(natural.height() * scale)));
 
         const auto format = static_cast<AVPixelFormat>(picture.format);
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture.width, picture.height, format,
+        m_scaler.reset(FFmpeg::api().sws_getCachedContext(m_scaler.release(), picture.width, picture.height, format,
                                             width, height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
                                             nullptr, nullptr, nullptr));
         if (!m_scaler)
@@ -276,15 +276,15 @@ public:
         int colorspace = picture.colorspace;
         if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
             colorspace = picture.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-        sws_setColorspaceDetails(m_scaler.get(), sws_getCoefficients(colorspace), isFullRange(picture) ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        FFmpeg::api().sws_setColorspaceDetails(m_scaler.get(), FFmpeg::api().sws_getCoefficients(colorspace), isFullRange(picture) ? 1 : 0,
+                                 FFmpeg::api().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
         QImage image(width, height, QImage::Format_RGB888);
         if (image.isNull())
             return {};
         uint8_t *const target[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int targetStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, picture.height, target, targetStride) <= 0)
+        if (FFmpeg::api().sws_scale(m_scaler.get(), picture.data, picture.linesize, 0, picture.height, target, targetStride) <= 0)
             return {};
         return m_transform.isIdentity() ? image : image.transformed(m_transform);
     }
@@ -343,7 +343,7 @@ Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rationa
     // Times count from the start of the file, as the player's do.
     int64_t startTicks = 0;
     if (codec && format->start_time != noTimestamp)
-        startTicks = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+        startTicks = FFmpeg::api().av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
 
     QList<Request> requests;
     for (const qint64 frame : std::as_const(ordered)) {

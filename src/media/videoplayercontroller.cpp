@@ -2,14 +2,13 @@
 
 #include "media/containerformats.h"
 #include "media/frametime.h"
+#include "media/mpvlibrary.h"
 #include "review/checkedmath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-
-#include <mpv/client.h>
 
 #include <algorithm>
 #include <clocale>
@@ -25,18 +24,18 @@ bool checked(int result, const char *what, const char *name)
 {
     if (result >= 0)
         return true;
-    qCWarning(lcPlayer) << "mpv refused" << what << name << ":" << mpv_error_string(result);
+    qCWarning(lcPlayer) << "mpv refused" << what << name << ":" << Mpv::api().mpv_error_string(result);
     return false;
 }
 
 bool setMpvOption(mpv_handle *mpv, const char *name, const char *value)
 {
-    return checked(mpv_set_option_string(mpv, name, value), "the option", name);
+    return checked(Mpv::api().mpv_set_option_string(mpv, name, value), "the option", name);
 }
 
 bool setMpvProperty(mpv_handle *mpv, const char *name, const char *value)
 {
-    return checked(mpv_set_property_string(mpv, name, value), "the property", name);
+    return checked(Mpv::api().mpv_set_property_string(mpv, name, value), "the property", name);
 }
 
 /// FFmpeg's own options for the files mpv opens: the file protocol and real containers only.
@@ -55,7 +54,7 @@ bool setDemuxerOptions(mpv_handle *mpv)
     mpv_node map;
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
-    return checked(mpv_set_option(mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map), "the option", "demuxer-lavf-o");
+    return checked(Mpv::api().mpv_set_option(mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map), "the option", "demuxer-lavf-o");
 }
 
 // Products of a time and a rate need more than 64 bits.
@@ -95,7 +94,11 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
 
     // mpv refuses to start unless numbers are parsed the C way.
     std::setlocale(LC_NUMERIC, "C");
-    m_mpv = mpv_create();
+    if (!Mpv::load()) {
+        qCWarning(lcPlayer) << "mpv could not be loaded";
+        return;
+    }
+    m_mpv = Mpv::api().mpv_create();
     if (!m_mpv) {
         qCWarning(lcPlayer) << "mpv could not be created";
         return;
@@ -120,15 +123,15 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
     if (outputs.audio == PlayerOutputs::Audio::none)
         setMpvOption(m_mpv, "ao", "null");
 
-    if (!checked(mpv_initialize(m_mpv), "to start", "")) {
-        mpv_terminate_destroy(m_mpv);
+    if (!checked(Mpv::api().mpv_initialize(m_mpv), "to start", "")) {
+        Mpv::api().mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
         return;
     }
-    m_observing = checked(mpv_observe_property(m_mpv, timeObserverId, "time-pos", MPV_FORMAT_DOUBLE),
+    m_observing = checked(Mpv::api().mpv_observe_property(m_mpv, timeObserverId, "time-pos", MPV_FORMAT_DOUBLE),
                           "to observe", "time-pos");
-    checked(mpv_observe_property(m_mpv, pauseObserverId, "pause", MPV_FORMAT_FLAG), "to observe", "pause");
-    mpv_set_wakeup_callback(
+    checked(Mpv::api().mpv_observe_property(m_mpv, pauseObserverId, "pause", MPV_FORMAT_FLAG), "to observe", "pause");
+    Mpv::api().mpv_set_wakeup_callback(
         m_mpv,
         [](void *context) {
             auto *self = static_cast<VideoPlayerController *>(context);
@@ -165,7 +168,9 @@ void VideoPlayerController::loadFile()
     const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
     if (!sendRequest(Request::Kind::load, frame, command)) {
         setSeeking(false);
-        failOpen(QString::fromUtf8(mpv_error_string(MPV_ERROR_COMMAND)));
+        // Without libmpv there is no player to describe the failure.
+        failOpen(Mpv::load() ? QString::fromUtf8(Mpv::api().mpv_error_string(MPV_ERROR_COMMAND))
+                             : QStringLiteral("libmpv cannot be loaded"));
         return;
     }
     setSeeking(sought.has_value());
@@ -189,8 +194,8 @@ VideoPlayerController::~VideoPlayerController()
     invalidate();
     if (m_mpv) {
         emit aboutToClose();
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
+        Mpv::api().mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+        Mpv::api().mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
     }
 }
@@ -235,7 +240,7 @@ bool VideoPlayerController::sendRequest(Request::Kind kind, qint64 frame, const 
     if (!m_mpv)
         return false;
     const quint64 id = m_nextRequestId++;
-    if (!checked(mpv_command_async(m_mpv, id, command), "the command", command[0]))
+    if (!checked(Mpv::api().mpv_command_async(m_mpv, id, command), "the command", command[0]))
         return false;
     m_request = Request{kind, id, frame};
     // Until playback starts, the picture on screen is the one of the frame asked for.
@@ -312,7 +317,7 @@ void VideoPlayerController::settleAt(qint64 frame)
 bool VideoPlayerController::showsLaterPicture(qint64 frame) const
 {
     double shown = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &shown) < 0)
+    if (!m_mpv || Mpv::api().mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &shown) < 0)
         return false;
     const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
     const auto latest = time ? Media::latestPictureStart(*time, m_frameRate.framesPerSecond()) : std::nullopt;
@@ -447,7 +452,7 @@ void VideoPlayerController::invalidate()
         return;
     m_isInvalidated = true;
     if (m_observing && m_mpv) {
-        checked(mpv_unobserve_property(m_mpv, timeObserverId), "to stop observing", "time-pos");
+        checked(Mpv::api().mpv_unobserve_property(m_mpv, timeObserverId), "to stop observing", "time-pos");
         m_observing = false;
     }
     m_observerTick.stop();
@@ -474,7 +479,7 @@ void VideoPlayerController::applyTime(double seconds)
 void VideoPlayerController::drainEvents()
 {
     while (m_mpv) {
-        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        const mpv_event *event = Mpv::api().mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*event);
@@ -490,7 +495,7 @@ void VideoPlayerController::handleReply(const mpv_event &event)
         const bool load = m_request->kind == Request::Kind::load;
         failRequest();
         if (load)
-            failOpen(QString::fromUtf8(mpv_error_string(event.error)));
+            failOpen(QString::fromUtf8(Mpv::api().mpv_error_string(event.error)));
         return;
     }
     m_request->replied = true;
@@ -520,7 +525,7 @@ void VideoPlayerController::handleEndFile(const mpv_event &event)
         setSeeking(false);
     }
     if (end->reason == MPV_END_FILE_REASON_ERROR)
-        failOpen(QString::fromUtf8(mpv_error_string(end->error)));
+        failOpen(QString::fromUtf8(Mpv::api().mpv_error_string(end->error)));
 }
 
 void VideoPlayerController::handleEvent(const mpv_event &event)

@@ -60,31 +60,39 @@ QString trimmedOfWhiteSpace(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
+CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query)
+    : m_rate(rate)
+    , m_round(round)
+    // Case folding alone leaves "e" and "é" apart; composing both sides makes a decomposed
+    // "é" one letter too, so it neither matches "e" nor misses a precomposed "é".
+    , m_needle(trimmedOfWhiteSpace(query).normalized(QString::NormalizationForm_C))
+{
+}
+
+bool CommentFilter::passes(const ReviewComment &comment) const
+{
+    if (m_round && comment.reviewRound != m_round)
+        return false;
+    if (m_needle.isEmpty())
+        return true;
+    const auto contains = [this](const QString &haystack) {
+        return haystack.normalized(QString::NormalizationForm_C).contains(m_needle, Qt::CaseInsensitive);
+    };
+    return contains(comment.text) || contains(comment.commenter)
+        || timecodeString(comment.frame, m_rate).contains(m_needle, Qt::CaseInsensitive);
+}
+
 QList<ReviewComment> filteredComments(const QList<ReviewComment> &comments, const FrameRate &rate,
                                       std::optional<qint64> round, QStringView query)
 {
+    const CommentFilter filter(rate, round, query);
+    if (filter.passesAll())
+        return comments;
     QList<ReviewComment> shown;
-    if (round) {
-        for (const ReviewComment &comment : comments) {
-            if (comment.reviewRound == round)
-                shown.append(comment);
-        }
-    } else {
-        shown = comments;
+    for (const ReviewComment &comment : comments) {
+        if (filter.passes(comment))
+            shown.append(comment);
     }
-    const QString trimmed = trimmedOfWhiteSpace(query);
-    if (trimmed.isEmpty())
-        return shown;
-    // Case folding alone leaves "e" and "é" apart; composing both sides makes a decomposed
-    // "é" one letter too, so it neither matches "e" nor misses a precomposed "é".
-    const QString needle = trimmed.normalized(QString::NormalizationForm_C);
-    const auto contains = [&needle](const QString &haystack) {
-        return haystack.normalized(QString::NormalizationForm_C).contains(needle, Qt::CaseInsensitive);
-    };
-    shown.removeIf([&](const ReviewComment &comment) {
-        return !contains(comment.text) && !contains(comment.commenter)
-            && !timecodeString(comment.frame, rate).contains(needle, Qt::CaseInsensitive);
-    });
     return shown;
 }
 

@@ -53,10 +53,26 @@ struct CommentLayers {
 /// The text without leading and trailing white space of that set; line breaks stay.
 [[nodiscard]] QString trimmedOfWhiteSpace(QStringView text);
 
-/// The comments of the round (when one is given; comments without a round drop out), then
-/// those whose text, commenter or timecode at `rate` contains the query trimmed of white space
-/// (no query when nothing is left). Letter case is ignored, diacritics count, and canonically
-/// equal spellings match. The order is kept.
+/// The test the shown list applies to each comment: the comment carries the round (when one is
+/// given; comments without a round drop out), and its text, commenter or timecode at `rate`
+/// contains the query trimmed of white space (no query when nothing is left). Letter case is
+/// ignored, diacritics count, and canonically equal spellings match.
+class CommentFilter
+{
+public:
+    CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query);
+
+    /// Nothing is filtered: every comment passes.
+    [[nodiscard]] bool passesAll() const { return !m_round && m_needle.isEmpty(); }
+    [[nodiscard]] bool passes(const ReviewComment &comment) const;
+
+private:
+    FrameRate m_rate;
+    std::optional<qint64> m_round;
+    QString m_needle;
+};
+
+/// The comments that pass the filter, in their order.
 [[nodiscard]] QList<ReviewComment> filteredComments(const QList<ReviewComment> &comments, const FrameRate &rate,
                                                     std::optional<qint64> round, QStringView query);
 

@@ -55,6 +55,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
 {
     rebuildRowIndex();
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
+    connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
     connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] { changeAll({Qt::DisplayRole}); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { changeAll({timecodeRole, roundTitleRole}); });
@@ -146,9 +147,23 @@ void CommentListModel::rebuildRowIndex()
         m_rowOf.insert(m_rows[row].id, int(row));
 }
 
+void CommentListModel::replaceRow(qsizetype row)
+{
+    // The rows are the shown list as it was before this one comment changed: take the new list
+    // over (shared, not copied) and repaint the row. Anything else is left to the comparison.
+    const QList<ReviewComment> &next = m_model.visibleComments();
+    if (row < 0 || row >= m_rows.size() || next.size() != m_rows.size() || next[row].id != m_rows[row].id)
+        return;
+    m_rows = next;
+    emit dataChanged(index(int(row)), index(int(row)));
+}
+
 void CommentListModel::followShownComments()
 {
     const QList<ReviewComment> &next = m_model.visibleComments();
+    // One list shared by both holds the same rows: nothing came, went or changed.
+    if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
+        return;
     QSet<QUuid> nextIds;
     nextIds.reserve(next.size());
     for (const ReviewComment &comment : next)

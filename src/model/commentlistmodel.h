@@ -50,6 +50,7 @@ public:
 
 private:
     void followShownComments();
+    void replaceRow(qsizetype row);
     void rebuildRowIndex();
     void changeAll(const QList<int> &roles);
     void changeRowsOnFrame(qint64 frame);

@@ -723,6 +723,9 @@ signals:
     void searchChanged();
     void selectedReviewRoundChanged();
     void visibleCommentsChanged();
+    /// An edit replaced the shown comment at this row in place; `visibleCommentsChanged`
+    /// follows. A list can repaint the one row instead of comparing the whole list.
+    void shownCommentReplaced(qsizetype row);
     void selectedCommentIDChanged();
     void hoveredCommentIDChanged();
     void hoveredStillChanged();
@@ -899,8 +902,17 @@ private:
 
     enum class ContentChange { changes, keeps };
     /// Registers the undo step of an edit made since `before` was taken; an edit that changes
-    /// comments takes a new content version, is marked and rebuilds the set.
-    void finishEdit(const Model::CommentLayers &before, const QString &actionName, ContentChange change);
+    /// comments takes a new content version, is marked and rebuilds the set, or replaces the
+    /// one `replaced` comment in place when that gives the same set.
+    void finishEdit(const Model::CommentLayers &before, const QString &actionName, ContentChange change,
+                    const ReviewComment *replaced = nullptr);
+    /// Stores `source` and runs its handler (the shown list, the report).
+    void storeSource(const std::optional<CommentSource> &value);
+    /// Puts the new version of a comment of the set at its row, when the set is the rebuild of
+    /// the layers as they stand and the comment keeps its frame and rounds (so its place and
+    /// the rounds of the set stay), and updates the shown list to match. False when a rebuild
+    /// is needed instead.
+    bool replaceInSource(const ReviewComment &comment);
     void setContentVersion(qint64 version);
     void updateUnsavedChanges(bool before);
     /// The comment of the set carrying this one's id, as it stands now: commands given a row
@@ -932,6 +944,9 @@ private:
     QUndoStack m_undoStack;
     /// The last content version handed out; versions are never used twice.
     qint64 m_lastContentVersion = 0;
+    /// `source` is the rebuild of the base set and the layers as they stand; any other write
+    /// of either clears it.
+    bool m_sourceFollowsLayers = false;
     Model::Jobs m_jobs;
 
     // Report job and share.

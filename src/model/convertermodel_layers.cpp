@@ -37,6 +37,7 @@ private:
 void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 {
     const std::optional<CommentSource> old = m_state.baseSource;
+    m_sourceFollowsLayers = false;
     assign(m_state.baseSource, value, &ConverterModel::baseSourceChanged);
     // Stills of the old set's frames would show the wrong picture for the new one.
     m_jobs.cancel(JobKind::hoverStill);
@@ -51,6 +52,12 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 }
 
 void ConverterModel::setSource(const std::optional<CommentSource> &value)
+{
+    m_sourceFollowsLayers = false;
+    storeSource(value);
+}
+
+void ConverterModel::storeSource(const std::optional<CommentSource> &value)
 {
     const bool changed = assign(m_state.source, value, &ConverterModel::sourceChanged);
     if (changed) {
@@ -67,16 +74,19 @@ void ConverterModel::setSource(const std::optional<CommentSource> &value)
 
 void ConverterModel::setAuthoredComments(const QList<ReviewComment> &value)
 {
+    m_sourceFollowsLayers = false;
     assign(m_state.authoredComments, value, &ConverterModel::authoredCommentsChanged);
 }
 
 void ConverterModel::setEditedComments(const Model::EditedComments &value)
 {
+    m_sourceFollowsLayers = false;
     assign(m_state.editedComments, value, &ConverterModel::editedCommentsChanged);
 }
 
 void ConverterModel::setDeletedComments(const Model::CommentIndexes &value)
 {
+    m_sourceFollowsLayers = false;
     assign(m_state.deletedComments, value, &ConverterModel::deletedCommentsChanged);
 }
 
@@ -147,7 +157,9 @@ void ConverterModel::rebuildSource()
     CommentSource rebuilt = *m_state.baseSource;
     rebuilt.comments = layeredComments(m_state.baseSource->comments, m_state.editedComments,
                                        m_state.deletedComments, m_state.authoredComments);
-    setSource(rebuilt);
+    // Set before the store: a receiver of its signals that changes the layers clears it.
+    m_sourceFollowsLayers = true;
+    storeSource(rebuilt);
     if (m_state.selectedReviewRound && !availableReviewRounds().contains(*m_state.selectedReviewRound))
         setSelectedReviewRound(std::nullopt);
 }
@@ -184,11 +196,13 @@ void ConverterModel::restoreCommentLayers(const CommentLayers &layers)
         setSelectedCommentID(std::nullopt);
 }
 
-void ConverterModel::finishEdit(const CommentLayers &before, const QString &actionName, ContentChange change)
+void ConverterModel::finishEdit(const CommentLayers &before, const QString &actionName, ContentChange change,
+                                const ReviewComment *replaced)
 {
     if (change == ContentChange::changes) {
         setContentVersion(++m_lastContentVersion);
-        rebuildSource();
+        if (!replaced || !replaceInSource(*replaced))
+            rebuildSource();
     }
     m_undoStack.push(new LayerStep(*this, before, commentLayers(), actionName));
 }
@@ -210,11 +224,81 @@ void ConverterModel::replaceComment(const ReviewComment &comment, const QString 
             emit editedCommentsChanged();
         }
     }
-    finishEdit(before, actionName, ContentChange::changes);
+    finishEdit(before, actionName, ContentChange::changes, &comment);
+}
+
+bool ConverterModel::replaceInSource(const ReviewComment &comment)
+{
+    if (!m_sourceFollowsLayers || !m_state.source)
+        return false;
+    QList<ReviewComment> &comments = m_state.source->comments;
+    const auto at = std::find_if(comments.cbegin(), comments.cend(),
+                                 [&comment](const ReviewComment &c) { return c.index == comment.index; });
+    // A new frame may move the comment, and new rounds change the set's rounds: rebuild.
+    if (at == comments.cend() || at->frame != comment.frame || at->reviewRound != comment.reviewRound)
+        return false;
+    if (*at == comment) {
+        // The rebuild would store an equal set: no signal, but the handler still runs.
+        invalidateReport();
+        return true;
+    }
+    const qsizetype row = at - comments.cbegin();
+    const QUuid oldID = at->id;
+    const CommentFilter filter(m_state.source->frameRate, m_state.selectedReviewRound, m_state.search);
+
+    // The shown list is sorted as the set is; while it is the set itself, let go of it first so
+    // the one write below does not copy every comment.
+    QList<ReviewComment> shown = std::exchange(m_state.visibleComments, {});
+    const bool showsAll = shown.isSharedWith(comments) && shown.size() == comments.size();
+    if (showsAll)
+        shown = {};
+    comments[row] = comment;
+
+    const bool passes = filter.passes(comment);
+    qsizetype shownRow = row;
+    bool wasShown = true;
+    if (showsAll) {
+        shown = comments;
+        if (!passes)
+            shown.removeAt(row);
+    } else {
+        const auto place = std::lower_bound(shown.cbegin(), shown.cend(), comment,
+                                            [](const ReviewComment &a, const ReviewComment &b) {
+                                                return a.frame != b.frame ? a.frame < b.frame : a.index < b.index;
+                                            });
+        shownRow = place - shown.cbegin();
+        wasShown = place != shown.cend() && place->index == comment.index;
+        if (wasShown && passes)
+            shown[shownRow] = comment;
+        else if (wasShown)
+            shown.removeAt(shownRow);
+        else if (passes)
+            shown.insert(shownRow, comment);
+    }
+    m_state.visibleComments = std::move(shown);
+
+    // What a rebuild to this set notifies; the counts, frames, rounds, warnings and the draft's
+    // values it also announces cannot differ when one comment changes in place.
+    emit sourceChanged();
+    if (m_state.selectedCommentID == oldID || m_state.selectedCommentID == comment.id)
+        emit selectedCommentChanged();
+    if (wasShown || passes) {
+        if (wasShown && passes)
+            emit shownCommentReplaced(shownRow);
+        emit visibleCommentsChanged();
+        if (wasShown != passes) {
+            emit anyVisibleExcludedChanged();
+            emit anyVisibleIncludedChanged();
+        }
+    }
+    invalidateReport();
+    return true;
 }
 
 void ConverterModel::removeComment(const ReviewComment &comment)
 {
+    // The caller rebuilds once, after all its removals.
+    m_sourceFollowsLayers = false;
     const std::optional<CommentDraft> &draft = m_state.commentDraft;
     if (draft && draft->editing && draft->editing->index == comment.index)
         setCommentDraft(std::nullopt);

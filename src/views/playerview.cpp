@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <mpv/client.h>
-#include <mpv/render_gl.h>
+#include "media/mpvlibrary.h"
 
 namespace {
 
@@ -38,6 +37,16 @@ PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QW
     m_pointerRest.setInterval(controlsRestMs);
     connect(&m_pointerRest, &QTimer::timeout, this, &PlayerView::updateControlsVisibility);
     followController();
+}
+
+bool PlayerView::canShow(const VideoPlayerController &controller)
+{
+    if (!controller.handle())
+        return false;
+    char *output = mpv_get_property_string(controller.handle(), "options/vo");
+    const bool drawn = output && qstrcmp(output, "libmpv") == 0;
+    mpv_free(output);
+    return drawn;
 }
 
 PlayerView::~PlayerView()
@@ -162,12 +171,12 @@ void PlayerView::createRenderContext()
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&m_render, m_controller->handle(), params) < 0) {
+    if (Mpv::api().mpv_render_context_create(&m_render, m_controller->handle(), params) < 0) {
         m_render = nullptr;
         return;
     }
     m_controller->attachRenderer();
-    mpv_render_context_set_update_callback(
+    Mpv::api().mpv_render_context_set_update_callback(
         m_render,
         [](void *self) {
             // Called on mpv's render thread: only ask the GUI thread to repaint.
@@ -186,8 +195,8 @@ void PlayerView::freeRenderContext()
         return;
     if (m_controller)
         m_controller->detachRenderer();
-    mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
-    mpv_render_context_free(m_render);
+    Mpv::api().mpv_render_context_set_update_callback(m_render, nullptr, nullptr);
+    Mpv::api().mpv_render_context_free(m_render);
     m_render = nullptr;
 }
 
@@ -204,7 +213,7 @@ void PlayerView::paintGL()
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(m_render, params);
+        Mpv::api().mpv_render_context_render(m_render, params);
         ++m_framesDrawn;
     } else {
         QPainter(this).fillRect(rect(), Qt::black);

@@ -22,6 +22,10 @@ public:
                         QWidget *parent = nullptr);
     ~PlayerView() override;
 
+    /// The player draws its pictures for a view; one that decodes without drawing (tests,
+    /// previews) has nothing a view could show.
+    [[nodiscard]] static bool canShow(const VideoPlayerController &controller);
+
     [[nodiscard]] VideoPlayerController *controller() const { return m_controller; }
     /// Switches to another controller's player; the same one again changes nothing.
     void setController(VideoPlayerController *controller);

@@ -18,6 +18,8 @@ using Drawing = std::function<void(QPainter &, const QRectF &, const QColor &)>;
 
 /// Every drawn symbol by name.
 [[nodiscard]] const std::map<QString, Drawing> &table();
+/// Adds the symbols of the option panes, the popovers, the video area and the help.
+void addControlDrawings(std::map<QString, Drawing> &drawings);
 /// What an unknown name gets: a plain dot.
 void placeholder(QPainter &painter, const QRectF &square, const QColor &color);
 

@@ -293,8 +293,13 @@ QWidget *VideoArea::makePlaceholder()
 void VideoArea::syncPlayer()
 {
     VideoPlayerController *controller = m_model.playerController();
-    // A view exists only while a player does: no GL context outlives the video.
-    if (!controller) {
+    // A view exists only while a player does: no GL context outlives the video. A player that
+    // decodes without drawing (tests, previews) gets none: there is nothing to show.
+    if (controller && !PlayerView::canShow(*controller)) {
+        delete m_player;
+        m_player = nullptr;
+        m_block->setContent(nullptr);
+    } else if (!controller) {
         delete m_player;
         m_player = nullptr;
         m_block->setContent(m_placeholder);

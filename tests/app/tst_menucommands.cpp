@@ -212,7 +212,6 @@ void MenuCommandsTest::enablementFollowsTheModel()
     QCOMPARE(menu.chooseColumns->isEnabled(), columns);
     QCOMPARE(menu.openVideo->text(), opens ? u"Locate Video…"_qs : u"Open Video…"_qs);
     // The key acts on the state the item shows: a disabled item's key does nothing.
-    QSignalSpy helps(&model, &ConverterModel::isShowingHelpChanged);
     QWidget *front = opens ? static_cast<QWidget *>(m_app->windows().documentWindow()) : m_app->windows().welcomeWindow();
     QTRY_COMPARE(QApplication::activeWindow(), front);
     QTest::keyClick(front, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <mpv/client.h>
+#include "media/mpvlibrary.h"
 
 #include <cmath>
 
@@ -47,7 +47,7 @@ std::optional<int> decodedNumber(const VideoPlayerController &controller)
 {
     mpv_node result;
     const char *command[] = {"screenshot-raw", "video", nullptr};
-    if (mpv_command_ret(controller.handle(), command, &result) < 0)
+    if (Mpv::api().mpv_command_ret(controller.handle(), command, &result) < 0)
         return std::nullopt;
     std::optional<int> number;
     if (result.format == MPV_FORMAT_NODE_MAP) {
@@ -76,15 +76,15 @@ std::optional<int> decodedNumber(const VideoPlayerController &controller)
             number = TestVideo::frameNumber(image);
         }
     }
-    mpv_free_node_contents(&result);
+    Mpv::api().mpv_free_node_contents(&result);
     return number;
 }
 
 QString mpvProperty(const VideoPlayerController &controller, const char *name)
 {
-    char *value = mpv_get_property_string(controller.handle(), name);
+    char *value = Mpv::api().mpv_get_property_string(controller.handle(), name);
     const QString text = QString::fromUtf8(value);
-    mpv_free(value);
+    Mpv::api().mpv_free(value);
     return text;
 }
 

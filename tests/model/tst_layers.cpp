@@ -1,5 +1,8 @@
 #include "layertesting.h"
+#include "model/commentlistmodel.h"
 #include "modelfixture.h"
+
+#include <QAbstractItemModelTester>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -292,6 +295,25 @@ VellumarDocument randomReply(QRandomGenerator &random)
     return reply;
 }
 
+/// The set, the shown list and the list rows are what a rebuild and a refilter of the layers as
+/// they stand give, however the last edit reached them.
+void verifyDerivedLists(const ConverterModel &model, const CommentListModel &rows, const QString &where)
+{
+    const std::optional<CommentSource> &base = model.baseSource();
+    QVERIFY2(base && model.source(), qPrintable(where));
+    const QList<ReviewComment> rebuilt = Model::layeredComments(base->comments, model.editedComments(),
+                                                                model.deletedComments(), model.authoredComments());
+    QVERIFY2(model.source()->comments == rebuilt, qPrintable(where));
+    const QList<ReviewComment> filtered = Model::filteredComments(rebuilt, model.source()->frameRate,
+                                                                  model.selectedReviewRound(), model.search());
+    QVERIFY2(model.visibleComments() == filtered, qPrintable(where));
+    QVERIFY2(rows.rowCount() == filtered.size(), qPrintable(where));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QVERIFY2(rows.commentAt(row) == filtered[row], qPrintable(where));
+        QVERIFY2(rows.rowOf(filtered[row].id) == row, qPrintable(where));
+    }
+}
+
 /// What a saved document would hold: the comments as shown, without the exclusions.
 QList<ReviewComment> savedComments(const ConverterModel &model)
 {
@@ -312,6 +334,8 @@ void LayersTest::randomEditSequences()
     };
     const QStringList searches{QString(), u"ben"_qs, u"a"_qs, u"00:00:0"_qs, u"new"_qs};
     const QString documentPath = m_fixture->path(u"Random.vellumar"_qs);
+    CommentListModel rows(*m_model);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     for (int run = 0; run < 20; ++run) {
         importReview(*m_model);
@@ -335,9 +359,13 @@ void LayersTest::randomEditSequences()
             if (kind == 0) {
                 addComment(*m_model, random.bounded(200), u"new %1"_qs.arg(step));
             } else if (kind == 1 && !shown.isEmpty()) {
-                m_model->editComment(pick(shown));
-                m_model->setDraftText(u"edited %1"_qs.arg(step));
-                m_model->setDraftTimecode(timecodeString(random.bounded(200), rate(24)));
+                // A selected comment can be edited while the search hides it.
+                const ReviewComment edited = pick(random.bounded(3) ? shown : m_model->source()->comments);
+                m_model->editComment(edited);
+                // Texts that come into and drop out of the searches; half the edits keep the frame.
+                m_model->setDraftText(random.bounded(2) ? u"edited %1"_qs.arg(step) : u"new ben %1"_qs.arg(step));
+                if (random.bounded(2))
+                    m_model->setDraftTimecode(timecodeString(random.bounded(200), rate(24)));
                 m_model->commitCommentDraft();
             } else if (kind == 2 && !shown.isEmpty()) {
                 m_model->toggleCompleted(pick(shown));
@@ -345,6 +373,10 @@ void LayersTest::randomEditSequences()
                 m_model->deleteComment(pick(shown));
             } else if (kind == 4) {
                 m_model->setSearch(searches[random.bounded(int(searches.size()))]);
+                const QList<qint64> rounds = m_model->availableReviewRounds();
+                m_model->setSelectedReviewRound(rounds.isEmpty() || random.bounded(2)
+                                                    ? std::nullopt
+                                                    : std::optional<qint64>(rounds[random.bounded(int(rounds.size()))]));
                 if (random.bounded(3) == 0) {
                     m_model->requestDeleteShownComments();
                     m_model->deleteShownComments();
@@ -387,6 +419,9 @@ void LayersTest::randomEditSequences()
                 QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(where));
             for (const qint64 index : m_model->excluded())
                 QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(where));
+            verifyDerivedLists(*m_model, rows, where);
+            if (QTest::currentTestFailed())
+                return;
         }
 
         const Model::CommentLayers end = m_model->commentLayers();

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <mpv/client.h>
+#include "media/mpvlibrary.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ std::optional<int> shownFrame(PlayerView &view)
 
 QString mpvProperty(const VideoPlayerController &controller, const char *name)
 {
-    char *value = mpv_get_property_string(controller.handle(), name);
+    char *value = Mpv::api().mpv_get_property_string(controller.handle(), name);
     const QString text = QString::fromUtf8(value);
-    mpv_free(value);
+    Mpv::api().mpv_free(value);
     return text;
 }
 

@@ -58,6 +58,12 @@ const QList<std::pair<const char *, QStringList>> &symbolsByPlace()
         {"messages", {u"exclamationmark.triangle.fill"_qs, u"checkmark.circle.fill"_qs, u"info.circle"_qs}},
         {"web review pane",
          {u"internaldrive"_qs, u"chevron.up.chevron.down"_qs, u"arrow.down.circle"_qs, u"plus.circle"_qs}},
+        {"rounds popover",
+         {u"checkmark"_qs, u"clock.arrow.circlepath"_qs, u"line.3.horizontal.decrease.circle"_qs,
+          u"square.and.arrow.down"_qs}},
+        {"option panes", {u"square.grid.2x2"_qs, u"star"_qs, u"xmark.circle"_qs, u"eye"_qs}},
+        {"video area", {u"eye.slash"_qs, u"questionmark.video"_qs}},
+        {"help", {u"bolt.fill"_qs, u"film.stack.fill"_qs, u"tablecells"_qs, u"command"_qs}},
     };
     return places;
 }
