@@ -1,0 +1,69 @@
+#include "endtoend.h"
+#include "windowtesting.h"
+#include "platform/singleinstance.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace EndToEnd;
+
+// A later launch from the desktop, with a comment export as its argument, while the
+// application already runs: the file goes to the running instance and the launch ends.
+class SecondLaunchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void secondLaunchHandsItsExportToTheRunningInstance();
+
+private:
+    QTemporaryDir m_runtime;
+};
+
+void SecondLaunchTest::initTestCase()
+{
+    QVERIFY(m_runtime.isValid());
+    // The instance socket lives in the user's runtime folder: a private one for the test.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+}
+
+void SecondLaunchTest::secondLaunchHandsItsExportToTheRunningInstance()
+{
+    // The first launch, made as main makes it.
+    Application running;
+    Platform::SingleInstance instance;
+    QVERIFY(instance.listen());
+    connect(&instance, &Platform::SingleInstance::filesReceived, &running.app(), &VellumarApp::openFiles);
+    connect(&instance, &Platform::SingleInstance::reopenRequested, &running.app(), &VellumarApp::reopen);
+    QVERIFY(running.start());
+    grabWindows(u"1-launched"_qs);
+
+    // The second launch is the real executable on the same display, as the desktop starts it.
+    QProcess launch;
+    launch.setProgram(QStringLiteral(VELLUMAR_EXECUTABLE));
+    launch.setArguments({WindowTesting::csvFixture()});
+    launch.setProcessChannelMode(QProcess::ForwardedChannels);
+    QSignalSpy finished(&launch, &QProcess::finished);
+    launch.start();
+    // The running instance answers from this event loop, so the wait keeps it turning.
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launch.exitCode(), 0);
+
+    // The running instance opened it: the Document window took over, with the export's comments.
+    QVERIFY(running.waitForDocument());
+    QStringList texts;
+    for (const ReviewComment &comment : running.model().visibleComments())
+        texts.append(comment.text);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{u"Logo flash"_qs, u"Music too loud"_qs, u"Soft focus"_qs, u"Trim, the head"_qs,
+                                 u"Warm colour"_qs}));
+    grabWindows(u"2-handed-over"_qs);
+    QCOMPARE(running.quits(), 0);
+}
+
+VELLUMAR_WINDOW_TEST_MAIN(SecondLaunchTest)
+
+#include "tst_gl_secondlaunch.moc"
