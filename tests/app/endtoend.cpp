@@ -204,6 +204,15 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
         QTest::qFail("No window takes keys.", __FILE__, __LINE__);
 }
 
+void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *window = activeWindow();
+    if (window && window->windowHandle())
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    else
+        QTest::qFail("No window takes keys.", __FILE__, __LINE__);
+}
+
 void type(const QString &text)
 {
     if (QWidget *target = keyTarget())

@@ -90,6 +90,9 @@ private:
 
 /// Presses a key as the keyboard does: on the focused control of the active window.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Presses a key on the active window itself, as the window system delivers it: the
+/// application's own key filters (the player keys) see it before the focused control.
+void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Types text into the focused control of the active window.
 void type(const QString &text);
 
