@@ -113,7 +113,9 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     row->addWidget(m_timelineStart);
     row->addStretch(1);
 
-    connect(&m_model, &ConverterModel::frameRateChanged, this, [this] { syncRate(); });
+    for (auto signal : {&ConverterModel::frameRateChanged, &ConverterModel::sourceChanged,
+                        &ConverterModel::mediaChanged})
+        connect(&m_model, signal, this, [this] { syncRate(); });
     // Whether the import settings are needed follows the video and the open file's name.
     for (auto signal : {&ConverterModel::mediaChanged, &ConverterModel::fileNameChanged})
         connect(&m_model, signal, this, [this] { syncImportSettings(); });
@@ -131,8 +133,13 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
 void SourceBar::syncRate()
 {
     const QList<FrameRate> &rates = FrameRate::all();
-    // A rate that is not one of the eight shows no choice at all.
-    const int index = static_cast<int>(rates.indexOf(m_model.frameRate()));
+    // While the video or the export gives the rate, the menu shows the rate the comments are read
+    // at, not the import setting it would otherwise write. A rate that is not one of the eight
+    // shows no choice at all.
+    const std::optional<CommentSource> &source = m_model.source();
+    const FrameRate &shown =
+        m_model.needsImportSettings() || !source ? m_model.frameRate() : source->frameRate;
+    const int index = static_cast<int>(rates.indexOf(shown));
     Views::writeIfDifferent(m_rates, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
 }
 

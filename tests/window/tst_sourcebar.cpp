@@ -132,6 +132,12 @@ void SourceBarTest::loadingTheVideoShowsThePlayhead()
     QVERIFY(!bar.durationGroup()->isVisible());
     QVERIFY(!bar.rateMenu()->isEnabled());
     QCOMPARE(bar.rateMenu()->toolTip(), videoTooltip);
+    // The disabled menu shows the video's rate, and the import setting is left as it was.
+    const FrameRate setting = model.frameRate();
+    QTRY_COMPARE_WITH_TIMEOUT(model.source()->frameRate, FrameRate::all()[2], waitMs);
+    QVERIFY(!(setting == FrameRate::all()[2]));
+    QCOMPARE(bar.rateMenu()->currentText(), u"25 fps"_qs);
+    QCOMPARE(model.frameRate(), setting);
     WindowTest::grabForReview(bar, u"sourcebar-with-video"_qs);
 }
 
