@@ -40,6 +40,8 @@ void CommentPlayerTest::initTestCase()
 
 void CommentPlayerTest::init()
 {
+    // The old model's jobs pass its fixture's gates: the model goes first.
+    m_model.reset();
     m_fixture = std::make_unique<ModelFixture>();
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();

@@ -69,6 +69,8 @@ void HoverStillsTest::initTestCase()
 
 void HoverStillsTest::init()
 {
+    // The old model's jobs pass its fixture's gates: the model goes first.
+    m_model.reset();
     m_fixture = std::make_unique<ModelFixture>();
     QVERIFY(m_fixture->isValid());
 }

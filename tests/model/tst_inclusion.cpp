@@ -31,6 +31,8 @@ private:
 
 void InclusionTest::init()
 {
+    // The old model's jobs pass its fixture's gates: the model goes first.
+    m_model.reset();
     m_fixture = std::make_unique<ModelFixture>();
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
