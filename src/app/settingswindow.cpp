@@ -7,6 +7,7 @@
 #include "views/symbols.h"
 #include "views/textfields.h"
 #include "views/viewstyle.h"
+#include "window/optionpane.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -22,17 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setWordWrap(true);
-    Views::applyTextStyle(label, Views::TextStyle::caption);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Views::shadeColor(palette, Views::Shade::secondary));
-    label->setPalette(palette);
-    return label;
-}
 
 QVBoxLayout *paneLayout(QWidget *pane)
 {
@@ -107,7 +97,7 @@ QWidget *SettingsWindow::generalPane()
         m_tabLabels->addButton(radio, static_cast<int>(choices.at(index)));
         labels->addWidget(radio);
     }
-    labels->addWidget(caption(tr("How the export tabs (Final Cut, Resolve, Premiere, …) show each one's name.")));
+    labels->addWidget(Window::OptionPane::caption(tr("How the export tabs (Final Cut, Resolve, Premiere, …) show each one's name.")));
     static_cast<QVBoxLayout *>(pane->layout())->addStretch(1);
     const auto show = [this] {
         if (QAbstractButton *button = m_tabLabels->button(static_cast<int>(m_model.tabLabelDisplay())))
@@ -143,7 +133,7 @@ QWidget *SettingsWindow::commentsPane()
     });
     connect(m_override, &QCheckBox::clicked, this, [this](bool on) { m_model.setOverrideImportedCommenter(on); });
     override->addWidget(m_override);
-    QLabel *text = caption(tr("The default commenter signs new comments, and fills in any imported comment with no "
+    QLabel *text = Window::OptionPane::caption(tr("The default commenter signs new comments, and fills in any imported comment with no "
                               "author. Override imported also replaces one an imported file already names."));
     text->setContentsMargins(20, 0, 0, 0);
     override->addWidget(text);
@@ -184,7 +174,7 @@ QWidget *SettingsWindow::referenceFoldersPane()
     bar->addStretch(1);
     boxLayout->addLayout(bar);
     layout->addWidget(box);
-    layout->addWidget(caption(tr("Vellumar always looks in the Videos folder and mounted drives. Folders added here are "
+    layout->addWidget(Window::OptionPane::caption(tr("Vellumar always looks in the Videos folder and mounted drives. Folders added here are "
                                  "searched too, to discover Final Cut Pro libraries and to relink a reviewed video "
                                  "that isn't at the path an import names.")));
     layout->addStretch(1);

@@ -38,10 +38,7 @@ QFont captionFont()
 
 QFont timecodeFont()
 {
-    QFont font = captionFont();
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
+    return Views::monospacedFont(Views::TextStyle::caption);
 }
 
 QFont roundFont()
