@@ -6,6 +6,8 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(ParseError)
+
 namespace {
 
 ReviewComment commentAt(qint64 frame, const QString &text = {})
@@ -223,6 +225,5 @@ void CommentParserTest::valueEquality()
     QVERIFY(copy != draft);
 }
 
-Q_DECLARE_METATYPE(ParseError)
 QTEST_APPLESS_MAIN(CommentParserTest)
 #include "tst_commentparser.moc"

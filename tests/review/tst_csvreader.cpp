@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ParseError)
+
 using CommentParser::CSVColumnMapping;
 using OptionalMapping = std::optional<CSVColumnMapping>;
 using OptionalFrame = std::optional<qint64>;
@@ -534,6 +536,5 @@ void CSVReaderTest::reviewToolExport()
                                            CommentParser::Warnings::guessedDuration(1695)}));
 }
 
-Q_DECLARE_METATYPE(ParseError)
 QTEST_APPLESS_MAIN(CSVReaderTest)
 #include "tst_csvreader.moc"

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ParseError)
+
 using namespace ReaderTesting;
 
 namespace {
@@ -349,6 +351,5 @@ void FrameIOReaderTest::errors()
     QCOMPARE(thrownBy([&] { return CommentParser::parseFrameIO(json, u"f.json"_qs); }), error);
 }
 
-Q_DECLARE_METATYPE(ParseError)
 QTEST_APPLESS_MAIN(FrameIOReaderTest)
 #include "tst_frameioreader.moc"

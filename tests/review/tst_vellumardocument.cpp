@@ -11,6 +11,9 @@
 
 #include <limits>
 
+Q_DECLARE_METATYPE(DocumentError)
+Q_DECLARE_METATYPE(VellumarDocument)
+
 namespace {
 
 using StoredComment = VellumarDocument::StoredComment;
@@ -522,7 +525,5 @@ void VellumarDocumentTest::conversionComments()
     QVERIFY(!ids.contains(document.commentSource().comments[0].id));
 }
 
-Q_DECLARE_METATYPE(DocumentError)
-Q_DECLARE_METATYPE(VellumarDocument)
 QTEST_APPLESS_MAIN(VellumarDocumentTest)
 #include "tst_vellumardocument.moc"
