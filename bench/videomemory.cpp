@@ -7,6 +7,7 @@
 
 #include "model/convertermodel.h"
 #include "modelfixture.h"
+#include "platform/memory.h"
 #include "views/playerview.h"
 #include "window/documentwindow.h"
 #include "window/videoarea.h"
@@ -143,6 +144,8 @@ int cycles(const QString &video, const QString &comments)
 
 int main(int argc, char *argv[])
 {
+    // As the application does.
+    Platform::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 4) {

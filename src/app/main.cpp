@@ -1,5 +1,6 @@
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
+#include "platform/memory.h"
 #include "platform/singleinstance.h"
 #include "platform/standardlocations.h"
 #include "views/windowdialogs.h"
@@ -25,6 +26,7 @@ public:
 
 int main(int argc, char *argv[])
 {
+    Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();
     QApplication application(argc, argv);
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.

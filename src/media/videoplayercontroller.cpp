@@ -3,6 +3,7 @@
 #include "media/containerformats.h"
 #include "media/frametime.h"
 #include "media/mpvlibrary.h"
+#include "platform/memory.h"
 #include "review/checkedmath.h"
 
 #include <QDir>
@@ -197,6 +198,9 @@ VideoPlayerController::~VideoPlayerController()
         Mpv::api().mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
         Mpv::api().mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
+        // The player's threads have ended; the space their frames took stays in the C
+        // library's heaps until handed back.
+        Platform::returnFreedMemory();
     }
 }
 
