@@ -2,9 +2,11 @@
 
 #include "media/videoplayercontroller.h"
 #include "review/timecode.h"
+#include "views/markerstripaccessible.h"
 #include "views/markerstripgeometry.h"
 #include "views/viewstyle.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHelpEvent>
@@ -12,7 +14,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QSet>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -28,12 +32,30 @@ constexpr double largeDot = 10.0;
 constexpr double haloWidth = 3.0;
 constexpr double selectedHaloOpacity = 0.6;
 constexpr double hoveredHaloOpacity = 0.35;
-constexpr int stillFadeMs = 120;
+/// The still's fade and a dot's growth take as long.
+constexpr int hoverChangeMs = 120;
 constexpr double stillCornerRadius = 6.0;
 
 QRectF centredRect(QPointF centre, QSizeF size)
 {
     return {centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height()};
+}
+
+/// One dot with its halo, centred at `centre`.
+void paintDot(QPainter &painter, QPointF centre, double diameter, double haloOpacity, QColor accent)
+{
+    painter.setPen(Qt::NoPen);
+    if (haloOpacity > 0.0) {
+        QColor halo = accent;
+        halo.setAlphaF(static_cast<float>(haloOpacity));
+        QPainterPath ring;
+        ring.addEllipse(centre, MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
+        const double inner = MarkerStrip::height / 2.0 - haloWidth;
+        ring.addEllipse(centre, inner, inner);
+        painter.fillPath(ring, halo);
+    }
+    painter.setBrush(accent);
+    painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
 }
 
 } // namespace
@@ -46,6 +68,23 @@ CommentMarkerStrip::CommentMarkerStrip(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAccessibleName(tr("Comment markers"));
+    static const bool accessible = [] {
+        QAccessible::installFactory(MarkerStrip::accessibleInterface);
+        return true;
+    }();
+    Q_UNUSED(accessible)
+
+    m_growth = new QVariantAnimation(this);
+    m_growth->setStartValue(0.0);
+    m_growth->setEndValue(1.0);
+    m_growth->setDuration(hoverChangeMs);
+    m_growth->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_growth, &QVariantAnimation::valueChanged, this, [this] { updateChangingDots(); });
+    connect(m_growth, &QVariantAnimation::finished, this, [this] {
+        updateChangingDots();
+        m_changing.clear();
+        invalidateDots();
+    });
 }
 
 CommentMarkerStrip::~CommentMarkerStrip()
@@ -59,8 +98,22 @@ void CommentMarkerStrip::setComments(const QList<ReviewComment> &comments)
     if (comments == m_comments)
         return;
     m_comments = comments;
+    for (auto dot = m_changing.begin(); dot != m_changing.end();) {
+        const auto found = std::find_if(m_comments.cbegin(), m_comments.cend(),
+                                        [&](const ReviewComment &comment) { return comment.id == dot->id; });
+        if (found == m_comments.cend()) {
+            dot = m_changing.erase(dot);
+            continue;
+        }
+        dot->frame = found->frame;
+        ++dot;
+    }
     invalidateDots();
     syncStill();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
 }
 
 void CommentMarkerStrip::setTotalFrames(qint64 totalFrames)
@@ -79,19 +132,77 @@ void CommentMarkerStrip::setRate(const FrameRate &rate)
 
 void CommentMarkerStrip::setSelectedCommentID(const std::optional<QUuid> &id)
 {
-    if (id == m_selected)
-        return;
-    m_selected = id;
-    invalidateDots();
+    if (id != m_selected)
+        setActive(id, m_hovered);
 }
 
 void CommentMarkerStrip::setHoveredCommentID(const std::optional<QUuid> &id)
 {
     if (id == m_hovered)
         return;
-    m_hovered = id;
-    invalidateDots();
+    setActive(m_selected, id);
     syncStill();
+}
+
+void CommentMarkerStrip::setActive(const std::optional<QUuid> &selected, const std::optional<QUuid> &hovered)
+{
+    // Dots already changing go on from where they are now to their new look; a dot whose
+    // active flag changes starts from its old look.
+    QList<ChangingDot> changing;
+    const auto wasActive = [&](const QUuid &id) { return id == m_selected || id == m_hovered; };
+    const auto isActive = [&](const QUuid &id) { return id == selected || id == hovered; };
+    for (const ChangingDot &dot : std::as_const(m_changing))
+        changing.append({dot.id, dot.frame, shownLook(dot), {}});
+    for (const std::optional<QUuid> &id : {m_selected, m_hovered, selected, hovered}) {
+        if (!id || wasActive(*id) == isActive(*id))
+            continue;
+        const auto known = [&](const ChangingDot &dot) { return dot.id == *id; };
+        if (std::any_of(changing.cbegin(), changing.cend(), known))
+            continue;
+        const auto comment = std::find_if(m_comments.cbegin(), m_comments.cend(),
+                                          [&](const ReviewComment &each) { return each.id == *id; });
+        if (comment != m_comments.cend())
+            changing.append({*id, comment->frame, settledLook(*id), {}});
+    }
+    m_selected = selected;
+    m_hovered = hovered;
+    m_growth->stop();
+    m_changing.clear();
+    if (Views::animationsEnabled() && isVisible() && !changing.isEmpty()) {
+        for (ChangingDot &dot : changing)
+            dot.to = settledLook(dot.id);
+        m_changing = changing;
+        m_growth->start();
+    }
+    invalidateDots();
+}
+
+CommentMarkerStrip::DotLook CommentMarkerStrip::settledLook(const QUuid &id) const
+{
+    if (id == m_selected)
+        return {largeDot, selectedHaloOpacity};
+    if (id == m_hovered)
+        return {largeDot, hoveredHaloOpacity};
+    return {smallDot, 0.0};
+}
+
+CommentMarkerStrip::DotLook CommentMarkerStrip::shownLook(const ChangingDot &dot) const
+{
+    const double t = m_growth->currentValue().toDouble();
+    return {dot.from.diameter + (dot.to.diameter - dot.from.diameter) * t,
+            dot.from.haloOpacity + (dot.to.haloOpacity - dot.from.haloOpacity) * t};
+}
+
+void CommentMarkerStrip::updateChangingDots()
+{
+    for (const ChangingDot &dot : std::as_const(m_changing))
+        update(centredRect(QPointF(xOf(dot.frame), height() / 2.0), QSizeF(MarkerStrip::height, MarkerStrip::height))
+                   .toAlignedRect());
+}
+
+bool CommentMarkerStrip::isAnimatingDots() const
+{
+    return !m_changing.isEmpty();
 }
 
 void CommentMarkerStrip::setController(VideoPlayerController *controller)
@@ -144,6 +255,19 @@ QRect CommentMarkerStrip::playheadRect() const
     return {left, 0, static_cast<int>(playheadWidth) + 3, height()};
 }
 
+QRect CommentMarkerStrip::dotRect(qsizetype index) const
+{
+    return centredRect(QPointF(xOf(m_comments[index].frame), height() / 2.0),
+                       QSizeF(MarkerStrip::height, MarkerStrip::height))
+        .toAlignedRect();
+}
+
+QString CommentMarkerStrip::dotHelp(qsizetype index) const
+{
+    const ReviewComment &comment = m_comments[index];
+    return tr("%1 — %2").arg(timecodeString(comment.frame, m_rate), comment.text);
+}
+
 QSize CommentMarkerStrip::sizeHint() const
 {
     return {200, MarkerStrip::height};
@@ -165,12 +289,7 @@ bool CommentMarkerStrip::event(QEvent *event)
             event->ignore();
             return true;
         }
-        const ReviewComment &comment = m_comments[*index];
-        const QRect dot = centredRect(QPointF(xOf(comment.frame), height() / 2.0),
-                                      QSizeF(MarkerStrip::height, MarkerStrip::height))
-                              .toAlignedRect();
-        QToolTip::showText(help->globalPos(), tr("%1 — %2").arg(timecodeString(comment.frame, m_rate), comment.text),
-                           this, dot);
+        QToolTip::showText(help->globalPos(), dotHelp(*index), this, dotRect(*index));
         return true;
     }
     if (event->type() == QEvent::PaletteChange)
@@ -213,6 +332,11 @@ void CommentMarkerStrip::paintEvent(QPaintEvent *event)
         const QRect dirty = part & rect();
         painter.drawPixmap(QRectF(dirty), m_dotLayer,
                            QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
+    const QColor accent = Views::accentColor(colours);
+    for (const ChangingDot &dot : std::as_const(m_changing)) {
+        const DotLook look = shownLook(dot);
+        paintDot(painter, QPointF(xOf(dot.frame), middle), look.diameter, look.haloOpacity, accent);
     }
 }
 
@@ -326,20 +450,9 @@ void CommentMarkerStrip::buildDotLayer()
         dot.fill(Qt::transparent);
         QPainter painter(&dot);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
         const QPointF centre(MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
-        if (look != plain) {
-            QColor halo = accent;
-            halo.setAlphaF(static_cast<float>(look == selected ? selectedHaloOpacity : hoveredHaloOpacity));
-            QPainterPath ring;
-            ring.addEllipse(centre, MarkerStrip::height / 2.0, MarkerStrip::height / 2.0);
-            const double inner = MarkerStrip::height / 2.0 - haloWidth;
-            ring.addEllipse(centre, inner, inner);
-            painter.fillPath(ring, halo);
-        }
-        const double diameter = look == plain ? smallDot : largeDot;
-        painter.setBrush(accent);
-        painter.drawEllipse(centre, diameter / 2.0, diameter / 2.0);
+        paintDot(painter, centre, look == plain ? smallDot : largeDot,
+                 look == selected ? selectedHaloOpacity : look == hovered ? hoveredHaloOpacity : 0.0, accent);
         return dot;
     };
     const QPixmap sprites[] = {sprite(plain), sprite(hovered), sprite(selected)};
@@ -347,7 +460,13 @@ void CommentMarkerStrip::buildDotLayer()
     QPainter painter(&m_dotLayer);
     const double top = (height() - MarkerStrip::height) / 2.0;
     std::optional<std::pair<Look, qint64>> last;
+    // Dots that are growing or shrinking are drawn over the layer instead.
+    QSet<QUuid> changing;
+    for (const ChangingDot &dot : std::as_const(m_changing))
+        changing.insert(dot.id);
     for (const ReviewComment &comment : std::as_const(m_comments)) {
+        if (changing.contains(comment.id))
+            continue;
         const Look look = m_selected == comment.id ? selected : m_hovered == comment.id ? hovered : plain;
         const qint64 pixel = std::llround(xOf(comment.frame) * ratio);
         // Comments come in frame order: a run on one pixel looks like its first dot.
@@ -457,7 +576,7 @@ void HoverStill::setShown(bool shown)
         return;
     }
     auto *fade = new QPropertyAnimation(this, "opacity", this);
-    fade->setDuration(stillFadeMs);
+    fade->setDuration(hoverChangeMs);
     fade->setEasingCurve(QEasingCurve::OutCubic);
     fade->setStartValue(shown && !isVisible() ? 0.0 : m_opacity);
     fade->setEndValue(shown ? 1.0 : 0.0);

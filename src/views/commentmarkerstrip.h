@@ -11,6 +11,7 @@
 #include <optional>
 
 class HoverStill;
+class QVariantAnimation;
 class VideoPlayerController;
 
 /// The thin timeline under the video: the track, its end ticks, the playhead while a player is
@@ -20,7 +21,9 @@ class VideoPlayerController;
 /// A dot at either end overhangs the track by half its halo, so the widget reaches that far
 /// past both ends of the track; a layout gives it no spacing of its own on either side.
 /// The dots are drawn once into a layer at the screen's pixel ratio; a playhead move repaints
-/// only the playhead's old and new places.
+/// only the playhead's old and new places. A dot that turns active (hovered or selected) or
+/// stops being so grows or shrinks over a short time, drawn over the layer meanwhile.
+/// Assistive technology sees each dot as a button that selects its comment.
 class CommentMarkerStrip final : public QWidget
 {
     Q_OBJECT
@@ -55,6 +58,12 @@ public:
 
     /// Where the playhead is drawn; an empty rectangle without a player.
     [[nodiscard]] QRect playheadRect() const;
+    /// The square the dot of the comment at `index` stands in, in the strip's coordinates.
+    [[nodiscard]] QRect dotRect(qsizetype index) const;
+    /// The dot's tooltip: the comment's timecode and text.
+    [[nodiscard]] QString dotHelp(qsizetype index) const;
+    /// Whether dots are growing or shrinking now.
+    [[nodiscard]] bool isAnimatingDots() const;
     /// The number of times the dot layer has been drawn anew.
     [[nodiscard]] int dotLayerBuilds() const { return m_dotLayerBuilds; }
 
@@ -79,7 +88,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// A dot's size and halo: its look when plain, hovered or selected, or one in between.
+    struct DotLook {
+        double diameter;
+        double haloOpacity;
+    };
+    /// A dot whose active flag changed, drawn over the layer while it changes.
+    struct ChangingDot {
+        QUuid id;
+        qint64 frame;
+        DotLook from;
+        DotLook to;
+    };
+
     void pointerMoved(std::optional<double> x);
+    /// Sets the selected and hovered comments, animating the dots whose active flag changes.
+    void setActive(const std::optional<QUuid> &selected, const std::optional<QUuid> &hovered);
+    [[nodiscard]] DotLook settledLook(const QUuid &id) const;
+    [[nodiscard]] DotLook shownLook(const ChangingDot &dot) const;
+    void updateChangingDots();
     void playheadMoved();
     void invalidateDots();
     void buildDotLayer();
@@ -112,6 +139,8 @@ private:
     /// Where the playhead was last drawn, to repaint just that place when it moves.
     QRect m_drawnPlayhead;
     bool m_pressed = false;
+    QList<ChangingDot> m_changing;
+    QVariantAnimation *m_growth = nullptr;
 };
 
 /// The picture of the hovered comment's frame, floating over the video: rounded, with a thin

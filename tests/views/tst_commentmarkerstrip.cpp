@@ -3,11 +3,14 @@
 #include "testvideo.h"
 #include "views/commentmarkerstrip.h"
 #include "views/markerstripgeometry.h"
+#include "views/viewstyle.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QHelpEvent>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -98,6 +101,8 @@ private slots:
     void tooltipNamesTheDotsComment();
     void stillFloatsAboveTheHoveredDot();
     void playheadMovesRepaintOnlyThePlayhead();
+    void activeDotsGrowOverTheLayer();
+    void dotsAreButtonsToAssistiveTechnology();
 
 private:
     TestVideo::Folder m_media;
@@ -285,6 +290,85 @@ void CommentMarkerStripTest::playheadMovesRepaintOnlyThePlayhead()
     QTRY_COMPARE(strip.dotLayerBuilds(), builds + 1);
     window.host.setFixedWidth(420);
     QTRY_COMPARE(strip.dotLayerBuilds(), builds + 2);
+}
+
+void CommentMarkerStripTest::activeDotsGrowOverTheLayer()
+{
+    const QList<ReviewComment> comments{commentOn(100, u"a"_qs), commentOn(300, u"b"_qs)};
+    StripWindow settled(comments);
+    StripWindow animated(comments);
+    QVERIFY(settled.show() && animated.show());
+    settled.strip->setHoveredCommentID(comments[0].id);
+    settled.strip->setSelectedCommentID(comments[1].id);
+    const QImage end = settled.strip->grab().toImage();
+
+    Views::setAnimationsEnabled(true);
+    const auto off = qScopeGuard([] { Views::setAnimationsEnabled(false); });
+    CommentMarkerStrip &strip = *animated.strip;
+    const QImage start = strip.grab().toImage();
+    const int builds = strip.dotLayerBuilds();
+    PaintRecorder recorder;
+    strip.installEventFilter(&recorder);
+
+    // The dots start from their old look, with no jump, and end as a strip without animations
+    // draws them; meanwhile only their squares are repainted and the layer is not redrawn.
+    strip.setHoveredCommentID(comments[0].id);
+    strip.setSelectedCommentID(comments[1].id);
+    QVERIFY(strip.isAnimatingDots());
+    QCOMPARE(strip.grab().toImage(), start);
+    QTRY_VERIFY(!strip.isAnimatingDots());
+    QCOMPARE(strip.grab().toImage(), end);
+    QVERIFY(strip.dotLayerBuilds() <= builds + 4);
+    const QRegion dots = QRegion(strip.dotRect(0)).united(strip.dotRect(1));
+    for (const QRegion &painted : std::as_const(recorder.painted))
+        QVERIFY(painted == QRegion(strip.rect()) || painted.subtracted(dots).isEmpty());
+
+    // A change in the middle goes on from where the dot is.
+    strip.setHoveredCommentID(std::nullopt);
+    QTest::qWait(40);
+    strip.setHoveredCommentID(comments[0].id);
+    QTRY_VERIFY(!strip.isAnimatingDots());
+    QCOMPARE(strip.grab().toImage(), end);
+}
+
+void CommentMarkerStripTest::dotsAreButtonsToAssistiveTechnology()
+{
+    QList<ReviewComment> comments{commentOn(48, u"Trim the pause"_qs), commentOn(200, u"under"_qs),
+                                  commentOn(200, u"over"_qs)};
+    StripWindow window(comments);
+    QVERIFY(window.show());
+    CommentMarkerStrip &strip = *window.strip;
+    QAccessibleInterface *group = QAccessible::queryAccessibleInterface(&strip);
+    QVERIFY(group);
+    QCOMPARE(group->childCount(), 3);
+
+    QAccessibleInterface *first = group->child(0);
+    QVERIFY(first && first->isValid());
+    QCOMPARE(first->role(), QAccessible::Button);
+    QCOMPARE(first->text(QAccessible::Name), u"Jump to comment"_qs);
+    QCOMPARE(first->text(QAccessible::Help), timecodeString(48, FrameRate::all()[1]) + u" — Trim the pause"_qs);
+    QCOMPARE(first->rect(), QRect(strip.mapToGlobal(onTrack(48) - QPoint(8, 8)), QSize(16, 16)));
+    QCOMPARE(first->parent(), group);
+    QCOMPARE(group->child(0), first);
+    QCOMPARE(group->indexOfChild(first), 0);
+    // Of two dots in one place, the one on top.
+    QCOMPARE(group->childAt(strip.mapToGlobal(onTrack(200)).x(), strip.mapToGlobal(onTrack(200)).y()),
+             group->child(2));
+
+    QSignalSpy selected(&strip, &CommentMarkerStrip::selectRequested);
+    QVERIFY(first->actionInterface());
+    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].at(0).value<ReviewComment>().text, u"Trim the pause"_qs);
+
+    // A dot stays with its comment while the list changes, and is gone with it.
+    QAccessibleInterface *under = group->child(1);
+    strip.setComments({comments[2], comments[0]});
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->indexOfChild(first), 1);
+    QCOMPARE(group->child(1), first);
+    QVERIFY(!under->isValid());
+    QCOMPARE(under->text(QAccessible::Name), QString());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(CommentMarkerStripTest)
