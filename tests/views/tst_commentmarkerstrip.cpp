@@ -327,6 +327,7 @@ void CommentMarkerStripTest::activeDotsGrowOverTheLayer()
     strip.setHoveredCommentID(std::nullopt);
     QTest::qWait(40);
     strip.setHoveredCommentID(comments[0].id);
+    WindowTest::grabForReview(animated.host, u"markerstrip-growing"_qs);
     QTRY_VERIFY(!strip.isAnimatingDots());
     QCOMPARE(strip.grab().toImage(), end);
 }
