@@ -99,13 +99,12 @@ void CommentMarkerStrip::setComments(const QList<ReviewComment> &comments)
         return;
     m_comments = comments;
     for (auto dot = m_changing.begin(); dot != m_changing.end();) {
-        const auto found = std::find_if(m_comments.cbegin(), m_comments.cend(),
-                                        [&](const ReviewComment &comment) { return comment.id == dot->id; });
-        if (found == m_comments.cend()) {
+        const std::optional<qsizetype> index = indexOf(dot->id);
+        if (!index) {
             dot = m_changing.erase(dot);
             continue;
         }
-        dot->frame = found->frame;
+        dot->frame = m_comments[*index].frame;
         ++dot;
     }
     invalidateDots();
@@ -159,10 +158,8 @@ void CommentMarkerStrip::setActive(const std::optional<QUuid> &selected, const s
         const auto known = [&](const ChangingDot &dot) { return dot.id == *id; };
         if (std::any_of(changing.cbegin(), changing.cend(), known))
             continue;
-        const auto comment = std::find_if(m_comments.cbegin(), m_comments.cend(),
-                                          [&](const ReviewComment &each) { return each.id == *id; });
-        if (comment != m_comments.cend())
-            changing.append({*id, comment->frame, settledLook(*id), {}});
+        if (const std::optional<qsizetype> index = indexOf(*id))
+            changing.append({*id, m_comments[*index].frame, settledLook(*id), {}});
     }
     m_selected = selected;
     m_hovered = hovered;
@@ -196,8 +193,7 @@ CommentMarkerStrip::DotLook CommentMarkerStrip::shownLook(const ChangingDot &dot
 void CommentMarkerStrip::updateChangingDots()
 {
     for (const ChangingDot &dot : std::as_const(m_changing))
-        update(centredRect(QPointF(xOf(dot.frame), height() / 2.0), QSizeF(MarkerStrip::height, MarkerStrip::height))
-                   .toAlignedRect());
+        update(dotSquare(dot.frame));
 }
 
 bool CommentMarkerStrip::isAnimatingDots() const
@@ -257,9 +253,22 @@ QRect CommentMarkerStrip::playheadRect() const
 
 QRect CommentMarkerStrip::dotRect(qsizetype index) const
 {
-    return centredRect(QPointF(xOf(m_comments[index].frame), height() / 2.0),
-                       QSizeF(MarkerStrip::height, MarkerStrip::height))
+    return dotSquare(m_comments[index].frame);
+}
+
+QRect CommentMarkerStrip::dotSquare(qint64 frame) const
+{
+    return centredRect(QPointF(xOf(frame), height() / 2.0), QSizeF(MarkerStrip::height, MarkerStrip::height))
         .toAlignedRect();
+}
+
+std::optional<qsizetype> CommentMarkerStrip::indexOf(const QUuid &id) const
+{
+    const auto found = std::find_if(m_comments.cbegin(), m_comments.cend(),
+                                    [&](const ReviewComment &comment) { return comment.id == id; });
+    if (found == m_comments.cend())
+        return std::nullopt;
+    return found - m_comments.cbegin();
 }
 
 QString CommentMarkerStrip::dotHelp(qsizetype index) const
@@ -480,11 +489,8 @@ void CommentMarkerStrip::buildDotLayer()
 
 const ReviewComment *CommentMarkerStrip::hoveredComment() const
 {
-    if (!m_hovered)
-        return nullptr;
-    const auto found = std::find_if(m_comments.cbegin(), m_comments.cend(),
-                                    [this](const ReviewComment &comment) { return comment.id == *m_hovered; });
-    return found == m_comments.cend() ? nullptr : &*found;
+    const std::optional<qsizetype> index = m_hovered ? indexOf(*m_hovered) : std::nullopt;
+    return index ? &m_comments[*index] : nullptr;
 }
 
 void CommentMarkerStrip::syncStill()

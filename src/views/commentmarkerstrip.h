@@ -60,6 +60,8 @@ public:
     [[nodiscard]] QRect playheadRect() const;
     /// The square the dot of the comment at `index` stands in, in the strip's coordinates.
     [[nodiscard]] QRect dotRect(qsizetype index) const;
+    /// Where the comment with this id is in the list; the first such one.
+    [[nodiscard]] std::optional<qsizetype> indexOf(const QUuid &id) const;
     /// The dot's tooltip: the comment's timecode and text.
     [[nodiscard]] QString dotHelp(qsizetype index) const;
     /// Whether dots are growing or shrinking now.
@@ -107,6 +109,8 @@ private:
     [[nodiscard]] DotLook settledLook(const QUuid &id) const;
     [[nodiscard]] DotLook shownLook(const ChangingDot &dot) const;
     void updateChangingDots();
+    /// The square a dot on this frame stands in.
+    [[nodiscard]] QRect dotSquare(qint64 frame) const;
     void playheadMoved();
     void invalidateDots();
     void buildDotLayer();

@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QRegion>
 
-#include <algorithm>
-
 namespace {
 
 /// One dot to assistive technology: a button that selects its comment. It names the comment
@@ -20,14 +18,8 @@ public:
 
     [[nodiscard]] qsizetype index() const
     {
-        if (!m_strip)
-            return -1;
-        const QList<ReviewComment> &comments = m_strip->comments();
-        const auto found = std::find_if(comments.cbegin(), comments.cend(),
-                                        [this](const ReviewComment &comment) { return comment.id == m_id; });
-        return found == comments.cend() ? -1 : found - comments.cbegin();
+        return m_strip ? m_strip->indexOf(m_id).value_or(-1) : -1;
     }
-    [[nodiscard]] const QUuid &id() const { return m_id; }
 
     bool isValid() const override { return index() >= 0; }
     QObject *object() const override { return nullptr; }
