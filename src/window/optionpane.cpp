@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace Window::OptionPane {
@@ -100,9 +102,60 @@ QLabel *addLabeledRow(QGridLayout *section, const QString &label, QWidget *cell,
     return labelCell;
 }
 
+namespace {
+
+class OneLineToggle final : public QCheckBox
+{
+public:
+    explicit OneLineToggle(const QString &text) : QCheckBox(text) {}
+
+    /// The box and a little text: the layout may give it less than its whole text.
+    QSize minimumSizeHint() const override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = QStringLiteral("…");
+        return style()->sizeFromContents(QStyle::CT_CheckBox, &option,
+                                         QSize(fontMetrics().horizontalAdvance(option.text), fontMetrics().height()),
+                                         this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text = shownText(option);
+        painter.drawControl(QStyle::CE_CheckBox, option);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QCheckBox::resizeEvent(event);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        setToolTip(shownText(option) == text() ? QString() : text());
+    }
+
+private:
+    QString shownText(const QStyleOptionButton &option) const
+    {
+        const QRect room = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        return fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    }
+};
+
+} // namespace
+
+QCheckBox *oneLineToggle(const QString &text)
+{
+    return new OneLineToggle(text);
+}
+
 QCheckBox *addIncludeCommenterRow(QGridLayout *section, ConverterModel &model, const QString &toggleText)
 {
-    auto *toggle = new QCheckBox(toggleText);
+    auto *toggle = oneLineToggle(toggleText);
     toggle->setObjectName(QStringLiteral("includeCommenter"));
     toggle->setChecked(model.includeCommenter());
     QObject::connect(toggle, &QCheckBox::clicked, &model, &ConverterModel::setIncludeCommenter);

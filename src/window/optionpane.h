@@ -43,6 +43,10 @@ inline constexpr int paneWidth = 398;
 /// Appends a row of a label and a control cell to the section; returns the label.
 QLabel *addLabeledRow(QGridLayout *section, const QString &label, QWidget *cell, int width = labelWidth);
 
+/// A checkbox whose text stays on one line: where the room is too narrow the text ends in "…"
+/// and the whole text becomes the tooltip.
+[[nodiscard]] QCheckBox *oneLineToggle(const QString &text);
+
 /// Appends the Include row: a checkbox with the pane's text bound to the one commenter setting
 /// that all panes share.
 QCheckBox *addIncludeCommenterRow(QGridLayout *section, ConverterModel &model, const QString &toggleText);

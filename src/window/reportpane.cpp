@@ -27,7 +27,7 @@ constexpr int progressSteps = 1000;
 QCheckBox *boundToggle(ConverterModel &model, const QString &text, bool (ConverterModel::*get)() const,
                        void (ConverterModel::*set)(bool), void (ConverterModel::*changed)())
 {
-    auto *toggle = new QCheckBox(text);
+    auto *toggle = OptionPane::oneLineToggle(text);
     toggle->setChecked((model.*get)());
     QObject::connect(toggle, &QCheckBox::clicked, &model, [&model, set](bool on) { (model.*set)(on); });
     QObject::connect(&model, changed, toggle, [toggle, &model, get] {

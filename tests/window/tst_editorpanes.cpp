@@ -4,6 +4,7 @@
 #include "window/davinciresolvepane.h"
 #include "window/finalcutpane.h"
 #include "window/premierepane.h"
+#include "window/reportpane.h"
 #include "window/subtitlespane.h"
 #include "window/tabsizing.h"
 
@@ -28,6 +29,7 @@ private slots:
     void footerCases_data();
     void footerCases();
     void includeIsOneSettingInFivePanes();
+    void togglesStayInsideTheirPane();
     void colourLists();
     void textFields_data();
     void textFields();
@@ -164,6 +166,28 @@ void EditorPanesTest::includeIsOneSettingInFivePanes()
     QVERIFY(!m_model->includeCommenter());
     for (ExportTab tab : tabs)
         QVERIFY2(!find<QCheckBox>(tab, u"includeCommenter"_qs)->isChecked(), qPrintable(Model::title(tab)));
+}
+
+void EditorPanesTest::togglesStayInsideTheirPane()
+{
+    // A toggle's text is one line: where the pane is too narrow for it, it ends in "…" inside
+    // the pane and the tooltip tells the whole text, instead of being cut at the pane's edge.
+    for (const ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
+                                ExportTab::subtitles, ExportTab::report}) {
+        m_model->setSelectedTab(tab);
+        QWidget *shown = tab == ExportTab::report ? m_window->findChild<Window::ReportPane *>() : pane(tab);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        const QList<QCheckBox *> toggles = shown->findChildren<QCheckBox *>();
+        QVERIFY(!toggles.isEmpty());
+        for (QCheckBox *toggle : toggles) {
+            const QString name = Model::title(tab) + u": "_qs + toggle->text();
+            const QRect inPane(toggle->mapTo(shown, QPoint(0, 0)), toggle->size());
+            QVERIFY2(shown->rect().contains(inPane), qPrintable(name));
+            const bool fits = toggle->sizeHint().width() <= toggle->width();
+            QVERIFY2(toggle->toolTip() == (fits ? QString() : toggle->text()), qPrintable(name));
+        }
+    }
 }
 
 void EditorPanesTest::colourLists()
