@@ -18,6 +18,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +54,48 @@ QToolButton *barButton(const QString &text, const QString &tooltip, const QStrin
     return button;
 }
 
+/// Tabs with their symbol above their title, as settings windows show them: beside the titles
+/// the four symbols would push the tabs past the window's fixed width.
+class SymbolTabBar final : public QTabBar
+{
+public:
+    static constexpr int symbolSide = 16;
+    static constexpr int gap = 3;
+    static constexpr int padding = 6;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {std::max(metrics.horizontalAdvance(tabText(index)), symbolSide) + 4 * padding,
+                symbolSide + gap + metrics.height() + 2 * padding};
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        for (int index = 0; index < count(); ++index) {
+            QStyleOptionTab option;
+            initStyleOption(&option, index);
+            painter.drawControl(QStyle::CE_TabBarTabShape, option);
+            const QRect tab = option.rect;
+            const QRect symbol(tab.center().x() - symbolSide / 2, tab.top() + padding, symbolSide, symbolSide);
+            tabIcon(index).paint(&painter, symbol);
+            const QRect title(tab.left(), symbol.bottom() + 1 + gap, tab.width(), metrics.height());
+            painter.drawItemText(title, Qt::AlignHCenter | Qt::AlignTop, option.palette, isTabEnabled(index),
+                                 tabText(index), QPalette::WindowText);
+        }
+    }
+};
+
+/// A tab view whose tabs show their symbol above their title.
+class SymbolTabs final : public QTabWidget
+{
+public:
+    explicit SymbolTabs(QWidget *parent) : QTabWidget(parent) { setTabBar(new SymbolTabBar); }
+};
+
 } // namespace
 
 SettingsWindow::SettingsWindow(ConverterModel &model, AutomaticUpdates &updates, QWidget *parent)
@@ -58,11 +103,9 @@ SettingsWindow::SettingsWindow(ConverterModel &model, AutomaticUpdates &updates,
 {
     setObjectName(QStringLiteral("Settings"));
     setWindowTitle(tr("Settings"));
-    m_tabs = new QTabWidget(this);
+    m_tabs = new SymbolTabs(this);
     m_tabs->setFixedWidth(fixedWidth);
     m_tabs->setDocumentMode(false);
-    // The symbol set draws none of these tab symbols yet: the names are kept on the panes, and a
-    // placeholder dot would only push the four tabs past the fixed width.
     const QList<std::pair<QWidget *, const char *>> tabs{
         {generalPane(), "gearshape"},
         {commentsPane(), "bubble.left.and.text.bubble.right"},
@@ -70,8 +113,9 @@ SettingsWindow::SettingsWindow(ConverterModel &model, AutomaticUpdates &updates,
         {updatesPane(), "arrow.triangle.2.circlepath"}};
     const QStringList titles{tr("General"), tr("Comments"), tr("Reference Folders"), tr("Updates")};
     for (qsizetype index = 0; index < tabs.size(); ++index) {
-        tabs.at(index).first->setProperty("symbol", QString::fromLatin1(tabs.at(index).second));
-        m_tabs->addTab(tabs.at(index).first, titles.at(index));
+        const QString symbol = QString::fromLatin1(tabs.at(index).second);
+        tabs.at(index).first->setProperty(Views::symbolProperty, symbol);
+        m_tabs->addTab(tabs.at(index).first, Views::symbolIcon(symbol), titles.at(index));
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
-// The symbols of the option panes, the rounds popover, the video area's status line and the help.
+// The symbols of the option panes, the rounds popover, the video area's status line, the help
+// and the Settings window's tabs.
 
 #include "views/symbols_drawings.h"
 #include "views/symbols_pen.h"
@@ -173,6 +174,76 @@ void command(QPainter &p, const QRectF &r, const QColor &color)
         p.drawEllipse(at(r, corner.x(), corner.y()), r.width() * loop, r.height() * loop);
 }
 
+void gearshape(QPainter &p, const QRectF &r, const QColor &color)
+{
+    // Eight square teeth round a wheel, with the hub left open.
+    outlinePen(p, r, color, 0.07);
+    QPainterPath wheel;
+    const auto point = [&](qreal degrees, qreal radius) {
+        const qreal angle = qDegreesToRadians(degrees - 90.0);
+        return at(r, 0.5 + radius * qCos(angle), 0.5 + radius * qSin(angle));
+    };
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const qreal middle = tooth * 45.0;
+        for (const auto &[offset, radius] : {std::pair(-16.0, 0.34), std::pair(-9.0, 0.45), std::pair(9.0, 0.45),
+                                             std::pair(16.0, 0.34)}) {
+            if (wheel.elementCount() == 0)
+                wheel.moveTo(point(middle + offset, radius));
+            else
+                wheel.lineTo(point(middle + offset, radius));
+        }
+    }
+    wheel.closeSubpath();
+    p.drawPath(wheel);
+    p.drawEllipse(at(r, 0.5, 0.5), r.width() * 0.13, r.height() * 0.13);
+}
+
+void bubblesLeftAndRight(QPainter &p, const QRectF &r, const QColor &color)
+{
+    // Two smaller bubbles, one talking back to the other: the left one with lines of text.
+    outlinePen(p, r, color, 0.07);
+    const QRectF left = box(r, 0.0, 0.0, 0.68, 0.68);
+    p.drawPath(bubble(left));
+    line(p, left, 0.3, 0.34, 0.7, 0.34);
+    line(p, left, 0.3, 0.5, 0.58, 0.5);
+    QTransform mirror;
+    mirror.translate(r.x() + r.width(), 0).scale(-1, 1).translate(-r.x(), 0);
+    const QRectF right = box(r, 0.0, 0.32, 0.68, 1.0);
+    // The right bubble is cut out where the left one lies over it.
+    const QPainterPath behind = mirror.map(bubble(right)).subtracted(bubble(left));
+    p.drawPath(behind);
+}
+
+void folder(QPainter &p, const QRectF &r, const QColor &color)
+{
+    outlinePen(p, r, color);
+    p.drawPath(closed(r, {{0.06, 0.22}, {0.38, 0.22}, {0.46, 0.32}, {0.94, 0.32}, {0.94, 0.82}, {0.06, 0.82}}));
+    line(p, r, 0.06, 0.42, 0.94, 0.42);
+}
+
+void arrowsTriangleCirclepath(QPainter &p, const QRectF &r, const QColor &color)
+{
+    // Two arcs chasing each other round, each ending in a filled arrowhead.
+    outlinePen(p, r, color);
+    const QRectF ring = box(r, 0.14, 0.14, 0.86, 0.86);
+    for (const qreal start : {20.0, 200.0}) {
+        QPainterPath arc;
+        arc.arcMoveTo(ring, start);
+        arc.arcTo(ring, start, 125.0);
+        p.drawPath(arc);
+    }
+    fillOnly(p, color);
+    for (const qreal end : {145.0, 325.0}) {
+        const qreal angle = qDegreesToRadians(end);
+        const QPointF tip(0.5 + 0.36 * qCos(angle), 0.5 - 0.36 * qSin(angle));
+        // The head points along the arc, turning anticlockwise.
+        const QPointF along(-qSin(angle), -qCos(angle));
+        const QPointF across(qCos(angle), -qSin(angle));
+        const QPointF point = tip + along * 0.16;
+        p.drawPath(closed(r, {point, tip + across * 0.12, tip - across * 0.12}));
+    }
+}
+
 } // namespace
 
 void addControlDrawings(std::map<QString, Drawing> &drawings)
@@ -192,6 +263,10 @@ void addControlDrawings(std::map<QString, Drawing> &drawings)
         {u"film.stack.fill"_qs, filmStackFill},
         {u"tablecells"_qs, tableCells},
         {u"command"_qs, command},
+        {u"gearshape"_qs, gearshape},
+        {u"bubble.left.and.text.bubble.right"_qs, bubblesLeftAndRight},
+        {u"folder"_qs, folder},
+        {u"arrow.triangle.2.circlepath"_qs, arrowsTriangleCirclepath},
     });
 }
 

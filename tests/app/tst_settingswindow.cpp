@@ -6,6 +6,7 @@
 #include "app/settingswindow.h"
 #include "app/vellumarapp.h"
 #include "media/librarytarget.h"
+#include "views/symbols.h"
 #include "views/textfields.h"
 
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -102,8 +104,14 @@ void SettingsWindowTest::opensOnce()
     QCOMPARE(first->objectName(), u"Settings"_qs);
     QCOMPARE(first->tabs()->width(), SettingsWindow::fixedWidth);
     const QStringList tabs{u"General"_qs, u"Comments"_qs, u"Reference Folders"_qs, u"Updates"_qs};
+    const QStringList symbols{u"gearshape"_qs, u"bubble.left.and.text.bubble.right"_qs, u"folder"_qs,
+                              u"arrow.triangle.2.circlepath"_qs};
+    // With their symbols the four tabs still fit the fixed width.
+    QVERIFY(first->tabs()->tabBar()->sizeHint().width() <= SettingsWindow::fixedWidth);
     for (int index = 0; index < tabs.size(); ++index) {
         QCOMPARE(first->tabs()->tabText(index), tabs.at(index));
+        QCOMPARE(Views::symbolOf(first->tabs()->widget(index)), symbols.at(index));
+        QVERIFY(!first->tabs()->tabIcon(index).isNull());
         first->tabs()->setCurrentIndex(index);
         WindowTest::grabForReview(*first, u"settings-"_qs + QString::number(index));
     }

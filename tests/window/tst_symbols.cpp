@@ -64,6 +64,8 @@ const QList<std::pair<const char *, QStringList>> &symbolsByPlace()
         {"option panes", {u"square.grid.2x2"_qs, u"star"_qs, u"xmark.circle"_qs, u"eye"_qs}},
         {"video area", {u"eye.slash"_qs, u"questionmark.video"_qs}},
         {"help", {u"bolt.fill"_qs, u"film.stack.fill"_qs, u"tablecells"_qs, u"command"_qs}},
+        {"settings tabs",
+         {u"gearshape"_qs, u"bubble.left.and.text.bubble.right"_qs, u"folder"_qs, u"arrow.triangle.2.circlepath"_qs}},
     };
     return places;
 }
