@@ -8,12 +8,10 @@
 
 #include <QAccessible>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QSet>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -32,9 +30,6 @@ constexpr double largeDot = 10.0;
 constexpr double haloWidth = 3.0;
 constexpr double selectedHaloOpacity = 0.6;
 constexpr double hoveredHaloOpacity = 0.35;
-/// The still's fade and a dot's growth take as long.
-constexpr int hoverChangeMs = 120;
-constexpr double stillCornerRadius = 6.0;
 
 QRectF centredRect(QPointF centre, QSizeF size)
 {
@@ -77,7 +72,7 @@ CommentMarkerStrip::CommentMarkerStrip(QWidget *parent) : QWidget(parent)
     m_growth = new QVariantAnimation(this);
     m_growth->setStartValue(0.0);
     m_growth->setEndValue(1.0);
-    m_growth->setDuration(hoverChangeMs);
+    m_growth->setDuration(MarkerStrip::hoverChangeMs);
     m_growth->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_growth, &QVariantAnimation::valueChanged, this, [this] { updateChangingDots(); });
     connect(m_growth, &QVariantAnimation::finished, this, [this] {
@@ -539,81 +534,4 @@ qint64 CommentMarkerStrip::playheadFrame() const
     if (!m_controller)
         return 0;
     return std::clamp(m_controller->currentFrame(), qint64(0), std::max(m_totalFrames, qint64(0)));
-}
-
-HoverStill::HoverStill(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("hoverStill"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 89));
-    shadow->setBlurRadius(12.0);
-    shadow->setOffset(0.0, 2.0);
-    setGraphicsEffect(shadow);
-    hide();
-}
-
-void HoverStill::setStill(const QByteArray &bytes)
-{
-    if (bytes == m_bytes && !m_image.isNull())
-        return;
-    m_bytes = bytes;
-    m_image = QImage::fromData(bytes);
-    update();
-}
-
-void HoverStill::setOpacity(qreal opacity)
-{
-    m_opacity = opacity;
-    update();
-}
-
-void HoverStill::setShown(bool shown)
-{
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    auto *running = findChild<QPropertyAnimation *>();
-    delete running;
-    if (!Views::animationsEnabled()) {
-        m_opacity = 1.0;
-        setVisible(shown);
-        return;
-    }
-    auto *fade = new QPropertyAnimation(this, "opacity", this);
-    fade->setDuration(hoverChangeMs);
-    fade->setEasingCurve(QEasingCurve::OutCubic);
-    fade->setStartValue(shown && !isVisible() ? 0.0 : m_opacity);
-    fade->setEndValue(shown ? 1.0 : 0.0);
-    if (!shown)
-        connect(fade, &QPropertyAnimation::finished, this, [this] {
-            if (!m_shown)
-                hide();
-        });
-    if (shown)
-        show();
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void HoverStill::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(m_opacity);
-    const QRectF frame = rect();
-    QPainterPath outline;
-    outline.addRoundedRect(frame, stillCornerRadius, stillCornerRadius);
-    painter.setClipPath(outline);
-    if (!m_image.isNull()) {
-        // Fills the frame keeping its proportions; the clip takes what overflows.
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(centredRect(frame.center(), scaled), m_image);
-    }
-    painter.setClipping(false);
-    painter.setPen(QPen(QColor(255, 255, 255, 64), 1.0));
-    painter.setBrush(Qt::NoBrush);
-    const QRectF inside = frame.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(inside, stillCornerRadius - 0.5, stillCornerRadius - 0.5);
 }

@@ -22,6 +22,8 @@ inline constexpr int stillHeight = 76;
 inline constexpr int fallbackStillWidth = 135;
 /// How far the still's top sits above the strip's top: 12 pixels between still and strip.
 inline constexpr int stillRise = 88;
+/// How long the still fades and a dot grows or shrinks when the hovered comment changes.
+inline constexpr int hoverChangeMs = 120;
 
 /// The x of a frame: width × frame ÷ totalFrames, held within 0 … width; 0 for every frame while
 /// totalFrames is below 1.
