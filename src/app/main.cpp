@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -34,11 +35,21 @@ int main(int argc, char *argv[])
 
     // A launch while the application runs hands its files (or a bare reopen) to it and ends.
     const QStringList files = Platform::absoluteArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    // While an instance listens, this launch never opens a window of its own.
     Platform::SingleInstance instance;
-    if (instance.forward(files))
+    switch (instance.start(files)) {
+    case Platform::SingleInstance::Launch::handedOver:
         return 0;
-    if (!instance.listen())
+    case Platform::SingleInstance::Launch::notTaken:
+        std::fprintf(stderr, "Vellumar: the running instance did not answer within %d seconds; nothing was opened.\n",
+                     Platform::handOffTimeoutMs / 1000);
+        return 1;
+    case Platform::SingleInstance::Launch::alone:
         qWarning("Vellumar: cannot listen on %s; later launches start their own window.", qPrintable(instance.serverName()));
+        break;
+    case Platform::SingleInstance::Launch::listening:
+        break;
+    }
 
     Model::ModelInputs inputs;
     if (const std::optional<QString> movies = Platform::moviesFolder())

@@ -58,8 +58,11 @@ public:
                 const Step step = decodeNext();
                 if (step == Step::cancelled)
                     return nullptr;
-                if (step == Step::end)
+                if (step == Step::end) {
+                    if (lostPicturesBefore(target) && decodeAgainFromTheKeyFrameBefore())
+                        continue;
                     return m_hasShown && target < endOfShown() ? m_shown.get() : nullptr;
+                }
             }
             if (timestampOf(*m_next) <= target) {
                 FFmpeg::api().av_frame_unref(m_shown.get());
@@ -92,8 +95,33 @@ private:
         return keyFrame && m_lastRead != noTimestamp && keyFrame->timestamp > m_lastRead;
     }
 
+    /// Whether pictures read after the shown one never came out of the decoder drained at the
+    /// end of the file, while the target lies after the shown one. A decoder that started at a
+    /// key frame of an open group can take the pictures after it as not yet reliable and drop
+    /// them when drained before it has given out more than the key frame.
+    [[nodiscard]] bool lostPicturesBefore(int64_t target) const
+    {
+        return m_hasShown && m_lastPacketTime != noTimestamp && timestampOf(*m_shown) < target
+            && timestampOf(*m_shown) < m_lastPacketTime;
+    }
+
+    /// Decodes once more from the key frame before the one the last seek landed on, so that
+    /// every picture of the last group is decoded after a whole group; false when there is no
+    /// earlier key frame or this was tried already since the last seek.
+    bool decodeAgainFromTheKeyFrameBefore()
+    {
+        if (m_decodedAgain || m_seekKeyRead == noTimestamp || m_seekKeyRead <= m_streamStart)
+            return false;
+        const auto before = Checked::sub(m_seekKeyRead, 1);
+        if (!before || !seekTo(*before))
+            return false;
+        m_decodedAgain = true;
+        return true;
+    }
+
     void seekBefore(int64_t target)
     {
+        m_decodedAgain = false;
         int64_t seekTarget = target;
         for (int attempt = 0;; ++attempt) {
             if (!seekTo(seekTarget))
@@ -125,7 +153,7 @@ private:
         FFmpeg::api().av_frame_unref(m_shown.get());
         FFmpeg::api().av_frame_unref(m_next.get());
         m_hasShown = m_hasNext = m_ended = m_draining = false;
-        m_lastRead = m_seekKey = m_seekKeyRead = noTimestamp;
+        m_lastRead = m_seekKey = m_seekKeyRead = m_lastPacketTime = noTimestamp;
         m_started = true;
         return true;
     }
@@ -158,6 +186,8 @@ private:
             if (m_packet->stream_index == m_stream.index) {
                 if (m_packet->dts != noTimestamp)
                     m_lastRead = m_packet->dts;
+                if (m_packet->pts != noTimestamp)
+                    m_lastPacketTime = std::max(m_lastPacketTime, m_packet->pts);
                 if (m_seekKey == noTimestamp && m_packet->pts != noTimestamp) {
                     m_seekKey = m_packet->pts;
                     m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts)
@@ -198,6 +228,10 @@ private:
     int64_t m_seekKey = noTimestamp;
     /// Its decoding time when earlier: a seek below it lands on the key frame before.
     int64_t m_seekKeyRead = noTimestamp;
+    /// The latest presentation time of the packets read since the last seek.
+    int64_t m_lastPacketTime = noTimestamp;
+    /// Whether the pictures after the last seek were decoded again from an earlier key frame.
+    bool m_decodedAgain = false;
     int64_t m_oneSecond = 1;
     int64_t m_streamStart = std::numeric_limits<int64_t>::min();
     int64_t m_end = std::numeric_limits<int64_t>::min();

@@ -1,6 +1,8 @@
 #include "platform/singleinstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,9 +10,16 @@
 #include <QStringDecoder>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -42,36 +51,125 @@ void drop(QLocalSocket *socket)
     socket->deleteLater();
 }
 
+/// Whether the launch at the other end has closed its side: it gave up waiting and told its
+/// user that nothing was opened, so its files must not open now.
+bool hasHungUp(const QLocalSocket &socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return true;
+    char byte = 0;
+    return ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool isComplete(const QByteArray &message)
+{
+    return message == QByteArrayView("\0", 1) || message.endsWith(QByteArrayView("\0\0", 2));
+}
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+}
+
+enum class Connection { made, refused, busy };
+
+/// Connects a launch to the running instance. A socket of another user counts as none; an
+/// instance whose queue of connections stays full counts as busy.
+Connection connectTo(QLocalSocket &socket, const QString &serverName, const QDeadlineTimer &deadline)
+{
+    socket.connectToServer(serverName);
+    if (socket.waitForConnected(remainingMs(deadline)))
+        return isSameUser(socket) ? Connection::made : Connection::refused;
+    return socket.state() == QLocalSocket::ConnectingState ? Connection::busy : Connection::refused;
+}
+
+SingleInstance::HandOff handOver(QLocalSocket &socket, const QStringList &absolutePaths, const QDeadlineTimer &deadline)
+{
+    socket.write(instanceMessage(absolutePaths));
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remainingMs(deadline)))
+            return SingleInstance::HandOff::noAnswer;
+    }
+    QByteArray answer;
+    while (answer.size() < acknowledgement.size() && socket.waitForReadyRead(remainingMs(deadline)))
+        answer += socket.readAll();
+    return answer.startsWith(acknowledgement) ? SingleInstance::HandOff::taken : SingleInstance::HandOff::noAnswer;
+}
+
+/// An exclusive lock on a file beside the socket, held while a launch finds out whether an
+/// instance listens and, if none does, becomes it: two launches at once would otherwise both
+/// find none. The system releases it when the process ends. Without a lock file of this
+/// user's own (another user's file in a shared folder), or after the deadline, the launch goes
+/// on without it.
+class LaunchTurn
+{
+public:
+    LaunchTurn(const QString &path, const QDeadlineTimer &deadline)
+        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        struct stat status{};
+        if (m_descriptor >= 0 && (::fstat(m_descriptor, &status) != 0 || status.st_uid != getuid())) {
+            release();
+            return;
+        }
+        while (m_descriptor >= 0 && ::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (deadline.hasExpired())
+                release();
+            else
+                QThread::msleep(20);
+        }
+    }
+    ~LaunchTurn() { release(); }
+    LaunchTurn(const LaunchTurn &) = delete;
+    LaunchTurn &operator=(const LaunchTurn &) = delete;
+
+    void release()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+
+private:
+    int m_descriptor;
+};
+
 } // namespace
 
 QByteArray instanceMessage(const QStringList &absolutePaths)
 {
     QByteArray message;
-    for (const QString &path : absolutePaths)
-        message += path.toUtf8() + '\n';
-    return message + '\n';
+    for (const QString &path : absolutePaths) {
+        // No file name holds a NUL; one here would split the entry.
+        if (path.isEmpty() || path.contains(QChar(0)))
+            continue;
+        message += path.toUtf8();
+        message += '\0';
+    }
+    message += '\0';
+    return message;
 }
 
 std::optional<QStringList> parseInstanceMessage(const QByteArray &message)
 {
-    if (!message.endsWith('\n') || message.size() > instanceMessageLimit)
+    if (!message.endsWith('\0') || message.size() > instanceMessageLimit)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(message);
     if (decoder.hasError())
         return std::nullopt;
-    QStringList lines = text.split(u'\n');
-    // The closing empty line, and the split's empty tail after it.
-    lines.removeLast();
-    if (lines.isEmpty() || !lines.last().isEmpty())
+    QStringList entries = text.split(QChar(0));
+    // The closing empty entry, and the split's empty tail after it.
+    entries.removeLast();
+    if (entries.isEmpty() || !entries.last().isEmpty())
         return std::nullopt;
-    lines.removeLast();
+    entries.removeLast();
     QStringList paths;
-    for (const QString &line : std::as_const(lines)) {
-        if (line.startsWith(u'/') && !line.contains(QChar(0)) && QDir::isAbsolutePath(line))
-            paths.append(QDir::cleanPath(line));
+    for (const QString &entry : std::as_const(entries)) {
+        if (entry.startsWith(u'/') && QDir::isAbsolutePath(entry))
+            paths.append(QDir::cleanPath(entry));
     }
-    if (paths.isEmpty() && !lines.isEmpty())
+    if (paths.isEmpty() && !entries.isEmpty())
         return std::nullopt;
     return paths;
 }
@@ -115,19 +213,42 @@ QString SingleInstance::defaultServerName()
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
-bool SingleInstance::forward(const QStringList &absolutePaths, int timeoutMs)
+QString SingleInstance::socketFile() const
 {
+    return m_serverName.startsWith(u'/') ? m_serverName : QDir(QDir::tempPath()).filePath(m_serverName);
+}
+
+SingleInstance::HandOff SingleInstance::forward(const QStringList &absolutePaths, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs) || !isSameUser(socket))
-        return false;
-    socket.write(instanceMessage(absolutePaths));
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray answer;
-    while (answer.size() < acknowledgement.size() && socket.waitForReadyRead(timeoutMs))
-        answer += socket.readAll();
-    return answer.startsWith(acknowledgement);
+    switch (connectTo(socket, m_serverName, deadline)) {
+    case Connection::refused:
+        return HandOff::noInstance;
+    case Connection::busy:
+        return HandOff::noAnswer;
+    case Connection::made:
+        break;
+    }
+    return handOver(socket, absolutePaths, deadline);
+}
+
+SingleInstance::Launch SingleInstance::start(const QStringList &absolutePaths, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    LaunchTurn turn(socketFile() + QStringLiteral(".lock"), deadline);
+    QLocalSocket socket;
+    switch (connectTo(socket, m_serverName, deadline)) {
+    case Connection::refused:
+        return listen() ? Launch::listening : Launch::alone;
+    case Connection::busy:
+        return Launch::notTaken;
+    case Connection::made:
+        break;
+    }
+    // The instance is there: later launches need not wait for this one's hand-off.
+    turn.release();
+    return handOver(socket, absolutePaths, deadline) == HandOff::taken ? Launch::handedOver : Launch::notTaken;
 }
 
 bool SingleInstance::listen()
@@ -136,7 +257,7 @@ bool SingleInstance::listen()
         return true;
     // The access option makes Qt bind elsewhere and move the socket into place, which would
     // replace a live instance's socket: whether the name is taken is checked here first.
-    const QString socketFile = m_serverName.startsWith(u'/') ? m_serverName : QDir(QDir::tempPath()).filePath(m_serverName);
+    const QString socketFile = this->socketFile();
     if (QFileInfo::exists(socketFile)) {
         QLocalSocket probe;
         probe.connectToServer(m_serverName);
@@ -184,11 +305,11 @@ void SingleInstance::read(QLocalSocket *socket)
         drop(socket);
         return;
     }
-    if (message != "\n" && !message.endsWith("\n\n"))
+    if (!isComplete(message))
         return;
     const std::optional<QStringList> paths = parseInstanceMessage(message);
     m_pending.erase(pending);
-    if (!paths) {
+    if (!paths || hasHungUp(*socket)) {
         drop(socket);
         return;
     }

@@ -16,15 +16,21 @@ class QLocalSocket;
 
 namespace Platform {
 
-/// The largest message a launch may send, in bytes; a longer one is dropped whole.
-inline constexpr qsizetype instanceMessageLimit = 1024 * 1024;
+/// The largest message a launch may send, in bytes; a longer one is dropped whole. Above what
+/// a command line can carry.
+inline constexpr qsizetype instanceMessageLimit = 16 * 1024 * 1024;
 
-/// The message a launch sends: one absolute path a line, closed by an empty line. No paths
+/// How long a later launch waits for the running instance to take its files.
+inline constexpr int handOffTimeoutMs = 30000;
+
+/// The message a launch sends: each absolute path in UTF-8 followed by a NUL byte, closed by
+/// one more NUL. A path holds no NUL, so any name arrives whole, line breaks included. No paths
 /// is the request to bring the application's window up.
 [[nodiscard]] QByteArray instanceMessage(const QStringList &absolutePaths);
 
-/// Reads a complete message (ending in an empty line). Lines that are not absolute local paths
-/// are left out; none when the message is not valid UTF-8 or held lines but no usable path.
+/// Reads a complete message (ending in an empty entry). Entries that are not absolute local
+/// paths are left out; none when the message is not valid UTF-8 or held entries but no usable
+/// path.
 [[nodiscard]] std::optional<QStringList> parseInstanceMessage(const QByteArray &message);
 
 /// The launch's file arguments as absolute paths, resolved against `workingFolder`; `file:`
@@ -44,12 +50,32 @@ public:
     /// The user's own socket: "vellumar-<uid>" in the user's runtime folder.
     [[nodiscard]] static QString defaultServerName();
 
-    /// Hands the paths to a running instance and waits for its acknowledgement; false when
-    /// none answered, or the one answering belongs to another user.
-    bool forward(const QStringList &absolutePaths, int timeoutMs = 5000);
+    enum class HandOff {
+        /// Nobody listens (or only another user does): this launch may become the instance.
+        noInstance,
+        /// The running instance acknowledged the paths.
+        taken,
+        /// An instance listens but did not take the paths in time; it will not open them later.
+        noAnswer,
+    };
+    /// Hands the paths to a running instance and waits up to `timeoutMs` for its acknowledgement.
+    HandOff forward(const QStringList &absolutePaths, int timeoutMs = handOffTimeoutMs);
     /// Becomes the running instance. A socket file left behind is removed only after a
     /// connection to it has failed. False when the socket could not be made.
     bool listen();
+
+    enum class Launch {
+        handedOver,
+        /// An instance runs but did not take the paths: the launch must end without a window.
+        notTaken,
+        /// This launch is the running instance now.
+        listening,
+        /// No instance runs and the socket could not be made: the launch runs on its own.
+        alone,
+    };
+    /// A launch's start: hands the paths to the running instance, or becomes it when none
+    /// listens. Launches starting together take turns, so only one of them becomes the instance.
+    Launch start(const QStringList &absolutePaths, int timeoutMs = handOffTimeoutMs);
 
     [[nodiscard]] QString serverName() const { return m_serverName; }
 
@@ -60,6 +86,8 @@ signals:
     void reopenRequested();
 
 private:
+    /// The socket's file: the name itself when absolute, else where Qt puts it.
+    [[nodiscard]] QString socketFile() const;
     void accept();
     void read(QLocalSocket *socket);
 

@@ -5,10 +5,14 @@
 #include "app/vellumarapp.h"
 #include "platform/singleinstance.h"
 
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <poll.h>
 
 using namespace DocumentTesting;
 
@@ -26,12 +30,19 @@ private slots:
     void secondLaunchHandsOverItsFilesInOrder();
     void emptySecondLaunchBringsTheWindowUp_data();
     void emptySecondLaunchBringsTheWindowUp();
+    void aBusyInstanceTakesTheLaunchWhenFree();
+    void aLaunchThatIsNeverAnsweredEndsWithAnError();
 
 private:
     void launch();
     /// Runs the executable as a second launch from the files' folder; its exit code, or -1 when
     /// it did not end by itself.
     [[nodiscard]] int secondLaunch(const QStringList &arguments);
+    void startSecondLaunch(QProcess &process, const QStringList &arguments,
+                           QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
+    /// Blocks this event loop until a launch has connected to the instance.
+    [[nodiscard]] bool waitForPendingLaunch() const;
+    [[nodiscard]] static int secondLaunchEnd(QProcess &process, int timeoutMs);
     [[nodiscard]] QString file(const QString &name) const { return m_files.filePath(name); }
 
     QTemporaryDir m_runtime;
@@ -85,17 +96,37 @@ void DesktopOpenTest::launch()
 int DesktopOpenTest::secondLaunch(const QStringList &arguments)
 {
     QProcess process;
+    startSecondLaunch(process, arguments);
+    return secondLaunchEnd(process, 30000);
+}
+
+void DesktopOpenTest::startSecondLaunch(QProcess &process, const QStringList &arguments,
+                                        QProcess::ProcessChannelMode channels)
+{
     process.setProgram(QStringLiteral(VELLUMAR_EXECUTABLE));
     process.setArguments(arguments);
     process.setWorkingDirectory(m_files.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QSignalSpy finished(&process, &QProcess::finished);
+    process.setProcessChannelMode(channels);
     process.start();
+}
+
+bool DesktopOpenTest::waitForPendingLaunch() const
+{
+    const auto *server = m_instance->findChild<QLocalServer *>();
+    if (!server)
+        return false;
+    pollfd pending{static_cast<int>(server->socketDescriptor()), POLLIN, 0};
+    return ::poll(&pending, 1, 60000) == 1;
+}
+
+int DesktopOpenTest::secondLaunchEnd(QProcess &process, int timeoutMs)
+{
     // The running instance answers from this event loop, so the wait must keep it turning.
-    if (!finished.wait(30000)) {
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (process.state() != QProcess::NotRunning && !finished.wait(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return -1;
@@ -165,6 +196,47 @@ void DesktopOpenTest::emptySecondLaunchBringsTheWindowUp()
                                   : static_cast<QWidget *>(m_app->windows().welcomeWindow());
     QVERIFY(shown);
     QTRY_VERIFY(shown->isVisible() && !shown->isMinimized());
+}
+
+void DesktopOpenTest::aBusyInstanceTakesTheLaunchWhenFree()
+{
+    launch();
+    QSignalSpy received(m_instance.get(), &Platform::SingleInstance::filesReceived);
+    // A name that a hand-off by lines would cut at its line break.
+    const QString path = file(u"Day 1\nreview.vellumar"_qs);
+    QVERIFY(QFile::copy(file(u"first.vellumar"_qs), path));
+
+    QProcess process;
+    startSecondLaunch(process, {path});
+    // The instance is held busy for 10 s once the launch has connected: nothing turns this
+    // event loop, as under a long open or a stalled disk.
+    QVERIFY(waitForPendingLaunch());
+    QThread::sleep(10);
+
+    // The launch waited, handed its file over and ended: no second instance.
+    QCOMPARE(secondLaunchEnd(process, 40000), 0);
+    QTRY_COMPARE(m_app->model().documentURL(), std::optional<QString>(path));
+    QTest::qWait(500);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{path});
+}
+
+void DesktopOpenTest::aLaunchThatIsNeverAnsweredEndsWithAnError()
+{
+    launch();
+    QSignalSpy received(m_instance.get(), &Platform::SingleInstance::filesReceived);
+    QProcess process;
+    startSecondLaunch(process, {file(u"first.vellumar"_qs)}, QProcess::SeparateChannels);
+    // Busy for longer than the launch waits: this event loop stands still until it has ended.
+    QVERIFY(waitForPendingLaunch());
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("did not answer within 30 seconds; nothing was opened"));
+    // Free again, the instance does not open what the launch gave up on.
+    QTest::qWait(500);
+    QCOMPARE(received.size(), 0);
+    QVERIFY(!m_app->model().hasSource());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(DesktopOpenTest)

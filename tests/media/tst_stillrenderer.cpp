@@ -32,6 +32,8 @@ private slots:
     void initTestCase();
     void showsTheFrameOfEachNumber_data();
     void showsTheFrameOfEachNumber();
+    void everyFrameToTheEndShowsItself_data();
+    void everyFrameToTheEndShowsItself();
     void fitsTheBoundUpright_data();
     void fitsTheBoundUpright();
     void qualityReachesTheEncoder();
@@ -64,6 +66,10 @@ void StillRendererTest::initTestCase()
          Options().withRate(u"30"_qs).withFrames(90).withTone(Tone::none).keeping(
              TestVideo::droppingOddFrames(30, 59))},
         {u"portrait.mov"_qs, Options().withSize(QSize(180, 320)).withRotation(90)},
+        // Key frames every 12: the last open group holds 5 frames, 3 in the other file.
+        {u"short-end-23976.mp4"_qs,
+         Options().withRate(u"24000/1001"_qs).withFrames(41).withTone(Tone::none).withGroups(TestVideo::Groups::open)},
+        {u"short-end-25.mov"_qs, Options().withFrames(39).withTone(Tone::none).withGroups(TestVideo::Groups::open)},
     });
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QString audioError = TestVideo::makeAudio(m_media.path(u"tone.m4a"_qs), 1.0);
@@ -117,6 +123,37 @@ void StillRendererTest::showsTheFrameOfEachNumber()
     for (qsizetype i = 0; i < requested.size(); ++i)
         wanted.insert(requested[i], static_cast<int>(expected[i]));
     QCOMPARE(shownNumbers(stills), wanted);
+}
+
+void StillRendererTest::everyFrameToTheEndShowsItself_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("numerator");
+    QTest::addColumn<qint64>("denominator");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("23.976") << u"short-end-23976.mp4"_qs << qint64(24000) << qint64(1001) << 41;
+    QTest::newRow("25") << u"short-end-25.mov"_qs << qint64(25) << qint64(1) << 39;
+}
+
+// All frames in one pass (the report) and each frame on its own (the hover), which seeks.
+void StillRendererTest::everyFrameToTheEndShowsItself()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, numerator);
+    QFETCH(qint64, denominator);
+    QFETCH(int, frames);
+    const Rational rate(numerator, denominator);
+    FrameList all;
+    QMap<qint64, int> itself;
+    for (int frame = 0; frame < frames; ++frame) {
+        all.append(frame);
+        itself.insert(frame, frame);
+    }
+    QCOMPARE(shownNumbers(Media::extractStills(urlOf(file), all, rate, 160, 0.8)), itself);
+    QMap<qint64, int> alone;
+    for (const qint64 frame : std::as_const(all))
+        alone.insert(shownNumbers(Media::extractStills(urlOf(file), {frame}, rate, 160, 0.8)));
+    QCOMPARE(alone, itself);
 }
 
 void StillRendererTest::fitsTheBoundUpright_data()

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -23,6 +25,10 @@ private slots:
     void badMessagesAreIgnoredAndTheInstanceRuns_data();
     void badMessagesAreIgnoredAndTheInstanceRuns();
     void forwardWithoutAnInstanceFails();
+    void anyNameArrivesWhole_data();
+    void anyNameArrivesWhole();
+    void aLaunchThatGaveUpIsNotServed();
+    void aLaunchBecomesTheInstanceOnlyWhenNoneListens();
 
 private:
     [[nodiscard]] QString socketPath() const { return m_dir.filePath(u"instance"_qs); }
@@ -31,23 +37,32 @@ private:
 };
 
 using Paths = std::optional<QStringList>;
+using HandOff = Platform::SingleInstance::HandOff;
+using Launch = Platform::SingleInstance::Launch;
+
+/// The bytes of a literal, NULs included.
+template<qsizetype N>
+QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
 
 void SingleInstanceTest::messages_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<Paths>("paths");
 
-    QTest::newRow("reopen") << QByteArray("\n") << Paths(QStringList());
-    QTest::newRow("two paths in order") << QByteArray("/b/2.vellumar\n/a/1 é.csv\n\n")
+    QTest::newRow("reopen") << raw("\0") << Paths(QStringList());
+    QTest::newRow("two paths in order") << raw("/b/2.vellumar\0/a/1 é.csv\0\0")
                                         << Paths(QStringList{u"/b/2.vellumar"_qs, u"/a/1 é.csv"_qs});
     QTest::newRow("round trip") << Platform::instanceMessage({u"/x/Ünï cödé.mov"_qs})
                                 << Paths(QStringList{u"/x/Ünï cödé.mov"_qs});
-    QTest::newRow("relative and URL lines left out")
-        << QByteArray("review.csv\nfile:///a.csv\n/a/b/../c.csv\n\n") << Paths(QStringList{u"/a/c.csv"_qs});
-    QTest::newRow("no usable path") << QByteArray("review.csv\n\n") << Paths();
-    QTest::newRow("not closed") << QByteArray("/a.csv\n") << Paths();
-    QTest::newRow("not UTF-8") << QByteArray("/a\xff.csv\n\n") << Paths();
-    QTest::newRow("too long") << QByteArray(Platform::instanceMessageLimit, '/') + "\n\n" << Paths();
+    QTest::newRow("relative and URL entries left out")
+        << raw("review.csv\0file:///a.csv\0/a/b/../c.csv\0\0") << Paths(QStringList{u"/a/c.csv"_qs});
+    QTest::newRow("no usable path") << raw("review.csv\0\0") << Paths();
+    QTest::newRow("not closed") << raw("/a.csv\0") << Paths();
+    QTest::newRow("not UTF-8") << raw("/a\xff.csv\0\0") << Paths();
+    QTest::newRow("too long") << QByteArray(Platform::instanceMessageLimit, '/') + QByteArray(2, '\0') << Paths();
 }
 
 void SingleInstanceTest::messages()
@@ -85,7 +100,7 @@ void SingleInstanceTest::aSocketLeftByAKilledInstanceIsReplaced()
     QLocalSocket client;
     client.connectToServer(socketPath());
     QVERIFY(client.waitForConnected(2000));
-    client.write("\n");
+    client.write(Platform::instanceMessage({}));
     QTRY_COMPARE(reopened.size(), 1);
 }
 
@@ -102,8 +117,8 @@ void SingleInstanceTest::badMessagesAreIgnoredAndTheInstanceRuns_data()
 {
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("oversized") << QByteArray(Platform::instanceMessageLimit + 10, 'a');
-    QTest::newRow("relative path") << QByteArray("review.csv\n\n");
-    QTest::newRow("binary") << QByteArray("/\xff\xfe\x00x\n\n", 7);
+    QTest::newRow("relative path") << raw("review.csv\0\0");
+    QTest::newRow("binary") << raw("/\xff\xfe\0\0");
 }
 
 void SingleInstanceTest::badMessagesAreIgnoredAndTheInstanceRuns()
@@ -135,8 +150,72 @@ void SingleInstanceTest::badMessagesAreIgnoredAndTheInstanceRuns()
 void SingleInstanceTest::forwardWithoutAnInstanceFails()
 {
     Platform::SingleInstance instance(socketPath());
-    QVERIFY(!instance.forward({u"/a/review.csv"_qs}, 2000));
-    QVERIFY(!instance.forward({}, 2000));
+    QCOMPARE(instance.forward({u"/a/review.csv"_qs}, 2000), HandOff::noInstance);
+    QCOMPARE(instance.forward({}, 2000), HandOff::noInstance);
+}
+
+void SingleInstanceTest::anyNameArrivesWhole_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    const QString lineBreak = u"/home/ann/Day 1\nreview.csv"_qs;
+    const QString control = u"/home/ann/\x1b[31mred\x07\x7f\tcut.vellumar"_qs;
+    // A path as long as the system takes, in folders of the longest names.
+    QString longPath;
+    while (longPath.size() < 4000 - 255)
+        longPath += u'/' + QString(254, u'd');
+    longPath += u'/' + QString(4000 - longPath.size() - 1 - 4, u'f') + u".csv"_qs;
+    QCOMPARE(longPath.toUtf8().size(), 4000);
+    QTest::newRow("line break") << QStringList{lineBreak};
+    QTest::newRow("control characters") << QStringList{control};
+    QTest::newRow("4000 bytes") << QStringList{longPath};
+    QTest::newRow("all in order") << QStringList{longPath, lineBreak, control};
+}
+
+void SingleInstanceTest::anyNameArrivesWhole()
+{
+    QFETCH(QStringList, paths);
+    Platform::SingleInstance instance(socketPath());
+    QVERIFY(instance.listen());
+    QSignalSpy files(&instance, &Platform::SingleInstance::filesReceived);
+    // The launch blocks while it waits for the answer; the instance answers from this thread.
+    auto result = std::async(std::launch::async, [&] { return Platform::SingleInstance(socketPath()).forward(paths); });
+    QTRY_COMPARE(files.size(), 1);
+    QCOMPARE(result.get(), HandOff::taken);
+    QCOMPARE(files.first().first().toStringList(), paths);
+}
+
+void SingleInstanceTest::aLaunchThatGaveUpIsNotServed()
+{
+    Platform::SingleInstance instance(socketPath());
+    QVERIFY(instance.listen());
+    QSignalSpy files(&instance, &Platform::SingleInstance::filesReceived);
+    QSignalSpy reopened(&instance, &Platform::SingleInstance::reopenRequested);
+    // The instance is busy: nothing here turns its event loop until the launches give up.
+    Platform::SingleInstance launch(socketPath());
+    QCOMPARE(launch.forward({u"/a/late.csv"_qs}, 200), HandOff::noAnswer);
+    QCOMPARE(launch.start({}, 200), Launch::notTaken);
+
+    // Free again, it serves the next launch and never opens what the others gave up on.
+    auto next = std::async(std::launch::async, [&] { return launch.forward({u"/a/next.csv"_qs}); });
+    QTRY_COMPARE(files.size(), 1);
+    QCOMPARE(next.get(), HandOff::taken);
+    QCOMPARE(files.first().first().toStringList(), QStringList{u"/a/next.csv"_qs});
+    QTest::qWait(100);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(reopened.size(), 0);
+}
+
+void SingleInstanceTest::aLaunchBecomesTheInstanceOnlyWhenNoneListens()
+{
+    Platform::SingleInstance first(socketPath());
+    QCOMPARE(first.start({u"/a/first.csv"_qs}, 2000), Launch::listening);
+    QSignalSpy files(&first, &Platform::SingleInstance::filesReceived);
+    auto second = std::async(std::launch::async, [&] {
+        return Platform::SingleInstance(socketPath()).start({u"/a/second.csv"_qs});
+    });
+    QTRY_COMPARE(files.size(), 1);
+    QCOMPARE(second.get(), Launch::handedOver);
+    QCOMPARE(files.first().first().toStringList(), QStringList{u"/a/second.csv"_qs});
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
