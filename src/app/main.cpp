@@ -4,6 +4,7 @@
 #include "platform/singleinstance.h"
 #include "platform/standardlocations.h"
 #include "views/windowdialogs.h"
+#include "window/accessiblefactories.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();
     QApplication application(argc, argv);
+    // Before any widget: a widget's accessible interface is made once, and kept.
+    Window::installAccessibleFactories();
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -106,9 +106,38 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
         return m_player && m_player->currentFrame() == comment.frame;
     case hoveredRole:
         return m_hovered == comment.id;
+    case Qt::CheckStateRole:
+        return m_model.excluded().contains(comment.index) ? Qt::Unchecked : Qt::Checked;
+    case Qt::AccessibleDescriptionRole:
+        return accessibleDescription(comment);
     default:
         return {};
     }
+}
+
+Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QString CommentListModel::accessibleDescription(const ReviewComment &comment) const
+{
+    // In the row's own order: the check box, then the badges.
+    QStringList parts{tr("Include this comment")};
+    if (m_player && m_player->currentFrame() == comment.frame)
+        parts.append(tr("Player is here"));
+    if (m_model.source())
+        parts.append(timecodeString(comment.frame, m_model.source()->frameRate));
+    if (comment.completed)
+        parts.append(tr("Marked complete in the review"));
+    if (comment.hasAnnotation)
+        parts.append(tr("Has a drawing"));
+    if (comment.reviewRound)
+        parts.append(m_model.reviewRoundTitle(*comment.reviewRound));
+    return parts.join(QStringLiteral(", "));
 }
 
 QHash<int, QByteArray> CommentListModel::roleNames() const

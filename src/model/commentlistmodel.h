@@ -40,8 +40,12 @@ public:
     ~CommentListModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    /// Display is the marker text; the roles above give the rest of the row.
+    /// Display is the marker text; the roles above give the rest of the row. For assistive
+    /// technology the check state is the inclusion, and the description reads the check box's
+    /// label and the badges as a sighted user sees them; both follow the roles they are made of,
+    /// which are the ones changes name.
     [[nodiscard]] QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex &index) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     /// The row of the shown comment with this id; -1 when it is not shown.
@@ -49,6 +53,7 @@ public:
     [[nodiscard]] std::optional<ReviewComment> commentAt(int row) const;
 
 private:
+    [[nodiscard]] QString accessibleDescription(const ReviewComment &comment) const;
     void followShownComments();
     void replaceRow(qsizetype row);
     void rebuildRowIndex();

@@ -2,7 +2,6 @@
 
 #include "media/videoplayercontroller.h"
 #include "review/timecode.h"
-#include "views/markerstripaccessible.h"
 #include "views/markerstripgeometry.h"
 #include "views/viewstyle.h"
 
@@ -63,11 +62,6 @@ CommentMarkerStrip::CommentMarkerStrip(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAccessibleName(tr("Comment markers"));
-    static const bool accessible = [] {
-        QAccessible::installFactory(MarkerStrip::accessibleInterface);
-        return true;
-    }();
-    Q_UNUSED(accessible)
 
     m_growth = new QVariantAnimation(this);
     m_growth->setStartValue(0.0);

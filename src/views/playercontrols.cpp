@@ -3,6 +3,7 @@
 #include "media/videoplayercontroller.h"
 #include "review/checkedmath.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -178,6 +179,48 @@ void TrackSlider::paintEvent(QPaintEvent *)
     painter.drawEllipse(QPointF(std::clamp<qreal>(knob, 5, width() - 5.0), middle), 5, 5);
 }
 
+namespace {
+
+class TrackSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface
+{
+public:
+    explicit TrackSliderAccessible(TrackSlider *slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return QString::number(slider()->value());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        emit slider()->valueRequested(std::clamp<qint64>(value.toLongLong(), 0, slider()->maximum()));
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return qint64(0); }
+    QVariant minimumStepSize() const override { return qint64(1); }
+
+private:
+    TrackSlider *slider() const { return static_cast<TrackSlider *>(widget()); }
+};
+
+} // namespace
+
+QAccessibleInterface *trackSliderAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TrackSlider") && object && object->isWidgetType())
+        return new TrackSliderAccessible(static_cast<TrackSlider *>(object));
+    return nullptr;
+}
+
 PlayerControls::PlayerControls(QWidget *parent)
     : QWidget(parent),
       m_playPause(glyphButton(QStringLiteral("playPause"), this)),
@@ -190,7 +233,9 @@ PlayerControls::PlayerControls(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     m_scrubber->setObjectName(QStringLiteral("scrubber"));
+    m_scrubber->setAccessibleName(tr("Playback position"));
     m_volume->setObjectName(QStringLiteral("volume"));
+    m_volume->setAccessibleName(tr("Volume"));
     m_volume->setMaximum(100);
     m_volume->setFixedWidth(64);
     m_elapsed->setObjectName(QStringLiteral("elapsed"));
@@ -276,6 +321,7 @@ void PlayerControls::showPlaying(bool playing)
 {
     m_playPause->setIcon(glyphIcon(playing ? Glyph::pause : Glyph::play));
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
+    m_playPause->setAccessibleName(m_playPause->toolTip());
 }
 
 void PlayerControls::showSound()
@@ -283,6 +329,7 @@ void PlayerControls::showSound()
     const bool muted = m_controller && m_controller->isMuted();
     m_mute->setIcon(glyphIcon(muted ? Glyph::muted : Glyph::sound));
     m_mute->setToolTip(muted ? tr("Unmute") : tr("Mute"));
+    m_mute->setAccessibleName(m_mute->toolTip());
     m_volume->setValue(m_controller ? m_controller->volume() : 100);
 }
 

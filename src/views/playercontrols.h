@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAccessibleInterface;
 class QLabel;
 class QToolButton;
 class VideoPlayerController;
@@ -43,6 +44,9 @@ private:
     qint64 m_value = 0;
     bool m_dragging = false;
 };
+
+/// A track slider to assistive technology: a slider whose value can be read and asked for.
+[[nodiscard]] QAccessibleInterface *trackSliderAccessible(const QString &className, QObject *object);
 
 /// The bar that floats over the lower part of a player view: play and pause, a scrubber over
 /// the whole video with the elapsed and remaining time, and the volume with mute.

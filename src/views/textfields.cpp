@@ -64,10 +64,13 @@ StandardTextField::StandardTextField(QWidget *parent) : SelectAllLineEdit(parent
 
 SearchField::SearchField(QWidget *parent) : SelectAllLineEdit(parent)
 {
-    auto *symbol = new QAction(this);
+    auto *symbol = new QAction(tr("Search"), this);
     Views::setSymbol(symbol, u"magnifyingglass"_qs);
     addAction(symbol, QLineEdit::LeadingPosition);
     setClearButtonEnabled(true);
+    // The buttons inside the field are named by their actions; the clear action is the toolkit's.
+    if (auto *clear = findChild<QAction *>(u"_q_qlineeditclearaction"_qs))
+        clear->setText(tr("Clear search"));
     setObjectName(u"searchField"_qs);
 }
 

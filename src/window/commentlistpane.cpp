@@ -44,6 +44,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_search->setObjectName(QStringLiteral("searchComments"));
     m_search->setFixedHeight(24);
     m_search->setPlaceholderText(tr("Search comments"));
+    m_search->setAccessibleName(tr("Search comments"));
     Views::bindText(m_search, &m_model, &ConverterModel::search, &ConverterModel::setSearch,
                     &ConverterModel::searchChanged);
     const auto followTrigger = [this] { m_search->setFocusTrigger(m_model.focusSearchTrigger()); };

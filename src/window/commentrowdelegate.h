@@ -34,6 +34,12 @@ public:
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
+    /// The list toggles its check boxes itself: the rows are checkable for assistive technology,
+    /// not for the base delegate's own check handling.
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
 
     /// Where the check box sits in a row of this rectangle.
     [[nodiscard]] static QRect checkBoxRect(const QRect &row, const QWidget *widget);

@@ -126,6 +126,9 @@ void DocumentWindow::buildToolBar()
     m_toolBar->toggleViewAction()->setEnabled(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // The toolkit's button for what a narrow window cannot show has no name of its own.
+    if (auto *more = m_toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More"));
     // The buttons stand at the trailing end, where the window's actions are.
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

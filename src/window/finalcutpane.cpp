@@ -128,6 +128,7 @@ QWidget *FinalCutPane::eventCell()
     event->setObjectName(QStringLiteral("eventName"));
     event->setPlaceholderText(QStringLiteral("Comments"));
     event->setAccessibleName(tr("Event name"));
+    event->lineEdit()->setAccessibleName(event->accessibleName());
     event->setFixedSize(220, 24);
     const auto options = [event, this] { event->setOptions(m_model.availableEvents()); };
     options();

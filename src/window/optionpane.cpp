@@ -7,7 +7,9 @@
 #include "window/tabstrip.h"
 #include "views/viewstyle.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,8 +94,31 @@ QWidget *controlCell(const QList<QWidget *> &content)
     return cell;
 }
 
+namespace {
+
+/// A control a screen reader would hear only by its kind (or its current choice): a menu, a
+/// field or a number box, other than the field inside one of these.
+bool wantsName(const QWidget *widget)
+{
+    if (!widget->accessibleName().isEmpty())
+        return false;
+    if (qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    const QWidget *parent = widget->parentWidget();
+    return qobject_cast<const QLineEdit *>(widget) && !qobject_cast<const QComboBox *>(parent)
+           && !qobject_cast<const QAbstractSpinBox *>(parent);
+}
+
+} // namespace
+
 QLabel *addLabeledRow(QGridLayout *section, const QString &label, QWidget *cell, int width)
 {
+    // The row's label is what a sighted user reads as the name of its controls.
+    QList<QWidget *> controls = cell->findChildren<QWidget *>();
+    controls.prepend(cell);
+    for (QWidget *control : std::as_const(controls))
+        if (wantsName(control))
+            control->setAccessibleName(label);
     QLabel *labelCell = rowLabel(label, width);
     labelCell->setContentsMargins(0, baselineOffset(labelCell, cell), 0, 0);
     const int row = section->rowCount() == 1 && !section->itemAtPosition(0, 0) ? 0 : section->rowCount();

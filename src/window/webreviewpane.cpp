@@ -284,11 +284,13 @@ void WebReviewPane::retranslate()
     for (QAbstractButton *button : m_modes->buttons())
         button->setText(Model::title(WebReviewVideoMode(m_modes->id(button))));
     m_downloadField->setPlaceholderText(tr("Paste a download link…"));
+    m_downloadField->setAccessibleName(labels.at(1));
     m_downloadCaption->setText(tr("Shown to the client as a download link."));
     m_downloadCaption->setToolTip(
         tr("For a file too big to embed or hand over as a local pick — WeTransfer, Smash, Google Drive, or similar. "
            "The page shows this as a download button, and asks the client to pick the downloaded file afterwards."));
     m_vimeoField->setPlaceholderText(tr("Paste a Vimeo link…"));
+    m_vimeoField->setAccessibleName(labels.at(2));
     m_vimeoHint->setText(tr("Vimeo links only — YouTube won't play here."));
     m_vimeoHint->setToolTip(tr("Only Vimeo links work here for now: YouTube's own player refuses to load once this "
                                "page is saved as a plain file, with no fix on this end."));
@@ -303,6 +305,7 @@ void WebReviewPane::retranslate()
            "back to counting up."));
     m_roundsButton->setAccessibleName(tr("Rounds Log"));
     m_noteField->setPlaceholderText(tr("Optional, e.g. after color grading"));
+    m_noteField->setAccessibleName(labels.at(4));
     syncRoundsButton();
     measureLabels();
     syncLinkChecks();

@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "views/accessiblefactories.h"
 #include "views/viewstyle.h"
 
 #include <QDesktopServices>
@@ -91,6 +92,7 @@ void prepareScreen()
 
 void prepareApplication()
 {
+    Views::installAccessibleFactories();
     Views::setAnimationsEnabled(false);
 }
 

@@ -63,7 +63,8 @@ namespace WindowTest {
 /// Points the offscreen platform at a 1920 × 1080 screen unless another platform was chosen
 /// (tst_gl_ tests run under xcb). Call before the application object is made.
 void prepareScreen();
-/// Turns animations off; call once the application object exists.
+/// Installs the accessibility factories and turns animations off; call once the application
+/// object exists.
 void prepareApplication();
 /// Saves a picture of the widget as <name>.png in the folder VELLUMAR_GRAB_DIR names, for
 /// looking at a view by eye; does nothing when the variable is unset.

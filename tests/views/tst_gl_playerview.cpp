@@ -1,8 +1,10 @@
 #include "media/videoplayercontroller.h"
 #include "testvideo.h"
+#include "views/accessiblefactories.h"
 #include "views/playercontrols.h"
 #include "views/playerview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -174,8 +176,10 @@ void PlayerViewTest::floatingControlsDriveThePlayer()
 
     auto *play = controls->findChild<QToolButton *>(u"playPause"_qs);
     QVERIFY(play);
+    QCOMPARE(QAccessible::queryAccessibleInterface(play)->text(QAccessible::Name), u"Play"_qs);
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(controller.isPlaying());
+    QCOMPARE(QAccessible::queryAccessibleInterface(play)->text(QAccessible::Name), u"Pause"_qs);
     QCOMPARE(mpvProperty(controller, "pause"), u"no"_qs);
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(!controller.isPlaying());
@@ -191,6 +195,16 @@ void PlayerViewTest::floatingControlsDriveThePlayer()
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 37, waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(37), waitMs);
     QCOMPARE(scrubber->value(), qint64(37));
+    // To assistive technology the scrubber is a slider that reads and seeks the frame.
+    QAccessibleInterface *told = QAccessible::queryAccessibleInterface(scrubber);
+    QCOMPARE(told->role(), QAccessible::Slider);
+    QCOMPARE(told->text(QAccessible::Name), u"Playback position"_qs);
+    QCOMPARE(told->valueInterface()->currentValue().toLongLong(), 37);
+    QCOMPARE(told->valueInterface()->maximumValue().toLongLong(), 59);
+    told->valueInterface()->setCurrentValue(12);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 12, waitMs);
+    QCOMPARE(told->text(QAccessible::Value), u"12"_qs);
+    seekAndSettle(controller, 37);
     // 37 frames at 25 are 1.48 s gone; 23 frames are 0.92 s to go.
     QCOMPARE(controls->findChild<QLabel *>(u"elapsed"_qs)->text(), u"0:01"_qs);
     QCOMPARE(controls->findChild<QLabel *>(u"remaining"_qs)->text(), u"-0:01"_qs);
@@ -202,10 +216,12 @@ void PlayerViewTest::floatingControlsDriveThePlayer()
     QVERIFY2(qAbs(controller.volume() - 40) <= 1, qPrintable(QString::number(controller.volume())));
     QCOMPARE(volume->value(), qint64(controller.volume()));
     QCOMPARE(mpvProperty(controller, "volume").toDouble(), double(controller.volume()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(volume)->text(QAccessible::Name), u"Volume"_qs);
     auto *mute = controls->findChild<QToolButton *>(u"mute"_qs);
     QVERIFY(mute);
     QTest::mouseClick(mute, Qt::LeftButton);
     QVERIFY(controller.isMuted());
+    QCOMPARE(QAccessible::queryAccessibleInterface(mute)->text(QAccessible::Name), u"Unmute"_qs);
     QCOMPARE(mpvProperty(controller, "mute"), u"yes"_qs);
     QTest::mouseClick(mute, Qt::LeftButton);
     QCOMPARE(mpvProperty(controller, "mute"), u"no"_qs);
@@ -247,6 +263,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
+    Views::installAccessibleFactories();
     PlayerViewTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "window/tabsizing.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,6 +54,7 @@ private slots:
     void listKeysIgnoreAHiddenSelection();
     void contextMenuActsOnTheRowUnderThePointer();
     void rowsToggleHoverAndExplain();
+    void rowsReadAsTheyShow();
     void hoverHighlightFades();
     void rowsFollowTheirTextHeight();
     void emptyStates();
@@ -135,6 +137,8 @@ void CommentListTest::roundMenuComesWithRounds()
     open(model(), twelveComments(Rounds::some));
     QVERIFY(round->isVisible());
     QCOMPARE(round->accessibleName(), u"Round"_qs);
+    QCOMPARE(QAccessible::queryAccessibleInterface(round)->text(QAccessible::Name), u"Round"_qs);
+    QCOMPARE(QAccessible::queryAccessibleInterface(round)->text(QAccessible::Value), u"All Rounds"_qs);
     QVERIFY(round->maximumWidth() <= 160);
     QCOMPARE(round->count(), 2);
     QCOMPARE(round->itemText(0), u"All Rounds"_qs);
@@ -328,6 +332,36 @@ void CommentListTest::rowsToggleHoverAndExplain()
     QApplication::sendEvent(list->viewport(), &leave);
     QVERIFY(!model().hoveredCommentID());
     WindowTest::grabForReview(*m_host, u"commentlist-rows"_qs);
+}
+
+void CommentListTest::rowsReadAsTheyShow()
+{
+    show(Rounds::some);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_pane->list());
+    QCOMPARE(list->text(QAccessible::Name), u"Comments"_qs);
+    QCOMPARE(list->childCount(), 12);
+    const QString roundTitle = model().reviewRoundTitle(2);
+    const struct {
+        int row;
+        bool included;
+        QString description;
+    } rows[] = {
+        {0, true, u"Include this comment, 00:00:00:10"_qs},
+        {2, true, u"Include this comment, 00:00:00:20, Marked complete in the review, Has a drawing, "_qs + roundTitle},
+        {3, true, u"Include this comment, 00:00:01:06, "_qs + roundTitle},
+        {11, false, u"Include this comment, 00:00:04:14"_qs},
+    };
+    for (const auto &row : rows) {
+        QAccessibleInterface *item = list->child(row.row);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), m_pane->list()->model()->index(row.row, 0).data().toString());
+        QCOMPARE(item->state().checked, row.included);
+        QCOMPARE(item->text(QAccessible::Description), row.description);
+    }
+    // Checking the box is heard at once.
+    model().setIncluded(true, shown().at(11));
+    QVERIFY(list->child(11)->state().checked);
 }
 
 void CommentListTest::hoverHighlightFades()

@@ -4,10 +4,15 @@
 #include "testvideo.h"
 #include "views/viewstyle.h"
 #include "windowfixture.h"
+#include "window/accessiblefactories.h"
 #include "window/playheadreadout.h"
 #include "window/sourcebar.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +58,7 @@ private slots:
     void loadingTheVideoShowsThePlayhead();
     void rateMenuWritesOnlyTheUsersChoice();
     void readoutHoldsTheFrameWithinTheReview();
+    void readoutTellsAssistiveTechnologyAtMostFourTimesASecond();
 
 private:
     TestVideo::Folder m_media;
@@ -60,6 +66,7 @@ private:
 
 void SourceBarTest::initTestCase()
 {
+    Window::installAccessibleFactories();
     QVERIFY(m_media.isValid());
     QCOMPARE(m_media.makeVideos({{u"clip.mp4"_qs, TestVideo::VideoOptions().withFrames(60).withTone(
                                                          TestVideo::Tone::none)}}),
@@ -166,6 +173,15 @@ void SourceBarTest::rateMenuWritesOnlyTheUsersChoice()
     QCOMPARE(model.frameRate(), FrameRate::all()[0]);
     model.setFrameRate(FrameRate::all()[5]);
     QCOMPARE(menu->currentIndex(), 5);
+
+    // Heard by what it chooses, with the choice as its value.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(menu);
+    QCOMPARE(heard->role(), QAccessible::ComboBox);
+    QCOMPARE(heard->text(QAccessible::Name), u"Frame rate"_qs);
+    QCOMPARE(heard->text(QAccessible::Value), u"50 fps"_qs);
+    QVERIFY(heard->textInterface());
+    QCOMPARE(heard->textInterface()->text(0, -1), u"50 fps"_qs);
+    QCOMPARE(heard->child(0)->object(), menu->view());
 }
 
 void SourceBarTest::readoutHoldsTheFrameWithinTheReview()
@@ -177,6 +193,10 @@ void SourceBarTest::readoutHoldsTheFrameWithinTheReview()
     PlayheadReadout readout(player, FrameRate::all()[2], 40);
     readout.setComments({commentOn(12), commentOn(40)});
     QCOMPARE(readout.accessibleName(), u"Playhead position"_qs);
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&readout);
+    QCOMPARE(heard->role(), QAccessible::StaticText);
+    QCOMPARE(heard->text(QAccessible::Name), u"Playhead position"_qs);
+    QCOMPARE(heard->textInterface()->text(0, -1), u"00:00:00:00"_qs);
 
     const struct {
         qint64 seek;
@@ -190,6 +210,11 @@ void SourceBarTest::readoutHoldsTheFrameWithinTheReview()
         QCOMPARE(readout.text(), timecodeString(row.shown, FrameRate::all()[2]));
         QCOMPARE(readout.toolTip(), u"Frame %1 of 40"_qs.arg(row.shown));
         QCOMPARE(readout.isOnComment(), row.onComment);
+        // Assistive technology reads the same frame once the picture stands still.
+        QTRY_COMPARE(readout.spokenFrame(), row.shown);
+        QCOMPARE(heard->text(QAccessible::Value), readout.text());
+        QCOMPARE(heard->text(QAccessible::Description), readout.toolTip());
+        QCOMPARE(heard->valueInterface()->currentValue().toLongLong(), row.shown);
         QCOMPARE(readout.palette().color(QPalette::WindowText) == Views::accentColor(readout.palette()),
                  row.onComment);
     }
@@ -198,6 +223,38 @@ void SourceBarTest::readoutHoldsTheFrameWithinTheReview()
     QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 12, waitMs);
     readout.setComments({commentOn(40)});
     QVERIFY(!readout.isOnComment());
+}
+
+void SourceBarTest::readoutTellsAssistiveTechnologyAtMostFourTimesASecond()
+{
+    const PlayerOutputs quiet{PlayerOutputs::Video::none, PlayerOutputs::Audio::none};
+    VideoPlayerController player(m_media.path(u"clip.mp4"_qs), FrameRate::all()[2], 60, {}, quiet);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isLoaded(), waitMs);
+    PlayheadReadout readout(player, FrameRate::all()[2], 60);
+    QSignalSpy moved(&player, &VideoPlayerController::currentFrameChanged);
+    QSignalSpy told(&readout, &PlayheadReadout::spokenFrameChanged);
+
+    // A step after a quiet spell is told at once.
+    player.seekToFrame(7);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 7, waitMs);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(readout.spokenFrame(), 7);
+
+    // Playing moves the shown frame many times; what is told follows at most every 250 ms.
+    QTest::qWait(PlayheadReadout::spokenIntervalMs);
+    moved.clear();
+    told.clear();
+    QElapsedTimer playing;
+    playing.start();
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(player.currentFrame() >= 50 || !player.isPlaying(), waitMs);
+    player.pause();
+    const qint64 elapsed = playing.elapsed();
+    QVERIFY2(moved.size() >= 10, qPrintable(u"the player moved %1 times"_qs.arg(moved.size())));
+    QVERIFY2(told.size() >= 1 && told.size() <= elapsed / PlayheadReadout::spokenIntervalMs + 1,
+             qPrintable(u"%1 told for %2 moves in %3 ms"_qs.arg(told.size()).arg(moved.size()).arg(elapsed)));
+    // Once the picture stands still what is told catches up.
+    QTRY_COMPARE(readout.spokenFrame(), readout.shownFrame());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(SourceBarTest)
