@@ -277,6 +277,8 @@ void DocumentWindow::buildContent()
     installExportPanes(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
+    // Without a comment set the export column is gone: the banner keeps its height at the top.
+    messagesLayout->addStretch(0);
     m_mainLayout->addWidget(messages, 1);
 
     m_noticesBar = new NoticesBar(m_model, m_mainColumn);
