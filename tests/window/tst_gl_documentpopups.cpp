@@ -1,0 +1,143 @@
+#include "modelfixture.h"
+#include "windowtesting.h"
+#include "views/sharepresenter.h"
+#include "window/documentpresentations.h"
+#include "window/documentwindow.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+using namespace WindowTesting;
+using Window::DocumentPresentations;
+using Window::DocumentWindow;
+
+namespace {
+
+/// The share of the picture's pixels that are near black.
+double darkShare(const QImage &picture)
+{
+    qint64 dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += picture.pixelColor(x, y).lightness() < 24 ? 1 : 0;
+    return double(dark) / double(qMax<qint64>(1, qint64(picture.width()) * picture.height()));
+}
+
+/// Saves what the screen shows under the widget for looking at by eye, as the window tests do.
+void keepForReview(const QImage &picture, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VELLUMAR_GRAB_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(name + u".png"_qs));
+}
+
+} // namespace
+
+// The Document window's pop-ups on a real X server without a compositor: where the share menu
+// opens, and whether a question draws its own background.
+class DocumentPopupsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void shareMenuOpensAtTheShareButton_data();
+    void shareMenuOpensAtTheShareButton();
+    void questionDrawsItsOwnBackground();
+
+private:
+    void showWindow(const std::optional<QPoint> &place = std::nullopt);
+
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+    Window::TabSizingMemory m_memory;
+    std::unique_ptr<DocumentWindow> m_window;
+};
+
+void DocumentPopupsTest::init()
+{
+    m_fixture = std::make_unique<ModelFixture>();
+    m_model = m_fixture->makeModel();
+    openReview(*m_model);
+    QVERIFY(m_model->hasSource());
+}
+
+void DocumentPopupsTest::cleanup()
+{
+    m_window.reset();
+    m_model.reset();
+    m_fixture.reset();
+}
+
+void DocumentPopupsTest::showWindow(const std::optional<QPoint> &place)
+{
+    m_window = std::make_unique<DocumentWindow>(*m_model, [](std::function<void(bool)> done) { done(false); },
+                                                m_memory);
+    m_window->move(place.value_or(QPoint(40, 40)));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void DocumentPopupsTest::shareMenuOpensAtTheShareButton_data()
+{
+    QTest::addColumn<bool>("atTheScreensRightEdge");
+    QTest::newRow("room on the right") << false;
+    QTest::newRow("at the screen's right edge") << true;
+}
+
+void DocumentPopupsTest::shareMenuOpensAtTheShareButton()
+{
+    QFETCH(bool, atTheScreensRightEdge);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    showWindow();
+    if (atTheScreensRightEdge) {
+        m_window->move(screen.right() + 1 - m_window->frameGeometry().width(), 40);
+        QTRY_COMPARE(m_window->frameGeometry().right(), screen.right());
+    }
+    dismissNotInLibrary(*m_model);
+    QTRY_VERIFY(!m_window->presentations()->question(DocumentPresentations::Question::notInLibrary));
+
+    m_model->setFileToShare(m_fixture->path(u"Review - Comment Markers.fcpxml"_qs));
+    QTRY_VERIFY(m_window->sharePresenter()->menu() && m_window->sharePresenter()->menu()->isVisible());
+    QMenu *menu = m_window->sharePresenter()->menu();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QToolButton *button = m_window->toolButton(m_window->shareAction());
+    const QRect share(button->mapToGlobal(QPoint(0, 0)), button->size());
+    // Right under the button, level with its left edge, or with its right edge where the menu
+    // would leave the screen.
+    QTRY_COMPARE(menu->geometry().top(), share.bottom() + 1);
+    if (atTheScreensRightEdge)
+        QCOMPARE(menu->geometry().right(), share.right());
+    else
+        QCOMPARE(menu->geometry().left(), share.left());
+    QVERIFY(screen.contains(menu->geometry()));
+    keepForReview(menu->screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height()).toImage(),
+                  atTheScreensRightEdge ? u"share-menu-right-edge"_qs : u"share-menu"_qs);
+    menu->close();
+}
+
+void DocumentPopupsTest::questionDrawsItsOwnBackground()
+{
+    showWindow();
+    // The open review has no video and no library: the window asks where the video is.
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = m_window->presentations()->question(DocumentPresentations::Question::notInLibrary))
+                && box->isVisible());
+    QVERIFY(box->text().endsWith(u"isn't in this library"_qs));
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QTest::qWait(300);
+    const QRect frame = box->frameGeometry();
+    const QImage shown = box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    keepForReview(shown, u"not-in-library-question"_qs);
+    QVERIFY2(darkShare(shown) < 0.1, qPrintable(QString::number(darkShare(shown))));
+}
+
+QTEST_MAIN(DocumentPopupsTest)
+#include "tst_gl_documentpopups.moc"
