@@ -375,6 +375,24 @@ bool DocumentWindow::isResizing() const
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
+bool DocumentWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window system window is made anew when the player's picture first shows (an OpenGL
+    // surface): a question or sheet up at that moment would end up under it, or never drawn
+    // again, where no compositor keeps it. They come back on top and draw themselves.
+    if (event->type() == QEvent::WinIdChange) {
+        const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            if (child->isWindow() && child->isVisible()) {
+                child->raise();
+                child->update();
+            }
+        }
+    }
+    return handled;
+}
+
 void DocumentWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -25,6 +26,19 @@ double darkShare(const QImage &picture)
         for (int x = 0; x < picture.width(); ++x)
             dark += picture.pixelColor(x, y).lightness() < 24 ? 1 : 0;
     return double(dark) / double(qMax<qint64>(1, qint64(picture.width()) * picture.height()));
+}
+
+/// The share of pixels that differ clearly between two pictures of one size.
+double differingShare(const QImage &one, const QImage &other)
+{
+    qint64 differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QColor a = one.pixelColor(x, y);
+            const QColor b = other.pixelColor(x, y);
+            differing += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 48 ? 1 : 0;
+        }
+    return double(differing) / double(qMax<qint64>(1, qint64(one.width()) * one.height()));
 }
 
 /// Saves what the screen shows under the widget for looking at by eye, as the window tests do.
@@ -132,11 +146,21 @@ void DocumentPopupsTest::questionDrawsItsOwnBackground()
                 && box->isVisible());
     QVERIFY(box->text().endsWith(u"isn't in this library"_qs));
     QVERIFY(QTest::qWaitForWindowExposed(box));
-    QTest::qWait(300);
-    const QRect frame = box->frameGeometry();
-    const QImage shown = box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
+    // Meanwhile the player's picture shows up in the window, as when a video arrives: the window
+    // takes an OpenGL surface, for which its window system window is made anew.
+    auto *picture = new QOpenGLWidget(m_window->centralWidget());
+    picture->setGeometry(0, 0, 200, 120);
+    picture->show();
+    QTest::qWait(500);
+
+    // What the screen shows where the question stands is the question, drawn on its own ground.
+    const QRect place(box->mapToGlobal(QPoint(0, 0)), box->size());
+    const QImage shown = box->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
     keepForReview(shown, u"not-in-library-question"_qs);
     QVERIFY2(darkShare(shown) < 0.1, qPrintable(QString::number(darkShare(shown))));
+    const QImage own = box->grab().toImage().convertToFormat(shown.format());
+    QCOMPARE(own.size(), shown.size());
+    QVERIFY2(differingShare(own, shown) < 0.05, qPrintable(QString::number(differingShare(own, shown))));
 }
 
 QTEST_MAIN(DocumentPopupsTest)
