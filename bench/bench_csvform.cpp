@@ -3,6 +3,7 @@
 // the offscreen platform. Target: every width within 200 ms, every column still in the menus.
 
 #include "model/convertermodel.h"
+#include "qtbenchmain.h"
 #include "platform/settingsstore.h"
 #include "window/csvcolumnmappingform.h"
 
@@ -62,12 +63,4 @@ BENCHMARK(BM_ShowColumnForm)->Arg(100)->Arg(2000)->Arg(16384)->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELLUMAR_QT_WIDGETS_BENCHMARK_MAIN()

@@ -24,8 +24,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <array>
 #include <QtMath>
+
+#include <array>
 
 namespace Window {
 
@@ -178,7 +179,12 @@ private:
 class HeaderChoices final : public QAbstractListModel
 {
 public:
-    HeaderChoices(bool offersNone, QObject *parent) : QAbstractListModel(parent), m_offersNone(offersNone) {}
+    enum class NoneItem { offered, notOffered };
+
+    HeaderChoices(NoneItem none, QObject *parent)
+        : QAbstractListModel(parent), m_offersNone(none == NoneItem::offered)
+    {
+    }
 
     void setHeaders(const QStringList &headers)
     {
@@ -269,8 +275,8 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
 
     // The menus of the fields that may name no column share one list of choices, the Time and
     // Text menus another: the headers are listed once, however many columns the file has.
-    m_choicesWithNone = new HeaderChoices(true, this);
-    m_choices = new HeaderChoices(false, this);
+    m_choicesWithNone = new HeaderChoices(HeaderChoices::NoneItem::offered, this);
+    m_choices = new HeaderChoices(HeaderChoices::NoneItem::notOffered, this);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);

@@ -1,10 +1,10 @@
 #include "modelfixture.h"
+#include "windowfixture.h"
 #include "windowtesting.h"
 #include "views/sharepresenter.h"
 #include "window/documentpresentations.h"
 #include "window/documentwindow.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QOpenGLWidget>
 #include <QMessageBox>
@@ -39,16 +39,6 @@ double differingShare(const QImage &one, const QImage &other)
             differing += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 48 ? 1 : 0;
         }
     return double(differing) / double(qMax<qint64>(1, qint64(one.width()) * one.height()));
-}
-
-/// Saves what the screen shows under the widget for looking at by eye, as the window tests do.
-void keepForReview(const QImage &picture, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VELLUMAR_GRAB_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    picture.save(QDir(folder).filePath(name + u".png"_qs));
 }
 
 } // namespace
@@ -132,7 +122,7 @@ void DocumentPopupsTest::shareMenuOpensAtTheShareButton()
     else
         QCOMPARE(menu->geometry().left(), share.left());
     QVERIFY(screen.contains(menu->geometry()));
-    keepForReview(menu->screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height()).toImage(),
+    WindowTest::keepForReview(menu->screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height()).toImage(),
                   atTheScreensRightEdge ? u"share-menu-right-edge"_qs : u"share-menu"_qs);
     menu->close();
 }
@@ -156,7 +146,7 @@ void DocumentPopupsTest::questionDrawsItsOwnBackground()
     // What the screen shows where the question stands is the question, drawn on its own ground.
     const QRect place(box->mapToGlobal(QPoint(0, 0)), box->size());
     const QImage shown = box->screen()->grabWindow(0, place.x(), place.y(), place.width(), place.height()).toImage();
-    keepForReview(shown, u"not-in-library-question"_qs);
+    WindowTest::keepForReview(shown, u"not-in-library-question"_qs);
     QVERIFY2(darkShare(shown) < 0.1, qPrintable(QString::number(darkShare(shown))));
     const QImage own = box->grab().toImage().convertToFormat(shown.format());
     QCOMPARE(own.size(), shown.size());
