@@ -36,6 +36,20 @@ QColor withAlpha(QColor colour, qreal opacity)
     return colour;
 }
 
+/// A wrapping text that asks for the width of its one line, so that it wraps only where a
+/// line does not fit (a plain wrapping label asks for a squarer shape and breaks early).
+class OneLineFirstLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int line = fontMetrics().horizontalAdvance(text()) + 1;
+        return {line, heightForWidth(line)};
+    }
+};
+
 } // namespace
 
 DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
@@ -48,9 +62,10 @@ DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
     auto *symbol = new DropZoneSymbol(this);
+    symbol->setObjectName(QStringLiteral("dropZoneSymbol"));
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(tr("Drop your video or review here"), this);
+    auto *text = new OneLineFirstLabel(tr("Drop your video or review here"), this);
     text->setObjectName(QStringLiteral("dropZoneText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -60,6 +75,8 @@ DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, Views::shadeColor(palette, Views::Shade::secondary));
     text->setPalette(palette);
+    // Inside a button a label would take the button's text colour.
+    text->setForegroundRole(QPalette::WindowText);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text);
 }

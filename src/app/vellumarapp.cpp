@@ -182,16 +182,12 @@ QWidget *VellumarApp::questionWindow() const
         if (window && window->isVisible() && !window->isMinimized())
             return window;
     }
-    // Unsaved comments are asked about on their own window, even when it is out of sight.
-    for (QWidget *window : ours) {
-        if (window) {
-            window->showNormal();
-            window->raise();
-            window->activateWindow();
-            return window;
-        }
-    }
-    return nullptr;
+    // Unsaved comments are asked about on their own window, even when it is out of sight: the
+    // Document window while it has a comment set, else the Welcome window.
+    const QString id = m_windows->activeWindowID();
+    m_windows->open(id);
+    return id == WindowRegistry::documentID ? static_cast<QWidget *>(m_windows->documentWindow())
+                                            : m_windows->welcomeWindow();
 }
 
 void VellumarApp::answerQuitQuestion(Window::SaveAnswer answer)

@@ -14,6 +14,28 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
+namespace {
+
+/// The content area: 420 × 320, taller only when the column needs more height than that.
+class WelcomeContent final : public QWidget
+{
+public:
+    explicit WelcomeContent(QWidget *parent) : QWidget(parent)
+    {
+        setFixedWidth(WelcomeWindow::contentSize.width());
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int width = WelcomeWindow::contentSize.width();
+        const int needed = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : 0;
+        return {width, qMax(WelcomeWindow::contentSize.height(), needed)};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace
+
 WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWindow(parent), m_model(model)
 {
     setObjectName(QStringLiteral("Welcome"));
@@ -21,11 +43,12 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAcceptDrops(true);
 
-    auto *content = new QWidget(this);
+    auto *content = new WelcomeContent(this);
     content->setObjectName(QStringLiteral("welcomeContent"));
-    content->setFixedSize(contentSize);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 32, 32, 32);
+    // The stretches centre the column: the top and bottom padding is where a tall error
+    // banner's column spreads before the window grows.
+    column->setContentsMargins(32, 0, 32, 0);
     column->setSpacing(20);
     column->addStretch(1);
     m_dropZone = new DropZone(content);

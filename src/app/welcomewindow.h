@@ -22,7 +22,8 @@ class WelcomeWindow final : public QMainWindow
     Q_OBJECT
 
 public:
-    /// The content area's size in pixels.
+    /// The content area's size in pixels; it grows taller only for an error banner that does
+    /// not fit.
     static constexpr QSize contentSize{420, 320};
 
     /// The model outlives the window.

@@ -107,6 +107,14 @@ void WindowRegistry::followSource()
     if (appeared) {
         open(documentID);
         closeWelcomeWindows();
+        return;
+    }
+    // A comment set that goes away while the Document window is up (a re-read that fails)
+    // leaves the model's state for it to come back to: the window only hides, and the Welcome
+    // window shows the error meanwhile. A closing window resets the model and goes by itself.
+    if (!hasSource && m_document && m_document->isVisible() && !m_model.isClosingWindow()) {
+        open(welcomeID);
+        m_document->hide();
     }
 }
 

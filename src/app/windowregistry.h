@@ -13,7 +13,9 @@ class ConverterModel;
 /// The application's two windows: at most one Welcome window and one Document window. It is
 /// the one place that switches between them, following the model's comment set alone: the
 /// Document window opens when a comment set appears and the Welcome window then closes; when
-/// the Document window has closed (the model reset), the Welcome window comes back.
+/// the Document window has closed (the model reset), the Welcome window comes back. The two are
+/// never shown together, and the Document window never without a comment set: one that loses
+/// it while open hides until a comment set is back.
 class WindowRegistry final : public QObject
 {
     Q_OBJECT

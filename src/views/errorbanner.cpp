@@ -30,7 +30,9 @@ DismissibleErrorBanner::DismissibleErrorBanner(QWidget *parent)
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    // As tall as its wrapped lines, never taller: the banner keeps its own height wherever it
+    // stands, also in a column with nothing else to fill.
+    m_message->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_message, 1, Qt::AlignTop);
 
     m_dismiss->setObjectName(u"dismissError"_qs);

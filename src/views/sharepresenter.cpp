@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,5 +42,22 @@ void SharePresenter::present()
     if (Platform::canEmailFile())
         add(u"shareEmail"_qs, tr("Send by E-mail"), [path] { Platform::emailFile(path); });
     m_menu = menu;
-    menu->popup(m_anchor.mapToGlobal(QPoint(0, m_anchor.height())));
+    menu->popup(popupPosition(m_anchor, menu->sizeHint()));
+}
+
+QPoint popupPosition(const QWidget &anchor, const QSize &menu)
+{
+    // Under the button, its left edges level; its right edges level where the menu would
+    // leave the screen on the right, and above the button where it would leave it at the bottom.
+    const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    QPoint position(button.left(), button.bottom() + 1);
+    const QScreen *screen = anchor.screen();
+    if (!screen)
+        return position;
+    const QRect room = screen->availableGeometry();
+    if (position.x() + menu.width() > room.right() + 1)
+        position.setX(button.right() + 1 - menu.width());
+    if (position.y() + menu.height() > room.bottom() + 1)
+        position.setY(button.top() - menu.height());
+    return position;
 }

@@ -33,3 +33,7 @@ private:
     QWidget &m_anchor;
     QPointer<QMenu> m_menu;
 };
+
+/// Where a menu of this size opens from the button: under it with their left edges level, or
+/// with their right edges level when the menu would leave the screen on the right.
+[[nodiscard]] QPoint popupPosition(const QWidget &anchor, const QSize &menu);

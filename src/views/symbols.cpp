@@ -25,6 +25,9 @@ public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor color = m_color.isValid() ? m_color : QApplication::palette().color(QPalette::WindowText);
+        // On a selected row the highlight is the accent: the symbol takes the row's text colour.
+        if (mode == QIcon::Selected)
+            color = QApplication::palette().color(QPalette::HighlightedText);
         if (mode == QIcon::Disabled)
             color.setAlphaF(0.35f);
         const qreal side = qMin(rect.width(), rect.height());

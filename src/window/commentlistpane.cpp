@@ -7,6 +7,7 @@
 #include "views/viewstyle.h"
 #include "window/commentcommands.h"
 #include "window/commentlistview.h"
+#include "window/elidingcombobox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     , m_model(model)
     , m_search(new SearchField(this))
     , m_summary(new QLabel(this))
-    , m_round(new QComboBox(this))
+    , m_round(new ElidingComboBox(this))
     , m_body(new QStackedWidget(this))
     , m_list(new CommentListView(model, commands, m_body))
     , m_addComment(new QPushButton(tr("Add Comment"), this))
@@ -73,9 +74,8 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     header->addStretch(1);
     m_round->setObjectName(QStringLiteral("roundFilter"));
     m_round->setAccessibleName(tr("Round"));
-    m_round->setMaximumWidth(160);
-    m_round->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_round->setMinimumContentsLength(8);
+    // As wide as the longest title up to the cap, narrower only when the summary needs the room.
+    m_round->setMaximumWidth(roundMenuMaximumWidth);
     connect(m_round, &QComboBox::activated, this, [this](int item) {
         const QVariant value = m_round->itemData(item);
         m_model.setSelectedReviewRound(value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt);

@@ -28,6 +28,8 @@ class CommentListPane final : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr int roundMenuMaximumWidth = 160;
+
     CommentListPane(ConverterModel &model, CommentCommands &commands, QWidget *parent = nullptr);
 
     [[nodiscard]] SearchField *searchField() const { return m_search; }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 
@@ -124,6 +125,22 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
         QListView::keyPressEvent(event);
         m_userSelecting = false;
     }
+}
+
+void CommentListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // A row's height is its marker text wrapped at the list's width: a new width is a new
+    // layout. The base lays a top-to-bottom list out again only when its height changes.
+    if (event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
+}
+
+void CommentListView::paintEvent(QPaintEvent *event)
+{
+    // Rows are never drawn at the places of an earlier width, not even for one frame.
+    executeDelayedItemsLayout();
+    QListView::paintEvent(event);
 }
 
 bool CommentListView::onCheckBox(const QPoint &position, QModelIndex *index) const

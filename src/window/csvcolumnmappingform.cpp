@@ -6,17 +6,25 @@
 #include "views/roundedbox.h"
 #include "views/viewstyle.h"
 
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <QtMath>
 
 #include <array>
 
@@ -81,23 +89,138 @@ bool offersNone(Column column)
     return column != Column::time && column != Column::text;
 }
 
-QLabel *previewCell(const QString &text, bool header)
+/// Spacing between two columns of the preview.
+constexpr int previewColumnSpacing = 12;
+
+/// The widths of many short cells in one font: a Latin character's advance is measured once and
+/// the advances are summed; a text with any other character is measured whole, as it shapes.
+class CellWidths
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(false);
-    QFont font = Views::font(Views::TextStyle::caption, label->font());
-    font.setBold(header);
-    label->setFont(font);
-    if (!header) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Views::shadeColor(palette, Views::Shade::secondary));
-        label->setPalette(palette);
+public:
+    explicit CellWidths(const QFont &font) : m_metrics(font) { m_advances.fill(-1); }
+
+    [[nodiscard]] int width(const QString &text)
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= m_advances.size())
+                return qCeil(m_metrics.horizontalAdvance(text)) + 1;
+            qreal &advance = m_advances[c.unicode()];
+            if (advance < 0)
+                advance = m_metrics.horizontalAdvance(c);
+            sum += advance;
+        }
+        return qCeil(sum) + 1;
     }
-    return label;
-}
+    [[nodiscard]] int height() const { return qCeil(m_metrics.height()); }
+
+private:
+    QFontMetricsF m_metrics;
+    /// Up to the end of Latin Extended-B, where no character joins its neighbours.
+    std::array<qreal, 0x250> m_advances;
+};
 
 } // namespace
+
+/// The preview's rows for one item view: the header row first (bold), then the sample rows, each
+/// cut or filled with empty cells to the number of headers.
+class CSVPreviewModel final : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(QList<QStringList> rows, int columns)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_columns = columns;
+        endResetModel();
+    }
+    [[nodiscard]] const QList<QStringList> &rows() const { return m_rows; }
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    [[nodiscard]] QFont font(int row) const
+    {
+        QFont font = Views::font(Views::TextStyle::caption);
+        font.setBold(row == 0);
+        return font;
+    }
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_rows[index.row()].value(index.column());
+        case Qt::FontRole:
+            return font(index.row());
+        case Qt::ForegroundRole:
+            if (index.row() > 0)
+                return Views::shadeColor(QGuiApplication::palette(), Views::Shade::secondary);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+private:
+    QList<QStringList> m_rows;
+    int m_columns = 0;
+};
+
+/// The headers as the items of a column menu, shared by the menus that list them alike: "None"
+/// first where the field may name no column; every other item carries its header as its value.
+class HeaderChoices final : public QAbstractListModel
+{
+public:
+    enum class NoneItem { offered, notOffered };
+
+    HeaderChoices(NoneItem none, QObject *parent)
+        : QAbstractListModel(parent), m_offersNone(none == NoneItem::offered)
+    {
+    }
+
+    void setHeaders(const QStringList &headers)
+    {
+        beginResetModel();
+        m_headers = headers;
+        endResetModel();
+    }
+    /// The row of the item for this value; -1 when none stands for it.
+    [[nodiscard]] int rowOf(const std::optional<QString> &value) const
+    {
+        const int first = m_offersNone ? 1 : 0;
+        if (!value)
+            return m_offersNone ? 0 : -1;
+        const qsizetype at = m_headers.indexOf(*value);
+        return at < 0 ? -1 : int(at) + first;
+    }
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_headers.size()) + (m_offersNone ? 1 : 0);
+    }
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const int header = index.row() - (m_offersNone ? 1 : 0);
+        if (role == Qt::DisplayRole)
+            return header < 0 ? CSVColumnMappingForm::tr("None") : m_headers[header];
+        if (role == Qt::UserRole && header >= 0)
+            return m_headers[header];
+        return {};
+    }
+
+private:
+    bool m_offersNone;
+    QStringList m_headers;
+};
 
 CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *parent) : QDialog(parent), m_model(model)
 {
@@ -127,16 +250,33 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
     m_previewBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *boxLayout = new QVBoxLayout(m_previewBox);
     boxLayout->setContentsMargins(8, 8, 8, 8);
-    m_previewScroll = new QScrollArea;
-    m_previewScroll->setFrameShape(QFrame::NoFrame);
-    m_previewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_previewScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_previewScroll->setWidgetResizable(false);
-    m_previewScroll->viewport()->setAutoFillBackground(false);
-    m_previewScroll->setStyleSheet(u"QScrollArea { background: transparent; }"_qs);
-    boxLayout->addWidget(m_previewScroll);
+    // One item view over every row: a file may be thousands of columns wide.
+    m_previewModel = new CSVPreviewModel(this);
+    m_previewView = new QTableView;
+    m_previewView->setObjectName(u"csvPreviewRows"_qs);
+    m_previewView->setModel(m_previewModel);
+    m_previewView->setFrameShape(QFrame::NoFrame);
+    m_previewView->horizontalHeader()->hide();
+    m_previewView->verticalHeader()->hide();
+    m_previewView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_previewView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_previewView->setShowGrid(false);
+    m_previewView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_previewView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_previewView->setFocusPolicy(Qt::NoFocus);
+    m_previewView->setWordWrap(false);
+    m_previewView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_previewView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_previewView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rounded box behind shows through.
+    m_previewView->viewport()->setAutoFillBackground(false);
+    boxLayout->addWidget(m_previewView);
     stack->addWidget(m_previewBox);
 
+    // The menus of the fields that may name no column share one list of choices, the Time and
+    // Text menus another: the headers are listed once, however many columns the file has.
+    m_choicesWithNone = new HeaderChoices(HeaderChoices::NoneItem::offered, this);
+    m_choices = new HeaderChoices(HeaderChoices::NoneItem::notOffered, this);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
@@ -156,12 +296,17 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
         auto *picker = new QComboBox;
         picker->setObjectName(u"picker"_qs + QString::number(static_cast<int>(column)));
         picker->setAccessibleName(labelOf(column));
-        picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        // Sized by the column of the form, not by measuring every header.
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        picker->setMinimumContentsLength(12);
+        picker->setModel(choicesFor(column));
+        if (auto *list = qobject_cast<QListView *>(picker->view()))
+            list->setUniformItemSizes(true);
         label->setBuddy(picker);
         connect(picker, &QComboBox::activated, this, [this, column](int index) { choose(column, index); });
         m_pickers.append(picker);
         grid->addWidget(label, row, 0);
-        grid->addWidget(picker, row++, 1, Qt::AlignLeft);
+        grid->addWidget(picker, row++, 1);
     }
     grid->setColumnStretch(1, 1);
     stack->addLayout(grid);
@@ -196,44 +341,69 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
     fitHeight();
 }
 
+QAbstractScrollArea *CSVColumnMappingForm::previewScroll() const
+{
+    return m_previewView;
+}
+
 QComboBox *CSVColumnMappingForm::picker(Column column) const
 {
     return m_pickers.value(static_cast<int>(column));
 }
 
+HeaderChoices *CSVColumnMappingForm::choicesFor(Column column) const
+{
+    return offersNone(column) ? m_choicesWithNone : m_choices;
+}
+
 void CSVColumnMappingForm::rebuildPreview()
 {
     const std::optional<CommentParser::CSVPreview> &preview = m_model.csvPreview();
+    const QStringList headers = preview ? preview->headers : QStringList();
+    m_choicesWithNone->setHeaders(headers);
+    m_choices->setHeaders(headers);
+
     const bool shows = preview && !preview->sampleRows.isEmpty();
     m_previewBox->setVisible(shows);
-    delete m_previewScroll->takeWidget();
+    QList<QStringList> rows;
+    if (shows) {
+        rows.append(headers);
+        // Short rows end in empty cells; values past the last header are not shown.
+        for (const QStringList &values : preview->sampleRows)
+            rows.append(values.mid(0, headers.size()));
+    }
+    const int columns = int(headers.size());
+    m_previewModel->setRows(rows, shows ? columns : 0);
     if (!shows)
         return;
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(4);
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QStringList &headers = preview->headers;
-    for (int column = 0; column < headers.size(); ++column)
-        grid->addWidget(previewCell(headers[column], true), 0, column);
-    for (int row = 0; row < preview->sampleRows.size(); ++row) {
-        // Short rows end in empty cells; values past the last header are not shown.
-        const QStringList &values = preview->sampleRows[row];
-        for (int column = 0; column < headers.size(); ++column)
-            grid->addWidget(previewCell(values.value(column), false), row + 1, column);
+
+    // Each column as wide as its widest cell, and 12 apart.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_previewView) + 1);
+    CellWidths headerWidths(m_previewModel->font(0));
+    CellWidths cellWidths(m_previewModel->font(1));
+    QHeaderView *sections = m_previewView->horizontalHeader();
+    // A header that is not drawing sizes a section without finding every section's place anew.
+    sections->setUpdatesEnabled(false);
+    int total = 0;
+    const QList<QStringList> &cells = m_previewModel->rows();
+    for (int column = 0; column < columns; ++column) {
+        int widest = 0;
+        for (qsizetype row = 0; row < cells.size(); ++row) {
+            if (const QStringList &line = cells.at(row); column < line.size())
+                widest = qMax(widest, (row == 0 ? headerWidths : cellWidths).width(line.at(column)));
+        }
+        const int width = widest + margin + (column + 1 < columns ? previewColumnSpacing : 0);
+        sections->resizeSection(column, width);
+        total += width;
     }
-    content->adjustSize();
-    m_previewScroll->setWidget(content);
-    // The scroll area fills what it holds; the rounded box behind must show through.
-    content->setAutoFillBackground(false);
-    // The box is as tall as the grid plus room for the sideways scroll bar.
-    const int bar = content->width() > formWidth - 2 * 24 - 2 * 8
-                        ? m_previewScroll->horizontalScrollBar()->sizeHint().height()
-                        : 0;
-    m_previewScroll->setFixedHeight(content->height() + bar);
+    sections->setUpdatesEnabled(true);
+    // One line of text each, 4 apart.
+    const int lineHeight = qMax(headerWidths.height(), cellWidths.height()) + 4;
+    m_previewView->verticalHeader()->setMinimumSectionSize(lineHeight);
+    m_previewView->verticalHeader()->setDefaultSectionSize(lineHeight);
+    // The box is as tall as the rows plus room for the sideways scroll bar.
+    const int bar = total > formWidth - 2 * 24 - 2 * 8 ? m_previewView->horizontalScrollBar()->sizeHint().height() : 0;
+    m_previewView->setFixedHeight(m_previewView->rowHeight(0) * int(rows.size()) + bar);
 }
 
 void CSVColumnMappingForm::fitHeight()
@@ -247,17 +417,13 @@ void CSVColumnMappingForm::fitHeight()
 
 QList<QStringList> CSVColumnMappingForm::previewCells() const
 {
+    if (!m_previewBox->isVisibleTo(this))
+        return {};
     QList<QStringList> rows;
-    QWidget *content = m_previewScroll->widget();
-    if (!content || !m_previewBox->isVisibleTo(this))
-        return rows;
-    auto *grid = static_cast<QGridLayout *>(content->layout());
-    for (int row = 0; row < grid->rowCount(); ++row) {
+    for (int row = 0; row < m_previewModel->rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            QLayoutItem *item = grid->itemAtPosition(row, column);
-            cells.append(item ? static_cast<QLabel *>(item->widget())->text() : QString());
-        }
+        for (int column = 0; column < m_previewModel->columnCount(); ++column)
+            cells.append(m_previewModel->index(row, column).data().toString());
         rows.append(cells);
     }
     return rows;
@@ -265,33 +431,12 @@ QList<QStringList> CSVColumnMappingForm::previewCells() const
 
 void CSVColumnMappingForm::refresh()
 {
-    const QStringList headers = m_model.csvPreview() ? m_model.csvPreview()->headers : QStringList();
     const Model::PendingCSVMapping &pending = m_model.pendingCSVMapping();
     for (Column column : columns) {
         QComboBox *box = picker(column);
-        // Items carry the header text as their value; "None" carries none.
-        QStringList titles;
-        if (offersNone(column))
-            titles.append(tr("None"));
-        titles += headers;
-        QStringList shown;
-        for (int i = 0; i < box->count(); ++i)
-            shown.append(box->itemText(i));
-        const QSignalBlocker blocker(box);
-        if (shown != titles) {
-            box->clear();
-            if (offersNone(column))
-                box->addItem(tr("None"));
-            for (const QString &header : headers)
-                box->addItem(header, header);
-        }
-        const std::optional<QString> &value = pending.*fieldOf(column);
-        int index = -1;
-        if (value)
-            index = box->findData(*value);
-        else if (offersNone(column))
-            index = 0;
         // A choice the headers do not hold shows as no selection.
+        const int index = choicesFor(column)->rowOf(pending.*fieldOf(column));
+        const QSignalBlocker blocker(box);
         if (box->currentIndex() != index)
             box->setCurrentIndex(index);
     }

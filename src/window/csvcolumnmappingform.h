@@ -10,12 +10,15 @@
 #include <optional>
 
 class ConverterModel;
+class QAbstractScrollArea;
 class QComboBox;
-class QGridLayout;
 class QPushButton;
-class QScrollArea;
+class QTableView;
 
 namespace Window {
+
+class CSVPreviewModel;
+class HeaderChoices;
 
 class CSVColumnMappingForm final : public QDialog
 {
@@ -34,15 +37,17 @@ public:
     CSVColumnMappingForm(ConverterModel &model, QWidget *parent);
 
     [[nodiscard]] QComboBox *picker(Column column) const;
-    /// The box around the preview grid; hidden without sample rows.
+    /// The box around the preview rows; hidden without sample rows.
     [[nodiscard]] QWidget *preview() const { return m_previewBox; }
-    [[nodiscard]] QScrollArea *previewScroll() const { return m_previewScroll; }
+    /// The one item view of the preview rows, scrolling sideways.
+    [[nodiscard]] QAbstractScrollArea *previewScroll() const;
     /// The preview's texts, row by row (the header row first).
     [[nodiscard]] QList<QStringList> previewCells() const;
     [[nodiscard]] QPushButton *cancelButton() const { return m_cancel; }
     [[nodiscard]] QPushButton *useButton() const { return m_use; }
 
 private:
+    [[nodiscard]] HeaderChoices *choicesFor(Column column) const;
     void rebuildPreview();
     void fitHeight();
     void refresh();
@@ -50,7 +55,10 @@ private:
 
     ConverterModel &m_model;
     QWidget *m_previewBox = nullptr;
-    QScrollArea *m_previewScroll = nullptr;
+    QTableView *m_previewView = nullptr;
+    CSVPreviewModel *m_previewModel = nullptr;
+    HeaderChoices *m_choicesWithNone = nullptr;
+    HeaderChoices *m_choices = nullptr;
     QList<QComboBox *> m_pickers;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_use = nullptr;

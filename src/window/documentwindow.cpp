@@ -280,6 +280,8 @@ void DocumentWindow::buildContent()
     installExportPanes(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
+    // Without a comment set the export column is gone: the banner keeps its height at the top.
+    messagesLayout->addStretch(0);
     m_mainLayout->addWidget(messages, 1);
 
     m_noticesBar = new NoticesBar(m_model, m_mainColumn);
@@ -374,6 +376,24 @@ void DocumentWindow::syncMainColumn()
 bool DocumentWindow::isResizing() const
 {
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+bool DocumentWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window system window is made anew when the player's picture first shows (an OpenGL
+    // surface): a question or sheet up at that moment would end up under it, or never drawn
+    // again, where no compositor keeps it. They come back on top and draw themselves.
+    if (event->type() == QEvent::WinIdChange) {
+        const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *child : children) {
+            if (child->isWindow() && child->isVisible()) {
+                child->raise();
+                child->update();
+            }
+        }
+    }
+    return handled;
 }
 
 void DocumentWindow::showEvent(QShowEvent *event)

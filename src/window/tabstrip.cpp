@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -145,6 +146,35 @@ void TabStripButton::paintEvent(QPaintEvent *)
 
 // --- ExportArea ---------------------------------------------------------------------------
 
+namespace {
+
+/// The panes' stack asks for the room of the pane it shows, not of the tallest one: the area
+/// scrolls only when the shown pane does not fit.
+class PaneStack final : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override
+    {
+        return currentWidget() && currentWidget()->hasHeightForWidth();
+    }
+    [[nodiscard]] int heightForWidth(int width) const override
+    {
+        return currentWidget() ? currentWidget()->heightForWidth(width) : QStackedWidget::heightForWidth(width);
+    }
+};
+
+} // namespace
+
 ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("exportArea"));
@@ -169,9 +199,19 @@ ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent)
         stripRow->addWidget(button);
     stripRow->addStretch();
 
-    m_panes = new QStackedWidget(this);
+    // A pane keeps the heights of its fields and captions: where the area is shorter (a tall
+    // notices bar below it), the pane scrolls instead of squeezing its rows into each other.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("paneScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_panes = new PaneStack;
     m_panes->setObjectName(QStringLiteral("exportPanes"));
-    column->addWidget(m_panes, 1);
+    scroll->setWidget(m_panes);
+    m_panes->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    connect(m_panes, &QStackedWidget::currentChanged, m_panes, &QWidget::updateGeometry);
+    column->addWidget(scroll, 1);
     // The stack's pages follow the order of the tab enumeration.
     for (ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
                           ExportTab::subtitles, ExportTab::report, ExportTab::webReview})
@@ -219,7 +259,7 @@ void ExportArea::addPane(ExportTab tab)
     Pane pane;
     pane.frame = new QWidget(page);
     pane.frame->setObjectName(QStringLiteral("pane_") + tabKey(tab));
-    pane.frame->setFixedWidth(OptionPane::paneWidth);
+    setFrameWidth(pane.frame, OptionPane::paneWidth);
     auto *stack = new QVBoxLayout(pane.frame);
     stack->setContentsMargins(0, 16, 0, 16);
     stack->setSpacing(20);
@@ -295,7 +335,15 @@ void ExportArea::setPane(ExportTab tab, QWidget *form, QWidget *footer)
 
 void ExportArea::setPaneWidth(ExportTab tab, int width)
 {
-    m_paneFrames.at(int(tab)).frame->setFixedWidth(width);
+    setFrameWidth(m_paneFrames.at(int(tab)).frame, width);
+}
+
+void ExportArea::setFrameWidth(QWidget *frame, int width)
+{
+    // The pane is this wide; a one-line toggle longer than its column may reach past it into
+    // the room the area has, and is shortened only where even that room runs out.
+    frame->setMinimumWidth(width);
+    frame->setSizePolicy(QSizePolicy::Preferred, frame->sizePolicy().verticalPolicy());
 }
 
 QComboBox *ExportArea::editorPicker(ConverterModel &model, QWidget *parent)

@@ -104,6 +104,7 @@ private:
 
     void addButton(const TabStripItem &item);
     void addPane(Model::ExportTab tab);
+    static void setFrameWidth(QWidget *frame, int width);
     void sync();
 
     ConverterModel &m_model;

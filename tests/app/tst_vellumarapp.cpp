@@ -3,6 +3,7 @@
 #include "windowtesting.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "views/errorbanner.h"
 #include "window/tabsizing.h"
 
 #include <QDialog>
@@ -68,6 +69,7 @@ private slots:
     void videoWaitsForItsCommentSet();
     void closingTheDocumentWindowBringsBackWelcome();
     void closingTheLastWindowQuits();
+    void failedRereadShowsTheWelcomeWindowAlone();
     void closeWelcomeWindowsTakesItsDialogs();
     void quitting_data();
     void quitting();
@@ -232,6 +234,49 @@ void VellumarAppTest::closingTheLastWindowQuits()
     m_app->windows().open(WindowRegistry::documentID);
     QCOMPARE(m_app->windows().documentWindow(), nullptr);
     QVERIFY(m_app->windows().welcomeWindow());
+}
+
+void VellumarAppTest::failedRereadShowsTheWelcomeWindowAlone()
+{
+    VisibilityRecorder recorder;
+    launch();
+    ConverterModel &model = m_app->model();
+    openReview(model);
+    QPointer<Window::DocumentWindow> document = m_app->windows().documentWindow();
+    QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
+    dismissNotInLibrary(model);
+
+    // The comment text taken for the time: the review goes away with an error.
+    model.chooseCSVColumns();
+    QVERIFY(model.isChoosingCSVColumns());
+    Model::PendingCSVMapping wrong = model.pendingCSVMapping();
+    const Model::PendingCSVMapping right = wrong;
+    wrong.timeColumn = u"Comment"_qs;
+    model.setPendingCSVMapping(wrong);
+    model.applyPendingCSVMapping();
+    QVERIFY(!model.hasSource());
+    QVERIFY(model.errorMessage());
+
+    // The error shows on the Welcome window alone, in a banner of its own height.
+    WelcomeWindow *welcome = m_app->windows().welcomeWindow();
+    QVERIFY(welcome);
+    QTRY_COMPARE(visibleWindows(), QList<QWidget *>{welcome});
+    QCOMPARE(m_app->windows().documentWindow(), document.data());
+    QVERIFY(welcome->errorBanner()->isVisible());
+    QCOMPARE(welcome->errorBanner()->height(), welcome->errorBanner()->heightForWidth(welcome->errorBanner()->width()));
+    QVERIFY2(!recorder.visibleCounts.contains(0), "a moment without a visible window");
+    WindowTest::grabForReview(*welcome, u"welcome-after-failed-reread"_qs);
+
+    // Choosing the columns again keeps it so; the right choice brings the review back.
+    model.chooseCSVColumns();
+    QVERIFY(model.isChoosingCSVColumns());
+    QTest::qWait(0);
+    QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
+    model.setPendingCSVMapping(right);
+    model.applyPendingCSVMapping();
+    QVERIFY(model.hasSource());
+    QTRY_COMPARE(visibleWindows(), QList<QWidget *>{document.data()});
+    QCOMPARE(m_app->windows().welcomeWindow(), nullptr);
 }
 
 void VellumarAppTest::closeWelcomeWindowsTakesItsDialogs()

@@ -7,10 +7,12 @@
 #include "app/welcomewindow.h"
 #include "views/errorbanner.h"
 #include "views/opendialog.h"
+#include "views/viewstyle.h"
 
 #include <QAccessible>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 
@@ -55,6 +57,8 @@ private slots:
     void clickingOpensOneOpenDialog();
     void chosenFileOpensTheReview();
     void drops();
+    void dropZoneKeepsItsLayoutBesideTheBanner_data();
+    void dropZoneKeepsItsLayoutBesideTheBanner();
 
 private:
     [[nodiscard]] WelcomeWindow &welcome() { return *m_app->windows().welcomeWindow(); }
@@ -171,6 +175,52 @@ void WelcomeWindowTest::drops()
     QVERIFY(drop(welcome(), csv));
     QTRY_VERIFY(m_app->windows().documentWindow() && m_app->windows().documentWindow()->isVisible());
     QTRY_VERIFY(!m_app->windows().welcomeWindow());
+}
+
+void WelcomeWindowTest::dropZoneKeepsItsLayoutBesideTheBanner_data()
+{
+    QTest::addColumn<int>("bannerLines");
+    QTest::newRow("no banner") << 0;
+    QTest::newRow("one line") << 1;
+    QTest::newRow("five lines") << 5;
+}
+
+void WelcomeWindowTest::dropZoneKeepsItsLayoutBesideTheBanner()
+{
+    QFETCH(int, bannerLines);
+    if (bannerLines > 0) {
+        QStringList lines;
+        for (int line = 1; line <= bannerLines; ++line)
+            lines.append(u"Line %1 of the reader's error."_qs.arg(line));
+        m_app->model().setErrorMessage(lines.join(u'\n'));
+    }
+    QApplication::processEvents();
+    QWidget *content = welcome().centralWidget();
+    DropZone *zone = welcome().dropZone();
+    auto *square = zone->findChild<QWidget *>(u"dropZoneSymbol"_qs);
+    auto *text = zone->findChild<QLabel *>(u"dropZoneText"_qs);
+    DismissibleErrorBanner *banner = welcome().errorBanner();
+
+    // The text stands 20 under the square, on one line, in the secondary shade.
+    QCOMPARE(square->size(), QSize(120, 120));
+    QCOMPARE(text->y(), square->geometry().bottom() + 1 + 20);
+    QCOMPARE(text->height(), text->heightForWidth(text->width()));
+    QVERIFY(text->height() < 2 * text->fontMetrics().lineSpacing());
+    QCOMPARE(text->palette().color(text->foregroundRole()),
+             Views::shadeColor(welcome().palette(), Views::Shade::secondary));
+    QVERIFY(content->rect().contains(zone->geometry()));
+
+    QCOMPARE(banner->isVisible(), bannerLines > 0);
+    if (bannerLines > 0) {
+        // The banner keeps its own height, 20 + 4 under the drop zone, inside the window.
+        QCOMPARE(banner->height(), banner->heightForWidth(banner->width()));
+        QCOMPARE(banner->y(), zone->geometry().bottom() + 1 + 20 + 4);
+        QVERIFY(content->rect().contains(banner->geometry()));
+        QCOMPARE(content->width(), 420);
+    } else {
+        QCOMPARE(content->size(), QSize(420, 320));
+    }
+    WindowTest::grabForReview(welcome(), u"welcome-banner-%1"_qs.arg(bannerLines));
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(WelcomeWindowTest)

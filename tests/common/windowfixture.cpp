@@ -98,13 +98,20 @@ void prepareApplication()
 
 void grabForReview(QWidget &widget, const QString &name)
 {
+    if (qEnvironmentVariable("VELLUMAR_GRAB_DIR").isEmpty())
+        return;
+    // Some views draw from the event loop (the PDF pages): let them finish first.
+    QTest::qWait(300);
+    keepForReview(widget.grab().toImage(), name);
+}
+
+void keepForReview(const QImage &picture, const QString &name)
+{
     const QString folder = qEnvironmentVariable("VELLUMAR_GRAB_DIR");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    // Some views draw from the event loop (the PDF pages): let them finish first.
-    QTest::qWait(300);
-    widget.grab().save(QDir(folder).filePath(name + u".png"_qs));
+    picture.save(QDir(folder).filePath(name + u".png"_qs));
 }
 
 } // namespace WindowTest

@@ -8,6 +8,7 @@
 
 #include "modelfixture.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -69,6 +70,8 @@ void prepareApplication();
 /// Saves a picture of the widget as <name>.png in the folder VELLUMAR_GRAB_DIR names, for
 /// looking at a view by eye; does nothing when the variable is unset.
 void grabForReview(QWidget &widget, const QString &name);
+/// Saves a picture taken otherwise (what the screen shows) the same way.
+void keepForReview(const QImage &picture, const QString &name);
 } // namespace WindowTest
 
 /// The main of a window test: the screen, the application, animations off, then the tests.

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using Views::HelpDialog;
@@ -33,6 +34,7 @@ class HelpDialogTest : public QObject
 
 private slots:
     void layoutIsFixed();
+    void selectedSymbolShowsOnTheHighlight();
     void returnClosesFromEverySection();
     void everyPresentationStartsOnQuickStart();
     void longPageScrolls();
@@ -65,6 +67,42 @@ void HelpDialogTest::layoutIsFixed()
         QVERIFY2(width >= HelpDialog::listMinimumWidth && width <= HelpDialog::listMaximumWidth,
                  qPrintable(QString::number(width)));
     }
+}
+
+void HelpDialogTest::selectedSymbolShowsOnTheHighlight()
+{
+    QWidget window;
+    window.show();
+    HelpDialog help(&window);
+    help.show();
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QListWidget *list = help.sectionList();
+    list->setFocus();
+    for (HelpDialog::Section section : HelpDialog::sections()) {
+        help.setSection(section);
+        QListWidgetItem *item = list->currentItem();
+        QVERIFY(item->isSelected());
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(item);
+        option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        option.decorationSize = list->iconSize().isValid() ? list->iconSize() : QSize(16, 16);
+        option.icon = item->icon();
+        option.text = item->text();
+        const QRect symbol = list->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, list);
+        const QImage row = list->viewport()->grab(symbol).toImage();
+        const QColor highlight = row.pixelColor(0, 0);
+        // The symbol's own strokes stand out from the highlight behind it.
+        int strokes = 0;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x) {
+                const QColor pixel = row.pixelColor(x, y);
+                strokes += qAbs(pixel.lightness() - highlight.lightness()) > 60 ? 1 : 0;
+            }
+        QVERIFY2(strokes > 8, qPrintable(item->text()));
+    }
+    WindowTest::grabForReview(help, u"help-selected-symbol"_qs);
 }
 
 void HelpDialogTest::returnClosesFromEverySection()

@@ -7,6 +7,7 @@
 #include "window/commentlistpane.h"
 #include "window/commentlistview.h"
 #include "window/commentrowdelegate.h"
+#include "window/elidingcombobox.h"
 #include "window/documentwindow.h"
 #include "window/tabsizing.h"
 #include "windowfixture.h"
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolTip>
 #include <QUndoStack>
@@ -49,6 +52,7 @@ private slots:
     void cleanup();
     void summaryComparesCounts();
     void roundMenuComesWithRounds();
+    void roundMenuTakesTheHeadersRoom();
     void searchKeys();
     void listKeys();
     void listKeysIgnoreAHiddenSelection();
@@ -57,6 +61,7 @@ private slots:
     void rowsReadAsTheyShow();
     void hoverHighlightFades();
     void rowsFollowTheirTextHeight();
+    void rowsFollowTheColumnWidth();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
 
@@ -158,6 +163,47 @@ void CommentListTest::roundMenuComesWithRounds()
     QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
     QVERIFY(shown().isEmpty());
     QCOMPARE(m_pane->shownBody()->objectName(), u"noResults"_qs);
+}
+
+void CommentListTest::roundMenuTakesTheHeadersRoom()
+{
+    show(Rounds::some);
+    auto *round = qobject_cast<Window::ElidingComboBox *>(m_pane->roundMenu());
+    QVERIFY(round);
+    QLabel *summary = m_pane->summary();
+    const auto withNote = [this](const QString &note) {
+        CommentSource source = twelveComments(Rounds::some);
+        source.comments[2].reviewRoundNote = note;
+        source.comments[3].reviewRoundNote = note;
+        open(model(), source);
+        model().setSelectedReviewRound(2);
+        QApplication::processEvents();
+    };
+
+    // A long title takes the menu's whole 160 where the header has room, and ends in "…".
+    withNote(u"after the colour grading pass and the new music"_qs);
+    m_host->resize(380, 720);
+    QTRY_COMPARE(round->width(), Window::CommentListPane::roundMenuMaximumWidth);
+    QVERIFY(round->shownText().endsWith(u'…'));
+    QVERIFY(round->currentText().startsWith(round->shownText().chopped(1)));
+    WindowTest::grabForReview(*m_host, u"commentlist-round-long"_qs);
+
+    // A short one is shown whole, in a menu no wider than it needs.
+    withNote(u"fixes"_qs);
+    QTRY_COMPARE(round->width(), round->sizeHint().width());
+    QVERIFY(round->width() < Window::CommentListPane::roundMenuMaximumWidth);
+    QCOMPARE(round->shownText(), round->currentText());
+
+    // A narrow column (the pane inside the Document window's narrowest one) shortens the menu
+    // beside the summary, never the summary.
+    withNote(u"after the colour grading pass and the new music"_qs);
+    m_host->resize(Window::DocumentWindow::commentColumnMinimum - 2 * 12, 720);
+    QTRY_VERIFY(round->width() < Window::CommentListPane::roundMenuMaximumWidth);
+    QVERIFY(round->shownText().endsWith(u'…'));
+    QCOMPARE(summary->width(), summary->sizeHint().width());
+    QVERIFY(round->x() > summary->geometry().right());
+    QVERIFY(round->geometry().right() < m_pane->width());
+    WindowTest::grabForReview(*m_host, u"commentlist-round-narrow"_qs);
 }
 
 void CommentListTest::searchKeys()
@@ -425,6 +471,52 @@ void CommentListTest::rowsFollowTheirTextHeight()
     QApplication::processEvents();
     QCOMPARE(rowRect(3), grown);
     QCOMPARE(rowRect(4), below);
+}
+
+void CommentListTest::rowsFollowTheColumnWidth()
+{
+    // Texts of several lengths: some wrap in the narrowest column and not in the widest. The
+    // tag of a comment with a drawing is part of its text and wraps with it.
+    CommentSource source = twelveComments(Rounds::some);
+    source.comments[1].text = u"Hold the wide shot two beats longer so that the reveal lands on the music"_qs;
+    source.comments[2].text = u"Sky looks flat in this shot, lift the blues a touch"_qs;
+    source.comments[5].text = u"The cut to the close-up comes a little early; let the line finish, then cut on the "
+                              "look back to camera so the reaction reads"_qs;
+    open(model(), source);
+    Window::TabSizingMemory memory;
+    Window::DocumentWindow window(model(), [](std::function<void(bool)> done) { done(false); }, memory);
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Window::CommentListView *list = qobject_cast<Window::CommentListPane *>(window.commentList())->list();
+    QSplitter *splitter = window.splitter();
+
+    QMap<int, int> listHeights;
+    for (const int width : {Window::DocumentWindow::commentColumnDefault, Window::DocumentWindow::commentColumnMinimum,
+                            Window::DocumentWindow::commentColumnMaximum}) {
+        const QList<int> sizes = splitter->sizes();
+        splitter->setSizes({sizes.at(0) + sizes.at(1) - width, width});
+        QTRY_COMPARE(window.commentColumn()->width(), width);
+        QApplication::processEvents();
+        int total = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QRect rect = list->visualRect(index);
+            QStyleOptionViewItem option;
+            option.widget = list;
+            option.rect = rect;
+            // Each row is as tall as its text wrapped at this width, and the next row starts
+            // right under it.
+            QCOMPARE(rect.height(), list->itemDelegate()->sizeHint(option, index).height());
+            if (row + 1 < list->model()->rowCount())
+                QCOMPARE(list->visualRect(list->model()->index(row + 1, 0)).top(), rect.bottom() + 1);
+            total += rect.height();
+        }
+        listHeights.insert(width, total);
+        WindowTest::grabForReview(window, u"commentlist-column-%1"_qs.arg(width));
+    }
+    // The widths made a difference: the narrowest column wraps more.
+    QVERIFY(listHeights.value(300) > listHeights.value(560));
 }
 
 void CommentListTest::emptyStates()

@@ -4,8 +4,10 @@
 #include "window/csvcolumnmappingform.h"
 #include "window/documentpresentations.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,6 +49,7 @@ private slots:
     void closingEndsTheChoice();
     void previewShowsTheHeadersAndFirstRows();
     void headerRowAlone();
+    void everyColumnOfAWideFileIsChoosable();
 
 private:
     ConverterModel &model() { return m_fixture->model(); }
@@ -200,6 +203,47 @@ void CSVColumnMappingFormTest::headerRowAlone()
     QCOMPARE(itemsOf(form->picker(Column::text)), (QStringList{u"Time"_qs, u"Note"_qs}));
     QCOMPARE(itemsOf(form->picker(Column::type)), (QStringList{u"None"_qs, u"Time"_qs, u"Note"_qs}));
     WindowTest::grabForReview(*form, u"csv-columns-header-only"_qs);
+}
+
+void CSVColumnMappingFormTest::everyColumnOfAWideFileIsChoosable()
+{
+    // As wide as a spreadsheet goes: the preview is one view over its rows, not a widget per
+    // cell, and the menus list every column.
+    constexpr int width = 16384;
+    QStringList headers;
+    QStringList values;
+    for (int column = 1; column <= width; ++column) {
+        headers.append(u"Column %1"_qs.arg(column));
+        values.append(QString::number(column));
+    }
+    CSVColumnMappingForm *form = showPreview(headers, {values, values.mid(0, 2)});
+    QVERIFY(form);
+    QVERIFY(form->findChildren<QLabel *>().size() < 20);
+    const QList<QStringList> cells = form->previewCells();
+    QCOMPARE(cells.size(), 3);
+    QCOMPARE(cells.at(0).size(), width);
+    QCOMPARE(cells.at(0).constLast(), u"Column 16384"_qs);
+    QCOMPARE(cells.at(1).constLast(), u"16384"_qs);
+    QCOMPARE(cells.at(2).constLast(), QString());
+    QCOMPARE(form->width(), CSVColumnMappingForm::formWidth);
+    QVERIFY(form->previewScroll()->horizontalScrollBar()->maximum() > 0);
+    // Every row shows whole above the sideways scroll bar.
+    auto *rows = qobject_cast<QAbstractItemView *>(form->previewScroll());
+    QVERIFY(rows);
+    QVERIFY(rows->visualRect(rows->model()->index(2, 0)).bottom() < rows->viewport()->height());
+
+    QCOMPARE(form->picker(Column::time)->count(), width);
+    QCOMPARE(form->picker(Column::author)->count(), width + 1);
+    QVERIFY(!form->useButton()->isEnabled());
+    pick(form->picker(Column::time), u"Column 16384"_qs);
+    pick(form->picker(Column::text), u"Column 2"_qs);
+    pick(form->picker(Column::author), u"None"_qs);
+    QCOMPARE(model().pendingCSVMapping().timeColumn, std::optional<QString>(u"Column 16384"_qs));
+    QCOMPARE(model().pendingCSVMapping().textColumn, std::optional<QString>(u"Column 2"_qs));
+    QCOMPARE(model().pendingCSVMapping().authorColumn, std::nullopt);
+    QVERIFY(form->useButton()->isEnabled());
+    QCOMPARE(form->picker(Column::time)->currentText(), u"Column 16384"_qs);
+    WindowTest::grabForReview(*form, u"csv-columns-16384"_qs);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(CSVColumnMappingFormTest)

@@ -296,6 +296,10 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     QVERIFY(!m_window->exportArea()->isVisible());
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->message(), u"The time column holds no timecodes."_qs);
+    // The banner keeps its own height at the top of the emptied column.
+    QApplication::processEvents();
+    QCOMPARE(banner->height(), banner->heightForWidth(banner->width()));
+    WindowTest::grabForReview(*m_window, u"document-error-without-comments"_qs);
     m_model->dismissError();
     QVERIFY(!banner->isVisible());
 }

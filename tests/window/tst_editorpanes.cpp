@@ -8,6 +8,7 @@
 #include "window/subtitlespane.h"
 #include "window/tabsizing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +31,7 @@ private slots:
     void footerCases();
     void includeIsOneSettingInFivePanes();
     void togglesStayInsideTheirPane();
+    void togglesTakeTheRoomTheWindowGives();
     void colourLists();
     void textFields_data();
     void textFields();
@@ -188,6 +190,33 @@ void EditorPanesTest::togglesStayInsideTheirPane()
             QVERIFY2(toggle->toolTip() == (fits ? QString() : toggle->text()), qPrintable(name));
         }
     }
+}
+
+void EditorPanesTest::togglesTakeTheRoomTheWindowGives()
+{
+    // The main column of the window's first size has room for every toggle's whole text, even
+    // one longer than the pane's control column: none is shortened.
+    bool longerThanItsColumn = false;
+    for (const ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
+                                ExportTab::subtitles, ExportTab::report}) {
+        m_model->setSelectedTab(tab);
+        QTRY_VERIFY(!m_window->isResizing());
+        QWidget *shown = tab == ExportTab::report ? m_window->findChild<Window::ReportPane *>() : pane(tab);
+        QTRY_VERIFY(shown->isVisible());
+        QApplication::processEvents();
+        const QList<QCheckBox *> toggles = shown->findChildren<QCheckBox *>();
+        for (QCheckBox *toggle : toggles) {
+            const QString name = Model::title(tab) + u": "_qs + toggle->text();
+            QVERIFY2(toggle->width() >= toggle->sizeHint().width(), qPrintable(name));
+            QVERIFY2(toggle->toolTip().isEmpty(), qPrintable(name));
+            const QRect inColumn(toggle->mapTo(m_window->mainColumn(), QPoint(0, 0)), toggle->size());
+            QVERIFY2(m_window->mainColumn()->rect().contains(inColumn), qPrintable(name));
+            longerThanItsColumn = longerThanItsColumn || toggle->width() > 240;
+        }
+        if (tab == ExportTab::report)
+            WindowTest::grabForReview(*m_window, u"report-pane-toggles"_qs);
+    }
+    QVERIFY(longerThanItsColumn);
 }
 
 void EditorPanesTest::colourLists()

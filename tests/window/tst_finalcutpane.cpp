@@ -6,6 +6,7 @@
 #include "views/textfields.h"
 #include "window/elidinglabel.h"
 #include "window/finalcutpane.h"
+#include "window/heightglide.h"
 #include "window/librarymenu.h"
 #include "window/tabsizing.h"
 #include "window/tabstrip.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiHash>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +39,8 @@ private slots:
     void eventCaption();
     void clipNamePreview();
     void footerLeavesTheMissingVideoToTheVideoArea();
+    void rowsKeepTheirHeightsUnderTheNoticesBar_data();
+    void rowsKeepTheirHeightsUnderTheNoticesBar();
 
 private:
     void showWindow(bool withLibrary = false);
@@ -303,6 +307,65 @@ void FinalCutPaneTest::footerLeavesTheMissingVideoToTheVideoArea()
     QCOMPARE(footer->findChild<QLabel *>(u"footerWarningText"_qs)->text(), u"No comment selected."_qs);
     m_model->setIncluded(true, comments.constFirst());
     QVERIFY(!footer->isVisible());
+}
+
+namespace {
+
+/// The widgets the layouts inside `widget` place, each with the widgets placed beside it.
+void placedWidgets(const QLayout *layout, QMultiHash<QWidget *, QWidget *> &byParent)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (QWidget *widget = item->widget(); widget && widget->isVisible()) {
+            byParent.insert(widget->parentWidget(), widget);
+            if (widget->layout())
+                placedWidgets(widget->layout(), byParent);
+        } else if (item->layout()) {
+            placedWidgets(item->layout(), byParent);
+        }
+    }
+}
+
+} // namespace
+
+void FinalCutPaneTest::rowsKeepTheirHeightsUnderTheNoticesBar_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("one line") << u"Read 5 comments."_qs;
+    QTest::newRow("five lines") << u"Read 5 comments.\nTwo had no text.\nOne had no time.\nThree share a frame."
+                                   "\nThe frame rate was guessed."_qs;
+}
+
+void FinalCutPaneTest::rowsKeepTheirHeightsUnderTheNoticesBar()
+{
+    QFETCH(QString, status);
+    showWindow();
+    WindowTesting::dismissNotInLibrary(*m_model);
+    m_model->setStatusMessage(status);
+    QTRY_VERIFY(!m_window->noticesGlide()->isRunning());
+    QApplication::processEvents();
+
+    QMultiHash<QWidget *, QWidget *> byParent;
+    placedWidgets(pane()->layout(), byParent);
+    QVERIFY(byParent.size() > 20);
+    for (QWidget *parent : byParent.uniqueKeys()) {
+        const QList<QWidget *> siblings = byParent.values(parent);
+        for (QWidget *widget : siblings) {
+            const QString name = widget->objectName() + u' ' + QString::fromLatin1(widget->metaObject()->className());
+            for (QWidget *other : siblings)
+                QVERIFY2(other == widget || !other->geometry().intersects(widget->geometry()), qPrintable(name));
+            // Fields and captions keep the heights their content asks for.
+            if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty()) {
+                const int wanted = label->wordWrap() ? label->heightForWidth(label->width())
+                                                     : label->fontMetrics().height();
+                QVERIFY2(label->height() >= wanted, qPrintable(label->text()));
+            }
+            if (qobject_cast<QComboBox *>(widget) || qobject_cast<QLineEdit *>(widget))
+                QVERIFY2(widget->height() >= widget->minimumSizeHint().height(), qPrintable(name));
+        }
+    }
+    QCOMPARE(find<QComboBox>(u"eventName"_qs)->height(), 24);
+    WindowTest::grabForReview(*m_window, u"finalcut-notices-%1"_qs.arg(status.count(u'\n') + 1));
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(FinalCutPaneTest)
