@@ -13,7 +13,8 @@ class ConverterModel;
 /// The application's two windows: at most one Welcome window and one Document window. It is
 /// the one place that switches between them, following the model's comment set alone: the
 /// Document window opens when a comment set appears and the Welcome window then closes; when
-/// the Document window has closed (the model reset), the Welcome window comes back.
+/// the Document window has closed (the model reset), the Welcome window comes back. When the
+/// last visible window of any kind has gone, it says so.
 class WindowRegistry final : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     [[nodiscard]] Window::DocumentWindow *documentWindow() const { return m_document; }
     /// Whether any window of the application is on screen (minimised counts).
     [[nodiscard]] static bool anyWindowVisible();
+    /// Counts the window (Settings, About) among those whose hiding may leave none visible.
+    void watch(QWidget &window);
 
 signals:
     /// On the turn after a window closed or hid, no application window was visible.
