@@ -306,9 +306,9 @@ QWidget *SettingsWindow::updatesPane()
 
 void SettingsWindow::showUpdates()
 {
-    Views::writeIfDifferent(m_automaticCheck, m_updates.automaticallyChecksForUpdates(), &QCheckBox::isChecked,
-                            &QCheckBox::setChecked);
-    // Without a feed nothing here can do anything.
+    // Without a feed nothing here can do anything, and no check runs, whatever is stored.
+    Views::writeIfDifferent(m_automaticCheck, m_updates.hasFeed() && m_updates.automaticallyChecksForUpdates(),
+                            &QCheckBox::isChecked, &QCheckBox::setChecked);
     m_automaticCheck->setEnabled(m_updates.hasFeed());
     m_checkNow->setEnabled(m_updates.hasFeed() && m_updates.canCheckForUpdates());
 }

@@ -575,8 +575,10 @@ void MenuCommandsTest::withoutAFeedTheUpdateItemIsOff()
     QVERIFY(QTest::qWaitForWindowExposed(settings));
     settings->tabs()->setCurrentIndex(3);
     QVERIFY(!settings->automaticCheckBox()->isEnabled());
+    QVERIFY(!settings->automaticCheckBox()->isChecked());
     QVERIFY(!settings->checkNowButton()->isEnabled());
     QVERIFY(settings->noFeedCaption()->isVisible());
+    WindowTest::grabForReview(*settings, u"settings-updates-without-feed"_qs);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(MenuCommandsTest)
