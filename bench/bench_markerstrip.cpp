@@ -1,10 +1,12 @@
 // The marker strip with 10,000 comments: the repaint a playhead move asks for (the bar's old
 // and new places), and the full repaint after a resize, which draws every dot again. Run on
 // the offscreen platform; the player decodes without drawing, since only the strip is timed.
+// Also the hover lookup a pointer move runs, over growing numbers of comments.
 
 #include "media/videoplayercontroller.h"
 #include "patternvideo.h"
 #include "views/commentmarkerstrip.h"
+#include "views/markerstripgeometry.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,11 +22,11 @@ constexpr int commentCount = 10000;
 constexpr int stripWidth = 1000;
 constexpr qint64 frameCount = 30 * 25;
 
-QList<ReviewComment> manyComments()
+QList<ReviewComment> manyComments(int count = commentCount)
 {
     QList<ReviewComment> comments;
-    comments.reserve(commentCount);
-    for (int i = 0; i < commentCount; ++i) {
+    comments.reserve(count);
+    for (int i = 0; i < count; ++i) {
         ReviewComment comment;
         comment.index = i;
         comment.frame = (i * 7919) % frameCount;
@@ -101,6 +103,19 @@ void BM_FullRepaintAfterResize(benchmark::State &state)
     state.counters["comments"] = commentCount;
 }
 BENCHMARK(BM_FullRepaintAfterResize)->Unit(benchmark::kMillisecond);
+
+void BM_HoverLookup(benchmark::State &state)
+{
+    const QList<ReviewComment> comments = manyComments(int(state.range(0)));
+    // A pointer sweeping the strip, one pixel per move.
+    double x = 0.0;
+    for (auto _ : state) {
+        x = x >= stripWidth ? 0.0 : x + 1.0;
+        benchmark::DoNotOptimize(MarkerStrip::hoveredComment(comments, x, frameCount, stripWidth));
+    }
+    state.counters["comments"] = double(comments.size());
+}
+BENCHMARK(BM_HoverLookup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
 
 } // namespace
 

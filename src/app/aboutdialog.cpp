@@ -1,7 +1,9 @@
 #include "app/aboutdialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -32,7 +34,8 @@ AboutDialog::AboutDialog(const QString &build, const QUrl &publisher, QWidget *p
     name->setFont(nameFont);
     layout->addWidget(name, 0, Qt::AlignHCenter);
 
-    auto *version = new QLabel(tr("Version %1 (%2)").arg(QApplication::applicationVersion(), build));
+    auto *version = new QLabel(build.isEmpty() ? tr("Version %1").arg(QApplication::applicationVersion())
+                                               : tr("Version %1 (%2)").arg(QApplication::applicationVersion(), build));
     version->setObjectName(QStringLiteral("aboutVersion"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(version, 0, Qt::AlignHCenter);
@@ -51,6 +54,13 @@ AboutDialog::AboutDialog(const QString &build, const QUrl &publisher, QWidget *p
         link->setFont(small);
         layout->addWidget(link, 0, Qt::AlignHCenter);
     }
+
+    layout->addSpacing(8);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->setCenterButtons(true);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("aboutClose"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
 }
 
 } // namespace App

@@ -5,8 +5,8 @@
 
 namespace App {
 
-/// The About box: icon, name, version and build, and the publisher's web address as a link
-/// when the build sets one.
+/// The About box: icon, name, version (and build, when one is given), the publisher's web
+/// address as a link when the build sets one, and a Close button.
 class AboutDialog final : public QDialog
 {
     Q_OBJECT

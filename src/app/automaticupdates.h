@@ -16,6 +16,8 @@ public:
     virtual void setAutomaticallyChecksForUpdates(bool checks) = 0;
     [[nodiscard]] virtual bool canCheckForUpdates() const = 0;
     virtual void checkForUpdates() = 0;
+    /// Whether the build has an update feed at all; without one no check can ever run.
+    [[nodiscard]] virtual bool hasFeed() const { return true; }
     /// Calls `changed` while `context` lives whenever the setting or "can check now" changes.
     virtual void whenChanged(QObject * /*context*/, std::function<void()> /*changed*/) {}
 };
@@ -30,6 +32,7 @@ public:
     void setAutomaticallyChecksForUpdates(bool checks) override { m_updater.setAutomaticallyChecks(checks); }
     [[nodiscard]] bool canCheckForUpdates() const override { return m_updater.canCheckForUpdates(); }
     void checkForUpdates() override { m_updater.checkForUpdates(); }
+    [[nodiscard]] bool hasFeed() const override { return m_updater.hasFeed(); }
     void whenChanged(QObject *context, std::function<void()> changed) override
     {
         QObject::connect(&m_updater, &Platform::Updater::canCheckForUpdatesChanged, context, changed);

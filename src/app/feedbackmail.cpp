@@ -1,7 +1,6 @@
 #include "app/feedbackmail.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QSysInfo>
 
@@ -55,12 +54,12 @@ QUrl feedbackMailUrl(const QString &recipient, const QString &subject, const QSt
     return url;
 }
 
-bool sendFeedback(const QString &recipient, const FeedbackFacts &facts)
+bool sendFeedback(const QString &recipient, const FeedbackFacts &facts, const MailComposer &compose)
 {
     if (recipient.isEmpty())
         return false;
     const QUrl url = feedbackMailUrl(recipient, feedbackSubject(facts), feedbackBody(facts));
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return url.isValid() && compose(url);
 }
 
 } // namespace App

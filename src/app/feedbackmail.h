@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace App {
 
 /// What the feedback message tells about the running copy.
@@ -29,8 +31,10 @@ struct FeedbackFacts {
 /// and "#" in the subject or body stay text instead of cutting the query.
 [[nodiscard]] QUrl feedbackMailUrl(const QString &recipient, const QString &subject, const QString &body);
 
-/// Hands the message to the desktop's mail handler; false when there is no recipient or no
-/// handler took it.
-bool sendFeedback(const QString &recipient, const FeedbackFacts &facts);
+/// Hands the mailto address to a mail program; false when none took it.
+using MailComposer = std::function<bool(const QUrl &mailto)>;
+
+/// Hands the message to the mail program; false when there is no recipient or no program took it.
+bool sendFeedback(const QString &recipient, const FeedbackFacts &facts, const MailComposer &compose);
 
 } // namespace App

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
 #include "platform/memory.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTextStream>
 
 #include <clocale>
 #include <cstdio>
@@ -36,8 +38,14 @@ int main(int argc, char *argv[])
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.
     std::setlocale(LC_NUMERIC, "C");
 
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const App::CommandLine command = App::readCommandLine(QApplication::arguments(), out, err);
+    if (command.exitCode)
+        return *command.exitCode;
+
     // A launch while the application runs hands its files (or a bare reopen) to it and ends.
-    const QStringList files = Platform::absoluteArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    const QStringList files = Platform::absoluteArguments(command.files, QDir::currentPath());
     // While an instance listens, this launch never opens a window of its own.
     Platform::SingleInstance instance;
     switch (instance.start(files)) {

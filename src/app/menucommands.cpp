@@ -4,8 +4,10 @@
 #include "app/feedbackmail.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
+#include "platform/desktop.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
+#include "views/helpdialog.h"
 #include "window/commentcommands.h"
 #include "window/commentlistview.h"
 #include "window/documentwindow.h"
@@ -57,6 +59,8 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
 {
     if (!m_hooks.openPaths)
         m_hooks.openPaths = [this](const QStringList &paths) { m_model.open(paths); };
+    if (!m_hooks.composeMail)
+        m_hooks.composeMail = &Platform::composeMail;
     newComment = makeAction(u"addComment"_qs, tr("New Comment"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     onModel(newComment, [](ConverterModel &m) { m.beginNewComment(); });
     open = makeAction(u"open"_qs, tr("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -134,9 +138,10 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     help = makeAction(u"help"_qs, tr("Vellumar Help"), QKeySequence(Qt::Key_F1));
     onModel(help, [](ConverterModel &m) { m.setIsShowingHelp(true); });
     feedback = makeAction(u"feedback"_qs, tr("Send Beta Feedback…"));
+    // A build without a feedback address has nobody to write to.
+    feedback->setVisible(!m_hooks.feedbackRecipient.isEmpty());
     feedback->setEnabled(!m_hooks.feedbackRecipient.isEmpty());
-    connect(feedback, &QAction::triggered, this,
-            [this] { App::sendFeedback(m_hooks.feedbackRecipient, App::currentFeedbackFacts(m_hooks.build)); });
+    connect(feedback, &QAction::triggered, this, &MenuCommands::sendFeedback);
     checkForUpdates = makeAction(u"checkForUpdates"_qs, tr("Check for Updates…"));
     checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
     connect(&m_updater, &Platform::Updater::canCheckForUpdatesChanged, checkForUpdates, &QAction::setEnabled);
@@ -146,13 +151,23 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &MenuCommands::showAbout);
 
+    // One set of comment commands for every menu bar, so the Welcome window's Edit menu offers
+    // them too while a review is open.
+    m_comments = new Window::CommentCommands(m_model, this);
+    // The names the help's shortcut page looks the keys up by.
+    m_comments->checkAllAction()->setObjectName(u"checkAll"_qs);
+    m_comments->uncheckAllAction()->setObjectName(u"uncheckAll"_qs);
+    connect(m_comments->deleteAction(), &QAction::changed, this, &MenuCommands::followFocus);
+
     connect(&m_model, &ConverterModel::hasSourceChanged, this, &MenuCommands::followModel);
     connect(&m_model, &ConverterModel::fileNameChanged, this, &MenuCommands::followModel);
     followModel();
+    qApp->installEventFilter(this);
 }
 
 MenuCommands::~MenuCommands()
 {
+    qApp->removeEventFilter(this);
     delete m_openDialog.data();
     delete m_about.data();
 }
@@ -216,9 +231,9 @@ void MenuCommands::followModel()
 QAction *MenuCommands::focusedListDelete() const
 {
     auto *list = qobject_cast<Window::CommentListView *>(QApplication::focusWidget());
-    if (!list || !m_document || !m_document->isAncestorOf(list) || !m_document->commentCommands())
+    if (!list || !m_document || !m_document->isAncestorOf(list))
         return nullptr;
-    QAction *remove = m_document->commentCommands()->deleteAction();
+    QAction *remove = m_comments->deleteAction();
     return remove->isEnabled() ? remove : nullptr;
 }
 
@@ -235,22 +250,49 @@ void MenuCommands::setSettingsOpener(std::function<void()> opener)
 
 void MenuCommands::install(QMainWindow &window)
 {
-    const Window::CommentCommands *comments = nullptr;
-    if (auto *document = qobject_cast<Window::DocumentWindow *>(&window)) {
+    if (auto *document = qobject_cast<Window::DocumentWindow *>(&window))
         m_document = document;
-        comments = document->commentCommands();
-        if (comments) {
-            // The names the help's shortcut page looks the keys up by.
-            comments->checkAllAction()->setObjectName(u"checkAll"_qs);
-            comments->uncheckAllAction()->setObjectName(u"uncheckAll"_qs);
-            connect(comments->deleteAction(), &QAction::changed, this, &MenuCommands::followFocus);
-        }
-    }
-    window.setMenuBar(makeMenuBar(&window, comments));
+    window.setMenuBar(makeMenuBar(&window));
     followFocus();
 }
 
-QMenuBar *MenuCommands::makeMenuBar(QWidget *parent, const Window::CommentCommands *comments)
+QList<QAction *> MenuCommands::actions() const
+{
+    QList<QAction *> all{newComment, open, save, saveAs, exportTab, share, openVideo, importReply, chooseColumns,
+                         closeWindow, quit, undo, redo, deleteSelection, findInComments, settings, toggleComments};
+    for (QAction *action : exportFormats)
+        all.append(action);
+    all << showWelcome << help << feedback << checkForUpdates << about << m_comments->editAction()
+        << m_comments->doneAction() << m_comments->deleteAction() << m_comments->checkAllAction()
+        << m_comments->uncheckAllAction() << m_comments->deleteShownAction();
+    return all;
+}
+
+void MenuCommands::adopt(QWidget &window)
+{
+    if (window.property("menuKeys").toBool())
+        return;
+    window.setProperty("menuKeys", true);
+    // The window's own actions: their shortcuts work while it is the active window.
+    window.addActions(actions());
+    auto *escape = new QAction(&window);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(escape, &QAction::triggered, &window, &QWidget::close);
+    window.addAction(escape);
+    m_windows.watch(window);
+}
+
+bool MenuCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // The help comes from the window that shows it; it takes the keys once it is up.
+    if (event->type() == QEvent::Show) {
+        if (auto *guide = qobject_cast<Views::HelpDialog *>(watched))
+            adopt(*guide);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QMenuBar *MenuCommands::makeMenuBar(QWidget *parent)
 {
     auto *bar = new QMenuBar(parent);
     QMenu *file = bar->addMenu(tr("&File"));
@@ -272,11 +314,8 @@ QMenuBar *MenuCommands::makeMenuBar(QWidget *parent, const Window::CommentComman
     edit->addAction(deleteSelection);
     edit->addSeparator();
     edit->addAction(findInComments);
-    // The comment commands exist with the Document window's comment list.
-    if (comments) {
-        edit->addSeparator();
-        comments->addMenuBarActions(edit);
-    }
+    edit->addSeparator();
+    m_comments->addMenuBarActions(edit);
     edit->addSeparator();
     edit->addAction(settings);
 
@@ -343,11 +382,28 @@ void MenuCommands::showAbout()
     if (!m_about) {
         auto *dialog = new App::AboutDialog(m_hooks.build, m_hooks.publisher);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        adopt(*dialog);
         m_about = dialog;
     }
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
+}
+
+void MenuCommands::sendFeedback()
+{
+    const QString &recipient = m_hooks.feedbackRecipient;
+    if (App::sendFeedback(recipient, App::currentFeedbackFacts(m_hooks.build), m_hooks.composeMail))
+        return;
+    // Without a mail program the address is all the user needs.
+    auto *box = new QMessageBox(Views::frontWindow());
+    box->setObjectName(u"feedbackAddress"_qs);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(tr("No mail program is set up."));
+    box->setInformativeText(tr("Send your feedback to %1.").arg(recipient));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addButton(QMessageBox::Ok);
+    box->open();
 }
 
 void MenuCommands::tellUpdate(const Platform::UpdateReport &report)

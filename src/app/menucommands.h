@@ -36,25 +36,34 @@ public:
     struct Hooks {
         /// The application's quit request.
         std::function<void()> quit;
-        /// Who receives the beta feedback; the item is disabled without one.
+        /// Who receives the beta feedback; the item is hidden without one.
         QString feedbackRecipient;
         /// The publisher's web address the About box links to; no link without one.
         QUrl publisher;
-        /// The build number, "?" when none was given.
+        /// The build number; empty when none was given.
         QString build;
         /// Opens the chosen files; the model's open by default.
         std::function<void(const QStringList &)> openPaths;
+        /// Starts the feedback mail in the mail program; the desktop's by default.
+        std::function<bool(const QUrl &)> composeMail;
     };
 
     MenuCommands(ConverterModel &model, WindowRegistry &windows, Platform::Updater &updater, Hooks hooks,
                  QObject *parent = nullptr);
     ~MenuCommands() override;
 
-    /// Gives the window a menu bar made of the shared actions; a Document window's Edit menu
-    /// also shows its comment commands.
+    /// Gives the window a menu bar made of the shared actions: every window shows the same
+    /// items in the same states.
     void install(QMainWindow &window);
-    /// A new menu bar over the shared actions, with these comment commands in the Edit menu.
-    [[nodiscard]] QMenuBar *makeMenuBar(QWidget *parent, const Window::CommentCommands *comments = nullptr);
+    /// A new menu bar over the shared actions.
+    [[nodiscard]] QMenuBar *makeMenuBar(QWidget *parent);
+    /// Gives a window without a menu bar (Settings, About, Help) the menu's keys, and Escape to
+    /// close it; the registry counts it among the windows whose closing may end the application.
+    void adopt(QWidget &window);
+    /// Every action the menu bar carries, the comment commands included.
+    [[nodiscard]] QList<QAction *> actions() const;
+    /// The comment commands of the Edit menu, acting on the selected comment.
+    [[nodiscard]] Window::CommentCommands &commentCommands() const { return *m_comments; }
 
     /// Opens the Settings window; the item is disabled until one is set.
     void setSettingsOpener(std::function<void()> opener);
@@ -88,6 +97,9 @@ public:
     QAction *checkForUpdates = nullptr;
     QAction *about = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     static constexpr int activationWaitMs = 500;
 
@@ -100,6 +112,7 @@ private:
     void openFiles(bool video);
     void closeActiveWindow();
     void showAbout();
+    void sendFeedback();
     void tellUpdate(const Platform::UpdateReport &report);
     /// The selected comment's delete, while the focus is in the Document window's comment list.
     [[nodiscard]] QAction *focusedListDelete() const;
@@ -110,6 +123,7 @@ private:
     Platform::Updater &m_updater;
     Hooks m_hooks;
     QPointer<Window::DocumentWindow> m_document;
+    Window::CommentCommands *m_comments = nullptr;
     QPointer<QFileDialog> m_openDialog;
     QPointer<QWidget> m_about;
     std::function<void()> m_openSettings;

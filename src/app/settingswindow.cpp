@@ -287,6 +287,11 @@ QWidget *SettingsWindow::updatesPane()
     layout->addWidget(m_automaticCheck);
     m_checkNow = new QPushButton(tr("Check Now"), pane);
     layout->addWidget(m_checkNow, 0, Qt::AlignLeft);
+    m_noFeed = Window::OptionPane::caption(
+        tr("This build of Vellumar has no update feed: new versions come through your package manager."));
+    m_noFeed->setObjectName(QStringLiteral("noUpdateFeed"));
+    m_noFeed->setVisible(!m_updates.hasFeed());
+    layout->addWidget(m_noFeed);
     layout->addStretch(1);
     connect(m_automaticCheck, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_updates.automaticallyChecksForUpdates())
@@ -301,9 +306,11 @@ QWidget *SettingsWindow::updatesPane()
 
 void SettingsWindow::showUpdates()
 {
-    Views::writeIfDifferent(m_automaticCheck, m_updates.automaticallyChecksForUpdates(), &QCheckBox::isChecked,
-                            &QCheckBox::setChecked);
-    m_checkNow->setEnabled(m_updates.canCheckForUpdates());
+    // Without a feed nothing here can do anything, and no check runs, whatever is stored.
+    Views::writeIfDifferent(m_automaticCheck, m_updates.hasFeed() && m_updates.automaticallyChecksForUpdates(),
+                            &QCheckBox::isChecked, &QCheckBox::setChecked);
+    m_automaticCheck->setEnabled(m_updates.hasFeed());
+    m_checkNow->setEnabled(m_updates.hasFeed() && m_updates.canCheckForUpdates());
 }
 
 void SettingsWindow::showEvent(QShowEvent *event)

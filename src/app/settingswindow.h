@@ -8,6 +8,7 @@ class AutomaticUpdates;
 class ConverterModel;
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] QFileDialog *folderDialog() const { return m_folderDialog; }
     [[nodiscard]] QCheckBox *automaticCheckBox() const { return m_automaticCheck; }
     [[nodiscard]] QPushButton *checkNowButton() const { return m_checkNow; }
+    /// Says the build has no update feed; shown only then.
+    [[nodiscard]] QLabel *noFeedCaption() const { return m_noFeed; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -69,4 +72,5 @@ private:
     QPointer<QFileDialog> m_folderDialog;
     QCheckBox *m_automaticCheck = nullptr;
     QPushButton *m_checkNow = nullptr;
+    QLabel *m_noFeed = nullptr;
 };

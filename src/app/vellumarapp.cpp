@@ -1,6 +1,7 @@
 #include "app/vellumarapp.h"
 
 #include "app/welcomewindow.h"
+#include "views/textfields.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,6 +10,13 @@
 #include <QWindow>
 
 #include <utility>
+
+// Resources of a static library are linked in only when something names their initializer,
+// from the global namespace.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(appicon);
+}
 
 #ifndef VELLUMAR_VERSION
 #define VELLUMAR_VERSION ""
@@ -34,6 +42,10 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     // The application ends itself, a turn after its last window went, so that switching
     // between the two windows never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Every window shows it, unless it sets one of its own.
+    QGuiApplication::setWindowIcon(icon());
+    // Menu keys reach the menus while a text field has the focus.
+    qApp->installEventFilter(new Views::MenuKeysFirst(this));
     const Distribution distribution = m_hooks.distribution.value_or(Distribution::fromBuild());
     m_updater = std::make_unique<Platform::Updater>(distribution.updateFeed, QCoreApplication::applicationVersion(),
                                                     inputs.settings);
@@ -45,7 +57,8 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     connect(m_windows.get(), &WindowRegistry::noWindowVisible, this, [this] { requestQuit(); });
     m_commands = std::make_unique<MenuCommands>(
         *m_model, *m_windows, *m_updater,
-        MenuCommands::Hooks{[this] { requestQuit(); }, distribution.feedbackRecipient, distribution.publisher, buildNumber(), {}});
+        MenuCommands::Hooks{[this] { requestQuit(); }, distribution.feedbackRecipient, distribution.publisher,
+                            buildNumber(), {}, m_hooks.composeMail});
     m_commands->setSettingsOpener([this] { showSettings(); });
     connect(m_windows.get(), &WindowRegistry::windowCreated, this,
             [this](QMainWindow *window) { m_commands->install(*window); });
@@ -74,8 +87,13 @@ void VellumarApp::applyIdentity()
 
 QString VellumarApp::buildNumber()
 {
-    const QString build = QStringLiteral(VELLUMAR_BUILD_NUMBER);
-    return build.isEmpty() ? QStringLiteral("?") : build;
+    return QStringLiteral(VELLUMAR_BUILD_NUMBER);
+}
+
+QIcon VellumarApp::icon()
+{
+    initIconResources();
+    return QIcon(QStringLiteral(":/icons/com.tarvo.Vellumar.svg"));
 }
 
 VellumarApp::Distribution VellumarApp::Distribution::fromBuild()
@@ -138,6 +156,7 @@ void VellumarApp::showSettings()
     if (!m_settings) {
         m_settings = new SettingsWindow(*m_model, *m_updates);
         m_settings->setAttribute(Qt::WA_DeleteOnClose);
+        m_commands->adopt(*m_settings);
     }
     m_settings->show();
     m_settings->raise();

@@ -8,6 +8,7 @@
 #include "model/convertermodel.h"
 #include "window/savequestion.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
@@ -39,6 +40,8 @@ public:
         std::function<void()> quit;
         /// The update feed, feedback recipient and publisher address; the build's by default.
         std::optional<Distribution> distribution;
+        /// Starts the feedback mail in the mail program; the desktop's by default.
+        std::function<bool(const QUrl &)> composeMail;
     };
 
     /// The model reads its settings here and starts its library lookup in the background.
@@ -47,8 +50,10 @@ public:
 
     /// The identity every launch carries: organisation, name, version, build and desktop file.
     static void applyIdentity();
-    /// The build number given at configure time, "?" when none was.
+    /// The build number given at configure time; empty when none was.
     [[nodiscard]] static QString buildNumber();
+    /// The application's icon (the desktop entry's), for every window and the About box.
+    [[nodiscard]] static QIcon icon();
 
     /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
     /// runs the launch's update check when automatic checks are on.

@@ -135,6 +135,11 @@ bool WindowRegistry::anyWindowVisible()
     });
 }
 
+void WindowRegistry::watch(QWidget &window)
+{
+    window.installEventFilter(this);
+}
+
 bool WindowRegistry::eventFilter(QObject *watched, QEvent *event)
 {
     // Quitting waits for the next turn: a window switch hides one window before, or just

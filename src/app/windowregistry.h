@@ -15,7 +15,8 @@ class ConverterModel;
 /// Document window opens when a comment set appears and the Welcome window then closes; when
 /// the Document window has closed (the model reset), the Welcome window comes back. The two are
 /// never shown together, and the Document window never without a comment set: one that loses
-/// it while open hides until a comment set is back.
+/// it while open hides until a comment set is back. When the last visible window of any kind
+/// has gone, it says so.
 class WindowRegistry final : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] Window::DocumentWindow *documentWindow() const { return m_document; }
     /// Whether any window of the application is on screen (minimised counts).
     [[nodiscard]] static bool anyWindowVisible();
+    /// Counts the window (Settings, About) among those whose hiding may leave none visible.
+    void watch(QWidget &window);
 
 signals:
     /// On the turn after a window closed or hid, no application window was visible.

@@ -79,4 +79,15 @@ bool emailFile(const QString &path)
     return QProcess::startDetached(composer, {u"--attach"_qs, QFileInfo(path).absoluteFilePath()});
 }
 
+bool composeMail(const QUrl &mailto)
+{
+    // xdg-open starts happily without any mail program and then fails out of sight: ask the
+    // desktop which program takes mailto addresses first.
+    QProcess query;
+    query.start(u"xdg-mime"_qs, {u"query"_qs, u"default"_qs, u"x-scheme-handler/mailto"_qs});
+    if (!query.waitForFinished(3000) || query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(mailto);
+}
+
 } // namespace Platform

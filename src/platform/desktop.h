@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QUrl;
+
 namespace Platform {
 
 /// Opens the file with the desktop's default application; false when the desktop refused.
@@ -22,5 +24,9 @@ void copyFileToClipboard(const QString &path);
 [[nodiscard]] bool canEmailFile();
 /// Starts a new mail with the file attached; false when the composer could not be started.
 bool emailFile(const QString &path);
+
+/// Hands the mailto address to the desktop's mail program; false when the desktop names none
+/// for mailto addresses, or refused to start it.
+bool composeMail(const QUrl &mailto);
 
 } // namespace Platform

@@ -24,18 +24,38 @@ qint64 frameAt(double x, double width, qint64 totalFrames)
 std::optional<qsizetype> hoveredComment(const QList<ReviewComment> &comments, double x, qint64 totalFrames,
                                         double width)
 {
-    if (comments.isEmpty())
-        return std::nullopt;
-    qsizetype nearest = 0;
-    double nearestDistance = std::abs(xOfFrame(comments[0].frame, totalFrames, width) - x);
-    for (qsizetype i = 1; i < comments.size(); ++i) {
-        const double distance = std::abs(xOfFrame(comments[i].frame, totalFrames, width) - x);
-        if (distance < nearestDistance) {
-            nearest = i;
-            nearestDistance = distance;
+    // The dots' x grows with the frame: the nearest dot on either side is found by halving.
+    const auto xAt = [&](qsizetype index) { return xOfFrame(comments[index].frame, totalFrames, width); };
+    const auto firstWhere = [&](qsizetype from, auto &&beyond) {
+        qsizetype low = from;
+        qsizetype high = comments.size();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (beyond(xAt(middle)))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const qsizetype right = firstWhere(0, [x](double dotX) { return dotX >= x; });
+    std::optional<qsizetype> nearest;
+    double nearestDistance = 0.0;
+    // Left of x: the last dot there, the top one of its place.
+    if (right > 0) {
+        nearest = right - 1;
+        nearestDistance = x - xAt(right - 1);
+    }
+    if (right < comments.size()) {
+        // At or right of x: the last dot on that place, which is drawn on top; it wins a tie too.
+        const double rightX = xAt(right);
+        const qsizetype top = firstWhere(right, [rightX](double dotX) { return dotX > rightX; }) - 1;
+        if (!nearest || rightX - x <= nearestDistance) {
+            nearest = top;
+            nearestDistance = rightX - x;
         }
     }
-    if (nearestDistance <= hoverReach)
+    if (nearest && nearestDistance <= hoverReach)
         return nearest;
     return std::nullopt;
 }

@@ -34,7 +34,8 @@ inline constexpr int hoverChangeMs = 120;
 [[nodiscard]] qint64 frameAt(double x, double width, qint64 totalFrames);
 
 /// The comment nearest x across, when it is at most hoverReach away; of equally near ones the
-/// first in the list.
+/// later in the list, which is drawn on top (several on one frame: the last of them). The
+/// comments are in frame order; the lookup takes logarithmic time.
 [[nodiscard]] std::optional<qsizetype> hoveredComment(const QList<ReviewComment> &comments, double x,
                                                       qint64 totalFrames, double width);
 

@@ -3,13 +3,50 @@
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
+
+namespace Views {
+
+bool keepsKeyFromMenus(const QKeyEvent &key)
+{
+    if (!(key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+        return true;
+    // Named by their standard keys, not their X11 bindings, which add the Emacs line keys
+    // (Ctrl+E, Ctrl+K, Ctrl+U) that menus use.
+    static constexpr QKeySequence::StandardKey kept[] = {
+        QKeySequence::Undo,          QKeySequence::Redo,           QKeySequence::Copy,
+        QKeySequence::Cut,           QKeySequence::Paste,          QKeySequence::SelectAll,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+    };
+    return std::any_of(std::begin(kept), std::end(kept), [&key](QKeySequence::StandardKey standard) {
+        return key.matches(standard);
+    });
+}
+
+bool MenuKeysFirst::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!qobject_cast<QLineEdit *>(watched) && !qobject_cast<QAbstractSpinBox *>(watched)
+        && !qobject_cast<QComboBox *>(watched))
+        return false;
+    if (keepsKeyFromMenus(*static_cast<QKeyEvent *>(event)))
+        return false;
+    // Not claimed: a shortcut that matches runs; otherwise the key comes to the field as usual.
+    event->ignore();
+    return true;
+}
+
+} // namespace Views
 
 SelectAllLineEdit::SelectAllLineEdit(QWidget *parent) : QLineEdit(parent)
 {

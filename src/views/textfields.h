@@ -9,6 +9,31 @@
 #include <QLineEdit>
 #include <QStringList>
 
+class QKeyEvent;
+
+namespace Views {
+
+/// Whether a text input keeps the key from the menus' shortcuts: typing and every plain or
+/// shifted key, and select all, copy, cut, paste, undo, redo and the word moves. Other keys
+/// with Ctrl or Alt go to a menu shortcut first; the field still has them when none takes them.
+[[nodiscard]] bool keepsKeyFromMenus(const QKeyEvent &key);
+
+/// Installed on the application: every line edit, spin box and combo box gives the keys it
+/// does not keep to the menus' shortcuts before it acts on them itself (a line edit otherwise
+/// takes Ctrl+E as "end of line" and Export never runs while it has the focus).
+class MenuKeysFirst final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace Views
+
 /// A line edit that selects its whole text once the focus has arrived, and that leaves Undo
 /// and Redo to the window while it has nothing of its own to undo or redo.
 class SelectAllLineEdit : public QLineEdit

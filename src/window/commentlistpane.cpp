@@ -93,6 +93,8 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     auto *load = new QPushButton(tr("Load Comments…"), buttons);
     m_addComment->setParent(buttons);
     m_addComment->setObjectName(QStringLiteral("addComment"));
+    // As the toolbar's: a click leaves the focus where it was, so Space cannot open the editor.
+    m_addComment->setFocusPolicy(Qt::TabFocus);
     buttonRow->addWidget(m_addComment);
     buttonRow->addWidget(load);
     connect(m_addComment, &QPushButton::clicked, &m_model, &ConverterModel::beginNewComment);

@@ -286,8 +286,8 @@ void DocumentPresentations::present(Question which)
         }
         buttons.append(box->addButton(answer.title, role));
     }
-    box->setDefaultButton(buttons.first());
-    // Escape and the title bar answer Cancel.
+    // Return, like Escape and the title bar, answers Cancel where the first answer destroys.
+    box->setDefaultButton(list.first().role == Answer::Role::destructive ? buttons[cancel] : buttons.first());
     box->setEscapeButton(buttons[cancel]);
     connect(box, &QDialog::finished, this, [this, which, box, buttons, list, cancel] {
         m_questions[static_cast<std::size_t>(which)] = nullptr;

@@ -169,6 +169,9 @@ QAction *DocumentWindow::addToolAction(const QString &text, const QString &symbo
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
+    // A click leaves the focus where it was (Space would press the button again); Tab still
+    // reaches it.
+    button->setFocusPolicy(Qt::TabFocus);
     row->addWidget(button);
     if (withBusyIndicator) {
         auto *busy = new QProgressBar(holder);
@@ -404,6 +407,10 @@ void DocumentWindow::showEvent(QShowEvent *event)
     if (layout())
         layout()->activate();
     syncTab();
+    // The window starts with the focus on itself, not on the first control: the first is the
+    // Add Comment button, and Space would press it.
+    if (!focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DocumentWindow::syncTab()

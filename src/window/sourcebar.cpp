@@ -56,6 +56,19 @@ bool opensMarkerEDL(const ConverterModel &model)
     return model.fileName() && QFileInfo(*model.fileName()).suffix().toLower() == QLatin1String("edl");
 }
 
+/// The frame-rate menu's help while the open file carries no rate: it names the file's format.
+QString missingRateHelp(const ConverterModel &model)
+{
+    const QString extension = model.fileName() ? QFileInfo(*model.fileName()).suffix().toLower() : QString();
+    if (extension == u"edl")
+        return SourceBar::tr("The marker EDL doesn't carry the frame rate: choose it here.");
+    if (extension == u"txt")
+        return SourceBar::tr("The tab-separated text doesn't carry the frame rate: choose it here.");
+    if (extension == u"xml")
+        return SourceBar::tr("The Avid locator XML doesn't carry the frame rate: choose it here.");
+    return SourceBar::tr("The CSV doesn't carry the frame rate: choose it here.");
+}
+
 } // namespace
 
 SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
@@ -147,8 +160,7 @@ void SourceBar::syncImportSettings()
 {
     const bool needed = m_model.needsImportSettings();
     m_rates->setEnabled(needed);
-    m_rates->setToolTip(needed ? tr("The CSV doesn't carry the frame rate: choose it here.")
-                               : tr("Frame rate read from the video or the .fiojson file."));
+    m_rates->setToolTip(needed ? missingRateHelp(m_model) : tr("Frame rate read from the video or the .fiojson file."));
     m_duration->setVisible(needed);
     m_timelineStart->setVisible(opensMarkerEDL(m_model));
 }

@@ -60,6 +60,16 @@ QList<QFileDialog *> openFileDialogs()
     return dialogs;
 }
 
+/// The visible window of this type with this object name, if any.
+template <typename Window>
+Window *findVisible(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible() && window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 // The menu bar over the running application: its actions, keys, dialogs and update item.
@@ -85,13 +95,15 @@ private slots:
     void feedbackMailCarriesItsTextsIntact_data();
     void feedbackMailCarriesItsTextsIntact();
     void feedbackNeedsARecipient();
+    void withoutAMailProgramFeedbackGivesTheAddress();
     void aboutShowsTheVersionAndTheLinkOnlyWhenSet();
     void launchChecksForUpdatesOnlyWhenAutomaticChecksAreOn();
     void updateItemFollowsTheRunningCheck();
     void withoutAFeedTheUpdateItemIsOff();
 
 private:
-    void launch(std::optional<VellumarApp::Distribution> distribution = VellumarApp::Distribution{});
+    void launch(std::optional<VellumarApp::Distribution> distribution = VellumarApp::Distribution{},
+                std::function<bool(const QUrl &)> composeMail = {});
     /// Opens the review and waits until the Document window is in front and the switch from
     /// the Welcome window has settled.
     QWidget *openDocument();
@@ -116,9 +128,11 @@ void MenuCommandsTest::cleanup()
     QTest::qWait(0);
 }
 
-void MenuCommandsTest::launch(std::optional<VellumarApp::Distribution> distribution)
+void MenuCommandsTest::launch(std::optional<VellumarApp::Distribution> distribution,
+                              std::function<bool(const QUrl &)> composeMail)
 {
     VellumarApp::Hooks hooks;
+    hooks.composeMail = std::move(composeMail);
     hooks.save = &saveReview;
     hooks.quit = [] {};
     hooks.distribution = std::move(distribution);
@@ -411,7 +425,7 @@ void MenuCommandsTest::chosenFilesReachTheModelOnceInOrder()
     }
     QList<QStringList> opened;
     MenuCommands menu(m_app->model(), m_app->windows(), m_app->updater(),
-                      {{}, {}, {}, u"?"_qs, [&opened](const QStringList &chosen) { opened.append(chosen); }});
+                      {{}, {}, {}, u"?"_qs, [&opened](const QStringList &chosen) { opened.append(chosen); }, {}});
     menu.open->trigger();
     QFileDialog *dialog = menu.openDialog();
     QVERIFY(dialog);
@@ -455,7 +469,7 @@ void MenuCommandsTest::feedbackMailCarriesItsTextsIntact()
     QFETCH(QString, subject);
     MailCapture mail;
     const App::FeedbackFacts facts{u"2.1"_qs, build, u"Debian GNU/Linux 12 (bookworm)"_qs, u"Rack & Co = 1+1 #2"_qs};
-    QVERIFY(App::sendFeedback(u"beta@example.org"_qs, facts));
+    QVERIFY(App::sendFeedback(u"beta@example.org"_qs, facts, &QDesktopServices::openUrl));
     QCOMPARE(mail.opened.size(), 1);
     const QUrl url = mail.opened.first();
     QCOMPARE(url.scheme(), u"mailto"_qs);
@@ -473,22 +487,37 @@ void MenuCommandsTest::feedbackNeedsARecipient()
 {
     MailCapture mail;
     launch();
-    QVERIFY(!commands().feedback->isEnabled());
+    QVERIFY(!commands().feedback->isVisible());
     m_app.reset();
-    launch(VellumarApp::Distribution{{}, u"beta@example.org"_qs, {}});
+    launch(VellumarApp::Distribution{{}, u"beta@example.org"_qs, {}}, &QDesktopServices::openUrl);
+    QVERIFY(commands().feedback->isVisible());
     QVERIFY(commands().feedback->isEnabled());
     commands().feedback->trigger();
     QCOMPARE(mail.opened.size(), 1);
     QVERIFY(decoded(mail.opened.first(), u"subject"_qs).startsWith(u"Vellumar "_qs));
 }
 
+void MenuCommandsTest::withoutAMailProgramFeedbackGivesTheAddress()
+{
+    launch(VellumarApp::Distribution{{}, u"beta@example.org"_qs, {}}, [](const QUrl &) { return false; });
+    commands().feedback->trigger();
+    QMessageBox *box = nullptr;
+    QTRY_VERIFY((box = findVisible<QMessageBox>(u"feedbackAddress"_qs)));
+    QVERIFY(box->informativeText().contains(u"beta@example.org"_qs));
+    box->close();
+}
+
 void MenuCommandsTest::aboutShowsTheVersionAndTheLinkOnlyWhenSet()
 {
     QCoreApplication::setApplicationVersion(u"2.1"_qs);
+    // A build without a number shows the version alone.
+    const QList<std::pair<QString, QString>> builds{{u"57"_qs, u"Version 2.1 (57)"_qs}, {QString(), u"Version 2.1"_qs}};
+    for (const auto &[build, version] : builds)
     for (const QUrl &publisher : {QUrl(), QUrl(u"https://www.example.org/vellumar"_qs)}) {
-        App::AboutDialog about(u"57"_qs, publisher);
+        App::AboutDialog about(build, publisher);
         about.show();
-        QCOMPARE(about.findChild<QLabel *>(u"aboutVersion"_qs)->text(), u"Version 2.1 (57)"_qs);
+        QCOMPARE(about.findChild<QLabel *>(u"aboutVersion"_qs)->text(), version);
+        QVERIFY(about.findChild<QPushButton *>(u"aboutClose"_qs));
         auto *link = about.findChild<QLabel *>(u"aboutLink"_qs);
         QCOMPARE(link != nullptr, !publisher.isEmpty());
         if (link) {
@@ -539,6 +568,17 @@ void MenuCommandsTest::withoutAFeedTheUpdateItemIsOff()
     commands().checkForUpdates->trigger();
     QVERIFY(!m_app->updater().isChecking());
     QVERIFY(m_app->updater().findChildren<QNetworkAccessManager *>().isEmpty());
+
+    // The Updates tab cannot be ticked, and says why.
+    m_app->showSettings();
+    SettingsWindow *settings = m_app->settingsWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(settings));
+    settings->tabs()->setCurrentIndex(3);
+    QVERIFY(!settings->automaticCheckBox()->isEnabled());
+    QVERIFY(!settings->automaticCheckBox()->isChecked());
+    QVERIFY(!settings->checkNowButton()->isEnabled());
+    QVERIFY(settings->noFeedCaption()->isVisible());
+    WindowTest::grabForReview(*settings, u"settings-updates-without-feed"_qs);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(MenuCommandsTest)

@@ -116,7 +116,7 @@ void VellumarAppTest::identity()
     QCOMPARE(QCoreApplication::applicationName(), u"Vellumar"_qs);
     QVERIFY(QCoreApplication::applicationVersion().contains(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_qs)));
     QCOMPARE(QGuiApplication::desktopFileName(), u"com.tarvo.Vellumar"_qs);
-    QVERIFY(!VellumarApp::buildNumber().isEmpty());
+    QVERIFY(VellumarApp::buildNumber() != u"?"_qs);
 }
 
 void VellumarAppTest::launchShowsTheWelcomeWindowAlone_data()

@@ -98,6 +98,7 @@ private slots:
     void hoverReportsOnlyChanges();
     void cursorFollowsHoverAndPlayer();
     void clicksSelectTheTopmostDotOrSeek();
+    void hoverTooltipAndClickAddressTheTopmostDot();
     void tooltipNamesTheDotsComment();
     void stillFloatsAboveTheHoveredDot();
     void playheadMovesRepaintOnlyThePlayhead();
@@ -194,6 +195,32 @@ void CommentMarkerStripTest::clicksSelectTheTopmostDotOrSeek()
     QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(511));
     QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 99, waitMs);
     QCOMPARE(selected.size(), 1);
+}
+
+void CommentMarkerStripTest::hoverTooltipAndClickAddressTheTopmostDot()
+{
+    // Two comments on one frame: the one drawn on top is the one the pointer reaches, however
+    // it does.
+    const ReviewComment under = commentOn(200, u"under"_qs);
+    const ReviewComment over = commentOn(200, u"over"_qs);
+    StripWindow window({commentOn(50, u"first"_qs), under, over, commentOn(300, u"last"_qs)});
+    QVERIFY(window.show());
+    CommentMarkerStrip &strip = *window.strip;
+    QSignalSpy hovered(&strip, &CommentMarkerStrip::hoveredCommentChanged);
+    QSignalSpy selected(&strip, &CommentMarkerStrip::selectRequested);
+
+    QTest::mouseMove(&strip, onTrack(197));
+    QCOMPARE(hovered.size(), 1);
+    QCOMPARE(hovered[0].at(0).value<std::optional<QUuid>>(), std::optional<QUuid>(over.id));
+
+    QHelpEvent help(QEvent::ToolTip, onTrack(197), strip.mapToGlobal(onTrack(197)));
+    QApplication::sendEvent(&strip, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().endsWith(u" — over"_qs));
+
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, onTrack(197));
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].at(0).value<ReviewComment>().id, over.id);
 }
 
 void CommentMarkerStripTest::tooltipNamesTheDotsComment()

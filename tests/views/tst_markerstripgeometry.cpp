@@ -101,9 +101,13 @@ void MarkerStripGeometryTest::hover_data()
     QTest::newRow("8.01 away does not") << QList<qint64>{100} << 108.01 << Index();
     QTest::newRow("8.01 away on the left") << QList<qint64>{100} << 91.99 << Index();
     QTest::newRow("the nearer of two") << QList<qint64>{100, 110} << 106.0 << Index(1);
-    QTest::newRow("equally near: the first") << QList<qint64>{100, 110} << 105.0 << Index(0);
-    QTest::newRow("one frame: the first") << QList<qint64>{200, 200} << 201.0 << Index(0);
-    QTest::newRow("a later nearer one") << QList<qint64>{10, 300, 205} << 204.0 << Index(2);
+    QTest::newRow("equally near: the later, drawn on top") << QList<qint64>{100, 110} << 105.0 << Index(1);
+    QTest::newRow("one frame: the one on top") << QList<qint64>{200, 200} << 201.0 << Index(1);
+    QTest::newRow("one frame left of x: the one on top") << QList<qint64>{50, 200, 200, 200, 300} << 203.0 << Index(3);
+    QTest::newRow("one frame right of x: the one on top") << QList<qint64>{50, 200, 200, 200, 300} << 197.0 << Index(3);
+    QTest::newRow("left of every dot") << QList<qint64>{100, 200, 300} << 95.0 << Index(0);
+    QTest::newRow("right of every dot") << QList<qint64>{100, 200, 300, 300} << 305.0 << Index(3);
+    QTest::newRow("the nearer of the two around x") << QList<qint64>{10, 190, 205, 400} << 197.0 << Index(1);
 }
 
 void MarkerStripGeometryTest::hover()
@@ -116,9 +120,9 @@ void MarkerStripGeometryTest::hover()
 
 void MarkerStripGeometryTest::clickTakesTheTopmostDot()
 {
-    // Two comments on one frame: hover takes the first, a click the later (drawn on top).
+    // Two comments on one frame: hover and click both take the later (drawn on top).
     const QList<ReviewComment> comments = commentsOn({50, 200, 200});
-    QCOMPARE(hoveredComment(comments, 200.0, 512, 512.0), Index(1));
+    QCOMPARE(hoveredComment(comments, 200.0, 512, 512.0), Index(2));
     QCOMPARE(commentAtPoint(comments, 200.0, 8.0, 512, 512.0), Index(2));
     // The hit area is the dot's 16-pixel circle, not its square.
     QCOMPARE(commentAtPoint(comments, 50.0 + 8.0, 8.0, 512, 512.0), Index(0));

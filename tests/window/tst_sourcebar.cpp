@@ -26,6 +26,7 @@ namespace {
 constexpr int waitMs = 20000;
 const QString videoTooltip = u"Frame rate read from the video or the .fiojson file."_qs;
 const QString csvTooltip = u"The CSV doesn't carry the frame rate: choose it here."_qs;
+const QString edlTooltip = u"The marker EDL doesn't carry the frame rate: choose it here."_qs;
 
 /// Opens a copy of a test data file under the given name; false when it does not open.
 bool openAs(WindowFixture &fixture, const QString &data, const QString &name)
@@ -79,9 +80,11 @@ void SourceBarTest::fieldsFollowTheOpenFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("needsSettings");
     QTest::addColumn<bool>("timelineStart");
-    QTest::newRow("Frame.io export") << u"spot.fiojson"_qs << u"spot.fiojson"_qs << false << false;
-    QTest::newRow("CSV export") << u"review.csv"_qs << u"review.csv"_qs << true << false;
-    QTest::newRow("EDL in capitals") << u"markers.edl"_qs << u"MARKERS.EDL"_qs << true << true;
+    // The rate menu's tooltip names the file's own format.
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("Frame.io export") << u"spot.fiojson"_qs << u"spot.fiojson"_qs << false << false << videoTooltip;
+    QTest::newRow("CSV export") << u"review.csv"_qs << u"review.csv"_qs << true << false << csvTooltip;
+    QTest::newRow("EDL in capitals") << u"markers.edl"_qs << u"MARKERS.EDL"_qs << true << true << edlTooltip;
 }
 
 void SourceBarTest::fieldsFollowTheOpenFile()
@@ -90,6 +93,7 @@ void SourceBarTest::fieldsFollowTheOpenFile()
     QFETCH(QString, name);
     QFETCH(bool, needsSettings);
     QFETCH(bool, timelineStart);
+    QFETCH(QString, tooltip);
     WindowFixture fixture;
     QVERIFY(openAs(fixture, data, name));
     ConverterModel &model = fixture.model();
@@ -97,7 +101,7 @@ void SourceBarTest::fieldsFollowTheOpenFile()
     bar.show();
 
     QCOMPARE(bar.rateMenu()->isEnabled(), needsSettings);
-    QCOMPARE(bar.rateMenu()->toolTip(), needsSettings ? csvTooltip : videoTooltip);
+    QCOMPARE(bar.rateMenu()->toolTip(), tooltip);
     QVERIFY(!bar.readout());
     QVERIFY(bar.lengthLabel()->isVisible());
     QCOMPARE(bar.lengthLabel()->text(), timecodeString(model.source()->totalFrames, model.source()->frameRate));
