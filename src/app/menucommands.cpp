@@ -379,5 +379,6 @@ void MenuCommands::tellUpdate(const Platform::UpdateReport &report)
         box->addButton(QMessageBox::Ok);
         break;
     }
+    Views::showPlainTexts(*box);
     box->open();
 }
