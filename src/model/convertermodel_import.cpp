@@ -66,7 +66,8 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     };
     const QString fileName = QFileInfo(path).fileName();
     // No byte of a file that no reader takes is read: it may be a video of gigabytes.
-    if (const QString extension = lowerCasedExtension(fileName); !hasCommentReader(extension) && !notRegularFile(path)) {
+    if (const QString extension = lowerCasedExtension(fileName);
+        !hasCommentReader(extension) && !notRegularFile(path)) {
         setErrorMessage(ParseError::unsupportedFormat(extension).message());
         goOn();
         return;

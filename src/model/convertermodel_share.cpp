@@ -79,7 +79,8 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
         done(std::nullopt, tr("The name %1 can't be used for a file.").arg(exported->name));
         return;
     }
-    if (const std::optional<QString> failure = writeFileAtomically(path, exported->document.fileData(), FileAccess::ownerOnly)) {
+    if (const std::optional<QString> failure =
+            writeFileAtomically(path, exported->document.fileData(), FileAccess::ownerOnly)) {
         done(std::nullopt, *failure);
         return;
     }

@@ -90,7 +90,8 @@ TemporaryFiles::TemporaryFiles(QString root) : m_root(std::move(root))
     if (!ownedPrivately(folder))
         return;
     // A run folder nobody holds the lock of belongs to a run that is gone.
-    const QStringList runs = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    const QStringList runs =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &run : runs) {
         const QString path = QDir(folder).filePath(run);
         const int lock = takeLock(path);

@@ -2,6 +2,7 @@
 // before a byte is read and leaves the open review as it was; many files handed over at once
 // open one after another, with one question before unsaved work goes.
 
+#include "../media/specialfiles.h"
 #include "modelfixture.h"
 #include "webreviewtesting.h"
 
@@ -9,33 +10,11 @@
 #include <QFile>
 #include <QTest>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstring>
 
 using namespace WebReviewTesting;
 
 namespace {
-
-/// A listening socket's file, left behind once its descriptor is closed.
-bool makeSocket(const QString &path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (static_cast<size_t>(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-                       && listen(fd, 1) == 0;
-    if (fd >= 0)
-        close(fd);
-    return bound;
-}
 
 enum class Special { fifo, deviceZero, folder, socket, sparse };
 
@@ -53,7 +32,7 @@ QString makeSpecial(const QString &folder, Special kind, const QString &name)
         // Dropped folders arrive with a trailing slash.
         return QDir().mkdir(path) ? path + u'/' : QString();
     case Special::socket:
-        return makeSocket(path) ? path : QString();
+        return SpecialFiles::makeSocket(path) ? path : QString();
     case Special::sparse: {
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.resize(3LL << 30) ? path : QString();
@@ -106,8 +85,9 @@ void OpeningFilesTest::refusedBeforeReading_data()
     // Each open path: comment exports, documents and replies.
     for (const QString &extension : {u"csv"_qs, u"vellumar"_qs, u"vellumarreview"_qs}) {
         const QString verb = extension == u"vellumar"_qs ? u"Can't open "_qs : u"Can't read "_qs;
-        for (const auto &[kind, stem] : {std::pair{Special::fifo, u"fifo"_qs}, std::pair{Special::deviceZero, u"zero"_qs},
-                                         std::pair{Special::folder, u"folder"_qs}, std::pair{Special::socket, u"socket"_qs}}) {
+        for (const auto &[kind, stem] :
+             {std::pair{Special::fifo, u"fifo"_qs}, std::pair{Special::deviceZero, u"zero"_qs},
+              std::pair{Special::folder, u"folder"_qs}, std::pair{Special::socket, u"socket"_qs}}) {
             const QString name = stem + u'.' + extension;
             QTest::addRow("%s", qPrintable(name)) << kind << name << verb + name + u": "_qs + notRegular;
         }

@@ -127,8 +127,9 @@ void SavingFailuresTest::earlierFileStaysWhole_data()
     QTest::addColumn<QString>("reason");
 
     const QList<std::pair<const char *, std::optional<ExportTab>>> targets{
-        {"document", std::nullopt},       {"finalCutPro", ExportTab::finalCutPro}, {"daVinci", ExportTab::daVinci},
-        {"premiere", ExportTab::premiere}, {"avid", ExportTab::avid},                {"subtitles", ExportTab::subtitles},
+        {"document", std::nullopt},        {"finalCutPro", ExportTab::finalCutPro},
+        {"daVinci", ExportTab::daVinci},   {"premiere", ExportTab::premiere},
+        {"avid", ExportTab::avid},         {"subtitles", ExportTab::subtitles},
         {"report", ExportTab::report},     {"webReview", ExportTab::webReview}};
     for (const auto &[name, tab] : targets) {
         QTest::addRow("%s, size limit", name) << Limit::fileSize << tab << u"File too large"_qs;

@@ -69,7 +69,8 @@ void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
     QVERIFY(m_model->canExport());
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
-    const QString first = QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
+    const QString first =
+        QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
     QCOMPARE(m_model->fileToShare(), first);
     QCOMPARE(readFile(first), m_model->makeExport(ExportTab::finalCutPro)->document.fileData());
     QVERIFY(!m_model->errorMessage());

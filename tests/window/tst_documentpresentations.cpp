@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -417,6 +420,9 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten_data()
         << u"<b style=\"color:red;font-size:40px\">URGENT</b> <a href=\"https://example.com\">click here</a>"_qs;
     QTest::newRow("name of the replacing video")
         << Question::mediaReplacement << u"<b style=color:red>URGENT <a href=x>click here.mov"_qs;
+    // The name an imported export gives its set and its video.
+    QTest::newRow("video missing from the library")
+        << Question::notInLibrary << u"<b style=\"color:red\">URGENT</b> <a href=\"https://example.com\">click</a>"_qs;
 }
 
 void DocumentPresentationsTest::markupInNamesShowsAsWritten()
@@ -426,8 +432,22 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
     if (which == Question::webReviewDuplicate) {
         model().setPendingWebReviewImport(Model::PendingWebReviewImport{
             WebReviewTesting::reply(3, {{1, name}}), u"Spot_R03.vellumarreview"_qs, 3, name});
-    } else {
+    } else if (which == Question::mediaReplacement) {
         model().setPendingMediaReplacement(m_fixture->base.path(name));
+    } else {
+        // A Frame.io export names its video itself.
+        const QJsonObject asset{{u"name"_qs, name}, {u"fps"_qs, 25}, {u"frames"_qs, 250}};
+        const QJsonArray comments{QJsonObject{{u"frame"_qs, 10}, {u"text"_qs, u"Lift"_qs}}};
+        QFile file(m_fixture->base.path(u"named.fiojson"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{u"asset"_qs, asset}, {u"comments"_qs, comments}}).toJson());
+        file.close();
+        model().open({file.fileName()});
+        QCOMPARE(model().source()->name, name);
+        // Asked afresh, with the new set's name.
+        model().setMediaNotInLibrary(false);
+        QTRY_VERIFY(!presentations().question(which));
+        model().setMediaNotInLibrary(true);
     }
     QMessageBox *box = waitForQuestion(which);
     QVERIFY(box);
@@ -440,7 +460,7 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     // The question names it in its title, its text or both.
-    QVERIFY(shown >= 1);
+    QVERIFY2(shown >= 1, qPrintable(box->text()));
     buttonNamed(box, u"Cancel"_qs)->click();
 }
 
