@@ -435,5 +435,6 @@ void MenuCommands::tellUpdate(const Platform::UpdateReport &report)
         box->addButton(QMessageBox::Ok);
         break;
     }
+    Views::showPlainTexts(*box);
     box->open();
 }

@@ -49,3 +49,22 @@ QString sanitizedFileName(const QString &name)
     cleaned.remove(0, dots);
     return cleaned.isEmpty() ? QStringLiteral("Comments") : cleaned;
 }
+
+QString sharedFileName(const QString &name)
+{
+    // A mail client may get the file's path re-split at quotes, commas and equal signs: only
+    // signs no such splitting reads are kept. Marks stay with the letters they belong to.
+    const auto kept = [](char32_t c) {
+        return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.'
+            || c == U'(' || c == U')';
+    };
+    QString shared;
+    shared.reserve(name.size());
+    for (const char32_t c : QStringView(name).toUcs4()) {
+        if (kept(c))
+            shared.append(QString::fromUcs4(&c, 1));
+        else
+            shared.append(u'_');
+    }
+    return shared;
+}

@@ -10,3 +10,7 @@
 /// and every control or format character replaced by "-", leading dots dropped; "Comments" when
 /// nothing is left.
 [[nodiscard]] QString sanitizedFileName(const QString &name);
+
+/// The name a file made for sharing gets: letters, digits, spaces and - _ . ( ) kept, every
+/// other character replaced by "_". Names offered in the save dialog do not go through it.
+[[nodiscard]] QString sharedFileName(const QString &name);

@@ -2,6 +2,7 @@
 
 #include "media/containerformats.h"
 #include "media/mediaerror.h"
+#include "platform/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,7 +45,7 @@ FormatContext openLocalFile(const QUrl &url)
     // reaches: only regular files, links followed, are media. A missing file is FFmpeg's to report.
     const QFileInfo info(url.toLocalFile());
     if (info.exists() && !info.isFile())
-        throw MediaError::unreadable(fileName, QCoreApplication::translate("MediaError", "not a regular file"));
+        throw MediaError::unreadable(fileName, Platform::notRegularFileText());
 
     // "file:" keeps a name like "http:x.mov" or "pipe:1" a path; the whitelist keeps
     // playlists and references inside the container on local files too.

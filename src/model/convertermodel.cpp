@@ -7,7 +7,8 @@
 using namespace Model;
 
 ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *parent)
-    : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams), m_jobs(m_inputs.gates)
+    : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
+      m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates)
 {
     readSettings();
     m_state.reportGenerationID = QUuid::createUuid();

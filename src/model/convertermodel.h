@@ -10,6 +10,7 @@
 #include "model/seams.h"
 #include "model/webreviewrounds.h"
 #include "platform/settingsstore.h"
+#include "platform/temporaryfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,13 +36,23 @@ struct ModelInputs {
     QTimeZone timeZone = QTimeZone::systemTimeZone();
     /// Where library discovery looks besides the reference folders.
     QStringList discoveryRoots;
-    /// Report previews and shared files are written below it.
-    QString temporaryRoot = QDir::tempPath();
+    /// Report previews and shared files are written below it, each user and run apart.
+    QString temporaryRoot = Platform::temporaryRoot();
     std::chrono::milliseconds reportPause{350};
     std::chrono::milliseconds hoverStillPause{80};
     /// Tests hold workers with these; the application leaves them none.
     JobGates *gates = nullptr;
 };
+
+/// The folders below the run's temporary folder that report previews and shared copies go to.
+[[nodiscard]] inline QString reportPreviewArea()
+{
+    return QStringLiteral("ReportPreview");
+}
+[[nodiscard]] inline QString sharedArea()
+{
+    return QStringLiteral("Shared");
+}
 
 /// The services the model calls; each must outlive it.
 struct ModelSeams {
@@ -888,8 +899,20 @@ private:
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
     bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
     void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
-    /// Opens the first file, then (once its question is answered) the rest.
-    void openInOrder(QStringList paths);
+    /// The files of one hand-off, opened one after another.
+    struct OpenRun {
+        QStringList paths;
+        qsizetype next = 0;
+        /// The loop is inside the current file's hand-off.
+        bool inLoop = false;
+        /// The current file's hand-off is done: the loop goes on.
+        bool handedOn = false;
+        /// The question before unsaved work is replaced was asked in this hand-off.
+        bool asked = false;
+    };
+    /// Opens the run's files from its next one on, in a loop. A file whose question waits for
+    /// an answer pauses the loop, which goes on from the answer; Cancel ends the run.
+    void openInOrder(const std::shared_ptr<OpenRun> &run);
     /// Writes to the path; once written it is the document file, clean. True when written.
     bool saveChosenDocument(const QString &path);
     /// The open from the reset onward, with the document read already.
@@ -939,6 +962,8 @@ private:
 
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;
+    /// Report previews and shared copies; what a review made goes when the review closes.
+    Platform::TemporaryFiles m_temporaryFiles;
     Model::ModelState m_state;
     std::unique_ptr<VideoPlayerController> m_playerController;
     QUndoStack m_undoStack;
@@ -955,6 +980,10 @@ private:
         std::function<bool()> wanted;
         std::function<void(std::optional<Model::ReportArtifact>)> done;
     };
+    /// The hand-off whose file is being opened: its question is asked once at most.
+    std::shared_ptr<OpenRun> m_openingRun;
+    /// Removes the report previews and shared copies the open review made.
+    void removeReviewFiles();
     /// Ends the current generation and answers or restarts every waiter.
     void endReportGeneration(const std::optional<Model::ReportArtifact> &result);
     void finishReportGeneration(const QUuid &id, const Model::ReportInput &input, std::optional<QByteArray> pdf);

@@ -188,7 +188,9 @@ void ConverterModel::openDocumentLibrary(const VellumarDocument &document)
 
 void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bool)> replace, OpenContinuation then)
 {
-    if (!hasUnsavedChanges()) {
+    // One question per hand-off: its answer stands for every later file of it.
+    const std::shared_ptr<OpenRun> run = m_openingRun;
+    if (!hasUnsavedChanges() || (run && run->asked)) {
         replace(*this, false);
         if (then)
             then(*this);
@@ -199,6 +201,8 @@ void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bo
         if (then)
             then(model);
     };
+    if (run)
+        run->asked = true;
     AlertRequest question;
     question.title = tr("Save the comments first?");
     question.informativeText = tr("Comments written in Vellumar are lost unless they're saved to a document.");

@@ -1,30 +1,10 @@
 #include "model/convertermodel.h"
 
+#include "model/documentfiles.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Model;
-
-namespace {
-
-/// Writes the whole file or nothing: a failed write leaves an earlier file at the path whole.
-/// The reason of a failure, none on success.
-std::optional<QString> writeWholeFile(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
-}
-
-} // namespace
 
 void ConverterModel::presentExportPanel(const Export &exported)
 {
@@ -53,7 +33,7 @@ void ConverterModel::finishExportPanel(const Export &exported, const std::option
         setStatusMessage(std::nullopt);
         return;
     }
-    if (const std::optional<QString> failure = writeWholeFile(*path, exported.document.fileData())) {
+    if (const std::optional<QString> failure = writeFileAtomically(*path, exported.document.fileData())) {
         setErrorMessage(tr("Saving failed: %1").arg(*failure));
         return;
     }

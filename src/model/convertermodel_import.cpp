@@ -1,8 +1,8 @@
 #include "model/convertermodel.h"
 
+#include "model/documentfiles.h"
 #include "review/parseerror.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Model;
@@ -65,16 +65,20 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
             then(*this);
     };
     const QString fileName = QFileInfo(path).fileName();
-    QFile file(path);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.errorString()));
+    // No byte of a file that no reader takes is read: it may be a video of gigabytes.
+    if (const QString extension = lowerCasedExtension(fileName);
+        !hasCommentReader(extension) && !notRegularFile(path)) {
+        setErrorMessage(ParseError::unsupportedFormat(extension).message());
         goOn();
         return;
     }
-    KeptExport read{std::move(data), fileName};
+    ReadFile file = readWholeFile(path);
+    if (!file.data) {
+        setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.failure));
+        goOn();
+        return;
+    }
+    KeptExport read{std::move(*file.data), fileName};
     CommentSource source;
     try {
         source = readExport(read, std::nullopt);
@@ -122,6 +126,7 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setReportTitle({});
     setReportPreview({});
     setReportPreviewPages(0);
+    removeReviewFiles();
     resetAuthoring();
     setBaseSource(source);
     setErrorMessage(std::nullopt);

@@ -17,32 +17,48 @@ void ConverterModel::open(const QStringList &paths)
     setSuccessNotice(std::nullopt);
     // Every opened file brings all warnings back.
     setDismissedWarnings({});
-    openInOrder(paths);
+    openInOrder(std::make_shared<OpenRun>(OpenRun{paths}));
 }
 
-void ConverterModel::openInOrder(QStringList paths)
+void ConverterModel::openInOrder(const std::shared_ptr<OpenRun> &run)
 {
-    if (paths.isEmpty())
-        return;
-    const QString path = paths.takeFirst();
-    // While a file asks before replacing unsaved work, the rest of the call waits for the
-    // answer; Cancel drops it.
-    OpenContinuation next = [rest = std::move(paths)](ConverterModel &model) { model.openInOrder(rest); };
-    switch (openTarget(path)) {
-    case OpenTarget::commentExport:
-        importCommentExport(path, std::move(next));
-        return;
-    case OpenTarget::document:
-        openDocument(path, std::move(next));
-        return;
-    case OpenTarget::media:
-        loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
-        break;
-    case OpenTarget::webReviewReply:
-        importWebReviewReply(path);
-        break;
+    while (run->next < run->paths.size()) {
+        QString path = run->paths.at(run->next++);
+        // A folder may come with a trailing slash, which would leave it no name to be told by.
+        while (path.size() > 1 && path.endsWith(u'/'))
+            path.chop(1);
+        run->inLoop = true;
+        run->handedOn = false;
+        // Called at once by a file that asked nothing, later by one whose question was
+        // answered, never after Cancel.
+        OpenContinuation next = [run](ConverterModel &model) {
+            if (run->inLoop)
+                run->handedOn = true;
+            else
+                model.openInOrder(run);
+        };
+        m_openingRun = run;
+        switch (openTarget(path)) {
+        case OpenTarget::commentExport:
+            importCommentExport(path, std::move(next));
+            break;
+        case OpenTarget::document:
+            openDocument(path, std::move(next));
+            break;
+        case OpenTarget::media:
+            loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+            next(*this);
+            break;
+        case OpenTarget::webReviewReply:
+            importWebReviewReply(path);
+            next(*this);
+            break;
+        }
+        m_openingRun.reset();
+        run->inLoop = false;
+        if (!run->handedOn)
+            return;
     }
-    next(*this);
 }
 
 void ConverterModel::presentPicker(FilePickerKind kind)

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "export/exportfilename.h"
 #include "model/documentfiles.h"
 
 #include <QDir>
@@ -169,14 +170,11 @@ void ConverterModel::finishReportGeneration(const QUuid &id, const ReportInput &
         return;
     }
     const QString name = reviewNotesFileName(input.source);
-    const QString folder =
-        QDir(m_inputs.temporaryRoot).filePath(u"ReportPreview/"_qs + id.toString(QUuid::WithoutBraces));
-    const QString path = QDir(folder).filePath(name + u".pdf"_qs);
-    std::optional<QString> failure;
-    if (!QDir().mkpath(folder))
-        failure = tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
-    else
-        failure = writeFileAtomically(path, *pdf);
+    const Platform::TemporaryFiles::Folder folder = m_temporaryFiles.freshFolder(reportPreviewArea());
+    // The preview file is also the one shared.
+    const QString path = QDir(folder.path.value_or(QString())).filePath(sharedFileName(name) + u".pdf"_qs);
+    const std::optional<QString> failure =
+        folder.path ? writeFileAtomically(path, *pdf, FileAccess::ownerOnly) : folder.failure;
     if (failure) {
         setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(*failure));
         endReportGeneration(std::nullopt);

@@ -25,6 +25,7 @@ void ConverterModel::resetDocument()
     setReportTitle({});
     setReportPreview({});
     setReportPreviewPages(0);
+    removeReviewFiles();
 
     setOrigin(Origin::empty);
     setFileData(std::nullopt);

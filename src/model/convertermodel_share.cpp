@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "export/exportfilename.h"
 #include "model/documentfiles.h"
 
 #include <QDir>
@@ -65,24 +66,31 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
         done(std::nullopt, tr("nothing could be exported from this tab"));
         return;
     }
-    const QString folder = QDir(m_inputs.temporaryRoot)
-                               .filePath(u"Shared/"_qs + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (!QDir().mkpath(folder)) {
-        done(std::nullopt, tr("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder)));
+    const Platform::TemporaryFiles::Folder made = m_temporaryFiles.freshFolder(sharedArea());
+    if (!made.path) {
+        done(std::nullopt, made.failure);
         return;
     }
+    const QString &folder = *made.path;
     const QString suffix = exported->type.suffix.isEmpty() ? u"txt"_qs : exported->type.suffix;
-    const QString path = QDir(folder).filePath(exported->name + u'.' + suffix);
+    const QString path = QDir(folder).filePath(sharedFileName(exported->name) + u'.' + suffix);
     // Names come from inside the opened files: the file must land in its own folder.
     if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath()) {
         done(std::nullopt, tr("The name %1 can't be used for a file.").arg(exported->name));
         return;
     }
-    if (const std::optional<QString> failure = writeFileAtomically(path, exported->document.fileData())) {
+    if (const std::optional<QString> failure =
+            writeFileAtomically(path, exported->document.fileData(), FileAccess::ownerOnly)) {
         done(std::nullopt, *failure);
         return;
     }
     if (exported->document.kind() == ExportDocument::Kind::webReview)
         recordWebReviewRound(exported->document.round().value_or(0), QDateTime::currentDateTimeUtc());
     done(path, {});
+}
+
+void ConverterModel::removeReviewFiles()
+{
+    m_temporaryFiles.clear(reportPreviewArea());
+    m_temporaryFiles.clear(sharedArea());
 }

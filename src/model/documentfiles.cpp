@@ -2,6 +2,7 @@
 
 #include "export/exportfilename.h"
 #include "platform/filebookmark.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Model {
 
@@ -77,38 +82,74 @@ std::optional<QString> storedLocation(const std::optional<QByteArray> &bookmark,
     return std::nullopt;
 }
 
+std::optional<QString> notRegularFile(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return Platform::notRegularFileText();
+    return std::nullopt;
+}
+
 ReadFile readWholeFile(const QString &path)
 {
-    QFile file(path);
     ReadFile read;
-    if (file.open(QIODevice::ReadOnly)) {
+    // Refused before anything is opened: a FIFO blocks the open for good, a device never ends.
+    if (std::optional<QString> refusal = notRegularFile(path)) {
+        read.failure = std::move(*refusal);
+        return read;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    // Opened without waiting and looked at again, so a file swapped for a FIFO meanwhile
+    // cannot block either.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        read.failure = qt_error_string(errno);
+        return read;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        read.failure = Platform::notRegularFileText();
+        return read;
+    }
+    QFile file;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         QByteArray data = file.readAll();
         if (file.error() == QFileDevice::NoError)
             read.data = std::move(data);
+    } else {
+        ::close(fd);
     }
     if (!read.data)
         read.failure = file.errorString();
     return read;
 }
 
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data)
+std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access)
 {
     QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a size limit) shows here: a buffered one
-    // is flushed by commit(), which then takes the short file for a whole one.
+    // Unbuffered, so that every short write (a full disk, a size limit) shows here: a buffered
+    // one is flushed by commit(), which then takes the short file for a whole one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    errno = 0;
-    const qint64 written = file.write(data);
-    if (written != data.size()) {
-        const int code = errno;
-        // The system's reason when it gave one; a short write without one is a full disk.
-        QString failure = qt_error_string(code != 0 ? code : ENOSPC);
-        if (code == 0 && file.error() != QFileDevice::NoError)
-            failure = file.errorString();
+    const auto fail = [&file](QString reason) {
         file.cancelWriting();
-        return failure;
+        return std::optional<QString>(std::move(reason));
+    };
+    if (access == FileAccess::ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
+        return fail(qt_error_string(errno));
+    // A short write is retried with the rest: the retry either goes on or fails with the
+    // system's own reason, where the short count alone carries none.
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return fail(file.errorString());
+        done += written;
     }
+    // Some file systems report a full disk only when the data reaches it, and commit() does not
+    // look at that answer: the old file must not be replaced by one that never got its bytes.
+    if (::fsync(file.handle()) != 0)
+        return fail(qt_error_string(errno));
     if (!file.commit())
         return file.errorString();
     return std::nullopt;

@@ -9,8 +9,9 @@
 
 #include <optional>
 
-// The file side of saving and reopening documents: whole reads, atomic writes, stored
-// locations of the video and the library, and the saved form of the comments.
+// The file side of saving and reopening documents: whole reads, the atomic writer every saved
+// file goes through, stored locations of the video and the library, and the saved form of the
+// comments.
 namespace Model {
 
 /// The suffix of a saved document, without the dot.
@@ -39,10 +40,21 @@ struct ReadFile {
     std::optional<QByteArray> data;
     QString failure;
 };
+/// The not-a-regular-file reason for a path that names something other than a regular file
+/// (links followed); none for a regular file and for a missing one.
+[[nodiscard]] std::optional<QString> notRegularFile(const QString &path);
+
+/// Reads a regular file whole (links followed); anything else (a folder, a device, a FIFO, a
+/// socket) is refused with the not-a-regular-file reason before it is opened.
 [[nodiscard]] ReadFile readWholeFile(const QString &path);
 
-/// Writes through a temporary file that replaces the target only when complete, so the old
-/// file stays whole on any failure. The failure's description, or none when written.
-[[nodiscard]] std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data);
+/// Who may read a written file: whoever the folder and the umask allow, or its owner alone.
+enum class FileAccess { usual, ownerOnly };
+
+/// The one way the application writes a file: through a temporary file that replaces the
+/// target only once every byte is on the disk, so the old file stays whole on any failure.
+/// The system's reason for a failure, or none when written.
+[[nodiscard]] std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data,
+                                                         FileAccess access = FileAccess::usual);
 
 } // namespace Model

@@ -67,6 +67,12 @@ QString lowerCasedExtension(const QString &path)
     return QFileInfo(path).suffix().toLower();
 }
 
+bool hasCommentReader(const QString &extension)
+{
+    static const QStringList read{u"fiojson"_qs, u"json"_qs, u"csv"_qs, u"txt"_qs, u"edl"_qs, u"xml"_qs};
+    return read.contains(extension);
+}
+
 CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in)
 {
     if (extension == u"fiojson" || extension == u"json")

@@ -42,6 +42,9 @@ struct KeptExport {
 /// The extension of the path's last component, lower-cased; empty without one.
 [[nodiscard]] QString lowerCasedExtension(const QString &path);
 
+/// A reader takes exports of this lower-cased extension.
+[[nodiscard]] bool hasCommentReader(const QString &extension);
+
 /// Reads the export with the reader its lower-cased extension selects. Throws ParseError, also
 /// unsupportedFormat for an extension no reader handles and notReadable for a .txt that is not
 /// UTF-8.

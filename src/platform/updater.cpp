@@ -20,6 +20,8 @@ namespace {
 // The feed is a few hundred bytes; anything far larger is not ours.
 constexpr qint64 maxFeedBytes = 64 * 1024;
 constexpr int transferTimeoutMs = 30'000;
+/// Set on a reply that was stopped for its size.
+constexpr char tooLargeProperty[] = "vellumarTooLarge";
 
 bool isLoopback(const QUrl &url)
 {
@@ -120,8 +122,10 @@ void Updater::check(bool userInitiated)
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxFeedBytes)
+        if (received > maxFeedBytes) {
+            reply->setProperty(tooLargeProperty, true);
             reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
     emit canCheckForUpdatesChanged(false);
@@ -131,7 +135,13 @@ void Updater::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
     UpdateReport report;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        // Qt reports its transfer timeout as a cancel; the one cancel of ours is a feed too large.
+        report.failure = failureText(
+            reply->property(tooLargeProperty).toBool()
+                ? QCoreApplication::translate("Updater", "the update information could not be read.")
+                : QCoreApplication::translate("Updater", "the server did not answer in time (timed out)."));
+    } else if (reply->error() != QNetworkReply::NoError) {
         report.failure = failureText(reply->errorString());
     } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 
 namespace Views {
@@ -59,6 +61,15 @@ void openForModel(QDialog *dialog, QWidget *window)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     rejectWhenWindowCloses(dialog, window);
     dialog->open();
+}
+
+void showPlainTexts(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    // The informative label is made by the box on the first informative text and takes no
+    // format from it.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace Views

@@ -5,6 +5,7 @@
 // once: the model clears its request there, so no property is ever left set.
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace Views {
@@ -20,5 +21,9 @@ void rejectWhenWindowCloses(QDialog *dialog, QWidget *window);
 /// Opens a dialog of the model window-modal: deleted once closed, rejected when its window
 /// closes under it.
 void openForModel(QDialog *dialog, QWidget *window);
+
+/// Shows the box's text and informative text as the characters they are: names and texts
+/// from files and replies never become markup or links. Call after the texts are set.
+void showPlainTexts(QMessageBox &box);
 
 } // namespace Views

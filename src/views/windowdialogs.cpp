@@ -74,6 +74,7 @@ void WindowDialogs::showAlert(const Model::AlertRequest &request, AlertAnswer an
     box->setIcon(QMessageBox::Warning);
     box->setText(request.title);
     box->setInformativeText(request.informativeText);
+    Views::showPlainTexts(*box);
     QList<QPushButton *> buttons;
     for (const Model::AlertButton &button : request.buttons)
         buttons.append(box->addButton(button.title, roleOf(button.role)));

@@ -217,6 +217,7 @@ void DocumentPresentations::writeTexts(Question which, QMessageBox &box) const
     }
     box.setText(title);
     box.setInformativeText(message);
+    Views::showPlainTexts(box);
 }
 
 QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question which)

@@ -1,5 +1,7 @@
 #include "window/savequestion.h"
 
+#include "views/dialogrules.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +25,7 @@ QMessageBox *askToSaveComments(QWidget *window, const QString &title, std::funct
     box->setText(title);
     box->setInformativeText(
         tr("Comments written in Vellumar are lost unless they're saved to a document."));
+    Views::showPlainTexts(*box);
     QPushButton *save = box->addButton(tr("Save"), QMessageBox::AcceptRole);
     QPushButton *dontSave = box->addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
     QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);

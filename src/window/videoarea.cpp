@@ -30,6 +30,8 @@ constexpr int filmSymbolPixels = 36;
 QLabel *centredLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    // It also shows what went wrong with a file, under the file's own name.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }

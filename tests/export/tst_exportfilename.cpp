@@ -11,6 +11,8 @@ private slots:
     void withoutExtension();
     void sanitized_data();
     void sanitized();
+    void shared_data();
+    void shared();
 };
 
 void ExportFileNameTest::withoutExtension_data()
@@ -64,6 +66,26 @@ void ExportFileNameTest::sanitized()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(sanitizedFileName(name), expected);
+}
+
+void ExportFileNameTest::shared_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    // A mail client that re-splits the attachment's path would read a recipient out of this one.
+    QTest::newRow("quotes, comma, equals") << u"Cut',to='x@example.com'"_qs << u"Cut__to__x_example.com_"_qs;
+    QTest::newRow("kept signs") << u"Cut 3 (v2) - final_b.x"_qs << u"Cut 3 (v2) - final_b.x"_qs;
+    QTest::newRow("letters and digits of any script") << u"Szene 4 – Ärger ６ 日本"_qs << u"Szene 4 _ Ärger ６ 日本"_qs;
+    QTest::newRow("combining mark stays") << u"Café"_qs << u"Café"_qs;
+    QTest::newRow("shell and path signs") << u"a;b&c$d`e\\f\"g"_qs << u"a_b_c_d_e_f_g"_qs;
+    QTest::newRow("emoji beyond the basic plane") << u"Cut 🎬"_qs << u"Cut _"_qs;
+}
+
+void ExportFileNameTest::shared()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(sharedFileName(name), expected);
 }
 
 QTEST_APPLESS_MAIN(ExportFileNameTest)

@@ -8,6 +8,7 @@
 #include "model/convertermodel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -98,6 +99,21 @@ public:
     }
 
     [[nodiscard]] Model::ModelSeams seams() { return {&dialogs, &workspace, &media}; }
+
+    /// The folder of the model's run below the temporary root where `area` ("ReportPreview",
+    /// "Shared") goes; a path that does not exist before the run has made its folder.
+    [[nodiscard]] QString temporaryArea(const QString &area) const
+    {
+        const QDir user(path(u"vellumar"_qs));
+        const QStringList runs = user.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(user.filePath(runs.value(0, u"no run yet"_qs))).filePath(area);
+    }
+    /// Puts a file where the user's temporary folder goes, so that no temporary file can be made.
+    [[nodiscard]] bool blockTemporaryFiles() const
+    {
+        QFile blocker(path(u"vellumar"_qs));
+        return blocker.open(QIODevice::WriteOnly);
+    }
 
     /// The model, once the library discovery it starts at launch has finished (or waits at its
     /// closed gate), so that spies on its jobs see only what the test starts.

@@ -65,7 +65,7 @@ private slots:
 private:
     [[nodiscard]] QStringList previewFolders() const
     {
-        return QDir(m_fixture->path(u"ReportPreview"_qs)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(m_fixture->temporaryArea(u"ReportPreview"_qs)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
     std::unique_ptr<ModelFixture> m_fixture;
@@ -97,7 +97,8 @@ void ReportTest::previewIsPublished()
     QVERIFY(artifact);
     QCOMPARE(artifact->name, u"review - Review Notes"_qs);
     QCOMPARE(previewFolders().size(), 1);
-    QCOMPARE(artifact->path, m_fixture->path(u"ReportPreview/%1/review - Review Notes.pdf"_qs.arg(previewFolders().at(0))));
+    QCOMPARE(artifact->path, QDir(m_fixture->temporaryArea(u"ReportPreview"_qs))
+                                 .filePath(u"%1/review - Review Notes.pdf"_qs.arg(previewFolders().at(0))));
     QCOMPARE(m_model->reportPreviewFileURL(), artifact->path);
     QCOMPARE(readFile(artifact->path), artifact->data);
     QVERIFY(m_model->reportPreviewPages() > 0);
@@ -199,10 +200,8 @@ void ReportTest::noIncludedCommentBuildsNothing()
 
 void ReportTest::unwritableTemporaryRoot()
 {
-    // A file where the preview folder goes: the folder cannot be made.
-    QFile blocker(m_fixture->path(u"ReportPreview"_qs));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // A file where the temporary folder goes: the folder cannot be made.
+    QVERIFY(m_fixture->blockTemporaryFiles());
 
     m_model->setSelectedTab(ExportTab::report);
     m_model->exportCurrentTab();

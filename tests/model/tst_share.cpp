@@ -30,7 +30,11 @@ private slots:
 private:
     [[nodiscard]] QStringList sharedFolders() const
     {
-        return QDir(m_fixture->path(u"Shared"_qs)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(sharedArea()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    [[nodiscard]] QString sharedArea() const
+    {
+        return m_fixture->temporaryArea(u"Shared"_qs);
     }
     /// Shares the selected tab and waits until the preparation ends.
     [[nodiscard]] bool share()
@@ -65,7 +69,8 @@ void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
     QVERIFY(m_model->canExport());
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
-    const QString first = m_fixture->path(u"Shared/%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
+    const QString first =
+        QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
     QCOMPARE(m_model->fileToShare(), first);
     QCOMPARE(readFile(first), m_model->makeExport(ExportTab::finalCutPro)->document.fileData());
     QVERIFY(!m_model->errorMessage());
@@ -171,7 +176,7 @@ void ShareTest::nameFromInsideTheFileStaysInItsFolder()
     m_model->setSelectedTab(ExportTab::subtitles);
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
-    const QString folder = m_fixture->path(u"Shared/"_qs + sharedFolders().at(0));
+    const QString folder = QDir(sharedArea()).filePath(sharedFolders().at(0));
     QVERIFY(m_model->fileToShare());
     QCOMPARE(QFileInfo(*m_model->fileToShare()).absolutePath(), folder);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void alertAnswersOnceWhateverClosesIt_data();
     void alertAnswersOnceWhateverClosesIt();
     void saveDialogProposesTheNameAndAnswers();
+    void alertShowsMarkupAsWritten();
 
 private:
     [[nodiscard]] static QAbstractButton *buttonTitled(QMessageBox &box, const QString &title)
@@ -162,6 +164,28 @@ void WindowDialogsTest::saveDialogProposesTheNameAndAnswers()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCOMPARE(answers, (QList<std::optional<QString>>{answers.first(), std::nullopt}));
+}
+
+void WindowDialogsTest::alertShowsMarkupAsWritten()
+{
+    // Texts of the model's alerts may carry names read from files.
+    const QString name = u"<b style=\"color:red\">URGENT</b> <a href=\"https://example.com\">click here</a>"_qs;
+    auto *window = new QWidget;
+    window->setObjectName(u"Welcome"_qs);
+    window->show();
+    m_dialogs.showAlert({name, u"About "_qs + name, {{u"OK"_qs, Model::AlertButton::Role::accept}}},
+                        [this](qsizetype chosen) { m_answers.append(chosen); });
+    auto *box = window->findChild<QMessageBox *>();
+    QVERIFY(box);
+    qsizetype shown = 0;
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text().contains(name)) {
+            ++shown;
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+    }
+    QCOMPARE(shown, 2);
+    delete window;
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(WindowDialogsTest)

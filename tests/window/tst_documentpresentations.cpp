@@ -10,6 +10,10 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,6 +74,8 @@ private slots:
     void referenceTimelineAndLocate();
     void replaceQuestion();
     void duplicateReplyQuestion();
+    void markupInNamesShowsAsWritten_data();
+    void markupInNamesShowsAsWritten();
     void helpAndFilePickersShowHere();
 
 private:
@@ -401,6 +407,61 @@ void DocumentPresentationsTest::duplicateReplyQuestion()
     QCOMPARE(model().source()->comments.size(), 6);
     QCOMPARE(model().undoStack()->count(), steps + 1);
     QCOMPARE(model().undoStack()->undoText(), u"Import Web Review Comments"_qs);
+}
+
+void DocumentPresentationsTest::markupInNamesShowsAsWritten_data()
+{
+    QTest::addColumn<Question>("which");
+    QTest::addColumn<QString>("name");
+    // A commenter name written by whoever answered the review, and a file name (which holds no
+    // slash, so no closing tag).
+    QTest::newRow("commenter of a repeated round")
+        << Question::webReviewDuplicate
+        << u"<b style=\"color:red;font-size:40px\">URGENT</b> <a href=\"https://example.com\">click here</a>"_qs;
+    QTest::newRow("name of the replacing video")
+        << Question::mediaReplacement << u"<b style=color:red>URGENT <a href=x>click here.mov"_qs;
+    // The name an imported export gives its set and its video.
+    QTest::newRow("video missing from the library")
+        << Question::notInLibrary << u"<b style=\"color:red\">URGENT</b> <a href=\"https://example.com\">click</a>"_qs;
+}
+
+void DocumentPresentationsTest::markupInNamesShowsAsWritten()
+{
+    QFETCH(Question, which);
+    QFETCH(QString, name);
+    if (which == Question::webReviewDuplicate) {
+        model().setPendingWebReviewImport(Model::PendingWebReviewImport{
+            WebReviewTesting::reply(3, {{1, name}}), u"Spot_R03.vellumarreview"_qs, 3, name});
+    } else if (which == Question::mediaReplacement) {
+        model().setPendingMediaReplacement(m_fixture->base.path(name));
+    } else {
+        // A Frame.io export names its video itself.
+        const QJsonObject asset{{u"name"_qs, name}, {u"fps"_qs, 25}, {u"frames"_qs, 250}};
+        const QJsonArray comments{QJsonObject{{u"frame"_qs, 10}, {u"text"_qs, u"Lift"_qs}}};
+        QFile file(m_fixture->base.path(u"named.fiojson"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{u"asset"_qs, asset}, {u"comments"_qs, comments}}).toJson());
+        file.close();
+        model().open({file.fileName()});
+        QCOMPARE(model().source()->name, name);
+        // Asked afresh, with the new set's name.
+        model().setMediaNotInLibrary(false);
+        QTRY_VERIFY(!presentations().question(which));
+        model().setMediaNotInLibrary(true);
+    }
+    QMessageBox *box = waitForQuestion(which);
+    QVERIFY(box);
+    WindowTest::grabForReview(*box, u"markup-"_qs + QString::number(static_cast<int>(which)));
+    qsizetype shown = 0;
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (!label->text().contains(name))
+            continue;
+        ++shown;
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    // The question names it in its title, its text or both.
+    QVERIFY2(shown >= 1, qPrintable(box->text()));
+    buttonNamed(box, u"Cancel"_qs)->click();
 }
 
 void DocumentPresentationsTest::helpAndFilePickersShowHere()

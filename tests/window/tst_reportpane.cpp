@@ -218,10 +218,8 @@ void ReportPaneTest::openPreviewWaitsForTheNewReport()
 void ReportPaneTest::failedGenerationLeavesNoPreviewAvailable()
 {
     showWindow(false);
-    // A file where the previews' folder goes: the report cannot be written.
-    QFile blocker(m_fixture->path(u"ReportPreview"_qs));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    // A file where the temporary folder goes: the report cannot be written.
+    QVERIFY(m_fixture->blockTemporaryFiles());
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->setSelectedTab(ExportTab::report);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->isPreviewingReport(), reportWaitMs);
