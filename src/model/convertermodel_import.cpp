@@ -74,7 +74,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         goOn();
         return;
     }
-    KeptExport read{std::move(data), fileName};
+    KeptExport read{std::move(data), fileName, QFileInfo(path).absolutePath()};
     CommentSource source;
     try {
         source = readExport(read, std::nullopt);
@@ -103,6 +103,13 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     dropHeldCSVExport();
     // A reply held for the repeated-round question belongs to the review being replaced.
     setPendingWebReviewImport(std::nullopt);
+    // So do the lookups: what they found or are loading was the old review's video, and the
+    // new one was read at its rate.
+    ++m_state.reviewSerial;
+    const bool rereadWithoutVideo = unloadLookupVideo();
+    if (rereadWithoutVideo)
+        setLocatedEvent(std::nullopt);
+    m_state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
     m_state.keptCommentIDs.clear();
     keepCommentIDs(source, m_state.keptCommentIDs);
@@ -126,6 +133,8 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setBaseSource(source);
     setErrorMessage(std::nullopt);
     rebuildSource();
+    if (rereadWithoutVideo)
+        reparseCommentExport();
     scanLibrary();
 }
 
@@ -161,7 +170,8 @@ void ConverterModel::reparseCommentExport()
             break;
         }
         try {
-            CommentSource source = readExport({*m_state.fileData, *m_state.fileName}, m_state.csvColumnMapping);
+            CommentSource source = readExport({*m_state.fileData, *m_state.fileName, std::nullopt},
+                                              m_state.csvColumnMapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             setErrorMessage(std::nullopt);
@@ -200,6 +210,11 @@ CommentSource ConverterModel::readExport(const KeptExport &file,
     CommentSource source = readCommentExport(file.data, lowerCasedExtension(file.fileName),
                                              readingInputs(file.fileName, mapping));
     applyCommenterOverride(source);
+    // The loaded video's picture size holds over the reader's, as its rate and length do.
+    if (m_state.media) {
+        source.width = m_state.media->width;
+        source.height = m_state.media->height;
+    }
     return source;
 }
 

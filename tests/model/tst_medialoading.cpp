@@ -1,3 +1,4 @@
+#include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
 #include "modelfixture.h"
@@ -38,6 +39,7 @@ private slots:
     void initTestCase();
     void init();
     void openingAVideoReReadsTheExport();
+    void theSetTakesTheVideosPictureSize();
     void mediaPickerLoadsTheFirstVideo();
     void bareVideoBecomesAnEmptySet();
     void replaceQuestionForADifferentVideo();
@@ -67,6 +69,7 @@ void MediaLoadingTest::initTestCase()
                  {u"Cut.mov"_qs, VideoOptions().withRate(u"25"_qs).withFrames(250).withSize({160, 90})},
                  {u"Other.mp4"_qs, VideoOptions().withRate(u"30"_qs).withFrames(180).withSize({192, 108}).withTone(
                                        TestVideo::Tone::none)},
+                 {u"Phone.mov"_qs, VideoOptions().withFrames(10).withSize({720, 1280}).withTone(TestVideo::Tone::none)},
              }),
              QString());
     QCOMPARE(TestVideo::makeAudio(video(u"tone.m4a"_qs), 1.0), QString());
@@ -90,6 +93,19 @@ void MediaLoadingTest::openExportWithVideo()
     m_model->open({video(u"Cut.mov"_qs)});
     QVERIFY(waitForLoad(*m_model));
     QCOMPARE(m_model->media()->name, u"Cut"_qs);
+}
+
+void MediaLoadingTest::theSetTakesTheVideosPictureSize()
+{
+    // The reader knows no picture size and says 1920 x 1080; the upright phone video is the truth,
+    // for the report's header and the hover still's shape alike.
+    m_model->open({ImportTesting::fixture(u"review.csv"_qs)});
+    QCOMPARE(m_model->source()->width, 1920);
+    QVERIFY(load(*m_model, video(u"Phone.mov"_qs)));
+    QCOMPARE(m_model->source()->width, 720);
+    QCOMPARE(m_model->source()->height, 1280);
+    const PDFReportBuilder::HeaderBlock header = PDFReportBuilder::headerBlock(*m_model->source(), {});
+    QVERIFY2(header.meta.text.contains(u"720\u00d71280"_qs), qPrintable(header.meta.text));
 }
 
 void MediaLoadingTest::openingAVideoReReadsTheExport()
