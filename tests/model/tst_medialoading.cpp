@@ -40,6 +40,7 @@ private slots:
     void init();
     void openingAVideoReReadsTheExport();
     void theSetTakesTheVideosPictureSize();
+    void aRowOnlyTheVideosRateReadsShiftsNothing();
     void mediaPickerLoadsTheFirstVideo();
     void bareVideoBecomesAnEmptySet();
     void replaceQuestionForADifferentVideo();
@@ -106,6 +107,34 @@ void MediaLoadingTest::theSetTakesTheVideosPictureSize()
     QCOMPARE(m_model->source()->height, 1280);
     const PDFReportBuilder::HeaderBlock header = PDFReportBuilder::headerBlock(*m_model->source(), {});
     QVERIFY2(header.meta.text.contains(u"720\u00d71280"_qs), qPrintable(header.meta.text));
+}
+
+void MediaLoadingTest::aRowOnlyTheVideosRateReadsShiftsNothing()
+{
+    // Read at 24 fps first, where the second row's :26 is no timecode; the 30 fps video reads it.
+    const QString path = m_fixture->path(u"review.csv"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Timecode,Comment\n00:00:00:00,First\n00:00:01:26,Second\n00:00:02:00,Third\n00:00:03:00,Fourth\n");
+    file.close();
+    m_model->open({path});
+    const auto shown = [this] {
+        QStringList texts;
+        for (const ReviewComment &c : m_model->source()->comments)
+            texts.append(c.text + (c.completed ? u"[done]"_qs : QString()));
+        return texts;
+    };
+    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Third"_qs, u"Fourth"_qs}));
+    m_model->deleteComment(m_model->source()->comments[1]);
+    m_model->toggleCompleted(m_model->source()->comments[1]);
+    m_model->setIncluded(false, m_model->source()->comments[0]);
+    m_model->setSelectedCommentID(m_model->source()->comments[1].id);
+
+    QVERIFY(load(*m_model, video(u"Other.mp4"_qs)));
+    QCOMPARE(m_model->source()->frameRate.label(), u"30"_qs);
+    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Second"_qs, u"Fourth[done]"_qs}));
+    QCOMPARE(m_model->selectedComment()->text, u"Fourth"_qs);
+    QCOMPARE(m_model->excluded(), Model::CommentIndexes{m_model->source()->comments[0].index});
 }
 
 void MediaLoadingTest::openingAVideoReReadsTheExport()

@@ -405,7 +405,6 @@ private slots:
     void init();
     void changesStayOnTheirRecords_data();
     void changesStayOnTheirRecords();
-    void aSkippedRowShiftsNothing();
     void aDoneCommentFollowsTheRate();
 
 private:
@@ -457,30 +456,6 @@ void ReReadsTest::changesStayOnTheirRecords()
     QVERIFY2(run.verify(), qPrintable(run.where()));
     for (int i = 0; i < 150; ++i)
         QVERIFY2(run.step(), qPrintable(run.where()));
-}
-
-void ReReadsTest::aSkippedRowShiftsNothing()
-{
-    // At 24 fps the second row's :26 cannot be read; at 30 it can.
-    openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:00:00,First\n00:00:01:26,Second\n"
-                                 "00:00:02:00,Third\n00:00:03:00,Fourth\n");
-    const auto shown = [this] {
-        QStringList texts;
-        for (const ReviewComment &c : m_model->source()->comments)
-            texts.append(c.text + (c.completed ? u"[done]"_qs : QString()));
-        return texts;
-    };
-    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Third"_qs, u"Fourth"_qs}));
-    m_model->deleteComment(m_model->source()->comments[1]);
-    m_model->toggleCompleted(m_model->source()->comments[1]);
-    m_model->setIncluded(false, m_model->source()->comments[0]);
-    m_model->setSelectedCommentID(m_model->source()->comments[1].id);
-
-    m_model->setFrameRate(*std::find_if(FrameRate::all().cbegin(), FrameRate::all().cend(),
-                                        [](const FrameRate &r) { return r.label() == u"30"; }));
-    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Second"_qs, u"Fourth[done]"_qs}));
-    QCOMPARE(m_model->selectedComment()->text, u"Fourth"_qs);
-    QCOMPARE(m_model->excluded(), Model::CommentIndexes{m_model->source()->comments[0].index});
 }
 
 void ReReadsTest::aDoneCommentFollowsTheRate()
