@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
