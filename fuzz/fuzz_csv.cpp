@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a comma- and a tab-separated comment export, with and without a
 // column mapping, and as a preview. The only failure allowed is a ParseError; a result must keep
-// the reader's promise: frames inside the length, numbered 0…n−1 in file order, sorted by frame.
+// the reader's promise: frames inside the length, numbered uniquely and ascending in file order, sorted by frame.
 #include "review/csvreader.h"
 #include "review/parseerror.h"
 
@@ -25,7 +25,7 @@ void checkPromise(const CommentSource &source)
     for (qsizetype i = 0; i < source.comments.size(); ++i) {
         const ReviewComment &c = source.comments[i];
         check(c.frame >= 0 && c.frame < source.totalFrames);
-        check(c.index >= 0 && c.index < source.comments.size());
+        check(c.index >= 0);
         indexes.insert(c.index);
         if (i > 0) {
             const ReviewComment &before = source.comments[i - 1];

@@ -4,6 +4,8 @@
 #include "review/parseerror.h"
 #include "review/reviewcomment.h"
 
+#include <QSet>
+
 #include <cstddef>
 #include <cstdlib>
 
@@ -12,7 +14,7 @@ inline void checkReaderResult(const CommentSource &source)
 {
     if (source.comments.isEmpty() || source.totalFrames < 1)
         std::abort();
-    QList<bool> numbered(source.comments.size(), false);
+    QSet<qint64> numbered;
     qint64 previousFrame = 0;
     qint64 previousIndex = -1;
     for (const ReviewComment &comment : source.comments) {
@@ -21,9 +23,10 @@ inline void checkReaderResult(const CommentSource &source)
         // Comments on one frame keep their file order.
         if (comment.frame == previousFrame && comment.index <= previousIndex && previousIndex >= 0)
             std::abort();
-        if (comment.index < 0 || comment.index >= source.comments.size() || numbered[comment.index])
+        // Indexes are record places: unique, never negative, with gaps where records were skipped.
+        if (comment.index < 0 || numbered.contains(comment.index))
             std::abort();
-        numbered[comment.index] = true;
+        numbered.insert(comment.index);
         previousFrame = comment.frame;
         previousIndex = comment.index;
     }

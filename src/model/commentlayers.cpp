@@ -8,16 +8,54 @@
 
 namespace Model {
 
-QList<ReviewComment> layeredComments(const QList<ReviewComment> &base, const EditedComments &edited,
+void CommentEdit::merge(const CommentEdit &later)
+{
+    const auto take = [](auto &mine, const auto &theirs) {
+        if (theirs)
+            mine = theirs;
+    };
+    take(text, later.text);
+    take(commenter, later.commenter);
+    take(markerName, later.markerName);
+    take(completed, later.completed);
+    take(timecode, later.timecode);
+}
+
+ReviewComment CommentEdit::appliedTo(ReviewComment comment, const FrameRate &rate) const
+{
+    if (text)
+        comment.text = *text;
+    if (commenter)
+        comment.commenter = *commenter;
+    if (markerName)
+        comment.markerName = markerName->isEmpty() ? std::nullopt : markerName;
+    if (completed)
+        comment.completed = *completed;
+    if (timecode) {
+        if (const auto frame = frameFromTimecode(*timecode, rate))
+            comment.frame = *frame;
+    }
+    return comment;
+}
+
+QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                      const CommentIndexes &deleted, const QList<ReviewComment> &authored)
 {
+    // The edited comments live here while the pointers below point at them.
+    std::vector<ReviewComment> changed;
+    changed.reserve(static_cast<std::size_t>(edited.size()));
     std::vector<const ReviewComment *> order;
-    order.reserve(static_cast<std::size_t>(base.size() + authored.size()));
-    for (const ReviewComment &comment : base) {
+    order.reserve(static_cast<std::size_t>(base.comments.size() + authored.size()));
+    for (const ReviewComment &comment : base.comments) {
         if (deleted.contains(comment.index))
             continue;
         const auto edit = edited.constFind(comment.index);
-        order.push_back(edit == edited.cend() ? &comment : &*edit);
+        if (edit == edited.cend()) {
+            order.push_back(&comment);
+        } else {
+            changed.push_back(edit->appliedTo(comment, base.frameRate));
+            order.push_back(&changed.back());
+        }
     }
     for (const ReviewComment &comment : authored)
         order.push_back(&comment);

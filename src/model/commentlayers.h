@@ -16,7 +16,26 @@
 // for a comment as long as its review is open, so a re-read keeps the layers attached.
 namespace Model {
 
-using EditedComments = QMap<qint64, ReviewComment>;
+/// What the user changed of one read comment; what is not set follows the comment's record at
+/// every re-read.
+struct CommentEdit {
+    std::optional<QString> text;
+    std::optional<QString> commenter;
+    /// The marker name as entered; empty means none.
+    std::optional<QString> markerName;
+    std::optional<bool> completed;
+    /// The timecode entered in the editor, read at the rate of each re-read as the file's own are.
+    std::optional<QString> timecode;
+
+    /// Takes every change `later` makes over this one's.
+    void merge(const CommentEdit &later);
+    /// The record's comment with the changes; a timecode this rate cannot read leaves the frame.
+    [[nodiscard]] ReviewComment appliedTo(ReviewComment comment, const FrameRate &rate) const;
+
+    bool operator==(const CommentEdit &) const = default;
+};
+
+using EditedComments = QMap<qint64, CommentEdit>;
 using CommentIndexes = QSet<qint64>;
 
 /// What one undo step restores: the layers, the exclusions, the authored-index counter and
@@ -24,7 +43,7 @@ using CommentIndexes = QSet<qint64>;
 struct CommentLayers {
     /// Comments written here or merged from a reply, in the order added; indexes −1, −2, …
     QList<ReviewComment> authored;
-    /// The latest version of each changed base comment, by its index.
+    /// The changes made to read comments, by index; kept also while a re-read misses the record.
     EditedComments edited;
     /// Indexes of deleted base comments.
     CommentIndexes deleted;
@@ -39,9 +58,10 @@ struct CommentLayers {
     bool operator==(const CommentLayers &) const = default;
 };
 
-/// The base comments without the deleted ones, edited ones replaced, the authored ones
-/// appended, sorted by frame and then index. Layer entries naming no base comment are ignored.
-[[nodiscard]] QList<ReviewComment> layeredComments(const QList<ReviewComment> &base, const EditedComments &edited,
+/// The base comments without the deleted ones, the edits applied at the set's rate, the
+/// authored ones appended, sorted by frame and then index. Layer entries naming no base comment
+/// are ignored (and kept by the caller for a later read that has the record).
+[[nodiscard]] QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                                    const CommentIndexes &deleted,
                                                    const QList<ReviewComment> &authored);
 

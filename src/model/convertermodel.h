@@ -649,8 +649,9 @@ public:
     /// The body of every undo and redo: the layers, the counter and the content version back,
     /// the editor closed, the set rebuilt, a selection whose comment is gone cleared.
     void restoreCommentLayers(const Model::CommentLayers &layers);
-    /// The new version of a comment of the set, under its index and id, as one step.
-    void replaceComment(const ReviewComment &comment, const QString &actionName);
+    /// The user's changes to a comment of the set as it stands, under its index and id, as one
+    /// step. A read comment keeps only the changes; an authored one is replaced whole.
+    void changeComment(const ReviewComment &current, const Model::CommentEdit &edit, const QString &actionName);
     /// Takes a comment out of the layers and the exclusions: no step, no mark, no rebuild.
     void removeComment(const ReviewComment &comment);
     /// The comments as they stand are the saved ones.
@@ -959,6 +960,11 @@ private:
     [[nodiscard]] bool lookupMayLoad() const;
     /// After a library miss: the video an earlier library hit brought goes, with its load.
     void unloadLibraryVideo();
+    /// A running lookup load stops, and a video a lookup loaded goes; the user's video stays.
+    /// True when a video went.
+    bool unloadLookupVideo();
+    /// A load runs that was started while the open review was already open.
+    [[nodiscard]] bool loadsForThisReview() const;
 
     Model::ModelInputs m_inputs;
     Model::ModelSeams m_seams;

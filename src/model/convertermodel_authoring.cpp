@@ -136,14 +136,22 @@ void ConverterModel::commitCommentDraft()
         // The new comment carries no round, so a round filter would hide it at once.
         setSelectedReviewRound(std::nullopt);
     } else {
-        // The comment as it was when the editor opened keeps its id, index, flags and rounds.
-        ReviewComment comment = *draft.editing;
-        comment.frame = frame;
-        comment.text = text;
-        comment.commenter = commenter;
-        comment.markerName = markerName;
-        comment.completed = draft.completed;
-        replaceComment(comment, tr("Edit Comment"));
+        // What the user changed against the comment as the editor opened it; the time only
+        // when it was set, so an untouched time follows the record at every re-read.
+        const ReviewComment &opened = *draft.editing;
+        CommentEdit edit;
+        if (text != opened.text)
+            edit.text = text;
+        if (commenter != opened.commenter)
+            edit.commenter = commenter;
+        if (trimmedMarker != opened.markerName.value_or(QString()))
+            edit.markerName = trimmedMarker;
+        if (draft.completed != opened.completed)
+            edit.completed = draft.completed;
+        if (frame != opened.frame)
+            edit.timecode = draft.timecode;
+        const std::optional<ReviewComment> current = currentComment(opened);
+        changeComment(current.value_or(opened), edit, tr("Edit Comment"));
     }
     setCommentDraft(std::nullopt);
 }

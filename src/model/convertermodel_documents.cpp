@@ -2,6 +2,7 @@
 
 #include "export/exportfilename.h"
 #include "model/documentfiles.h"
+#include "model/webreviewrounds.h"
 #include "platform/filebookmark.h"
 #include "review/documenterror.h"
 
@@ -155,9 +156,15 @@ void ConverterModel::openReadDocument(const QString &path, const VellumarDocumen
     setWebReviewRounds(document.webReviewRounds.value_or(WebReviewRounds()));
     setLegacyWebReviewRoundFloor(document.webReviewRoundsGenerated.value_or(0));
     setWebReviewRoundOverride(std::nullopt);
-    // The document's comments are the user's own: no commenter default applies to them.
-    setBaseSource(document.commentSource());
+    // The document's comments are the user's own: no commenter default applies to them. Frames
+    // outside the video would reach every writer as markers before or after it; the file itself
+    // changes only when the user saves.
+    CommentSource source = document.commentSource();
+    const std::optional<QString> moved = frameMovesStatus(moveFramesInside(source.comments, source.totalFrames));
+    setBaseSource(source);
     rebuildSource();
+    if (moved)
+        setStatusMessage(moved);
     openDocumentVideo(document);
     openDocumentLibrary(document);
     scanLibrary();
@@ -172,8 +179,12 @@ void ConverterModel::openDocumentVideo(const VellumarDocument &document)
         return;
     }
     if (document.videoPath) {
-        setStatusMessage(tr("The video isn't where this document left it (%1): locate it to see the picture again.")
-                             .arg(QFileInfo(*document.videoPath).fileName()));
+        const QString missing = tr("The video isn't where this document left it (%1): locate it to see the picture "
+                                   "again.")
+                                    .arg(QFileInfo(*document.videoPath).fileName());
+        // Said after whatever the opening has said already.
+        const std::optional<QString> &said = m_state.statusMessage;
+        setStatusMessage(said ? *said + u' ' + missing : missing);
     }
 }
 

@@ -78,7 +78,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         goOn();
         return;
     }
-    KeptExport read{std::move(*file.data), fileName};
+    KeptExport read{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
     CommentSource source;
     try {
         source = readExport(read, std::nullopt);
@@ -107,6 +107,13 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     dropHeldCSVExport();
     // A reply held for the repeated-round question belongs to the review being replaced.
     setPendingWebReviewImport(std::nullopt);
+    // So do the lookups: what they found or are loading was the old review's video, and the
+    // new one was read at its rate.
+    ++m_state.reviewSerial;
+    const bool rereadWithoutVideo = unloadLookupVideo();
+    if (rereadWithoutVideo)
+        setLocatedEvent(std::nullopt);
+    m_state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
     m_state.keptCommentIDs.clear();
     keepCommentIDs(source, m_state.keptCommentIDs);
@@ -131,6 +138,8 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setBaseSource(source);
     setErrorMessage(std::nullopt);
     rebuildSource();
+    if (rereadWithoutVideo)
+        reparseCommentExport();
     scanLibrary();
 }
 
@@ -166,7 +175,8 @@ void ConverterModel::reparseCommentExport()
             break;
         }
         try {
-            CommentSource source = readExport({*m_state.fileData, *m_state.fileName}, m_state.csvColumnMapping);
+            CommentSource source = readExport({*m_state.fileData, *m_state.fileName, std::nullopt},
+                                              m_state.csvColumnMapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             setErrorMessage(std::nullopt);
@@ -205,6 +215,11 @@ CommentSource ConverterModel::readExport(const KeptExport &file,
     CommentSource source = readCommentExport(file.data, lowerCasedExtension(file.fileName),
                                              readingInputs(file.fileName, mapping));
     applyCommenterOverride(source);
+    // The loaded video's picture size holds over the reader's, as its rate and length do.
+    if (m_state.media) {
+        source.width = m_state.media->width;
+        source.height = m_state.media->height;
+    }
     return source;
 }
 

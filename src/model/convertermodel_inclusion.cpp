@@ -87,12 +87,13 @@ qint64 ConverterModel::includedMarkerCount() const
 
 void ConverterModel::toggleCompleted(const ReviewComment &comment)
 {
-    std::optional<ReviewComment> current = currentComment(comment);
+    const std::optional<ReviewComment> current = currentComment(comment);
     if (!current)
         return;
     const QString actionName = current->completed ? tr("Mark as Not Done") : tr("Mark as Done");
-    current->completed = !current->completed;
-    replaceComment(*current, actionName);
+    CommentEdit edit;
+    edit.completed = !current->completed;
+    changeComment(*current, edit, actionName);
 }
 
 void ConverterModel::deleteComment(const ReviewComment &comment)

@@ -155,7 +155,7 @@ void ConverterModel::rebuildSource()
         return;
     }
     CommentSource rebuilt = *m_state.baseSource;
-    rebuilt.comments = layeredComments(m_state.baseSource->comments, m_state.editedComments,
+    rebuilt.comments = layeredComments(*m_state.baseSource, m_state.editedComments,
                                        m_state.deletedComments, m_state.authoredComments);
     // Set before the store: a receiver of its signals that changes the layers clears it.
     m_sourceFollowsLayers = true;
@@ -207,24 +207,29 @@ void ConverterModel::finishEdit(const CommentLayers &before, const QString &acti
     m_undoStack.push(new LayerStep(*this, before, commentLayers(), actionName));
 }
 
-void ConverterModel::replaceComment(const ReviewComment &comment, const QString &actionName)
+void ConverterModel::changeComment(const ReviewComment &current, const CommentEdit &edit, const QString &actionName)
 {
     const CommentLayers before = commentLayers();
+    const FrameRate rate = m_state.source ? m_state.source->frameRate : FrameRate();
+    const ReviewComment changed = edit.appliedTo(current, rate);
     const auto authored = std::find_if(m_state.authoredComments.begin(), m_state.authoredComments.end(),
-                                       [&comment](const ReviewComment &c) { return c.index == comment.index; });
+                                       [&current](const ReviewComment &c) { return c.index == current.index; });
     if (authored != m_state.authoredComments.end()) {
-        if (*authored != comment) {
-            *authored = comment;
+        if (*authored != changed) {
+            *authored = changed;
             emit authoredCommentsChanged();
         }
     } else {
-        const auto edited = m_state.editedComments.constFind(comment.index);
-        if (edited == m_state.editedComments.cend() || *edited != comment) {
-            m_state.editedComments.insert(comment.index, comment);
+        // Only what the user changed: the rest follows the record at every re-read.
+        CommentEdit merged = m_state.editedComments.value(current.index);
+        merged.merge(edit);
+        const auto known = m_state.editedComments.constFind(current.index);
+        if (known == m_state.editedComments.cend() || *known != merged) {
+            m_state.editedComments.insert(current.index, merged);
             emit editedCommentsChanged();
         }
     }
-    finishEdit(before, actionName, ContentChange::changes, &comment);
+    finishEdit(before, actionName, ContentChange::changes, &changed);
 }
 
 bool ConverterModel::replaceInSource(const ReviewComment &comment)

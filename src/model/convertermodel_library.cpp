@@ -13,6 +13,8 @@ namespace {
 
 /// How deep the reference-folder search looks below each folder.
 constexpr int referenceSearchDepth = 4;
+/// The opened export's own folder is looked through at its top level only.
+constexpr int exportFolderSearchDepth = 1;
 
 bool isSpaceOrTab(QChar c)
 {
@@ -208,14 +210,25 @@ void ConverterModel::unloadLibraryVideo()
     // folder hit never does, and only follows a miss or a scan without a library, which clear it.
     if (!m_state.locatedEvent)
         return;
+    unloadLookupVideo();
+}
+
+bool ConverterModel::unloadLookupVideo()
+{
     if (runningMediaLoad() == MediaRequester::lookup) {
         m_jobs.cancel(JobKind::mediaLoad);
         setIsLoadingMedia(false);
     }
-    if (m_state.media && m_state.mediaRequester == MediaRequester::lookup) {
-        setMedia(std::nullopt);
-        setPlayerController(nullptr);
-    }
+    if (!m_state.media || m_state.mediaRequester != MediaRequester::lookup)
+        return false;
+    setMedia(std::nullopt);
+    setPlayerController(nullptr);
+    return true;
+}
+
+bool ConverterModel::loadsForThisReview() const
+{
+    return m_state.isLoadingMedia && m_state.mediaLoadReview == m_state.reviewSerial;
 }
 
 // The reference-folder search.
@@ -229,7 +242,13 @@ void ConverterModel::searchReferenceFolders()
         setMediaNotInLibrary(false);
         return;
     }
-    if (m_state.referenceFolders.isEmpty()) {
+    // The export's own folder first, where a video most often lies beside its review.
+    QList<std::pair<QString, int>> folders;
+    if (m_state.exportFolder)
+        folders.append({*m_state.exportFolder, exportFolderSearchDepth});
+    for (const QString &folder : m_state.referenceFolders)
+        folders.append({folder, referenceSearchDepth});
+    if (folders.isEmpty()) {
         setIsSearchingReferenceFolders(false);
         setMediaNotInLibrary(true);
         return;
@@ -239,12 +258,12 @@ void ConverterModel::searchReferenceFolders()
     setIsSearchingReferenceFolders(true);
     m_jobs.start<std::optional<QString>>(
         JobKind::referenceFolderSearch,
-        [name = m_state.source->name.toLower(), folders = m_state.referenceFolders](const JobContext &context) {
-            for (const QString &folder : folders) {
+        [name = m_state.source->name.toLower(), folders = std::move(folders)](const JobContext &context) {
+            for (const auto &[folder, depth] : folders) {
                 if (context.isCancelled())
                     break;
                 const Platform::ScopedAccess access(folder);
-                if (auto found = LibraryTarget::findMedia(name, folder, referenceSearchDepth, context.stopToken()))
+                if (auto found = LibraryTarget::findMedia(name, folder, depth, context.stopToken()))
                     return found;
             }
             return std::optional<QString>();
@@ -255,13 +274,15 @@ void ConverterModel::searchReferenceFolders()
 void ConverterModel::applyFolderSearch(const std::optional<QString> &found)
 {
     setIsSearchingReferenceFolders(false);
-    if (found && !m_state.media && lookupMayLoad()) {
+    if (found) {
         setMediaNotInLibrary(false);
-        loadMedia(*found, std::nullopt, ReplaceQuestion::skip, MediaRequester::lookup);
+        if (!m_state.media && lookupMayLoad())
+            loadMedia(*found, std::nullopt, ReplaceQuestion::skip, MediaRequester::lookup);
         return;
     }
-    // A video the user is loading is no missing one either.
-    setMediaNotInLibrary(!m_state.media && !m_state.isLoadingMedia);
+    // A video the user is loading for this review is no missing one either; a load started for
+    // the review before never hides the alert.
+    setMediaNotInLibrary(!m_state.media && !loadsForThisReview());
 }
 
 // Library discovery.

@@ -109,6 +109,7 @@ void ConverterModel::loadMedia(const QString &path, const std::optional<QString>
     setIsLoadingMedia(true);
     m_jobs.cancel(JobKind::mediaLoad);
     m_state.mediaLoadRequester = requester;
+    m_state.mediaLoadReview = m_state.reviewSerial;
     auto access = std::make_shared<Platform::ScopedAccess>(path);
     const MediaBackend *backend = m_seams.media;
     m_jobs.start<MediaLoadResult>(

@@ -31,6 +31,8 @@ void ConverterModel::resetDocument()
     setFileData(std::nullopt);
     setFileName(std::nullopt);
     m_state.keptCommentIDs.clear();
+    m_state.exportFolder.reset();
+    ++m_state.reviewSerial;
     dropHeldCSVExport();
 
     setBaseSource(std::nullopt);

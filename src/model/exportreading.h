@@ -31,10 +31,12 @@ struct ReadingInputs {
     bool operator==(const ReadingInputs &) const = default;
 };
 
-/// A file's bytes with its name (last path component, extension included).
+/// A file's bytes with its name (last path component, extension included) and, when it was
+/// opened from disk, its folder.
 struct KeptExport {
     QByteArray data;
     QString fileName;
+    std::optional<QString> folder;
 
     bool operator==(const KeptExport &) const = default;
 };

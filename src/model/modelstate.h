@@ -80,6 +80,8 @@ struct ModelState {
     std::optional<KeptExport> heldCSVExport; // bookkeeping
     /// The ids of the kept export's comments by index: a re-read keeps each comment's id.
     QList<QUuid> keptCommentIDs; // bookkeeping
+    /// The folder the kept export was opened from, when known: the first place to look for its video.
+    std::optional<QString> exportFolder; // bookkeeping
     QString commenterName = QStringLiteral("Vellumar User");
     bool overrideImportedCommenter = false;
 
@@ -91,6 +93,10 @@ struct ModelState {
     std::optional<MediaRequester> mediaRequester; // bookkeeping
     /// Who asked for the load last started.
     MediaRequester mediaLoadRequester = MediaRequester::user; // bookkeeping
+    /// Counts the reviews opened: a load is this review's when it was started under this count.
+    qint64 reviewSerial = 0; // bookkeeping
+    /// The review count when the load last started.
+    qint64 mediaLoadReview = 0; // bookkeeping
 
     // Library and folders.
     std::optional<QString> libraryLocation;

@@ -189,27 +189,53 @@ bool hasAcceptedRound(const VellumarDocument &reply)
     return !reply.roundNumber || isAcceptedReviewRound(*reply.roundNumber);
 }
 
+FrameMoves moveFramesInside(QList<ReviewComment> &comments, qint64 totalFrames)
+{
+    FrameMoves moves;
+    const qint64 lastFrame = std::max<qint64>(totalFrames - 1, 0);
+    for (ReviewComment &comment : comments) {
+        if (comment.frame > lastFrame) {
+            comment.frame = lastFrame;
+            ++moves.toEnd;
+        } else if (comment.frame < 0) {
+            // A frame before the start would reach the writers as a marker before the video.
+            comment.frame = 0;
+            ++moves.toStart;
+        }
+    }
+    return moves;
+}
+
+std::optional<QString> frameMovesStatus(const FrameMoves &moves)
+{
+    QStringList parts;
+    if (moves.toEnd > 0) {
+        parts.append(translated("%1 landed past the end of the video and were clamped to the last frame.")
+                         .arg(moves.toEnd));
+    }
+    if (moves.toStart > 0) {
+        parts.append(translated("%1 landed before the start of the video and were moved to the first frame.")
+                         .arg(moves.toStart));
+    }
+    return parts.isEmpty() ? std::nullopt : std::optional<QString>(parts.join(u' '));
+}
+
 ReplyComments replyComments(const VellumarDocument &reply, const CommentSource &replySource, qint64 totalFrames,
                             qint64 firstIndex)
 {
     ReplyComments merged;
-    const qint64 lastFrame = std::max<qint64>(totalFrames - 1, 0);
     std::optional<QString> note;
     if (reply.roundNumber && reply.roundNote) {
         const QString trimmed = trimmedOfSpacesAndTabs(*reply.roundNote);
         if (!trimmed.isEmpty())
             note = trimmed;
     }
+    QList<ReviewComment> comments = replySource.comments;
+    const FrameMoves moves = moveFramesInside(comments, totalFrames);
+    merged.movedToEnd = moves.toEnd;
+    merged.movedToStart = moves.toStart;
     qint64 index = firstIndex;
-    for (ReviewComment comment : replySource.comments) {
-        if (comment.frame > lastFrame) {
-            comment.frame = lastFrame;
-            ++merged.movedToEnd;
-        } else if (comment.frame < 0) {
-            // A frame before the start would reach the writers as a marker before the video.
-            comment.frame = 0;
-            ++merged.movedToStart;
-        }
+    for (ReviewComment comment : comments) {
         comment.index = index--;
         comment.reviewRound = reply.roundNumber;
         comment.reviewRoundNote = reply.roundNumber ? note : std::nullopt;
@@ -255,14 +281,8 @@ QString replyNotice(std::optional<qint64> round, const QList<ReviewComment> &com
 std::optional<QString> replyStatus(const ReplyComments &merged, const std::optional<QString> &warning)
 {
     QStringList parts;
-    if (merged.movedToEnd > 0) {
-        parts.append(translated("%1 landed past the end of the video and were clamped to the last frame.")
-                         .arg(merged.movedToEnd));
-    }
-    if (merged.movedToStart > 0) {
-        parts.append(translated("%1 landed before the start of the video and were moved to the first frame.")
-                         .arg(merged.movedToStart));
-    }
+    if (const std::optional<QString> moved = frameMovesStatus({merged.movedToEnd, merged.movedToStart}))
+        parts.append(*moved);
     if (warning)
         parts.append(*warning);
     return parts.isEmpty() ? std::nullopt : std::optional<QString>(parts.join(u' '));

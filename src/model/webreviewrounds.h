@@ -83,6 +83,19 @@ struct RepeatedRound {
 /// A reply's round, when it names one, lies in the accepted range.
 [[nodiscard]] bool hasAcceptedRound(const VellumarDocument &reply);
 
+/// How many frames a move into the video took from past its end and from before its start.
+struct FrameMoves {
+    qint64 toEnd = 0;
+    qint64 toStart = 0;
+
+    bool operator==(const FrameMoves &) const = default;
+};
+/// Moves every frame past a video of `totalFrames` frames onto its last frame and every frame
+/// before the start onto frame 0.
+FrameMoves moveFramesInside(QList<ReviewComment> &comments, qint64 totalFrames);
+/// The sentences that tell the moves, joined by a space; none when nothing moved.
+[[nodiscard]] std::optional<QString> frameMovesStatus(const FrameMoves &moves);
+
 /// The comments a reply adds: in reply order, indexes from `firstIndex` downwards, frames kept
 /// inside a video of `totalFrames` frames, tagged with the reply's round (no tags without one).
 struct ReplyComments {

@@ -15,10 +15,12 @@ constexpr QStringView stringProperty = u"OMFI:ATTB:StringAttribute";
 constexpr QStringView intProperty = u"OMFI:ATTB:IntAttribute";
 
 // The comment of one locator, text and XML alike: an empty comment takes the marker name as its
-// text, and a locator without a user is "Unknown".
-ReviewComment locatorComment(qint64 frame, const QString &text, const QString &markerName, const QString &user)
+// text, and a locator without a user is "Unknown". `record` is the locator's place in the file.
+ReviewComment locatorComment(qint64 record, qint64 frame, const QString &text, const QString &markerName,
+                             const QString &user)
 {
     ReviewComment comment;
+    comment.index = record;
     comment.frame = frame;
     if (text.isEmpty()) {
         comment.text = markerName;
@@ -51,17 +53,19 @@ CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName
     const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     ReaderText::TimelineComments read;
     read.comments.reserve(lines.size());
+    qint64 record = -1;
     for (QStringView line : lines) {
         const QList<QStringView> fields = line.split(u'\t');
         if (fields.size() < 5)
             continue;
+        ++record;
         const auto frame = ReaderText::frameFromStart(fields[1].trimmed(), rate, start);
         if (!frame) {
             ++read.unreadable;
             continue;
         }
         const QString markerName = fields.size() >= 7 ? fields[6].trimmed().toString() : QString();
-        read.comments.append(locatorComment(*frame, fields[4].trimmed().toString(), markerName,
+        read.comments.append(locatorComment(record, *frame, fields[4].trimmed().toString(), markerName,
                                             fields[0].trimmed().toString()));
     }
     return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
@@ -73,14 +77,15 @@ CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbac
     const QList<AvidLocatorXMLReader::Record> records = AvidLocatorXMLReader::collect(data);
     const qint64 start = ReaderText::startFrame(startTimecode, rate);
     ReaderText::TimelineComments read;
-    for (const AvidLocatorXMLReader::Record &record : records) {
+    for (qsizetype position = 0; position < records.size(); ++position) {
+        const AvidLocatorXMLReader::Record &record = records[position];
         // The collector has trimmed every value already.
         const auto frame = record.timecode ? ReaderText::frameFromStart(*record.timecode, rate, start) : std::nullopt;
         if (!frame) {
             ++read.unreadable;
             continue;
         }
-        read.comments.append(locatorComment(*frame, record.comment, record.markerName, record.user));
+        read.comments.append(locatorComment(position, *frame, record.comment, record.markerName, record.user));
     }
     return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
 }

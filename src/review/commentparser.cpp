@@ -104,9 +104,6 @@ CommentSource finalize(CommentSource source)
     if (moved > 0)
         source.warnings.append(Warnings::movedOntoLastFrame(moved));
 
-    qint64 index = 0;
-    for (ReviewComment &comment : source.comments)
-        comment.index = index++;
     const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
     // Exports are mostly in time order already, and the sort moves every comment even then.
     if (!std::is_sorted(source.comments.cbegin(), source.comments.cend(), byFrame))

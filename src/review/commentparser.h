@@ -36,8 +36,10 @@ struct TimelineLength {
 [[nodiscard]] TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameRate &rate,
                                             std::optional<qint64> knownTotal);
 
-/// Moves frames inside 0 … total−1 (with a warning), numbers the comments in file order and
-/// sorts them stably by frame. Throws ParseError::noComments for a source without comments.
+/// Moves frames inside 0 … total−1 (with a warning) and sorts the comments stably by frame. The
+/// readers number each comment by its record's place in the file, records they skip included, so
+/// a record keeps its index whatever rate, length or mapping reads it: indexes rise in file order
+/// and may have gaps. Throws ParseError::noComments for a source without comments.
 [[nodiscard]] CommentSource finalize(CommentSource source);
 
 } // namespace CommentParser

@@ -616,7 +616,10 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     bool anyKept = false;
     qint64 otherTypes = 0;
     qint64 frameless = 0;
+    // Every data row counts, read or not, so a row keeps its index whatever this read skips.
+    qint64 record = -1;
     while (rows.next()) {
+        ++record;
         const RowReader &row = rows;
         // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);
@@ -652,6 +655,7 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
         ReviewComment comment;
+        comment.index = record;
         comment.frame = *frame;
         QStringView body;
         if (replyFlag.text)

@@ -133,13 +133,15 @@ CommentSource parseEDL(const QByteArray &data, const QString &fallbackName, cons
     const QList<EDLReader::Marker> markers = EDLReader::parse(text);
     ReaderText::TimelineComments read;
     read.comments.reserve(markers.size());
-    for (const EDLReader::Marker &marker : markers) {
+    for (qsizetype record = 0; record < markers.size(); ++record) {
+        const EDLReader::Marker &marker = markers[record];
         const auto frame = ReaderText::frameFromStart(marker.timecode, rate, start);
         if (!frame) {
             ++read.unreadable;
             continue;
         }
         ReviewComment comment;
+        comment.index = record;
         comment.frame = *frame;
         comment.commenter = unknownCommenter();
         if (!marker.note.isEmpty()) {

@@ -180,15 +180,17 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName)
     const QJsonArray comments =
         arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
     qint64 frameless = 0;
-    for (const QJsonValue &element : comments) {
-        const QJsonObject object = element.toObject();
+    for (qsizetype record = 0; record < comments.size(); ++record) {
+        const QJsonObject object = comments[record].toObject();
         // A frame that is no number, or none that fits 64 bits, leaves a general note.
         const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
         if (!frame) {
             ++frameless;
             continue;
         }
-        source.comments.append(commentFrom(object, *frame));
+        ReviewComment comment = commentFrom(object, *frame);
+        comment.index = record;
+        source.comments.append(std::move(comment));
     }
     if (frameless > 0)
         source.warnings.append(Warnings::commentsWithoutFrame(frameless));

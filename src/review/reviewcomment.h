@@ -11,8 +11,9 @@
 #include <optional>
 
 /// One note pinned to one frame. `index` is the comment's key within the open document:
-/// readers number 0..n-1 in file order, comments written here or merged from a reply take
-/// -1, -2, …
+/// readers give each the place of its record among the file's records, counting the records
+/// they skip, so indexes rise in file order and may have gaps; comments written here or merged
+/// from a reply take -1, -2, …
 struct ReviewComment {
     QUuid id = QUuid::createUuid();
     qint64 index = 0;

@@ -181,13 +181,21 @@ void DocumentPresentations::writeTexts(Question which, QMessageBox &box) const
     QString title;
     QString message;
     switch (which) {
-    case Question::notInLibrary:
-        title = tr("\u201C%1\u201D isn't in this library")
-                    .arg(m_model.source() ? m_model.source()->name : tr("The video"));
-        message = tr("No event in \u201C%1\u201D holds this file. You can generate a reference timeline with the "
-                     "markers alone, or point at where the video is.")
-                      .arg(m_model.libraryName().value_or(QString()));
+    case Question::notInLibrary: {
+        const QString name = m_model.source() ? m_model.source()->name : tr("The video");
+        if (const std::optional<QString> library = m_model.libraryName()) {
+            title = tr("\u201C%1\u201D isn't in this library").arg(name);
+            message = tr("No event in \u201C%1\u201D holds this file. You can generate a reference timeline with "
+                         "the markers alone, or point at where the video is.")
+                          .arg(*library);
+        } else {
+            // No library was chosen: naming one would point at a place the user never picked.
+            title = tr("Where is \u201C%1\u201D?").arg(name);
+            message = tr("Neither the export's folder nor the reference folders hold this file. You can generate a "
+                         "reference timeline with the markers alone, or point at where the video is.");
+        }
         break;
+    }
     case Question::mediaReplacement: {
         const std::optional<QString> &pending = m_model.pendingMediaReplacement();
         title = tr("Replace \u201C%1\u201D?").arg(m_model.media() ? m_model.media()->name : tr("the current video"));

@@ -62,7 +62,9 @@ bool Application::waitForDocument()
 {
     const auto documentInFront = [this] {
         QWidget *document = documentWindow();
-        return document && document->isVisible() && QApplication::activeWindow() == document && !welcomeWindow();
+        // The question where the video is comes once the lookups have ended, on the turn after.
+        return document && document->isVisible() && QApplication::activeWindow() == document && !welcomeWindow()
+            && !model().isScanningLibrary() && !model().isSearchingReferenceFolders() && !model().mediaNotInLibrary();
     };
     // On the way a comment export in CSV shows the columns it will read, and one without a video
     // asks where its video is: the columns are taken as found, the markers go on a reference

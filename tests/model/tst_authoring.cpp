@@ -163,8 +163,12 @@ void AuthoringTest::movingABaseComment()
     QCOMPARE(m_model->commentDraft()->timecode, u"00:00:00:10"_qs);
     m_model->setDraftTimecode(u"00:00:00:02"_qs);
     m_model->commitCommentDraft();
-    QCOMPARE(m_model->editedComments().value(0).frame, 2);
-    QCOMPARE(m_model->editedComments().value(0).id, read.id);
+    // Only the time was changed, and it is kept as entered.
+    Model::CommentEdit moved;
+    moved.timecode = u"00:00:00:02"_qs;
+    QCOMPARE(m_model->editedComments().value(0), moved);
+    QCOMPARE(commentAt(*m_model, 0).frame, 2);
+    QCOMPARE(commentAt(*m_model, 0).id, read.id);
     QCOMPARE(m_model->source()->comments.first().index, 0);
 
     m_model->undoStack()->undo();

@@ -2,6 +2,9 @@
 #include "model/commentlayers.h"
 
 #include <QTest>
+#include <QUuid>
+
+#include <functional>
 
 namespace {
 
@@ -26,31 +29,102 @@ class CommentLayersTest : public QObject
 private slots:
     void layeredOrder();
     void staleLayerEntriesAreIgnored();
+    void editsApplyWhatTheyChange_data();
+    void editsApplyWhatTheyChange();
     void trimming_data();
     void trimming();
     void filter_data();
     void filter();
 };
 
+CommentSource sourceOf(const QList<ReviewComment> &comments, const FrameRate &rate = FrameRate())
+{
+    CommentSource source;
+    source.frameRate = rate;
+    source.comments = comments;
+    return source;
+}
+
 void CommentLayersTest::layeredOrder()
 {
-    const QList<ReviewComment> base{comment(1, 4, u"b1"_qs), comment(0, 10, u"b0"_qs), comment(3, 10, u"b3"_qs)};
+    const CommentSource base =
+        sourceOf({comment(1, 4, u"b1"_qs), comment(0, 10, u"b0"_qs), comment(3, 10, u"b3"_qs)});
     const QList<ReviewComment> authored{comment(-1, 10, u"a1"_qs), comment(-2, 10, u"a2"_qs)};
     QCOMPARE(LayerTesting::indexes(Model::layeredComments(base, {}, {}, authored)),
              (QList<qint64>{1, -2, -1, 0, 3}));
 
     // An edit that moves a comment re-sorts it; a deleted one drops out.
-    Model::EditedComments edited{{3, comment(3, 2, u"moved"_qs)}};
-    const QList<ReviewComment> layered = Model::layeredComments(base, edited, {1}, authored);
+    Model::CommentEdit moved;
+    moved.timecode = u"00:00:00:02"_qs;
+    moved.text = u"moved"_qs;
+    const QList<ReviewComment> layered = Model::layeredComments(base, {{3, moved}}, {1}, authored);
     QCOMPARE(LayerTesting::indexes(layered), (QList<qint64>{3, -2, -1, 0}));
     QCOMPARE(layered.first().text, u"moved"_qs);
+    QCOMPARE(layered.first().frame, 2);
 }
 
 void CommentLayersTest::staleLayerEntriesAreIgnored()
 {
-    const QList<ReviewComment> base{comment(0, 1, u"b0"_qs), comment(1, 2, u"b1"_qs)};
-    const Model::EditedComments edited{{5, comment(5, 0, u"gone"_qs)}};
-    QCOMPARE(Model::layeredComments(base, edited, {7, -1}, {}), base);
+    const CommentSource base = sourceOf({comment(0, 1, u"b0"_qs), comment(1, 2, u"b1"_qs)});
+    Model::CommentEdit gone;
+    gone.text = u"gone"_qs;
+    QCOMPARE(Model::layeredComments(base, {{5, gone}}, {7, -1}, {}), base.comments);
+}
+
+/// A read comment with a marker name, the same each time it is asked for.
+ReviewComment readComment()
+{
+    ReviewComment c = comment(0, 30, u"read"_qs);
+    c.id = QUuid(u"{6f1d2a3b-0000-4000-8000-000000000001}"_qs);
+    c.markerName = u"old"_qs;
+    return c;
+}
+
+void CommentLayersTest::editsApplyWhatTheyChange_data()
+{
+    QTest::addColumn<Model::CommentEdit>("edit");
+    QTest::addColumn<double>("framesPerSecond");
+    QTest::addColumn<ReviewComment>("shown");
+
+    const auto changed = [](const std::function<void(ReviewComment &)> &change) {
+        ReviewComment c = readComment();
+        change(c);
+        return c;
+    };
+    Model::CommentEdit done;
+    done.completed = true;
+    QTest::newRow("done keeps the record's frame")
+        << done << 25.0 << changed([](ReviewComment &c) { c.completed = true; });
+    Model::CommentEdit timed;
+    timed.timecode = u"00:00:01:10"_qs;
+    QTest::newRow("a set time is read at the rate") << timed << 25.0 << changed([](ReviewComment &c) { c.frame = 35; });
+    QTest::newRow("the same time at another rate") << timed << 30.0 << changed([](ReviewComment &c) { c.frame = 40; });
+    Model::CommentEdit late;
+    late.timecode = u"00:00:01:26"_qs;
+    QTest::newRow("a time this rate cannot read leaves the frame") << late << 24.0 << readComment();
+    QTest::newRow("a rate that reads it moves it") << late << 30.0 << changed([](ReviewComment &c) { c.frame = 56; });
+    Model::CommentEdit named;
+    named.text = u"new"_qs;
+    named.commenter = u"Ann"_qs;
+    named.markerName = u"Shot"_qs;
+    QTest::newRow("text, commenter and marker") << named << 24.0 << changed([](ReviewComment &c) {
+        c.text = u"new"_qs;
+        c.commenter = u"Ann"_qs;
+        c.markerName = u"Shot"_qs;
+    });
+    Model::CommentEdit unnamed;
+    unnamed.markerName = QString();
+    QTest::newRow("an emptied marker name is none")
+        << unnamed << 24.0 << changed([](ReviewComment &c) { c.markerName.reset(); });
+}
+
+void CommentLayersTest::editsApplyWhatTheyChange()
+{
+    QFETCH(Model::CommentEdit, edit);
+    QFETCH(double, framesPerSecond);
+    QFETCH(ReviewComment, shown);
+    const CommentSource base = sourceOf({readComment()}, FrameRate::fromDetectedFPS(framesPerSecond));
+    QCOMPARE(Model::layeredComments(base, {{0, edit}}, {}, {}), QList<ReviewComment>{shown});
 }
 
 void CommentLayersTest::trimming_data()

@@ -29,7 +29,7 @@ private slots:
     void cancelledOrNothingToSave();
     void badDocumentsKeepTheReview_data();
     void badDocumentsKeepTheReview();
-    void framesAndRoundsAsStored();
+    void framesMoveIntoTheVideoAndRoundsStay();
     void documentVideo_data();
     void documentVideo();
     void documentLibrary_data();
@@ -283,22 +283,33 @@ void DocumentsTest::badDocumentsKeepTheReview()
     QVERIFY(m_model->hasUnsavedChanges());
 }
 
-void DocumentsTest::framesAndRoundsAsStored()
+void DocumentsTest::framesMoveIntoTheVideoAndRoundsStay()
 {
     VellumarDocument document = minimalDocument();
     document.comments = {stored(-5, u"before the start"_qs), stored(100, u"at the end"_qs),
                          stored(9000, u"far past"_qs), stored(7, u"huge round"_qs)};
     document.comments[3].reviewRound = std::numeric_limits<qint64>::max();
+
+    document.comments.append(stored(std::int64_t(1) << 62, u"beyond any video"_qs));
     const QString path = m_fixture->path(u"Odd.vellumar"_qs);
     writeBytes(path, document.encoded());
+    const QByteArray onDisk = readAll(path);
 
     m_model->openDocument(path);
     QVERIFY(!m_model->errorMessage());
+    // Frames outside the video move to its nearest end, saying so; the file stays as it was.
+    QList<VellumarDocument::StoredComment> shown{document.comments[0], document.comments[3], document.comments[1],
+                                                 document.comments[2], document.comments[4]};
+    shown[0].frame = 0;
+    for (const qsizetype past : {2, 3, 4})
+        shown[past].frame = 99;
     // Indexes follow the stored order; the set shows them by frame.
-    QCOMPARE(LayerTesting::sourceIndexes(*m_model), (QList<qint64>{0, 3, 1, 2}));
-    QCOMPARE(storedComments(m_model->source()->comments),
-             (QList<VellumarDocument::StoredComment>{document.comments[0], document.comments[3], document.comments[1],
-                                                     document.comments[2]}));
+    QCOMPARE(LayerTesting::sourceIndexes(*m_model), (QList<qint64>{0, 3, 1, 2, 4}));
+    QCOMPARE(storedComments(m_model->source()->comments), shown);
+    QCOMPARE(m_model->statusMessage(),
+             u"3 landed past the end of the video and were clamped to the last frame. 1 landed before the start of "
+             u"the video and were moved to the first frame."_qs);
+    QCOMPARE(readAll(path), onDisk);
     QCOMPARE(m_model->availableReviewRounds(), QList<qint64>{std::numeric_limits<qint64>::max()});
 }
 

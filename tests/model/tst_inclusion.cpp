@@ -92,7 +92,8 @@ void InclusionTest::doneFlagOfABaseComment()
     QVERIFY(done.completed);
     m_model->toggleCompleted(done);
     QCOMPARE(m_model->undoStack()->undoText(), u"Mark as Not Done"_qs);
-    QVERIFY(!m_model->editedComments().value(2).completed);
+    QCOMPARE(m_model->editedComments().value(2).completed, false);
+    QVERIFY(!m_model->editedComments().value(2).text);
     QVERIFY(!commentAt(*m_model, 2).completed);
     QVERIFY(m_model->hasUnsavedChanges());
 

@@ -66,6 +66,8 @@ void LayersTest::editTwiceThenUndoTwice()
     }
     QCOMPARE(m_model->editedComments().size(), 1);
     QCOMPARE(m_model->editedComments().value(3).text, u"second"_qs);
+    // Nothing but the text was touched: the rest follows the record.
+    QVERIFY(!m_model->editedComments().value(3).timecode && !m_model->editedComments().value(3).completed);
     QCOMPARE(m_model->undoStack()->undoText(), u"Edit Comment"_qs);
 
     m_model->undoStack()->undo();
@@ -301,7 +303,7 @@ void verifyDerivedLists(const ConverterModel &model, const CommentListModel &row
 {
     const std::optional<CommentSource> &base = model.baseSource();
     QVERIFY2(base && model.source(), qPrintable(where));
-    const QList<ReviewComment> rebuilt = Model::layeredComments(base->comments, model.editedComments(),
+    const QList<ReviewComment> rebuilt = Model::layeredComments(*base, model.editedComments(),
                                                                 model.deletedComments(), model.authoredComments());
     QVERIFY2(model.source()->comments == rebuilt, qPrintable(where));
     const QList<ReviewComment> filtered = Model::filteredComments(rebuilt, model.source()->frameRate,

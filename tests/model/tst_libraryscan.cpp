@@ -154,7 +154,8 @@ void LibraryScanTest::aHitNeverReplacesTheUsersVideo()
     const auto model = m_fixture->makeModel();
     const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    // Once the export's own folder has been looked through.
+    QTRY_COMPARE(model->mediaNotInLibrary(), true);
 
     if (loadHeld)
         m_fixture->gates.close(JobKind::mediaLoad);
@@ -216,8 +217,8 @@ void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
     QCOMPARE(model->isLoadingMedia(), false);
     QCOMPARE(model->runningMediaLoad(), std::nullopt);
     QCOMPARE(model->locatedEvent(), std::nullopt);
-    // Found nowhere, with no reference folders to search.
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    // Found nowhere: not beside the export, and no reference folders to search.
+    QTRY_COMPARE(model->mediaNotInLibrary(), true);
     // The event name the hit set stays the user's to change.
     QCOMPARE(model->eventName(), u"EventB"_qs);
 

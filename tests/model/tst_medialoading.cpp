@@ -1,3 +1,4 @@
+#include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
 #include "modelfixture.h"
@@ -38,6 +39,8 @@ private slots:
     void initTestCase();
     void init();
     void openingAVideoReReadsTheExport();
+    void theSetTakesTheVideosPictureSize();
+    void aRowOnlyTheVideosRateReadsShiftsNothing();
     void mediaPickerLoadsTheFirstVideo();
     void bareVideoBecomesAnEmptySet();
     void replaceQuestionForADifferentVideo();
@@ -67,6 +70,7 @@ void MediaLoadingTest::initTestCase()
                  {u"Cut.mov"_qs, VideoOptions().withRate(u"25"_qs).withFrames(250).withSize({160, 90})},
                  {u"Other.mp4"_qs, VideoOptions().withRate(u"30"_qs).withFrames(180).withSize({192, 108}).withTone(
                                        TestVideo::Tone::none)},
+                 {u"Phone.mov"_qs, VideoOptions().withFrames(10).withSize({720, 1280}).withTone(TestVideo::Tone::none)},
              }),
              QString());
     QCOMPARE(TestVideo::makeAudio(video(u"tone.m4a"_qs), 1.0), QString());
@@ -90,6 +94,47 @@ void MediaLoadingTest::openExportWithVideo()
     m_model->open({video(u"Cut.mov"_qs)});
     QVERIFY(waitForLoad(*m_model));
     QCOMPARE(m_model->media()->name, u"Cut"_qs);
+}
+
+void MediaLoadingTest::theSetTakesTheVideosPictureSize()
+{
+    // The reader knows no picture size and says 1920 x 1080; the upright phone video is the truth,
+    // for the report's header and the hover still's shape alike.
+    m_model->open({ImportTesting::fixture(u"review.csv"_qs)});
+    QCOMPARE(m_model->source()->width, 1920);
+    QVERIFY(load(*m_model, video(u"Phone.mov"_qs)));
+    QCOMPARE(m_model->source()->width, 720);
+    QCOMPARE(m_model->source()->height, 1280);
+    const PDFReportBuilder::HeaderBlock header = PDFReportBuilder::headerBlock(*m_model->source(), {});
+    QVERIFY2(header.meta.text.contains(u"720\u00d71280"_qs), qPrintable(header.meta.text));
+}
+
+void MediaLoadingTest::aRowOnlyTheVideosRateReadsShiftsNothing()
+{
+    // Read at 24 fps first, where the second row's :26 is no timecode; the 30 fps video reads it.
+    const QString path = m_fixture->path(u"review.csv"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Timecode,Comment\n00:00:00:00,First\n00:00:01:26,Second\n00:00:02:00,Third\n00:00:03:00,Fourth\n");
+    file.close();
+    m_model->open({path});
+    const auto shown = [this] {
+        QStringList texts;
+        for (const ReviewComment &c : m_model->source()->comments)
+            texts.append(c.text + (c.completed ? u"[done]"_qs : QString()));
+        return texts;
+    };
+    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Third"_qs, u"Fourth"_qs}));
+    m_model->deleteComment(m_model->source()->comments[1]);
+    m_model->toggleCompleted(m_model->source()->comments[1]);
+    m_model->setIncluded(false, m_model->source()->comments[0]);
+    m_model->setSelectedCommentID(m_model->source()->comments[1].id);
+
+    QVERIFY(load(*m_model, video(u"Other.mp4"_qs)));
+    QCOMPARE(m_model->source()->frameRate.label(), u"30"_qs);
+    QCOMPARE(shown(), (QStringList{u"First"_qs, u"Second"_qs, u"Fourth[done]"_qs}));
+    QCOMPARE(m_model->selectedComment()->text, u"Fourth"_qs);
+    QCOMPARE(m_model->excluded(), Model::CommentIndexes{m_model->source()->comments[0].index});
 }
 
 void MediaLoadingTest::openingAVideoReReadsTheExport()

@@ -21,6 +21,10 @@ private slots:
     void aVideoFoundNowhere_data();
     void aVideoFoundNowhere();
     void aHitNeverReplacesTheUsersLoad();
+    void theExportsFolderComesFirst_data();
+    void theExportsFolderComesFirst();
+    void lookupsBelongToTheirReview_data();
+    void lookupsBelongToTheirReview();
     void aLinkLoopEndsTheSearch();
     void discoveryListsTheRootsAndTheFolders();
     void addingAFolderDiscoversItsLibrary_data();
@@ -128,13 +132,7 @@ void ReferenceFoldersTest::aVideoFoundNowhere()
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
     openExport(*model, u"Interview.mov"_qs);
-    if (folders.isEmpty()) {
-        // Nothing to search: the flag at once, with no job.
-        QCOMPARE(model->mediaNotInLibrary(), true);
-        QCOMPARE(model->isSearchingReferenceFolders(), false);
-        QVERIFY(!model->jobs().isRunning(JobKind::referenceFolderSearch));
-        return;
-    }
+    // The export's own folder is looked through even without reference folders.
     QCOMPARE(model->mediaNotInLibrary(), false);
     QVERIFY(model->isSearchingReferenceFolders());
     QTRY_COMPARE(outcomes(settled, JobKind::referenceFolderSearch), QList({JobOutcome::applied}));
@@ -142,6 +140,84 @@ void ReferenceFoldersTest::aVideoFoundNowhere()
     QCOMPARE(model->mediaNotInLibrary(), true);
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
+}
+
+void ReferenceFoldersTest::theExportsFolderComesFirst_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("beside the export, in another case") << QStringList{u"Cut.MOV"_qs} << u"Cut.MOV"_qs;
+    QTest::newRow("beside the export before a reference folder")
+        << QStringList{u"F1/cut.mov"_qs, u"cut.mov"_qs} << u"cut.mov"_qs;
+    QTest::newRow("below the export's folder is not looked at") << QStringList{u"takes/cut.mov"_qs} << QString();
+}
+
+void ReferenceFoldersTest::theExportsFolderComesFirst()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, loaded);
+    // No library and no question: a video next to its review is simply there.
+    QVERIFY(addFolders({u"F1"_qs}));
+    for (const QString &file : std::as_const(files))
+        QVERIFY(placeVideo(m_video.path(), m_fixture->path(file)));
+    const auto model = m_fixture->makeModel();
+
+    openExport(*model, u"cut.mov"_qs);
+    QTRY_VERIFY(!model->isSearchingReferenceFolders() && !model->isLoadingMedia());
+    if (loaded.isEmpty()) {
+        QCOMPARE(model->media(), std::nullopt);
+        QCOMPARE(model->mediaNotInLibrary(), true);
+        return;
+    }
+    QCOMPARE(loadedPath(*model), resolved(m_fixture->path(loaded)));
+    QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
+    QCOMPARE(model->mediaNotInLibrary(), false);
+    QVERIFY(m_fixture->dialogs.alerts.isEmpty());
+}
+
+void ReferenceFoldersTest::lookupsBelongToTheirReview_data()
+{
+    QTest::addColumn<bool>("loadHeld");
+    QTest::newRow("loaded") << false;
+    QTest::newRow("still loading, held at its gate") << true;
+}
+
+void ReferenceFoldersTest::lookupsBelongToTheirReview()
+{
+    QFETCH(bool, loadHeld);
+    QVERIFY(addFolders({u"F1"_qs}));
+    QVERIFY(placeVideo(m_video.path(), m_fixture->path(u"F1/Interview.mov"_qs)));
+    const auto model = m_fixture->makeModel();
+    const GatesOpenAtExit release(m_fixture->gates);
+    QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
+
+    // Export A's video is found in a reference folder and loads (or waits at its gate).
+    if (loadHeld)
+        m_fixture->gates.close(JobKind::mediaLoad);
+    openExport(*model, u"Interview.mov"_qs);
+    if (loadHeld) {
+        QTRY_COMPARE(m_fixture->gates.held(JobKind::mediaLoad), 1);
+    } else {
+        QTRY_VERIFY(model->media() && !model->isLoadingMedia());
+        QCOMPARE(model->source()->frameRate.label(), u"25"_qs);
+    }
+
+    // Export B's video is nowhere: A's video neither stays nor arrives, and B is read at the
+    // rate of its own settings, with the alert that its video is missing.
+    const QString other = m_fixture->path(u"other.csv"_qs);
+    QVERIFY(writeExport(other, u"Nowhere.mov"_qs));
+    model->open({other});
+    QCOMPARE(model->source()->name, u"Nowhere.mov"_qs);
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->playerController(), nullptr);
+    m_fixture->gates.open(JobKind::mediaLoad);
+    QTRY_VERIFY(!model->isSearchingReferenceFolders());
+    if (loadHeld)
+        QTRY_COMPARE(outcomes(settled, JobKind::mediaLoad), QList({JobOutcome::dropped}));
+    QCOMPARE(model->media(), std::nullopt);
+    QCOMPARE(model->isLoadingMedia(), false);
+    QCOMPARE(model->source()->frameRate.label(), u"24"_qs);
+    QCOMPARE(model->mediaNotInLibrary(), true);
 }
 
 void ReferenceFoldersTest::aHitNeverReplacesTheUsersLoad()

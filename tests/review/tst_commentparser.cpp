@@ -23,8 +23,11 @@ CommentSource sourceWith(const QList<qint64> &frames, qint64 total)
     CommentSource source;
     source.name = u"review.csv"_qs;
     source.totalFrames = total;
-    for (qsizetype i = 0; i < frames.size(); ++i)
-        source.comments.append(commentAt(frames[i], QString::number(i)));
+    // Every other record read, as a reader that skipped the rest numbers them.
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        source.comments.append(commentAt(frames[i], QString::number(2 * i)));
+        source.comments.last().index = 2 * i;
+    }
     return source;
 }
 
@@ -72,20 +75,20 @@ void CommentParserTest::finalize_data()
     QTest::addColumn<qint64>("expectedTotal");
     QTest::addColumn<QStringList>("expectedWarnings");
 
-    QTest::newRow("sorted stably, numbered in file order")
-        << QList<qint64>{7, 3, 7, 1} << qint64(100) << QList<qint64>{1, 3, 7, 7} << QList<qint64>{3, 1, 0, 2}
+    QTest::newRow("sorted stably, each keeping its record's index")
+        << QList<qint64>{7, 3, 7, 1} << qint64(100) << QList<qint64>{1, 3, 7, 7} << QList<qint64>{6, 2, 0, 4}
         << qint64(100) << QStringList();
     QTest::newRow("out of range moves onto the last frame")
-        << QList<qint64>{5, 100, 250} << qint64(100) << QList<qint64>{5, 99, 99} << QList<qint64>{0, 1, 2}
+        << QList<qint64>{5, 100, 250} << qint64(100) << QList<qint64>{5, 99, 99} << QList<qint64>{0, 2, 4}
         << qint64(100) << QStringList{CommentParser::Warnings::movedOntoLastFrame(2)};
     QTest::newRow("before the start moves to frame 0")
-        << QList<qint64>{10, -3} << qint64(100) << QList<qint64>{0, 10} << QList<qint64>{1, 0} << qint64(100)
+        << QList<qint64>{10, -3} << qint64(100) << QList<qint64>{0, 10} << QList<qint64>{2, 0} << qint64(100)
         << QStringList{CommentParser::Warnings::movedOntoLastFrame(1)};
     QTest::newRow("no total: largest frame plus one, no warning")
-        << QList<qint64>{40, 12} << qint64(0) << QList<qint64>{12, 40} << QList<qint64>{1, 0} << qint64(41)
+        << QList<qint64>{40, 12} << qint64(0) << QList<qint64>{12, 40} << QList<qint64>{2, 0} << qint64(41)
         << QStringList();
     QTest::newRow("all before the start keep a total of one")
-        << QList<qint64>{-5, -9} << qint64(0) << QList<qint64>{0, 0} << QList<qint64>{0, 1} << qint64(1)
+        << QList<qint64>{-5, -9} << qint64(0) << QList<qint64>{0, 0} << QList<qint64>{0, 2} << qint64(1)
         << QStringList{CommentParser::Warnings::movedOntoLastFrame(2)};
 }
 
@@ -195,8 +198,8 @@ void CommentParserTest::keepingIndexes()
 {
     CommentSource source = CommentParser::finalize(sourceWith({4, 4, 2, 9}, 20));
     source.warnings = QStringList{u"w"_qs};
-    const CommentSource kept = source.keeping({0, 1, 3, 42});
-    QCOMPARE(indexesOf(kept), (QList<qint64>{0, 1, 3}));
+    const CommentSource kept = source.keeping({0, 2, 6, 42});
+    QCOMPARE(indexesOf(kept), (QList<qint64>{0, 2, 6}));
     QCOMPARE(framesOf(kept), (QList<qint64>{4, 4, 9}));
     QCOMPARE(kept.warnings, source.warnings);
     QCOMPARE(kept.totalFrames, source.totalFrames);

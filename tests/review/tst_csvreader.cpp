@@ -530,7 +530,8 @@ void CSVReaderTest::reviewToolExport()
     QList<qint64> indexes;
     for (const ReviewComment &c : source.comments)
         indexes.append(c.index);
-    QCOMPARE(indexes, (QList<qint64>{3, 0, 1, 2}));
+    // Each row's place among the data rows, the skipped chapter and general note counted.
+    QCOMPARE(indexes, (QList<qint64>{5, 0, 1, 4}));
     QCOMPARE(source.totalFrames, qint64(1645 + 50));
     QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::otherMarkerTypes(1),
                                            CommentParser::Warnings::guessedDuration(1695)}));

@@ -86,7 +86,7 @@ void FrameIOReaderTest::readsExport()
 
     const ReviewComment &sameFrame = source.comments[1];
     QCOMPARE(sameFrame.frame, 12);
-    QCOMPARE(sameFrame.index, 2); // after the frameless note, numbered among the read comments
+    QCOMPARE(sameFrame.index, 3); // its place in the file, the frameless note before it counted
     QCOMPARE(sameFrame.commenter, CommentParser::unknownCommenter());
 
     const ReviewComment &moved = source.comments[2];

@@ -157,9 +157,9 @@ void DocumentPresentationsTest::questionsShowTheirState_data()
     const auto accept = QMessageBox::AcceptRole;
     const auto reject = QMessageBox::RejectRole;
     QTest::newRow("not in library")
-        << Question::notInLibrary << u"\u201Creview.csv\u201D isn't in this library"_qs
-        << u"No event in \u201C\u201D holds this file. You can generate a reference timeline with the markers "
-           u"alone, or point at where the video is."_qs
+        << Question::notInLibrary << u"Where is \u201Creview.csv\u201D?"_qs
+        << u"Neither the export's folder nor the reference folders hold this file. You can generate a reference "
+           u"timeline with the markers alone, or point at where the video is."_qs
         << QList<Button>{{u"Reference Timeline"_qs, accept}, {u"Locate the File\u2026"_qs, accept},
                          {u"Cancel"_qs, reject}};
     QTest::newRow("replace video")

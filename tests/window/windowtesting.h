@@ -30,10 +30,13 @@ inline void openReview(ConverterModel &model)
     model.open({csvFixture()});
 }
 
-/// A comment export opened without reference folders asks where its video is: answers it as
-/// Cancel does, for tests about something else. Call once the Document window is up.
+/// A comment export whose video is found nowhere asks where it is: answers it as Cancel does,
+/// for tests about something else, once the search of the export's folder has ended. Call once
+/// the Document window is up.
 inline void dismissNotInLibrary(ConverterModel &model)
 {
+    if (!QTest::qWaitFor([&model] { return !model.isSearchingReferenceFolders(); }))
+        qWarning("The search for the video did not end.");
     if (model.mediaNotInLibrary())
         model.setMediaNotInLibrary(false);
 }
