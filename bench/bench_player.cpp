@@ -1,7 +1,10 @@
 // The player on a 1080p H.264 file with key frames 250 frames apart: opening it until the
 // first picture is decoded, an exact seek to a random frame until its picture is there, and one
-// frame back from a random frame. Each repetition times one operation; read the medians.
+// frame back from a random frame. Then, on that file and on one with key frames 25 frames apart,
+// J and L from a random paused frame until the first picture before (J) or after (L) it is
+// shown. Each repetition times one operation; read the medians.
 
+#include "media/mpvlibrary.h"
 #include "media/videoplayercontroller.h"
 #include "patternvideo.h"
 
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -20,16 +24,19 @@ namespace {
 
 constexpr int frameCount = Bench::patternSeconds * Bench::patternFramesPerSecond;
 constexpr int keyFrameInterval = 250;
+constexpr int shortKeyFrameInterval = 25;
 constexpr int repetitions = 25;
+constexpr int shuttleRepetitions = 10;
 constexpr int waitMs = 60000;
 
 // Decoded, not drawn: the time is the player's own, not a screen's.
 const PlayerOutputs quiet{PlayerOutputs::Video::none, PlayerOutputs::Audio::none};
 
 QString g_video;
+QString g_shortGroupVideo;
 std::mt19937 g_random(15);
-/// The open player the seek benchmarks share; closed before the application ends.
-std::unique_ptr<VideoPlayerController> g_player;
+/// The open players the benchmarks share, by file; closed before the application ends.
+std::map<QString, std::unique_ptr<VideoPlayerController>> g_players;
 
 /// Runs the event loop until `done` holds, checking it whenever the controller reports a change.
 bool waitUntil(VideoPlayerController &controller, const std::function<bool()> &done)
@@ -54,9 +61,9 @@ qint64 randomFrame()
     return std::uniform_int_distribution<qint64>(1, frameCount - 1)(g_random);
 }
 
-std::unique_ptr<VideoPlayerController> openedPlayer()
+std::unique_ptr<VideoPlayerController> openedPlayer(const QString &video = g_video)
 {
-    auto controller = std::make_unique<VideoPlayerController>(g_video, FrameRate::all()[2], frameCount,
+    auto controller = std::make_unique<VideoPlayerController>(video, FrameRate::all()[2], frameCount,
                                                               std::function<void()>(), quiet);
     if (!waitUntil(*controller, [&] { return controller->isLoaded(); }))
         return nullptr;
@@ -81,11 +88,12 @@ void BM_OpenToFirstPicture(benchmark::State &state)
     }
 }
 
-VideoPlayerController *sharedPlayer()
+VideoPlayerController *sharedPlayer(const QString &video = g_video)
 {
-    if (!g_player)
-        g_player = openedPlayer();
-    return g_player.get();
+    auto &player = g_players[video];
+    if (!player)
+        player = openedPlayer(video);
+    return player.get();
 }
 
 void BM_SeekToRandomFrame(benchmark::State &state)
@@ -120,6 +128,64 @@ void BM_OneFrameBack(benchmark::State &state)
     }
 }
 
+/// The time of the picture on show: none while a seek has yet to decode its picture (mpv then
+/// reports the time sought, not the one shown).
+std::optional<double> shownSeconds(const VideoPlayerController &controller)
+{
+    double seconds = 0;
+    if (controller.isSeeking() || Mpv::api().mpv_get_property(controller.handle(), "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+/// From a random paused frame, J (range(1) 0) or L (1) until the first picture on the other side
+/// of that frame is shown; range(0) is the key frame interval of the file.
+void BM_ShuttleToFirstPicture(benchmark::State &state)
+{
+    const bool forward = state.range(1) != 0;
+    VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
+    if (!controller) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    const double halfFrame = 0.5 / Bench::patternFramesPerSecond;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 from = std::uniform_int_distribution<qint64>(30, frameCount - 30)(g_random);
+        if (!seekAndWait(*controller, from))
+            state.SkipWithError("the seek did not end on its frame");
+        const double start = double(from) / Bench::patternFramesPerSecond;
+        QEventLoop loop;
+        bool reached = false;
+        const auto check = [&] {
+            const auto shown = shownSeconds(*controller);
+            if (shown && (forward ? *shown > start + halfFrame : *shown < start - halfFrame)) {
+                reached = true;
+                loop.quit();
+            }
+        };
+        // Playback shows its pictures between events; a seek's picture is there when the seek ends.
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&poll, &QTimer::timeout, &loop, check);
+        QObject::connect(controller, &VideoPlayerController::isSeekingChanged, &loop, check);
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+        state.ResumeTiming();
+        if (forward)
+            controller->shuttleForward();
+        else
+            controller->shuttleReverse();
+        poll.start(1);
+        loop.exec();
+        state.PauseTiming();
+        controller->pause();
+        if (!reached)
+            state.SkipWithError("no picture on the far side of the start");
+        waitUntil(*controller, [&] { return !controller->isSeeking(); });
+        state.ResumeTiming();
+    }
+}
+
 void configure(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(repetitions)
@@ -129,6 +195,11 @@ void configure(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_OpenToFirstPicture)->Apply(configure);
 BENCHMARK(BM_SeekToRandomFrame)->Apply(configure);
 BENCHMARK(BM_OneFrameBack)->Apply(configure);
+BENCHMARK(BM_ShuttleToFirstPicture)
+    ->ArgNames({"keyFrameInterval", "forward"})
+    ->ArgsProduct({{keyFrameInterval, shortKeyFrameInterval}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(shuttleRepetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -138,12 +209,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QTemporaryDir folder;
     g_video = folder.filePath(QStringLiteral("pattern-1080p-g%1.mp4").arg(keyFrameInterval));
-    if (!folder.isValid() || !Bench::makePatternVideo(g_video, keyFrameInterval)) {
-        std::fputs("could not make the 1080p test video with ffmpeg\n", stderr);
+    g_shortGroupVideo = folder.filePath(QStringLiteral("pattern-1080p-g%1.mp4").arg(shortKeyFrameInterval));
+    if (!folder.isValid() || !Bench::makePatternVideo(g_video, keyFrameInterval)
+        || !Bench::makePatternVideo(g_shortGroupVideo, shortKeyFrameInterval)) {
+        std::fputs("could not make the 1080p test videos with ffmpeg\n", stderr);
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_player.reset();
+    g_players.clear();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayer, "vellumar.player")
 
@@ -89,9 +90,19 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
     m_observerTick.setSingleShot(true);
     m_observerTick.setInterval(100);
     connect(&m_observerTick, &QTimer::timeout, this, [this] {
-        if (m_latestTime)
+        if (m_rate < 0) {
+            // Reverse pictures change the frame at once and then at most ten times a second.
+            if (m_reverseShown && *m_reverseShown != m_currentFrame) {
+                setObservedFrame(*m_reverseShown);
+                m_observerTick.start();
+            }
+        } else if (m_latestTime) {
             applyTime(*m_latestTime);
+        }
     });
+    m_reverseTick.setSingleShot(true);
+    m_reverseTick.setTimerType(Qt::PreciseTimer);
+    connect(&m_reverseTick, &QTimer::timeout, this, &VideoPlayerController::advanceReverse);
 
     // mpv refuses to start unless numbers are parsed the C way.
     std::setlocale(LC_NUMERIC, "C");
@@ -229,6 +240,12 @@ qint64 VideoPlayerController::clampFrame(qint64 frame) const
 void VideoPlayerController::seekToFrame(qint64 frame)
 {
     const qint64 target = clampFrame(frame);
+    if (m_rate < 0) {
+        // Reverse play goes on backward from the frame sought.
+        m_reverseAnchor = target + 1;
+        m_reverseClock.restart();
+        m_reverseTick.stop();
+    }
     if (m_isSeeking || m_request || !m_fileLoaded) {
         // The latest request wins; it is sought when the running seek (or the load) ends.
         m_pendingSeekFrame = target;
@@ -254,10 +271,6 @@ bool VideoPlayerController::sendRequest(Request::Kind kind, qint64 frame, const 
 
 void VideoPlayerController::startSeek(qint64 frame)
 {
-    // The step back below steps forward while the direction is reversed: a paused player seeks
-    // looking forward.
-    if (m_backward && !isPlaying() && m_mpv && setMpvProperty(m_mpv, "play-dir", "forward"))
-        m_backward = false;
     const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
     const QByteArray target = time ? secondsText(*time) : QByteArray();
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
@@ -287,7 +300,7 @@ void VideoPlayerController::finishRequest()
     // mpv's exact seek shows the first picture starting at or after the target; where that
     // starts later than the frame's own picture would (a variable-rate file), the picture
     // before it is the one whose interval holds the frame's time.
-    if (done.kind != Request::Kind::backStep && !isPlaying() && showsLaterPicture(done.frame)) {
+    if (done.kind != Request::Kind::backStep && m_rate <= 0 && showsLaterPicture(done.frame)) {
         const char *command[] = {"frame-back-step", nullptr};
         if (sendRequest(Request::Kind::backStep, done.frame, command))
             return;
@@ -298,8 +311,11 @@ void VideoPlayerController::finishRequest()
 void VideoPlayerController::failRequest()
 {
     // A seek that could not run still ends the in-flight state; a waiting request goes next.
+    // Reverse play stops rather than ask again for a picture the player cannot show.
     m_request.reset();
     setSeeking(false);
+    if (m_rate < 0)
+        pause();
     if (m_pendingSeekFrame && m_fileLoaded) {
         const qint64 next = *m_pendingSeekFrame;
         m_pendingSeekFrame.reset();
@@ -309,13 +325,73 @@ void VideoPlayerController::failRequest()
 
 void VideoPlayerController::settleAt(qint64 frame)
 {
-    if (isPlaying())
+    if (m_rate > 0) {
         m_frameFromSeek = false;
-    else if (m_observing && frame != m_currentFrame) {
-        m_currentFrame = frame;
-        emit currentFrameChanged(m_currentFrame);
+    } else if (m_rate < 0) {
+        m_reverseShown = frame;
+        if (!m_observerTick.isActive()) {
+            setObservedFrame(frame);
+            m_observerTick.start();
+        }
+    } else {
+        setObservedFrame(frame);
     }
     setSeeking(false);
+    advanceReverse();
+}
+
+qint64 VideoPlayerController::latestRequestedFrame() const
+{
+    if (m_pendingSeekFrame)
+        return *m_pendingSeekFrame;
+    if (m_request)
+        return m_request->frame;
+    if (m_rate < 0 && m_reverseShown)
+        return *m_reverseShown;
+    return m_currentFrame;
+}
+
+void VideoPlayerController::setObservedFrame(qint64 frame)
+{
+    if (!m_observing || frame == m_currentFrame)
+        return;
+    m_currentFrame = frame;
+    emit currentFrameChanged(m_currentFrame);
+}
+
+double VideoPlayerController::reverseFramesPerSecond() const
+{
+    return m_frameRate.toDouble() * std::abs(double(m_rate));
+}
+
+qint64 VideoPlayerController::reverseTarget() const
+{
+    const double elapsed = double(m_reverseClock.nsecsElapsed()) / 1e9;
+    const auto moved = static_cast<qint64>(std::floor(elapsed * reverseFramesPerSecond()));
+    return std::max<qint64>(m_reverseAnchor - 1 - moved, 0);
+}
+
+void VideoPlayerController::advanceReverse()
+{
+    // One seek at a time: the running one comes back here when its picture is shown.
+    const double speed = reverseFramesPerSecond();
+    if (m_rate >= 0 || !(speed > 0) || m_request || m_isSeeking || !m_fileLoaded)
+        return;
+    m_reverseTick.stop();
+    const qint64 target = reverseTarget();
+    const qint64 shown = m_reverseShown.value_or(m_currentFrame);
+    if (target < shown) {
+        startSeek(target);
+        return;
+    }
+    if (shown == 0) {
+        pause();
+        return;
+    }
+    // The pictures are ahead of the clock: wait until it reaches the next frame.
+    const double elapsed = double(m_reverseClock.nsecsElapsed()) / 1e9;
+    const double next = (std::floor(elapsed * speed) + 1) / speed;
+    m_reverseTick.start(std::max(1, int(std::ceil((next - elapsed) * 1000))));
 }
 
 bool VideoPlayerController::showsLaterPicture(qint64 frame) const
@@ -335,7 +411,7 @@ bool VideoPlayerController::showsLaterPicture(qint64 frame) const
 void VideoPlayerController::step(qint64 delta)
 {
     pause();
-    const auto target = Checked::add(m_currentFrame, delta);
+    const auto target = Checked::add(latestRequestedFrame(), delta);
     seekToFrame(target.value_or(delta < 0 ? 0 : m_totalFrames));
 }
 
@@ -385,30 +461,40 @@ void VideoPlayerController::setRate(float rate)
 {
     if (!m_mpv)
         return;
-    if (rate == 0.0f) {
+    if (rate <= 0.0f) {
+        // Paused, or in reverse, which steps through seeks of the paused player.
         if (!setMpvProperty(m_mpv, "pause", "yes"))
             return;
     } else {
-        // mpv restarts playback when the direction changes, so it is set only then.
-        const bool backward = rate < 0;
-        if (backward != m_backward) {
-            if (!setMpvProperty(m_mpv, "play-dir", backward ? "backward" : "forward"))
-                return;
-            m_backward = backward;
-        }
-        const QByteArray speed = QByteArray::number(static_cast<double>(std::abs(rate)));
+        const QByteArray speed = QByteArray::number(static_cast<double>(rate));
         if (!setMpvProperty(m_mpv, "speed", speed.constData()) || !setMpvProperty(m_mpv, "pause", "no"))
             return;
         m_frameFromSeek = false;
     }
     const bool wasPlaying = isPlaying();
+    const float was = m_rate;
+    // At another reverse speed, reverse play goes on from where it has got to.
+    const qint64 reverseFrom = was < 0 ? reverseTarget() + 1 : 0;
     m_rate = rate;
-    if (!isPlaying() && m_observerTick.isActive()) {
+    if (was != 0.0f && (rate == 0.0f || (was < 0) != (rate < 0))) {
+        // Leaving a way of playing: the frame catches up with the picture on show.
         m_observerTick.stop();
-        applyTime(*m_latestTime);
+        if (was < 0) {
+            m_reverseTick.stop();
+            if (m_reverseShown)
+                setObservedFrame(*m_reverseShown);
+            m_reverseShown.reset();
+        } else if (m_latestTime) {
+            applyTime(*m_latestTime);
+        }
+    }
+    if (rate < 0) {
+        m_reverseAnchor = was < 0 ? reverseFrom : latestRequestedFrame();
+        m_reverseClock.restart();
     }
     if (wasPlaying != isPlaying())
         emit isPlayingChanged(isPlaying());
+    advanceReverse();
 }
 
 void VideoPlayerController::setVolume(int percent)
@@ -564,16 +650,15 @@ void VideoPlayerController::handleEvent(const mpv_event &event)
         if (event.reply_userdata == timeObserverId && property->format == MPV_FORMAT_DOUBLE) {
             const double seconds = *static_cast<const double *>(property->data);
             m_latestTime = seconds;
-            if (!isPlaying()) {
+            if (m_rate == 0.0f) {
                 applyTime(seconds);
-            } else {
+            } else if (m_rate > 0 && !m_observerTick.isActive()) {
                 // While playing, the frame follows about ten times a second.
-                if (!m_observerTick.isActive())
-                    m_observerTick.start();
+                m_observerTick.start();
             }
         } else if (event.reply_userdata == pauseObserverId && property->format == MPV_FORMAT_FLAG) {
-            // The player pauses by itself on the last frame.
-            if (*static_cast<const int *>(property->data) != 0 && m_rate != 0.0f) {
+            // The player pauses by itself on the last frame (in reverse it stays paused).
+            if (*static_cast<const int *>(property->data) != 0 && m_rate > 0) {
                 m_rate = 0.0f;
                 emit isPlayingChanged(false);
             }

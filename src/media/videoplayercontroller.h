@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -24,6 +25,9 @@ struct PlayerOutputs {
 
 /// Owns the one player of the loaded video and addresses it in frames: an observed current
 /// frame, frame-exact seeks that never pile up, shuttle speeds, volume and a one-time shutdown.
+/// Reverse play steps back through exact seeks: the first picture before the playhead then costs
+/// one seek, where the player's own reverse mode decodes whole groups of pictures before showing
+/// any.
 /// Lives on the GUI thread; mpv's callbacks only post to it. Every property and command it
 /// sends is checked: a refused one is logged and leaves the controller's state as it was.
 class VideoPlayerController : public QObject
@@ -77,14 +81,18 @@ public:
     /// sought when it ends. The seek ends when the picture is decoded; when paused, currentFrame
     /// then reads the frame.
     void seekToFrame(qint64 frame);
-    /// Pauses, then moves by `delta` frames from the current frame, within the video.
+    /// Pauses, then moves by `delta` frames, within the video, from the latest frame asked for:
+    /// the one a running or waiting seek goes to, else the current frame. Steps made while a
+    /// seek runs thus add up.
     void step(qint64 delta);
     void play();
     void pause();
     void togglePlayback();
     /// 1, 2, 4, 8, 1, … forward; from any other rate, 1.
     void shuttleForward();
-    /// −1, −2, −4, −8, −1, … in reverse; from any other rate, −1.
+    /// −1, −2, −4, −8, −1, … in reverse; from any other rate, −1. In reverse the picture moves to
+    /// where playing backward at the rate has got to, one exact seek at a time, and stops on
+    /// frame 0.
     void shuttleReverse();
     /// Sets the volume, clamped to 0–100 percent.
     void setVolume(int percent);
@@ -138,6 +146,13 @@ private:
     void finishRequest();
     void failRequest();
     void settleAt(qint64 frame);
+    [[nodiscard]] qint64 latestRequestedFrame() const;
+    void setObservedFrame(qint64 frame);
+    [[nodiscard]] double reverseFramesPerSecond() const;
+    [[nodiscard]] qint64 reverseTarget() const;
+    /// Seeks to where reverse play has got to, once the picture before is shown, or waits until
+    /// it gets to the next frame; stops on frame 0.
+    void advanceReverse();
     [[nodiscard]] bool showsLaterPicture(qint64 frame) const;
     void applyTime(double seconds);
     void setRate(float rate);
@@ -171,7 +186,12 @@ private:
     bool m_isInvalidated = false;
     bool m_observing = false;
     float m_rate = 0.0f;
-    bool m_backward = false;
+    /// Reverse play: the frame it went back from (its first picture is the one before), when
+    /// it did, and the frame of the latest picture it showed.
+    qint64 m_reverseAnchor = 0;
+    QElapsedTimer m_reverseClock;
+    QTimer m_reverseTick;
+    std::optional<qint64> m_reverseShown;
     int m_volume = 100;
     bool m_isMuted = false;
     std::optional<double> m_latestTime;

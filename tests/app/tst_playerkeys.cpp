@@ -1,5 +1,6 @@
 #include "mediatesting.h"
 #include "modelfixture.h"
+#include "playerpicture.h"
 #include "testvideo.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -45,6 +46,8 @@ private slots:
     void cleanup();
     void keysOnTheDocumentWindow_data();
     void keysOnTheDocumentWindow();
+    void arrowBurstsMoveAFramePerPress_data();
+    void arrowBurstsMoveAFramePerPress();
     void withoutAVideoTheKeysReachTheControl();
     void commentKey();
     void typingInAFieldThenClickingOutside();
@@ -170,6 +173,34 @@ void PlayerKeysTest::keysOnTheDocumentWindow()
         QTRY_VERIFY_WITH_TIMEOUT(!player().isSeeking() && player().currentFrame() == frame, waitMs);
     QCOMPARE(m_recorder->keys.contains(key), reachesControl);
     player().pause();
+}
+
+void PlayerKeysTest::arrowBurstsMoveAFramePerPress_data()
+{
+    QTest::addColumn<qint64>("startFrame");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<qint64>("frame");
+    const int right = Qt::Key_Right;
+    const int left = Qt::Key_Left;
+    QTest::newRow("Right ×5") << qint64(20) << QList<int>{right, right, right, right, right} << qint64(25);
+    QTest::newRow("Left ×5") << qint64(20) << QList<int>{left, left, left, left, left} << qint64(15);
+    QTest::newRow("Left ×3, Right") << qint64(20) << QList<int>{left, left, left, right} << qint64(18);
+    QTest::newRow("Left ×4 from frame 2") << qint64(2) << QList<int>{left, left, left, left} << qint64(0);
+}
+
+void PlayerKeysTest::arrowBurstsMoveAFramePerPress()
+{
+    QFETCH(qint64, startFrame);
+    QFETCH(QList<int>, keys);
+    QFETCH(qint64, frame);
+    launchWithVideo(startFrame);
+    // Back to back, far within 100 ms: the presses after the first arrive while its seek runs.
+    for (const int key : keys)
+        QTest::keyClick(documentWindow(), Qt::Key(key));
+    QTRY_VERIFY_WITH_TIMEOUT(!player().isSeeking(), waitMs);
+    // The picture itself, not only the frame the controller reports.
+    QCOMPARE(TestVideo::shownNumber(player()), std::optional<int>(int(frame)));
+    QCOMPARE(player().currentFrame(), frame);
 }
 
 void PlayerKeysTest::withoutAVideoTheKeysReachTheControl()

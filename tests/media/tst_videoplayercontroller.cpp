@@ -1,6 +1,7 @@
 #include "media/frametime.h"
 #include "media/stillrenderer.h"
 #include "media/videoplayercontroller.h"
+#include "playerpicture.h"
 #include "testvideo.h"
 
 #include <QImage>
@@ -42,43 +43,7 @@ const PlayerOutputs quiet{PlayerOutputs::Video::none, PlayerOutputs::Audio::none
 using FrameList = QList<qint64>;
 using Options = TestVideo::VideoOptions;
 
-/// The number on the picture mpv has decoded for display, read from mpv's own copy of it.
-std::optional<int> decodedNumber(const VideoPlayerController &controller)
-{
-    mpv_node result;
-    const char *command[] = {"screenshot-raw", "video", nullptr};
-    if (Mpv::api().mpv_command_ret(controller.handle(), command, &result) < 0)
-        return std::nullopt;
-    std::optional<int> number;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        qint64 width = 0;
-        qint64 height = 0;
-        qint64 stride = 0;
-        const mpv_byte_array *pixels = nullptr;
-        const mpv_node_list *map = result.u.list;
-        for (int i = 0; i < map->num; ++i) {
-            const QByteArray key(map->keys[i]);
-            const mpv_node &value = map->values[i];
-            if (key == "w")
-                width = value.u.int64;
-            else if (key == "h")
-                height = value.u.int64;
-            else if (key == "stride")
-                stride = value.u.int64;
-            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
-                pixels = value.u.ba;
-        }
-        // mpv hands the picture over as "bgr0": blue, green, red and a spare byte per pixel.
-        if (pixels && width > 0 && height > 0 && stride >= 4 * width
-            && static_cast<qint64>(pixels->size) >= stride * height) {
-            const QImage image(static_cast<const uchar *>(pixels->data), int(width), int(height), int(stride),
-                               QImage::Format_RGB32);
-            number = TestVideo::frameNumber(image);
-        }
-    }
-    Mpv::api().mpv_free_node_contents(&result);
-    return number;
-}
+using TestVideo::shownNumber;
 
 QString mpvProperty(const VideoPlayerController &controller, const char *name)
 {
@@ -104,11 +69,14 @@ private slots:
     void seeksReadBackTheSameFrame();
     void stepsAndSeeksStayInsideTheVideo();
     void seeksAreCoalesced();
+    void stepsAddUpWhileASeekRuns_data();
+    void stepsAddUpWhileASeekRuns();
     void shuttleLadders_data();
     void shuttleLadders();
     void invalidationHappensOnce();
     void playbackStopsOnTheLastFrame();
     void reverseShuttlePlaysBackward();
+    void reverseStopsOnTheFirstFrame();
     void variableRateSeeksShowTheStillsPicture_data();
     void variableRateSeeksShowTheStillsPicture();
     void seekBeforeTheLoadEndsOnItsPicture();
@@ -269,6 +237,40 @@ void VideoPlayerControllerTest::seeksAreCoalesced()
     QCOMPARE(started, qsizetype(2));
 }
 
+void VideoPlayerControllerTest::stepsAddUpWhileASeekRuns_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("seek"); // sought before the steps; -1: none
+    QTest::addColumn<FrameList>("steps");
+    QTest::addColumn<qint64>("frame");
+    QTest::newRow("five on") << qint64(100) << qint64(-1) << FrameList{1, 1, 1, 1, 1} << qint64(105);
+    QTest::newRow("five back") << qint64(100) << qint64(-1) << FrameList{-1, -1, -1, -1, -1} << qint64(95);
+    QTest::newRow("back and on") << qint64(100) << qint64(-1) << FrameList{-1, -1, -1, 1} << qint64(98);
+    QTest::newRow("on past the last frame") << qint64(197) << qint64(-1) << FrameList{1, 1, 1, 1, 1} << qint64(199);
+    QTest::newRow("back past frame 0") << qint64(2) << qint64(-1) << FrameList{-1, -1, -1, -1, 1} << qint64(1);
+    QTest::newRow("on from a seek asked for") << qint64(100) << qint64(50) << FrameList{1, 1} << qint64(52);
+}
+
+void VideoPlayerControllerTest::stepsAddUpWhileASeekRuns()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, seek);
+    QFETCH(FrameList, steps);
+    QFETCH(qint64, frame);
+    VideoPlayerController controller(m_media.path(u"long.mp4"_qs), FrameRate::all()[2], 200, {}, quiet);
+    controller.seekToFrame(start);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == start, waitMs);
+
+    // Back to back, as arrow presses in a burst: all but the first arrive while a seek runs.
+    if (seek >= 0)
+        controller.seekToFrame(seek);
+    for (const qint64 delta : steps)
+        controller.step(delta);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking(), waitMs);
+    QCOMPARE(shownNumber(controller), std::optional<int>(int(frame)));
+    QCOMPARE(controller.currentFrame(), frame);
+}
+
 void VideoPlayerControllerTest::shuttleLadders_data()
 {
     QTest::addColumn<QString>("presses");
@@ -350,24 +352,57 @@ void VideoPlayerControllerTest::reverseShuttlePlaysBackward()
     controller.seekToFrame(150);
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 150, waitMs);
 
+    // Every picture reverse play shows, read as it is shown.
+    QList<int> shown;
+    QObject watching;
+    connect(&controller, &VideoPlayerController::isSeekingChanged, &watching, [&](bool seeking) {
+        if (!seeking)
+            shown.append(shownNumber(controller).value_or(-1));
+    });
     controller.shuttleReverse(); // J
     QCOMPARE(controller.rate(), -1.0f);
-    QCOMPARE(mpvProperty(controller, "play-dir"), u"backward"_qs);
+    QVERIFY(controller.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(controller.currentFrame() < 140, waitMs);
     QVERIFY(controller.currentFrame() > 0);
+    // The first is the frame before the start, and each comes before the one before it.
+    QCOMPARE(shown.value(0), 149);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QVERIFY2(shown[i] >= 0 && shown[i] < shown[i - 1], qPrintable(u"pictures shown: "_qs + QString::number(shown[i - 1]) + u", "_qs + QString::number(shown[i])));
 
     controller.pause(); // K
     QVERIFY(!controller.isPlaying());
     QCOMPARE(mpvProperty(controller, "pause"), u"yes"_qs);
     // The frame reads what is on screen, below where reverse play began.
-    QTRY_COMPARE_WITH_TIMEOUT(std::optional<int>(int(controller.currentFrame())), decodedNumber(controller), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking(), waitMs);
+    QCOMPARE(std::optional<int>(int(controller.currentFrame())), shownNumber(controller));
     QVERIFY(controller.currentFrame() < 140);
 
     // Forward again from there.
     const qint64 stopped = controller.currentFrame();
     controller.shuttleForward();
-    QCOMPARE(mpvProperty(controller, "play-dir"), u"forward"_qs);
+    QCOMPARE(mpvProperty(controller, "pause"), u"no"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(controller.currentFrame() > stopped + 5, waitMs);
+}
+
+void VideoPlayerControllerTest::reverseStopsOnTheFirstFrame()
+{
+    VideoPlayerController controller(m_media.path(u"long.mp4"_qs), FrameRate::all()[2], 200, {}, quiet);
+    controller.seekToFrame(40);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 40, waitMs);
+    QSignalSpy playing(&controller, &VideoPlayerController::isPlayingChanged);
+    for (int press = 0; press < 4; ++press)
+        controller.shuttleReverse();
+    QCOMPARE(controller.rate(), -8.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isPlaying(), waitMs);
+    QCOMPARE(playing.size(), 2);
+    QCOMPARE(controller.rate(), 0.0f);
+    QCOMPARE(controller.currentFrame(), qint64(0));
+    QCOMPARE(shownNumber(controller), std::optional<int>(0));
+
+    // A step from there goes forward again.
+    controller.step(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 1, waitMs);
+    QCOMPARE(shownNumber(controller), std::optional<int>(1));
 }
 
 void VideoPlayerControllerTest::variableRateSeeksShowTheStillsPicture_data()
@@ -399,7 +434,7 @@ void VideoPlayerControllerTest::variableRateSeeksShowTheStillsPicture()
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking(), waitMs);
         const auto still = TestVideo::frameNumber(QImage::fromData(stills.value(frame)));
         QVERIFY(still.has_value());
-        QCOMPARE(decodedNumber(controller), still);
+        QCOMPARE(shownNumber(controller), still);
         QCOMPARE(controller.currentFrame(), frame);
     }
 }
@@ -412,7 +447,7 @@ void VideoPlayerControllerTest::seekBeforeTheLoadEndsOnItsPicture()
     // Read at the moment the seek says it is done, not once the picture has caught up.
     connect(&controller, &VideoPlayerController::isSeekingChanged, this, [&](bool seeking) {
         if (!seeking && frameWhenDone < 0) {
-            shownWhenDone = decodedNumber(controller);
+            shownWhenDone = shownNumber(controller);
             frameWhenDone = controller.currentFrame();
         }
     });
