@@ -8,10 +8,13 @@
 #include "window/accessiblefactories.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <clocale>
+#include <optional>
 #include <cstdio>
 
 namespace {
@@ -26,12 +29,40 @@ public:
     }
 };
 
+/// The status of a launch that only asks for help or the version, answered before any
+/// window-system connection; none for every other launch.
+std::optional<int> answerWithoutDisplay(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const auto asksOnly = [](const QString &argument) {
+        return argument == u"--help" || argument == u"-h" || argument == u"--help-all" || argument == u"--version"
+            || argument == u"-v";
+    };
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    if (std::none_of(arguments.begin() + 1, end < 0 ? arguments.end() : arguments.begin() + end, asksOnly))
+        return std::nullopt;
+    int count = argc;
+    const QCoreApplication core(count, argv);
+    QTextStream out(stdout);
+    QString unused;
+    QTextStream err(&unused);
+    // A usage error is left to the full start, which knows Qt's own options.
+    const App::CommandLine command = App::readCommandLine(arguments, out, err);
+    return command.exitCode == 0 ? command.exitCode : std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();
+    // Help and version answer on a terminal without a display; anything else waits for Qt to
+    // take out its own options first.
+    if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
+        return *answered;
     QApplication application(argc, argv);
     // Before any widget: a widget's accessible interface is made once, and kept.
     Window::installAccessibleFactories();

@@ -81,9 +81,14 @@ void CommandLineTest::theExecutableAnswersOnTheTerminal_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << u"Usage: vellumar [options] [files...]"_qs << QString();
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << u"Vellumar "_qs << QString();
-    QTest::newRow("-x") << QStringList{u"-x"_qs} << 2 << QString() << u"vellumar: Unknown option 'x'."_qs;
+    QTest::addColumn<bool>("display");
+    const QString usage = u"Usage: vellumar [options] [files...]"_qs;
+    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << usage << QString() << true;
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << u"Vellumar "_qs << QString() << true;
+    QTest::newRow("-x") << QStringList{u"-x"_qs} << 2 << QString() << u"vellumar: Unknown option 'x'."_qs << true;
+    // On a terminal with no window system, as over a remote shell.
+    QTest::newRow("--help, no display") << QStringList{u"--help"_qs} << 0 << usage << QString() << false;
+    QTest::newRow("-v, no display") << QStringList{u"-v"_qs} << 0 << u"Vellumar "_qs << QString() << false;
 }
 
 void CommandLineTest::theExecutableAnswersOnTheTerminal()
@@ -92,7 +97,15 @@ void CommandLineTest::theExecutableAnswersOnTheTerminal()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(bool, display);
     QProcess vellumar;
+    if (!display) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_qs);
+        environment.remove(u"WAYLAND_DISPLAY"_qs);
+        environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+        vellumar.setProcessEnvironment(environment);
+    }
     vellumar.start(QStringLiteral(VELLUMAR_EXECUTABLE), arguments);
     QVERIFY(vellumar.waitForFinished(60'000));
     QCOMPARE(vellumar.exitStatus(), QProcess::NormalExit);
