@@ -22,17 +22,6 @@ namespace {
 constexpr qint64 small = 10000;
 constexpr qint64 large = 100000;
 
-ExportMedia feature(qint64 count)
-{
-    ExportMedia media;
-    media.url = QUrl::fromLocalFile(QStringLiteral("/media/Feature/Feature Trailer.mov"));
-    media.name = QStringLiteral("Feature Trailer");
-    media.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));
-    media.totalFrames = count * 12;
-    media.hasAudio = true;
-    return media;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -83,12 +72,12 @@ BENCHMARK_CAPTURE(scaling, FCPXMLMarkers, [](const CommentSource &source) {
 })->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_CAPTURE(scaling, FCPXMLBrowserClip, [](const CommentSource &source) {
-    return fcpxml(source, OutputTarget::browserClip(feature(source.comments.size())), AddTitles::no).size();
+    return fcpxml(source, OutputTarget::browserClip(featureTrailer(source.comments.size())), AddTitles::no).size();
 })->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_CAPTURE(scaling, PremiereXML, [](const CommentSource &source) {
     return premiereXML(source, QStringLiteral("Feature"), IncludeCommenter::yes, QStringLiteral("01:00:00:00"),
-                       107892, feature(source.comments.size()))
+                       107892, featureTrailer(source.comments.size()))
         .size();
 })->Unit(benchmark::kMillisecond)->Iterations(5);
 

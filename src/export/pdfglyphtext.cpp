@@ -193,19 +193,24 @@ void GlyphText::beginPage()
     m_pages.append(QList<Run>());
 }
 
-GlyphText::Face &GlyphText::faceOf(const QRawFont &font)
+qsizetype GlyphText::faceIndexOf(const QRawFont &font)
 {
-    for (Face &face : m_faces) {
-        if (face.font == font)
-            return face;
+    for (qsizetype i = 0; i < m_faces.size(); ++i) {
+        if (m_faces[i].font == font)
+            return i;
     }
     const QByteArray name = postscriptName(font);
-    for (Face &face : m_faces) {
-        if (face.postscriptName == name)
-            return face;
+    for (qsizetype i = 0; i < m_faces.size(); ++i) {
+        if (m_faces[i].postscriptName == name)
+            return i;
     }
     m_faces.append(Face{font, name, {}, {}, {}, {}});
-    return m_faces.last();
+    return m_faces.size() - 1;
+}
+
+GlyphText::Face &GlyphText::faceOf(const QRawFont &font)
+{
+    return m_faces[faceIndexOf(font)];
 }
 
 quint32 GlyphText::glyphOf(Face &face, char32_t character)
@@ -244,8 +249,9 @@ void GlyphText::draw(QPainter &painter, const QTextLayout &layout, const QTextLi
 bool GlyphText::noteOneToOne(const QString &text, int from, int end, const QList<QGlyphRun> &runs)
 {
     // Most lines draw each character with the glyph its font maps it to, left to right.
-    QList<std::tuple<Face *, quint32, QString>> found;
+    QList<std::tuple<qsizetype, quint32, QString>> found;
     QList<quint32> glyphs;
+    qsizetype face = -1;
     qsizetype run = -1;
     qsizetype k = 0;
     for (int at = from; at < end;) {
@@ -255,6 +261,7 @@ bool GlyphText::noteOneToOne(const QString &text, int from, int end, const QList
                 if (runs[run].isRightToLeft())
                     return false;
                 glyphs = runs[run].glyphIndexes();
+                face = faceIndexOf(runs[run].rawFont());
             }
             k = 0;
         }
@@ -265,21 +272,20 @@ bool GlyphText::noteOneToOne(const QString &text, int from, int end, const QList
             at += length;
             continue;
         }
-        Face &face = faceOf(runs[run].rawFont());
         const quint32 glyph = glyphs[k++];
         const QString character = text.mid(at, length);
-        if (glyph == 0 || glyph != glyphOf(face, characterAt(text, at, length)) ||
-            face.text.value(glyph, character) != character)
+        if (glyph == 0 || glyph != glyphOf(m_faces[face], characterAt(text, at, length)) ||
+            m_faces[face].text.value(glyph, character) != character)
             return false;
-        found.append({&face, glyph, character});
+        found.append({face, glyph, character});
         at += length;
     }
     for (; run < runs.size(); ++run, k = 0) {
         if (k < runs[run].glyphIndexes().size())
             return false;
     }
-    for (const auto &[face, glyph, character] : found)
-        face->text.insert(glyph, character);
+    for (const auto &[index, glyph, character] : found)
+        m_faces[index].text.insert(glyph, character);
     for (const QGlyphRun &drawn : runs)
         m_pages.last().append(Run{drawn.glyphIndexes().size(), {}});
     return true;

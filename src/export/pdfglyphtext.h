@@ -62,6 +62,7 @@ private:
         QList<Span> spans;
     };
 
+    qsizetype faceIndexOf(const QRawFont &font);
     Face &faceOf(const QRawFont &font);
     quint32 glyphOf(Face &face, char32_t character);
     bool noteOneToOne(const QString &text, int from, int end, const QList<QGlyphRun> &runs);

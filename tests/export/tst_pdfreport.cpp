@@ -110,6 +110,12 @@ public:
             arguments << u"-f"_qs << QString::number(page) << u"-l"_qs << QString::number(page);
         return run(u"pdftotext"_qs, arguments << m_path << u"-"_qs).output.simplified();
     }
+    /// All the text, without the direction marks pdftotext puts around right-to-left stretches.
+    [[nodiscard]] QString textWithoutDirectionMarks() const
+    {
+        static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
+        return text().remove(marks);
+    }
     [[nodiscard]] int images() const
     {
         // Two heading lines, then one line per image.
@@ -379,9 +385,7 @@ void PDFReportTest::everyScriptReadsBack()
         QVERIFY2(n >= 8 && font[n - 5] == u"yes" && font[n - 3] == u"yes", qPrintable(font.join(u' ')));
     }
 
-    // Right-to-left lines come back with direction marks around their words.
-    static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
-    const QString text = pdf.text().remove(marks);
+    const QString text = pdf.textWithoutDirectionMarks();
     QVERIFY2(text.startsWith(u"Scripts — テスト Scripts — テスト.mov · "_qs), qPrintable(text));
     for (const auto &[who, note] : notes) {
         for (const QString &word : QStringList{who} + note.split(u' '))
@@ -413,9 +417,7 @@ void PDFReportTest::textReadsBackExactly()
     const PdfFile pdf(*bytes);
     QVERIFY(pdf.structureIsSound());
 
-    // Right-to-left lines come back with direction marks around them.
-    static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
-    const QString text = pdf.text().remove(marks);
+    const QString text = pdf.textWithoutDirectionMarks();
     qsizetype at = 0;
     for (const auto &[name, note] : notes) {
         const qsizetype found = text.indexOf(u' ' + note + u' ', at);
