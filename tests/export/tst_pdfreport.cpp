@@ -33,6 +33,14 @@ QByteArray jpeg(QSize size, const QColor &colour)
     return buffer.data();
 }
 
+// The report with one still, so that its text is set in the column beside the stills.
+std::optional<QByteArray> reportWithOneStill(const CommentSource &s)
+{
+    Options o;
+    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
+    return build(s, o);
+}
+
 // Comments out of order (two on frame 48), badges, a reply, a comment longer than a page,
 // a blank one and plain notes.
 CommentSource review()
@@ -371,9 +379,7 @@ void PDFReportTest::everyScriptReadsBack()
         s.comments.append(comment(s.comments.size(), 0, text, who));
     // Control characters and a name broken over two lines.
     s.comments.append(comment(10, 0, u"Bell\u0007here"_qs, u"Ann\nLee"_qs));
-    Options o;
-    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
-    const std::optional<QByteArray> bytes = build(s, o);
+    const std::optional<QByteArray> bytes = reportWithOneStill(s);
     QVERIFY(bytes);
     const PdfFile pdf(*bytes);
     QVERIFY(pdf.structureIsSound());
@@ -410,9 +416,7 @@ void PDFReportTest::textReadsBackExactly()
     CommentSource s;
     for (const auto &[name, text] : notes)
         s.comments.append(comment(s.comments.size() * 24, 0, text));
-    Options o;
-    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
-    const std::optional<QByteArray> bytes = build(s, o);
+    const std::optional<QByteArray> bytes = reportWithOneStill(s);
     QVERIFY(bytes);
     const PdfFile pdf(*bytes);
     QVERIFY(pdf.structureIsSound());
