@@ -141,7 +141,8 @@ static void BM_PDFReportAgainstImg2pdf(benchmark::State &state)
         }
     }
     const double yardstickBytes = static_cast<double>(QFileInfo(yardstickPath).size());
-    const double yardstickSeconds = static_cast<double>(yardstickNanoseconds) / 1e9 / static_cast<double>(state.iterations());
+    const double yardstickSeconds =
+        static_cast<double>(yardstickNanoseconds) / 1e9 / static_cast<double>(state.iterations());
     state.counters["img2pdf_ms"] = yardstickSeconds * 1000;
     state.counters["bytes"] = static_cast<double>(reportBytes);
     state.counters["img2pdf_bytes"] = yardstickBytes;

@@ -89,7 +89,8 @@ QString flattenedMarkerText(const QString &text)
 
 void sortCommentsByFrame(QList<ReviewComment> &comments)
 {
-    comments = stablySorted(comments, [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
+    comments =
+        stablySorted(comments, [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
 }
 
 ShortMarkerName shortMarkerNameOf(QStringView text)

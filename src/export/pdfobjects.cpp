@@ -224,7 +224,8 @@ QList<qsizetype> PdfObjects::pages() const
     static const QRegularExpression reference(uR"((\d+)\s+0\s+R)"_qs);
     for (const Extent &object : m_objects) {
         // Only the head of each object is looked at: most are streams of fonts and pictures.
-        const QByteArrayView head = QByteArrayView(m_pdf).sliced(object.start, std::min<qsizetype>(object.end - object.start, 64));
+        const QByteArrayView head =
+            QByteArrayView(m_pdf).sliced(object.start, std::min<qsizetype>(object.end - object.start, 64));
         if (!head.contains("/Pages"))
             continue;
         const QByteArray text = body(object.number);
