@@ -7,17 +7,6 @@
 
 namespace {
 
-ExportMedia feature(qint64 count)
-{
-    ExportMedia media;
-    media.url = QUrl::fromLocalFile(QStringLiteral("/media/Feature/Feature Trailer.mov"));
-    media.name = QStringLiteral("Feature Trailer");
-    media.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));
-    media.totalFrames = count * 12;
-    media.hasAudio = true;
-    return media;
-}
-
 QString timelineWithTitles(const QList<CommentSource> &sources)
 {
     return FCPXMLBuilder::build(sources, MarkerType::todo, OutputTarget::referenceTimeline(), std::nullopt,
@@ -76,7 +65,7 @@ BENCHMARK(BM_FCPXMLDocumentSizedCopy)->Apply(reviewSizes);
 static void BM_FCPXMLBrowserClip(benchmark::State &state)
 {
     const QList<CommentSource> sources{longReview(state.range(0))};
-    const OutputTarget target = OutputTarget::browserClip(feature(state.range(0)));
+    const OutputTarget target = OutputTarget::browserClip(featureTrailer(state.range(0)));
     qsizetype size = 0;
     for (auto _ : state) {
         const QString document = FCPXMLBuilder::build(sources, MarkerType::todo, target, std::nullopt,
@@ -92,7 +81,7 @@ BENCHMARK(BM_FCPXMLBrowserClip)->Arg(10000)->Unit(benchmark::kMillisecond);
 static void BM_PremiereXML(benchmark::State &state)
 {
     const CommentSource source = longReview(state.range(0));
-    const std::optional<ExportMedia> media = feature(state.range(0));
+    const std::optional<ExportMedia> media = featureTrailer(state.range(0));
     qsizetype size = 0;
     for (auto _ : state) {
         const QString document = premiereXML(source, QStringLiteral("Feature"), IncludeCommenter::yes,

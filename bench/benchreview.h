@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/exportmedia.h"
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
 #include "review/vellumardocument.h"
@@ -42,6 +43,18 @@ inline CommentSource longReview(qint64 count)
         }
     }
     return source;
+}
+
+/// The video of a long review of `count` comments, for the writers that name their media.
+inline ExportMedia featureTrailer(qint64 count)
+{
+    ExportMedia media;
+    media.url = QUrl::fromLocalFile(QStringLiteral("/media/Feature/Feature Trailer.mov"));
+    media.name = QStringLiteral("Feature Trailer");
+    media.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));
+    media.totalFrames = count * 12;
+    media.hasAudio = true;
+    return media;
 }
 
 /// A document of the review's name, rate and length, without comments.

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Cold start to the Welcome window: from process start until the window is mapped on a private
-# X server, median of 10 launches, against a Qt Widgets program that opens one window, timed in
+# X server, median of 15 launches, against a Qt Widgets program that opens one window, timed in
 # the same run with the launches interleaved. Target: the application within 1.5 times it.
 # Usage: bench/coldstart.sh [build folder, default build/release]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
-if [[ ! -x $build/src/app/vellumar || ! -x $build/bench/coldstart_minimalwindow ]]; then
+if [[ ! -x $build/src/app/vellumar || ! -x $build/bench/coldstart_minimalwindow ||
+      ! -x $build/bench/coldstart_windowshown ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target vellumar coldstart_minimalwindow
+  cmake --build "$build" --target vellumar coldstart_minimalwindow coldstart_windowshown
 fi
-launches=10
+launches=15
 
 scratch=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
@@ -23,17 +24,12 @@ export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Milliseconds from the start of the program until a visible window with this title exists.
+# Milliseconds from the start of the program until a window with this title is mapped, told by
+# the X server's map event (polling, as `xdotool search --sync` does every half second, hides
+# most of the difference between two programs).
 time_launch() {
   local title=$1; shift
-  local start end pid
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  pid=$!
-  xdotool search --sync --onlyvisible --name "^${title}\$" >/dev/null
-  end=$(date +%s%N)
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo $(( (end - start) / 1000000 ))
+  "$build/bench/coldstart_windowshown" "$title" "$@" 2>/dev/null
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -1,5 +1,6 @@
 #include "export/markerlabels.h"
 
+#include "export/commentorder.h"
 #include "export/xmllines.h"
 #include "review/graphemes.h"
 
@@ -88,8 +89,8 @@ QString flattenedMarkerText(const QString &text)
 
 void sortCommentsByFrame(QList<ReviewComment> &comments)
 {
-    std::stable_sort(comments.begin(), comments.end(),
-                     [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
+    comments =
+        stablySorted(comments, [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
 }
 
 ShortMarkerName shortMarkerNameOf(QStringView text)

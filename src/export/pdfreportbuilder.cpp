@@ -1,6 +1,7 @@
 #include "export/pdfreportbuilder.h"
 
 #include "export/exportfilename.h"
+#include "export/pdfobjects.h"
 #include "export/pdfreportdrawing.h"
 
 #include <QBuffer>
@@ -120,12 +121,13 @@ void drawHeader(const StyledText &title, const StyledText &meta, QPainter &paint
 }
 
 qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &painter, GlyphText &glyphs,
-                   StillColumn stills, qreal top, qreal textX, qreal textWidth, qreal contentWidth)
+                   JpegStills &pictures, StillColumn stills, qreal top, qreal textX, qreal textWidth,
+                   qreal contentWidth)
 {
     qreal y = top;
     if (fragment.opensEntry) {
         if (stills == StillColumn::shown)
-            drawStill(entry, painter, top);
+            drawStill(entry, painter, pictures, top);
 
         StyledText head;
         if (entry.isReply)
@@ -166,13 +168,15 @@ qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &paint
     return bottom + Geometry::belowBody + Geometry::belowEntry;
 }
 
-void drawStill(const Entry &entry, QPainter &painter, qreal top)
+void drawStill(const Entry &entry, QPainter &painter, JpegStills &pictures, qreal top)
 {
     const QSizeF size = entry.stillSize;
     const QRectF box(Geometry::margin + (Geometry::stillColumnWidth - size.width()) / 2, top, size.width(),
                      size.height());
-    // Decoded only now, so a report holds one picture at a time.
-    const QImage picture = entry.still ? QImage::fromData(*entry.still, "JPEG") : QImage();
+    QImage picture = entry.still ? pictures.standIn(*entry.still) : QImage();
+    // Any other picture is decoded only now, so a report holds one at a time.
+    if (picture.isNull() && entry.still)
+        picture = QImage::fromData(*entry.still, "JPEG");
     if (picture.isNull())
         painter.fillRect(box, palette().placeholder);
     else
@@ -223,6 +227,7 @@ std::optional<QByteArray> build(const CommentSource &source, const Options &opti
     buffer.open(QIODevice::WriteOnly);
     QSize written;
     GlyphText glyphs;
+    JpegStills pictures;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(qRound(72 * unitsPerPoint));
@@ -246,14 +251,15 @@ std::optional<QByteArray> build(const CommentSource &source, const Options &opti
             if (n > 0 && !writer.newPage())
                 return std::nullopt;
             painter.setTransform(toDevice);
+            glyphs.beginPage();
             qreal y = Geometry::topMargin;
             if (n == 0) {
                 drawHeader(header.title, header.meta, painter, glyphs, Geometry::margin, y, contentWidth);
                 y += header.height;
             }
             for (const Fragment &fragment : pages[n])
-                y = drawFragment(fragment, entries[fragment.entry], painter, glyphs, stills, y, textX, textWidth,
-                                 contentWidth);
+                y = drawFragment(fragment, entries[fragment.entry], painter, glyphs, pictures, stills, y, textX,
+                                 textWidth, contentWidth);
             drawFooter(painter, glyphs, n + 1, pages.size(), report, paper);
         }
         if (!painter.end())
@@ -262,9 +268,11 @@ std::optional<QByteArray> build(const CommentSource &source, const Options &opti
     if (buffer.data().isEmpty())
         return std::nullopt;
     const std::optional<QByteArray> pdf = withExactMediaBox(buffer.data(), written, paper, pages.size());
-    if (!pdf)
+    std::optional<PdfObjects> document = pdf ? PdfObjects::read(*pdf) : std::nullopt;
+    if (!document || !pictures.writeInto(*document))
         return std::nullopt;
-    return glyphs.withTextMaps(*pdf);
+    glyphs.writeTextMaps(*document);
+    return document->written();
 }
 
 std::optional<Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width)

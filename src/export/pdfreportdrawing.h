@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/pdfglyphtext.h"
+#include "export/pdfjpegstills.h"
 #include "export/pdfreportlayout.h"
 
 class QPainter;
@@ -16,11 +17,13 @@ void drawHeader(const StyledText &title, const StyledText &meta, QPainter &paint
 
 /// Draws one piece of an entry whose top is at `top`; returns the top of the next piece.
 qreal drawFragment(const Fragment &fragment, const Entry &entry, QPainter &painter, GlyphText &glyphs,
-                   StillColumn stills, qreal top, qreal textX, qreal textWidth, qreal contentWidth);
+                   JpegStills &pictures, StillColumn stills, qreal top, qreal textX, qreal textWidth,
+                   qreal contentWidth);
 
 /// The entry's still, or a light placeholder when it has none or it cannot be decoded, with a
-/// hairline border, centred in the still column and hanging from `top`.
-void drawStill(const Entry &entry, QPainter &painter, qreal top);
+/// hairline border, centred in the still column and hanging from `top`. A JPEG that a PDF can
+/// hold is drawn through `pictures`, which puts its bytes in the document unchanged.
+void drawStill(const Entry &entry, QPainter &painter, JpegStills &pictures, qreal top);
 
 /// The export line at the left and "Page n of m" at the right, their tops 36 above the page's
 /// bottom edge.

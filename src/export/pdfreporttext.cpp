@@ -139,10 +139,10 @@ QFont font(TextStyle style)
 {
     const FontSpec face = fontSpec(style);
     QFont f;
-    // Scripts DejaVu lacks come from the CJK and symbol fonts, named so that no colour emoji
-    // font is picked: its glyphs are pictures, which the PDF writer cannot embed.
+    // Scripts DejaVu lacks come from the CJK, Devanagari, Thai and symbol fonts, named so that
+    // no colour emoji font is picked: its glyphs are pictures, which the PDF writer cannot embed.
     f.setFamilies({face.monospaced ? u"DejaVu Sans Mono"_qs : u"DejaVu Sans"_qs, u"Noto Sans CJK JP"_qs,
-                   u"Symbola"_qs});
+                   u"Lohit Devanagari"_qs, u"Loma"_qs, u"Symbola"_qs});
     f.setStyleHint(face.monospaced ? QFont::Monospace : QFont::SansSerif);
     f.setPixelSize(static_cast<int>(std::lround(face.points * unitsPerPoint)));
     // DejaVu has no semibold face; its bold stands in for it.

@@ -75,8 +75,8 @@ enum class TextStyle {
 };
 
 /// The font of a text style: DejaVu Sans, or DejaVu Sans Mono for timecodes, named outright so
-/// that measures do not depend on the desktop's default font; Noto Sans CJK and Symbola draw
-/// what DejaVu has no glyph for.
+/// that measures do not depend on the desktop's default font; Noto Sans CJK, Lohit Devanagari,
+/// Loma (Thai) and Symbola draw what DejaVu has no glyph for.
 [[nodiscard]] QFont font(TextStyle style);
 /// The colour a style is drawn in (the comment text is muted instead when it says "(no text)").
 [[nodiscard]] const QColor &colour(TextStyle style);

@@ -318,7 +318,18 @@ QByteArray EmbeddedProject::embeddedJSON() const
         {u"pageID"_qs, pageID},
     };
     // "<" only ever stands inside JSON strings, where \u003c reads back as the same character.
-    return QJsonDocument(project).toJson(QJsonDocument::Compact).replace('<', QByteArrayLiteral("\\u003c"));
+    // Escaped in one pass: replacing in place moves the rest of the text again and again.
+    const QByteArray json = QJsonDocument(project).toJson(QJsonDocument::Compact);
+    QByteArray escaped;
+    escaped.reserve(json.size() + 5 * json.count('<'));
+    qsizetype from = 0;
+    for (qsizetype at = json.indexOf('<'); at >= 0; at = json.indexOf('<', from)) {
+        escaped.append(QByteArrayView(json).sliced(from, at - from));
+        escaped.append("\\u003c");
+        from = at + 1;
+    }
+    escaped.append(QByteArrayView(json).sliced(from));
+    return escaped;
 }
 
 Language pageLanguage(const QStringList &preferredLanguages)

@@ -2,6 +2,7 @@
 #include "export/pdfreportlayout.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -30,6 +31,14 @@ QByteArray jpeg(QSize size, const QColor &colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 80);
     return buffer.data();
+}
+
+// The report with one still, so that its text is set in the column beside the stills.
+std::optional<QByteArray> reportWithOneStill(const CommentSource &s)
+{
+    Options o;
+    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
+    return build(s, o);
 }
 
 // Comments out of order (two on frame 48), badges, a reply, a comment longer than a page,
@@ -99,6 +108,7 @@ public:
         const QRegularExpression line(u"^"_qs + field + u":\\s*(.*)$"_qs, QRegularExpression::MultilineOption);
         return line.match(run(u"pdfinfo"_qs, {m_path}).output).captured(1).trimmed();
     }
+    [[nodiscard]] const QString &path() const { return m_path; }
     [[nodiscard]] int pages() const { return info(u"Pages"_qs).toInt(); }
     /// The text of one page (0: all pages), white space runs made one space.
     [[nodiscard]] QString text(int page = 0) const
@@ -107,6 +117,12 @@ public:
         if (page > 0)
             arguments << u"-f"_qs << QString::number(page) << u"-l"_qs << QString::number(page);
         return run(u"pdftotext"_qs, arguments << m_path << u"-"_qs).output.simplified();
+    }
+    /// All the text, without the direction marks pdftotext puts around right-to-left stretches.
+    [[nodiscard]] QString textWithoutDirectionMarks() const
+    {
+        static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
+        return text().remove(marks);
     }
     [[nodiscard]] int images() const
     {
@@ -184,8 +200,10 @@ private slots:
     void wideStillsPerPage();
     void emptySetHasHeaderAndFooter();
     void everyScriptReadsBack();
+    void textReadsBackExactly();
     void longTitleIsShortened();
     void undecodableStillIsPlaceholder();
+    void stillsKeepTheirJpegBytes();
     void thumbnail_data();
     void thumbnail();
     void thumbnailOfNoPdf();
@@ -361,9 +379,7 @@ void PDFReportTest::everyScriptReadsBack()
         s.comments.append(comment(s.comments.size(), 0, text, who));
     // Control characters and a name broken over two lines.
     s.comments.append(comment(10, 0, u"Bell\u0007here"_qs, u"Ann\nLee"_qs));
-    Options o;
-    o.stills.insert(0, Still{jpeg(QSize(480, 270), Qt::darkCyan), QSize(480, 270)});
-    const std::optional<QByteArray> bytes = build(s, o);
+    const std::optional<QByteArray> bytes = reportWithOneStill(s);
     QVERIFY(bytes);
     const PdfFile pdf(*bytes);
     QVERIFY(pdf.structureIsSound());
@@ -375,15 +391,43 @@ void PDFReportTest::everyScriptReadsBack()
         QVERIFY2(n >= 8 && font[n - 5] == u"yes" && font[n - 3] == u"yes", qPrintable(font.join(u' ')));
     }
 
-    // Right-to-left lines come back with direction marks around their words.
-    static const QRegularExpression marks(u"[\u202A-\u202E]"_qs);
-    const QString text = pdf.text().remove(marks);
+    const QString text = pdf.textWithoutDirectionMarks();
     QVERIFY2(text.startsWith(u"Scripts — テスト Scripts — テスト.mov · "_qs), qPrintable(text));
     for (const auto &[who, note] : notes) {
         for (const QString &word : QStringList{who} + note.split(u' '))
             QVERIFY2(text.contains(word), qPrintable(word + u" not in: "_qs + text));
     }
     QVERIFY2(text.contains(u"Ann Lee · Frame 10 Bell here"), qPrintable(text));
+}
+
+void PDFReportTest::textReadsBackExactly()
+{
+    // Glyphs that stand for several characters (ligatures, conjuncts, joined or reordered
+    // forms) and characters beyond U+FFFF must all come back, in their order.
+    const QList<std::pair<const char *, QString>> notes{
+        {"latin ligatures", u"Short first, a flat file; the office is baffled."_qs},
+        {"arabic lam-alef", u"لا بأس السلام عليكم"_qs},
+        {"hebrew", u"שלום החיתוך מאוחר"_qs},
+        {"devanagari conjuncts", u"क्षमा करें, हिन्दी विद्यालय में"_qs},
+        {"thai", u"ภาษาไทย สีอุ่นเกินไป"_qs},
+        {"cjk", u"日本語のテスト 中文测试 한국어"_qs},
+        {"emoji", u"Emoji 😀 👍🏽 🎬 ❤ done"_qs},
+    };
+    CommentSource s;
+    for (const auto &[name, text] : notes)
+        s.comments.append(comment(s.comments.size() * 24, 0, text));
+    const std::optional<QByteArray> bytes = reportWithOneStill(s);
+    QVERIFY(bytes);
+    const PdfFile pdf(*bytes);
+    QVERIFY(pdf.structureIsSound());
+
+    const QString text = pdf.textWithoutDirectionMarks();
+    qsizetype at = 0;
+    for (const auto &[name, note] : notes) {
+        const qsizetype found = text.indexOf(u' ' + note + u' ', at);
+        QVERIFY2(found >= 0, qPrintable(QString::fromLatin1(name) + u": "_qs + note + u" not in: "_qs + text));
+        at = found + note.size();
+    }
 }
 
 void PDFReportTest::longTitleIsShortened()
@@ -417,6 +461,56 @@ void PDFReportTest::undecodableStillIsPlaceholder()
     QCOMPARE(pdf.images(), 0);
     const std::optional<QRectF> text = pdf.word(u"Broken"_qs, 1);
     QVERIFY(text && qAbs(text->left() - 216) < 0.5);
+}
+
+void PDFReportTest::stillsKeepTheirJpegBytes()
+{
+    // Colour, portrait and grey stills, one shared by two comments on its frame.
+    QImage grey(320, 240, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QBuffer greyJpeg;
+    greyJpeg.open(QIODevice::WriteOnly);
+    QVERIFY(grey.save(&greyJpeg, "JPEG", 72));
+    const QList<QByteArray> jpegs{jpeg(QSize(480, 270), Qt::darkCyan), jpeg(QSize(270, 480), Qt::darkRed),
+                                  greyJpeg.data()};
+    const QList<QSize> sizes{{480, 270}, {270, 480}, {320, 240}};
+    CommentSource s;
+    Options o;
+    for (qsizetype i = 0; i < jpegs.size(); ++i) {
+        s.comments.append(comment(i * 10, i, u"Note %1"_qs.arg(i)));
+        o.stills.insert(i * 10, Still{jpegs[i], sizes[i]});
+    }
+    s.comments.append(comment(0, 9, u"Second on the first frame"_qs));
+    const std::optional<QByteArray> bytes = build(s, o);
+    QVERIFY(bytes);
+    const PdfFile pdf(*bytes);
+    QVERIFY(pdf.structureIsSound());
+
+    // Each drawn as the JPEG it came as, at its own size, once per picture.
+    const QStringList lines =
+        run(u"pdfimages"_qs, {u"-list"_qs, pdf.path()}).output.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(lines.size(), 4);
+    QSet<QString> objects;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList columns = lines[i].split(u' ', Qt::SkipEmptyParts);
+        const QSize size = sizes[i == 0 ? 0 : i - 1];
+        QCOMPARE(columns.value(3), QString::number(size.width()));
+        QCOMPARE(columns.value(4), QString::number(size.height()));
+        QCOMPARE(columns.value(5), i == 3 ? u"gray"_qs : u"rgb"_qs);
+        QCOMPARE(columns.value(8), u"jpeg"_qs);
+        objects.insert(columns.value(10));
+    }
+    QCOMPARE(objects.size(), 3);
+
+    QTemporaryDir out;
+    QCOMPARE(run(u"pdfimages"_qs, {u"-all"_qs, pdf.path(), out.filePath(u"still"_qs)}).exitCode, 0);
+    const QStringList extracted = QDir(out.path()).entryList({u"still-*.jpg"_qs}, QDir::Files, QDir::Name);
+    QCOMPARE(extracted.size(), 4);
+    for (qsizetype i = 0; i < extracted.size(); ++i) {
+        QFile file(out.filePath(extracted[i]));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == jpegs[i == 0 ? 0 : i - 1], qPrintable(extracted[i]));
+    }
 }
 
 void PDFReportTest::thumbnail_data()
