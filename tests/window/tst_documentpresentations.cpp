@@ -444,7 +444,8 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
         file.close();
         model().open({file.fileName()});
         QCOMPARE(model().source()->name, name);
-        // Asked afresh, with the new set's name.
+        // Asked afresh, with the new set's name, once the search for the video has ended.
+        QTRY_VERIFY(!model().isSearchingReferenceFolders());
         model().setMediaNotInLibrary(false);
         QTRY_VERIFY(!presentations().question(which));
         model().setMediaNotInLibrary(true);

@@ -134,7 +134,7 @@ void DocumentPopupsTest::questionDrawsItsOwnBackground()
     QMessageBox *box = nullptr;
     QTRY_VERIFY((box = m_window->presentations()->question(DocumentPresentations::Question::notInLibrary))
                 && box->isVisible());
-    QVERIFY(box->text().endsWith(u"isn't in this library"_qs));
+    QVERIFY(box->text().startsWith(u"Where is"_qs));
     QVERIFY(QTest::qWaitForWindowExposed(box));
     // Meanwhile the player's picture shows up in the window, as when a video arrives: the window
     // takes an OpenGL surface, for which its window system window is made anew.
