@@ -26,6 +26,7 @@ public:
     [[nodiscard]] const CommentHoverFade *hoverFade() const { return m_hoverFade; }
     /// The context menu of the row at a viewport position; none off the rows.
     [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +44,8 @@ protected:
 
 private:
     void showModelSelection(bool scroll);
+    /// Places every row now rather than a batch at a time.
+    void layOutAllRows();
     void hoverRow(const QModelIndex &index);
     [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
     /// Whether a change of these rows and roles can change a row's height.
