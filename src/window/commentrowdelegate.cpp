@@ -182,18 +182,21 @@ QStringList CommentRowDelegate::lines(const QString &text, int rowWidth, const Q
 {
     // Beyond this many texts everything kept is dropped and broken again as rows ask.
     constexpr qsizetype maxTexts = 1 << 18;
-    const QFont font = textFont();
-    if (rowWidth != m_rowWidth || font != m_font || m_lines.size() >= maxTexts) {
+    // The row's fonts are made from the application's: the same one, by its shared data, keeps
+    // every measure (asked of every row on each layout, so no font is made for the check).
+    const QFont base;
+    if (rowWidth != m_rowWidth || base != m_font || m_lines.size() >= maxTexts) {
+        const QFont font = textFont();
         m_lines.clear();
         m_rowWidth = rowWidth;
-        m_font = font;
+        m_font = base;
         m_textWidth = textRect(QRect(0, 0, rowWidth, 1000), widget).width();
         m_lineHeight = QFontMetrics(font).height();
         m_fixedHeight = 2 * padY + lineSpacing + badgeLineHeight() + 1;
     }
     auto found = m_lines.constFind(text);
     if (found == m_lines.cend())
-        found = m_lines.insert(text, wrappedLines(text, font, m_textWidth));
+        found = m_lines.insert(text, wrappedLines(text, textFont(), m_textWidth));
     return *found;
 }
 
