@@ -50,9 +50,6 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setResizeMode(QListView::Adjust);
-    // Rows are measured a batch at a time, between which the list paints and answers: a long
-    // list shows its first rows at once and the scroll range grows as the rest are measured.
-    setLayoutMode(QListView::Batched);
     setBatchSize(rowBatch);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,11 +142,20 @@ void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)
     QListView::scrollTo(index, hint);
 }
 
+void CommentListView::doItemsLayout()
+{
+    // A list at its top measures its rows a batch at a time, between which it paints and
+    // answers: a long list shows its first rows at once and the scroll range grows as the rest
+    // are measured. A list scrolled down keeps its place only with every row above it placed.
+    setLayoutMode(m_placingAll || verticalScrollBar()->value() > 0 ? QListView::SinglePass : QListView::Batched);
+    QListView::doItemsLayout();
+}
+
 void CommentListView::layOutAllRows()
 {
-    setLayoutMode(QListView::SinglePass);
+    m_placingAll = true;
     doItemsLayout();
-    setLayoutMode(QListView::Batched);
+    m_placingAll = false;
 }
 
 void CommentListView::resizeEvent(QResizeEvent *event)

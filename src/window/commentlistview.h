@@ -27,6 +27,7 @@ public:
     /// The context menu of the row at a viewport position; none off the rows.
     [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -60,6 +61,7 @@ private:
     QPersistentModelIndex m_pressedCheckBox;
     bool m_showingModelSelection = false;
     bool m_userSelecting = false;
+    bool m_placingAll = false;
     int m_scrollBeforeReset = 0;
 };
 
