@@ -1,11 +1,15 @@
-// The comment list of the Document window on a 10,000-comment review, drawn offscreen by the
-// raster painter:
+// The comment list of the Document window on long reviews (10,000 and 100,000 comments), drawn
+// offscreen by the raster painter. Every figure comes with its yardstick and the ratio to it:
 // - opening the saved review from the Welcome window until the Document window has painted its
-//   list (target under 1 s);
+//   list, against decoding the same document file (target: "ratio_to_read" at most 2);
+// - the first key typed into the search and clearing the search, each until the list has
+//   painted again, against one display frame of 16 ms (target: "ratio_to_frame" at most 1);
 // - paging through all rows, one scroll by the visible height and one full repaint per page
-//   (target: median page under 8 ms; read the "median_page_ms" counter);
+//   (target: "median_page_ms" at most 8);
 // - one edit of the selected comment in the middle of the list, from the model's operation to
-//   the repainted list, which keeps the selection and the scroll position (target under 16 ms).
+//   the repainted list, which keeps the selection and the scroll position, against the model's
+//   own operation (target: "ratio_to_operation" at most 3).
+// Growth from 10,000 to 100,000 is the ratio of the two sizes' times (target: at most 12).
 
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
@@ -30,7 +34,6 @@
 
 namespace {
 
-constexpr qint64 commentCount = 10000;
 
 class NoWorkspace final : public Model::Workspace
 {
@@ -54,8 +57,9 @@ protected:
     }
 };
 
-/// The application on a saved review of 10,000 comments, the way a user starts it.
+/// The application on a saved review of `commentCount` comments, the way a user starts it.
 struct Session {
+    qint64 commentCount;
     QTemporaryDir folder;
     QString path;
     WindowDialogs dialogs;
@@ -64,7 +68,8 @@ struct Session {
     std::unique_ptr<VellumarApp> app;
     PaintWatch watch;
 
-    Session()
+    explicit Session(qint64 count)
+        : commentCount(count)
     {
         const CommentSource review = longReview(commentCount);
         VellumarDocument document = documentOf(review);
@@ -140,19 +145,35 @@ struct Session {
         });
     }
 
+    /// The list shown and every row placed (the rows are measured a batch at a time).
     bool ensureOpen()
     {
-        return listShown() || openFromWelcome();
+        if (!listShown() && !openFromWelcome())
+            return false;
+        return waitFor([this] {
+            Window::CommentListView *view = list();
+            const int rows = view->model()->rowCount();
+            return view->visualRect(view->model()->index(rows - 1, 0)).isValid();
+        });
     }
 };
 
 std::unique_ptr<Session> g_session;
 
-Session &session()
+/// One session at a time: the application of the last size asked for.
+Session &session(const benchmark::State &state)
 {
-    if (!g_session)
-        g_session = std::make_unique<Session>();
+    const qint64 count = state.range(0);
+    if (!g_session || g_session->commentCount != count) {
+        g_session.reset();
+        g_session = std::make_unique<Session>(count);
+    }
     return *g_session;
+}
+
+void listSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(10000)->Arg(100000);
 }
 
 double median(std::vector<double> values)
@@ -165,16 +186,33 @@ double median(std::vector<double> values)
 
 void BM_OpenFromWelcome(benchmark::State &state)
 {
-    Session &s = session();
+    Session &s = session(state);
     if (s.listShown() && !s.close()) {
         state.SkipWithError("the Document window did not close");
         return;
     }
+    std::vector<double> opens;
+    std::vector<double> reads;
     for (auto _ : state) {
+        {
+            // The yardstick: reading the same file and decoding the document it holds.
+            QElapsedTimer timer;
+            timer.start();
+            QFile file(s.path);
+            const bool read = file.open(QIODevice::ReadOnly);
+            const VellumarDocument document = VellumarDocument::decode(file.readAll());
+            benchmark::DoNotOptimize(document);
+            reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!read) {
+                state.SkipWithError("the document did not read");
+                return;
+            }
+        }
         QElapsedTimer timer;
         timer.start();
         const bool shown = s.openFromWelcome();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        opens.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (!shown) {
             state.SkipWithError("the list did not show");
             return;
@@ -184,12 +222,15 @@ void BM_OpenFromWelcome(benchmark::State &state)
             return;
         }
     }
+    state.counters["median_open_ms"] = median(opens);
+    state.counters["median_read_ms"] = median(reads);
+    state.counters["ratio_to_read"] = median(opens) / std::max(median(reads), 1e-3);
 }
-BENCHMARK(BM_OpenFromWelcome)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFromWelcome)->Apply(listSizes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PageThroughList(benchmark::State &state)
 {
-    Session &s = session();
+    Session &s = session(state);
     if (!s.ensureOpen()) {
         state.SkipWithError("the list did not show");
         return;
@@ -216,13 +257,13 @@ void BM_PageThroughList(benchmark::State &state)
     state.counters["median_page_ms"] = median(pages);
     state.counters["max_page_ms"] = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
 }
-BENCHMARK(BM_PageThroughList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageThroughList)->Apply(listSizes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 enum class Edit { markDone, include };
 
 void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
 {
-    Session &s = session();
+    Session &s = session(state);
     if (!s.ensureOpen()) {
         state.SkipWithError("the list did not show");
         return;
@@ -260,14 +301,79 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
     }
     state.counters["median_edit_ms"] = median(edits);
     state.counters["median_operation_ms"] = median(operations);
+    state.counters["ratio_to_operation"] = median(edits) / std::max(median(operations), 1e-3);
 }
 BENCHMARK_CAPTURE(BM_EditKeepsPlace, markDone, Edit::markDone)
+    ->Apply(listSizes)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EditKeepsPlace, include, Edit::include)
+    ->Apply(listSizes)
     ->UseManualTime()
     ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+enum class Search { firstKey, clear };
+
+/// The first key of a search (one that hides about two rows in three, scattered over the list)
+/// and clearing it again, each until the list has painted.
+void BM_Search(benchmark::State &state, Search step)
+{
+    Session &s = session(state);
+    if (!s.ensureOpen()) {
+        state.SkipWithError("the list did not show");
+        return;
+    }
+    ConverterModel &model = s.app->model();
+    Window::CommentListView *view = s.list();
+    const QString key = QStringLiteral("7");
+    std::vector<double> changes;
+    std::vector<double> operations;
+    int shown = 0;
+    for (auto _ : state) {
+        // The state before the step, not timed.
+        model.setSearch(step == Search::firstKey ? QString() : key);
+        if (!Session::waitFor([view] { return view->isVisible(); })) {
+            state.SkipWithError("the list did not come back");
+            return;
+        }
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        s.watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        model.setSearch(step == Search::firstKey ? key : QString());
+        // The model has filtered and the list's rows have followed it: the rest is painting.
+        operations.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const bool painted = Session::waitFor([&s] { return s.watch.painted; });
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        changes.push_back(seconds * 1e3);
+        shown = view->model()->rowCount();
+        if (!painted) {
+            state.SkipWithError("the list did not paint");
+            return;
+        }
+    }
+    model.setSearch(QString());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    constexpr double frameMs = 16;
+    state.counters["rows_shown"] = shown;
+    state.counters["median_change_ms"] = median(changes);
+    state.counters["median_operation_ms"] = median(operations);
+    state.counters["ratio_to_frame"] = median(changes) / frameMs;
+}
+BENCHMARK_CAPTURE(BM_Search, firstKey, Search::firstKey)
+    ->Apply(listSizes)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, clear, Search::clear)
+    ->Apply(listSizes)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

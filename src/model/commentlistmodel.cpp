@@ -57,7 +57,10 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
-    connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] { changeAll({Qt::DisplayRole}); });
+    connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] {
+        m_labels.clear();
+        changeAll({Qt::DisplayRole});
+    });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { changeAll({timecodeRole, roundTitleRole}); });
     connect(&m_model, &ConverterModel::webReviewRoundsChanged, this, [this] { changeAll({roundTitleRole}); });
     connect(&m_model, &ConverterModel::hoveredCommentIDChanged, this, [this] {
@@ -84,8 +87,7 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     const ReviewComment &comment = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
-                                                                              : IncludeCommenter::no);
+        return label(comment);
     case idRole:
         return comment.id;
     case frameRole:
@@ -121,6 +123,21 @@ Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
     if (index.isValid())
         flags |= Qt::ItemIsUserCheckable;
     return flags;
+}
+
+QString CommentListModel::label(const ReviewComment &comment) const
+{
+    // Beyond this many comments the kept texts start over.
+    constexpr qsizetype maxLabels = 1 << 18;
+    auto found = m_labels.find(comment.id);
+    if (found != m_labels.end() && found->comment == comment)
+        return found->text;
+    if (found == m_labels.end() && m_labels.size() >= maxLabels)
+        m_labels.clear();
+    const QString text = FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
+                                                                                        : IncludeCommenter::no);
+    m_labels.insert(comment.id, Label{comment, text});
+    return text;
 }
 
 QString CommentListModel::accessibleDescription(const ReviewComment &comment) const

@@ -53,6 +53,9 @@ public:
     [[nodiscard]] std::optional<ReviewComment> commentAt(int row) const;
 
 private:
+    /// The row's marker text, made once per comment as it stands: a filter that brings rows
+    /// back has the list measure them without making every text again.
+    [[nodiscard]] QString label(const ReviewComment &comment) const;
     [[nodiscard]] QString accessibleDescription(const ReviewComment &comment) const;
     void followShownComments();
     void replaceRow(qsizetype row);
@@ -66,6 +69,11 @@ private:
     QList<ReviewComment> m_rows;
     QHash<QUuid, int> m_rowOf;
     std::optional<QUuid> m_hovered;
+    struct Label {
+        ReviewComment comment;
+        QString text;
+    };
+    mutable QHash<QUuid, Label> m_labels;
     QPointer<VideoPlayerController> m_player;
     QMetaObject::Connection m_playerFrame;
     std::optional<qint64> m_playerFrameShown;

@@ -18,6 +18,11 @@
 
 namespace Window {
 
+namespace {
+/// Rows measured between two turns of the event loop while the list is laid out.
+constexpr int rowBatch = 100;
+} // namespace
+
 CommentListView::CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent)
     : QListView(parent)
     , m_model(model)
@@ -45,6 +50,7 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setResizeMode(QListView::Adjust);
+    setBatchSize(rowBatch);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -56,7 +62,8 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_scrollBeforeReset = verticalScrollBar()->value(); });
     connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
-        doItemsLayout();
+        // The old scroll position needs every row placed; rows met before are not measured again.
+        layOutAllRows();
         verticalScrollBar()->setValue(m_scrollBeforeReset);
         showModelSelection(false);
     });
@@ -125,6 +132,30 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
         QListView::keyPressEvent(event);
         m_userSelecting = false;
     }
+}
+
+void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    // A row that the batches have not reached yet has no place: place every row first.
+    if (index.isValid() && !visualRect(index).isValid())
+        layOutAllRows();
+    QListView::scrollTo(index, hint);
+}
+
+void CommentListView::doItemsLayout()
+{
+    // A list at its top measures its rows a batch at a time, between which it paints and
+    // answers: a long list shows its first rows at once and the scroll range grows as the rest
+    // are measured. A list scrolled down keeps its place only with every row above it placed.
+    setLayoutMode(m_placingAll || verticalScrollBar()->value() > 0 ? QListView::SinglePass : QListView::Batched);
+    QListView::doItemsLayout();
+}
+
+void CommentListView::layOutAllRows()
+{
+    m_placingAll = true;
+    doItemsLayout();
+    m_placingAll = false;
 }
 
 void CommentListView::resizeEvent(QResizeEvent *event)

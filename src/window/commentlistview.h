@@ -26,6 +26,8 @@ public:
     [[nodiscard]] const CommentHoverFade *hoverFade() const { return m_hoverFade; }
     /// The context menu of the row at a viewport position; none off the rows.
     [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +45,8 @@ protected:
 
 private:
     void showModelSelection(bool scroll);
+    /// Places every row now rather than a batch at a time.
+    void layOutAllRows();
     void hoverRow(const QModelIndex &index);
     [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
     /// Whether a change of these rows and roles can change a row's height.
@@ -57,6 +61,7 @@ private:
     QPersistentModelIndex m_pressedCheckBox;
     bool m_showingModelSelection = false;
     bool m_userSelecting = false;
+    bool m_placingAll = false;
     int m_scrollBeforeReset = 0;
 };
 

@@ -178,13 +178,33 @@ QList<CommentRowDelegate::Badge> CommentRowDelegate::badges(const QRect &row, co
     return out;
 }
 
+QStringList CommentRowDelegate::lines(const QString &text, int rowWidth, const QWidget *widget) const
+{
+    // Beyond this many texts everything kept is dropped and broken again as rows ask.
+    constexpr qsizetype maxTexts = 1 << 18;
+    // The row's fonts are made from the application's: the same one, by its shared data, keeps
+    // every measure (asked of every row on each layout, so no font is made for the check).
+    const QFont base;
+    if (rowWidth != m_rowWidth || base != m_font || m_lines.size() >= maxTexts) {
+        const QFont font = textFont();
+        m_lines.clear();
+        m_rowWidth = rowWidth;
+        m_font = base;
+        m_textWidth = textRect(QRect(0, 0, rowWidth, 1000), widget).width();
+        m_lineHeight = QFontMetrics(font).height();
+        m_fixedHeight = 2 * padY + lineSpacing + badgeLineHeight() + 1;
+    }
+    auto found = m_lines.constFind(text);
+    if (found == m_lines.cend())
+        found = m_lines.insert(text, wrappedLines(text, textFont(), m_textWidth));
+    return *found;
+}
+
 QSize CommentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = contentWidth(option.widget, option.rect.width());
-    const QRect row(0, 0, width, 1000);
-    const QStringList lines = wrappedLines(index.data(Qt::DisplayRole).toString(), textFont(), textRect(row, option.widget).width());
-    const int textHeight = int(lines.size()) * QFontMetrics(textFont()).height();
-    return QSize(width, 2 * padY + textHeight + lineSpacing + badgeLineHeight() + 1);
+    const qsizetype lineCount = lines(index.data(Qt::DisplayRole).toString(), width, option.widget).size();
+    return QSize(width, int(lineCount) * m_lineHeight + m_fixedHeight);
 }
 
 qreal CommentRowDelegate::hoverLevel(const QModelIndex &index) const
@@ -231,7 +251,7 @@ void CommentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(included ? primary : secondary);
     const int lineHeight = QFontMetrics(textFont()).height();
     int y = text.top();
-    for (const QString &line : wrappedLines(index.data(Qt::DisplayRole).toString(), textFont(), text.width())) {
+    for (const QString &line : lines(index.data(Qt::DisplayRole).toString(), row.width(), option.widget)) {
         painter->drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }

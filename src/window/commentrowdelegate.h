@@ -4,6 +4,8 @@
 // last elided, secondary while excluded) and the badge line (player here, timecode, completed,
 // drawing, round), with the hover highlight and a separator. Tooltips are per badge.
 
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -48,8 +50,18 @@ public:
 
 private:
     [[nodiscard]] qreal hoverLevel(const QModelIndex &index) const;
+    /// The marker text's lines in a row of this width, broken once per text, width and font: a
+    /// filter that brings rows back, a repaint and a layout at the same width break nothing again.
+    [[nodiscard]] QStringList lines(const QString &text, int rowWidth, const QWidget *widget) const;
 
     const CommentHoverFade *m_hoverFade = nullptr;
+    // What the kept lines were broken for, and the row's measures that follow from it.
+    mutable int m_rowWidth = -1;
+    mutable QFont m_font;
+    mutable int m_textWidth = 0;
+    mutable int m_lineHeight = 0;
+    mutable int m_fixedHeight = 0;
+    mutable QHash<QString, QStringList> m_lines;
 };
 
 } // namespace Window

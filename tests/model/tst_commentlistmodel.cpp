@@ -18,6 +18,7 @@ private slots:
     void filteringRemovesAndInsertsRows();
     void rowsShowTheComment();
     void hoverAndEditsChangeOnlyTheirRows();
+    void textEditedWhileHiddenShowsWhenBack();
 
 private:
     std::unique_ptr<ModelFixture> m_fixture;
@@ -127,6 +128,25 @@ void CommentListModelTest::hoverAndEditsChangeOnlyTheirRows()
     for (const QList<QVariant> &signal : changed)
         rowSevenChanged |= signal.at(0).value<QModelIndex>().row() <= 7 && signal.at(1).value<QModelIndex>().row() >= 7;
     QVERIFY(rowSevenChanged);
+}
+
+void CommentListModelTest::textEditedWhileHiddenShowsWhenBack()
+{
+    open(*m_model, twelveComments());
+    CommentListModel rows(*m_model);
+    const QUuid id = m_model->visibleComments().at(4).id;
+    QCOMPARE(rows.index(4).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4"_qs);
+    m_model->editComment(m_model->visibleComments().at(4));
+    m_model->setDraftText(u"Trim shot 4 tighter"_qs);
+    m_model->commitCommentDraft();
+    m_model->setSearch(u"tighter"_qs);
+    QCOMPARE(rows.rowCount(), 1);
+    QCOMPARE(rows.index(0).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4 tighter"_qs);
+    // Taken back while the search hides it: the row comes back with the text as it stands.
+    m_model->undoStack()->undo();
+    QCOMPARE(rows.rowCount(), 0);
+    m_model->setSearch({});
+    QCOMPARE(rows.index(rows.rowOf(id)).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4"_qs);
 }
 
 QTEST_GUILESS_MAIN(CommentListModelTest)

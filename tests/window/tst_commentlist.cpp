@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStyleOptionViewItem>
@@ -62,6 +63,7 @@ private slots:
     void hoverHighlightFades();
     void rowsFollowTheirTextHeight();
     void rowsFollowTheColumnWidth();
+    void longListKeepsItsPlace();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
 
@@ -517,6 +519,53 @@ void CommentListTest::rowsFollowTheColumnWidth()
     }
     // The widths made a difference: the narrowest column wraps more.
     QVERIFY(listHeights.value(300) > listHeights.value(560));
+}
+
+void CommentListTest::longListKeepsItsPlace()
+{
+    // Many more rows than one layout batch, of one to three lines.
+    CommentSource source = twelveComments();
+    source.totalFrames = 24000;
+    source.comments.clear();
+    for (qint64 i = 0; i < 900; ++i) {
+        ReviewComment comment;
+        comment.index = i;
+        comment.frame = i * 10;
+        comment.commenter = u"Ana"_qs;
+        comment.text = u"Trim shot %1"_qs.arg(i) + u" and hold the reveal"_qs.repeated(int(i % 4) * 2);
+        source.comments.append(comment);
+    }
+    open(model(), source);
+    Window::TabSizingMemory memory;
+    Window::DocumentWindow window(model(), [](std::function<void(bool)> done) { done(false); }, memory);
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Window::CommentListView *list = qobject_cast<Window::CommentListPane *>(window.commentList())->list();
+    const auto rowShown = [list](int row) {
+        return list->viewport()->rect().intersects(list->visualRect(list->model()->index(row, 0)));
+    };
+
+    // A comment far down, chosen elsewhere (the marker strip) at once: the list goes to it.
+    model().setSelectedCommentID(model().visibleComments().at(800).id);
+    QVERIFY(rowShown(800));
+    QCOMPARE(list->currentIndex().row(), 800);
+
+    // A narrower column wraps more; the list stays where it was rather than starting over.
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QSplitter *splitter = window.splitter();
+    const QList<int> sizes = splitter->sizes();
+    splitter->setSizes({sizes.at(0) + sizes.at(1) - Window::DocumentWindow::commentColumnMinimum,
+                        Window::DocumentWindow::commentColumnMinimum});
+    QTRY_COMPARE(window.commentColumn()->width(), Window::DocumentWindow::commentColumnMinimum);
+    QApplication::processEvents();
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    const QModelIndex last = list->model()->index(899, 0);
+    QStyleOptionViewItem option;
+    option.widget = list;
+    option.rect = list->visualRect(last);
+    QCOMPARE(option.rect.height(), list->itemDelegate()->sizeHint(option, last).height());
 }
 
 void CommentListTest::emptyStates()
