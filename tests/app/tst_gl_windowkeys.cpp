@@ -189,6 +189,10 @@ void WindowKeysTest::menuKeysReachTheMenuFromTextInputs()
         action->setEnabled(true);
         QSignalSpy triggered(action, &QAction::triggered);
         QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
+        // The first key of a fresh X session can be lost before it reaches any window; a key
+        // that the field takes is taken again, so typing it once more hides no fault.
+        if (checked == 0 && !waitFor([&triggered] { return !triggered.isEmpty(); }, 3000))
+            QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
         QVERIFY2(waitFor([&triggered] { return triggered.size() == 1; }, 5000),
                  qPrintable(u"%1 (%2) from the %3"_qs.arg(action->objectName(), action->shortcut().toString(), input)));
         ++checked;
