@@ -3,6 +3,7 @@
 #include "export/commentorder.h"
 #include "export/xmllines.h"
 #include "review/graphemes.h"
+#include "review/textrules.h"
 
 #include <QChar>
 
@@ -13,39 +14,6 @@
 namespace {
 
 constexpr qsizetype shortNameLength = 40;
-
-// White space in the narrow sense: tab and the space separators, never a line break.
-bool isHorizontalSpace(char16_t c)
-{
-    return c == u'\t' || QChar::category(c) == QChar::Separator_Space;
-}
-
-bool isLineBreak(char16_t c)
-{
-    switch (c) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case u'\u0085':
-    case u'\u2028':
-    case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
-}
-
-QStringView trimmedHorizontal(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text[begin].unicode()))
-        ++begin;
-    while (end > begin && isHorizontalSpace(text[end - 1].unicode()))
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 // Below U+0300 no code point joins its neighbours into one character but CR before LF: there are
 // no marks, joiners or prepended signs. A text whose first 41 code units are such is cut after
@@ -70,7 +38,8 @@ QString flattenedMarkerText(const QString &text)
     const QStringView all(text);
     qsizetype start = 0;
     const auto addPiece = [&](qsizetype end) {
-        const QStringView piece = trimmedHorizontal(all.sliced(start, end - start));
+        const QStringView piece =
+            TextRules::trimmed(all.sliced(start, end - start), TextRules::TrimSet::whiteSpace);
         if (piece.isEmpty())
             return;
         if (!out.isEmpty())
@@ -78,7 +47,7 @@ QString flattenedMarkerText(const QString &text)
         out += piece;
     };
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (isLineBreak(all[i].unicode())) {
+        if (TextRules::isLineBreak(all[i])) {
             addPiece(i);
             start = i + 1;
         }
@@ -98,7 +67,7 @@ ShortMarkerName shortMarkerNameOf(QStringView text)
     const auto cut = endOfShortName(text);
     if (!cut)
         return {text, false};
-    return {trimmedHorizontal(text.first(*cut)), true};
+    return {TextRules::trimmed(text.first(*cut), TextRules::TrimSet::whiteSpace), true};
 }
 
 QString shortMarkerName(const QString &text)

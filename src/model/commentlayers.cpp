@@ -1,5 +1,6 @@
 #include "model/commentlayers.h"
 
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <algorithm>
@@ -82,28 +83,13 @@ QList<qint64> reviewRounds(const QList<ReviewComment> &comments)
     return QList<qint64>(rounds.cbegin(), rounds.cend());
 }
 
-bool isWhiteSpaceWithoutLineBreak(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedOfWhiteSpace(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isWhiteSpaceWithoutLineBreak(text[begin]))
-        ++begin;
-    while (end > begin && isWhiteSpaceWithoutLineBreak(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin).toString();
-}
-
 CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query)
     : m_rate(rate)
     , m_round(round)
     // Case folding alone leaves "e" and "é" apart; composing both sides makes a decomposed
     // "é" one letter too, so it neither matches "e" nor misses a precomposed "é".
-    , m_needle(trimmedOfWhiteSpace(query).normalized(QString::NormalizationForm_C))
+    , m_needle(
+          TextRules::trimmed(query, TextRules::TrimSet::whiteSpace).toString().normalized(QString::NormalizationForm_C))
 {
 }
 

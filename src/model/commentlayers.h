@@ -68,11 +68,6 @@ struct CommentLayers {
 /// The distinct review rounds the comments carry, ascending.
 [[nodiscard]] QList<qint64> reviewRounds(const QList<ReviewComment> &comments);
 
-/// Spaces, tabs and the other Unicode space separators; line breaks are not white space here.
-[[nodiscard]] bool isWhiteSpaceWithoutLineBreak(QChar c);
-/// The text without leading and trailing white space of that set; line breaks stay.
-[[nodiscard]] QString trimmedOfWhiteSpace(QStringView text);
-
 /// The test the shown list applies to each comment: the comment carries the round (when one is
 /// given; comments without a round drop out), and its text, commenter or timecode at `rate`
 /// contains the query trimmed of white space (no query when nothing is left). Letter case is

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 using namespace Model;
@@ -111,8 +112,8 @@ void ConverterModel::commitCommentDraft()
     const CommentDraft draft = *m_state.commentDraft;
     const qint64 frame = *draftFrame();
     // Names lose spaces but keep line breaks; the text loses both.
-    const QString commenter = trimmedOfWhiteSpace(draft.commenter);
-    const QString trimmedMarker = trimmedOfWhiteSpace(draft.markerName);
+    const QString commenter = TextRules::trimmed(draft.commenter, TextRules::TrimSet::whiteSpace).toString();
+    const QString trimmedMarker = TextRules::trimmed(draft.markerName, TextRules::TrimSet::whiteSpace).toString();
     const std::optional<QString> markerName =
         trimmedMarker.isEmpty() ? std::nullopt : std::optional<QString>(trimmedMarker);
     const QString text = draft.text.trimmed();

@@ -4,6 +4,7 @@
 #include "model/modelmedia.h"
 #include "model/storedsettings.h"
 #include "platform/filebookmark.h"
+#include "review/textrules.h"
 
 #include <QFileInfo>
 
@@ -15,11 +16,6 @@ namespace {
 constexpr int referenceSearchDepth = 4;
 /// The opened export's own folder is looked through at its top level only.
 constexpr int exportFolderSearchDepth = 1;
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 
 } // namespace
 
@@ -93,14 +89,8 @@ std::optional<QString> ConverterModel::libraryName() const
 QString ConverterModel::effectiveEventName() const
 {
     // Only spaces and tabs: a line break typed into the field stays, as the writer is given it.
-    const QString &name = m_state.eventName;
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && isSpaceOrTab(name.at(begin)))
-        ++begin;
-    while (end > begin && isSpaceOrTab(name.at(end - 1)))
-        --end;
-    return begin == end ? u"Comments"_qs : name.sliced(begin, end - begin);
+    const QStringView name = TextRules::trimmed(m_state.eventName, TextRules::TrimSet::spacesAndTabs);
+    return name.isEmpty() ? u"Comments"_qs : name.toString();
 }
 
 std::optional<QString> ConverterModel::suggestedClipName() const

@@ -1,5 +1,7 @@
 #include "model/convertermodel.h"
 
+#include "review/textrules.h"
+
 using namespace Model;
 
 void ConverterModel::setSearch(const QString &value)
@@ -52,7 +54,8 @@ void ConverterModel::refreshVisibleComments()
 
 bool ConverterModel::isFiltering() const
 {
-    return !trimmedOfWhiteSpace(m_state.search).isEmpty() || m_state.selectedReviewRound.has_value();
+    return !TextRules::trimmed(m_state.search, TextRules::TrimSet::whiteSpace).isEmpty()
+        || m_state.selectedReviewRound.has_value();
 }
 
 std::optional<ReviewComment> ConverterModel::selectedComment() const

@@ -3,6 +3,7 @@
 #include "export/webreviewbuilder.h"
 #include "model/documentfiles.h"
 #include "platform/filebookmark.h"
+#include "review/textrules.h"
 
 #include <QFileInfo>
 
@@ -68,7 +69,8 @@ qint64 ConverterModel::webReviewPageRound() const
 
 void ConverterModel::recordWebReviewRound(qint64 number, const QDateTime &time)
 {
-    const QString note = trimmedOfSpacesAndTabs(m_state.webReviewRoundNote);
+    const QString note =
+        TextRules::trimmed(m_state.webReviewRoundNote, TextRules::TrimSet::spacesAndTabs).toString();
     setWebReviewRounds(withRecordedRound(
         m_state.webReviewRounds,
         {number, isoTimestamp(time), note.isEmpty() ? std::nullopt : std::optional<QString>(note)}));
@@ -176,7 +178,9 @@ std::optional<WebReviewPage> ConverterModel::makeWebReviewPage() const
     const CommentSource exported = exportSource(*m_state.source);
     const qint64 round = webReviewPageRound();
     const QByteArray html = WebReviewBuilder::build(
-        exported, *video, round, trimmedOfSpacesAndTabs(m_state.webReviewRoundNote), QDateTime::currentDateTimeUtc(),
+        exported, *video, round,
+        TextRules::trimmed(m_state.webReviewRoundNote, TextRules::TrimSet::spacesAndTabs).toString(),
+        QDateTime::currentDateTimeUtc(),
         QUuid::createUuid().toString(QUuid::WithoutBraces), WebReviewBuilder::pageLanguage(m_inputs.locale.uiLanguages()));
     return WebReviewPage{html, round, webReviewFileName(exported.name, round)};
 }

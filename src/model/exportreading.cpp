@@ -9,30 +9,9 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace Model {
 
 namespace {
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-bool isBlank(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), isSpaceOrTab);
-}
-
-QStringView trimmedSpacesAndTabs(QStringView text)
-{
-    while (!text.isEmpty() && isSpaceOrTab(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isSpaceOrTab(text.back()))
-        text.chop(1);
-    return text;
-}
 
 // Every run of tabs becomes one tab: tab-separated exports pad their columns with extra tabs.
 QByteArray collapsedTabs(const QString &text)
@@ -92,7 +71,8 @@ CommentSource readCommentExport(const QByteArray &data, const QString &extension
 
 std::optional<qint64> durationFrames(const QString &text)
 {
-    const std::optional<qint64> frames = TextRules::signedInteger(trimmedSpacesAndTabs(text));
+    const std::optional<qint64> frames =
+        TextRules::signedInteger(TextRules::trimmed(text, TextRules::TrimSet::spacesAndTabs));
     if (frames && *frames > 0)
         return frames;
     return std::nullopt;
@@ -107,7 +87,8 @@ void applyCommenterOverride(CommentSource &source, const QString &commenterName,
 {
     const QString unknown = CommentParser::unknownCommenter();
     for (ReviewComment &comment : source.comments) {
-        if (overrideAll || comment.commenter == unknown || isBlank(comment.commenter))
+        const bool blank = TextRules::trimmed(comment.commenter, TextRules::TrimSet::spacesAndTabs).isEmpty();
+        if (overrideAll || comment.commenter == unknown || blank)
             comment.commenter = commenterName;
     }
 }

@@ -1,6 +1,7 @@
 #include "model/webreviewrounds.h"
 
 #include "export/exportfilename.h"
+#include "review/textrules.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -109,18 +110,6 @@ qint64 nextReviewRound(const WebReviewRounds &log, const QList<ReviewComment> &c
     return largest + 1;
 }
 
-QString trimmedOfSpacesAndTabs(QStringView text)
-{
-    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin).toString();
-}
-
 QString isoTimestamp(const QDateTime &time)
 {
     // Qt::ISODate writes whole seconds and "Z" for UTC.
@@ -226,9 +215,9 @@ ReplyComments replyComments(const VellumarDocument &reply, const CommentSource &
     ReplyComments merged;
     std::optional<QString> note;
     if (reply.roundNumber && reply.roundNote) {
-        const QString trimmed = trimmedOfSpacesAndTabs(*reply.roundNote);
+        const QStringView trimmed = TextRules::trimmed(*reply.roundNote, TextRules::TrimSet::spacesAndTabs);
         if (!trimmed.isEmpty())
-            note = trimmed;
+            note = trimmed.toString();
     }
     QList<ReviewComment> comments = replySource.comments;
     const FrameMoves moves = moveFramesInside(comments, totalFrames);

@@ -55,9 +55,6 @@ struct RepeatedRound {
 [[nodiscard]] qint64 nextReviewRound(const WebReviewRounds &log, const QList<ReviewComment> &comments,
                                      qint64 legacyFloor);
 
-/// Spaces and tabs off both ends; line breaks and every other character stay.
-[[nodiscard]] QString trimmedOfSpacesAndTabs(QStringView text);
-
 /// The time in UTC as ISO 8601 with a "Z" and whole seconds ("2025-01-02T10:00:00Z").
 [[nodiscard]] QString isoTimestamp(const QDateTime &time);
 /// A date, a time of whole or fractional seconds and a zone ("Z" or ±hh:mm); none otherwise.

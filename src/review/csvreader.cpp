@@ -29,20 +29,9 @@ bool isLineBreak(char16_t c)
 }
 
 // "White space" of the cell rules: spaces (any space separator) and tabs, not line breaks.
-bool isSpaceOrTab(QChar c)
-{
-    return c == u' ' || c == u'\t' || (c.unicode() > 0x7F && c.category() == QChar::Separator_Space);
-}
-
 QStringView trimmedSpaces(QStringView s)
 {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && isSpaceOrTab(s[from]))
-        ++from;
-    while (to > from && isSpaceOrTab(s[to - 1]))
-        --to;
-    return s.sliced(from, to - from);
+    return TextRules::trimmed(s, TextRules::TrimSet::whiteSpace);
 }
 
 // Lower-cased s equals the (lower-case ASCII) word. Unicode lower-casing of the whole text, as

@@ -2,25 +2,19 @@
 
 #include "review/commentparser.h"
 #include "review/parseerror.h"
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <QStringTokenizer>
 
 namespace ReaderText {
 
-namespace {
-bool isLineBreak(char16_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-} // namespace
-
 QList<QStringView> nonEmptyLines(QStringView text)
 {
     QList<QStringView> lines;
     qsizetype begin = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i].unicode()))
+        if (i < text.size() && !TextRules::isLineBreak(text[i]))
             continue;
         // A CR LF pair leaves an empty piece between the two, which is dropped like any empty line.
         if (i > begin)

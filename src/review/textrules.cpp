@@ -48,4 +48,34 @@ std::optional<qint64> signedInteger(QStringView text)
     return Checked::mul(value, -1);
 }
 
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool belongsTo(QChar c, TrimSet set)
+{
+    switch (set) {
+    case TrimSet::spacesAndTabs:
+        return c == u' ' || c == u'\t';
+    case TrimSet::whiteSpace:
+        return c == u'\t' || c.category() == QChar::Separator_Space;
+    case TrimSet::whiteSpaceAndLineBreaks:
+        return c == u'\t' || c.category() == QChar::Separator_Space || isLineBreak(c);
+    }
+    return false;
+}
+
+QStringView trimmed(QStringView text, TrimSet set)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && belongsTo(text[begin], set))
+        ++begin;
+    while (end > begin && belongsTo(text[end - 1], set))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 } // namespace TextRules

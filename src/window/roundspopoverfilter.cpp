@@ -1,6 +1,6 @@
 #include "window/roundspopoverfilter.h"
 
-#include "model/webreviewrounds.h"
+#include "review/textrules.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ QString roundWord(qint64 number)
 
 QString query(const QString &filterText)
 {
-    return Model::trimmedOfSpacesAndTabs(filterText).toLower();
+    return TextRules::trimmed(filterText, TextRules::TrimSet::spacesAndTabs).toString().toLower();
 }
 
 bool showsNewRoundOption(const QString &query, qint64 nextRound)

@@ -31,8 +31,6 @@ private slots:
     void staleLayerEntriesAreIgnored();
     void editsApplyWhatTheyChange_data();
     void editsApplyWhatTheyChange();
-    void trimming_data();
-    void trimming();
     void filter_data();
     void filter();
 };
@@ -125,24 +123,6 @@ void CommentLayersTest::editsApplyWhatTheyChange()
     QFETCH(ReviewComment, shown);
     const CommentSource base = sourceOf({readComment()}, FrameRate::fromDetectedFPS(framesPerSecond));
     QCOMPARE(Model::layeredComments(base, {{0, edit}}, {}, {}), QList<ReviewComment>{shown});
-}
-
-void CommentLayersTest::trimming_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("trimmed");
-    QTest::newRow("spaces") << u"  Ann  "_qs << u"Ann"_qs;
-    QTest::newRow("tab and Unicode spaces") << u"\t\u00A0Ann\u2003\u3000"_qs << u"Ann"_qs;
-    QTest::newRow("line breaks stay") << u" \nAnn\r\n "_qs << u"\nAnn\r\n"_qs;
-    QTest::newRow("inner spaces stay") << u" A  B "_qs << u"A  B"_qs;
-    QTest::newRow("spaces only") << u" \t "_qs << QString();
-}
-
-void CommentLayersTest::trimming()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, trimmed);
-    QCOMPARE(Model::trimmedOfWhiteSpace(text), trimmed);
 }
 
 void CommentLayersTest::filter_data()

@@ -3,6 +3,7 @@
 #include <QTest>
 
 using TextRules::ByteOrderMark;
+using TextRules::TrimSet;
 
 class TextRulesTest : public QObject
 {
@@ -13,6 +14,9 @@ private slots:
     void strictUTF8();
     void signedInteger_data();
     void signedInteger();
+    void trimming_data();
+    void trimming();
+    void widestSetIsQtWhiteSpace();
 };
 
 void TextRulesTest::strictUTF8_data()
@@ -71,6 +75,47 @@ void TextRulesTest::signedInteger()
     QFETCH(QString, text);
     QFETCH(std::optional<qint64>, value);
     QCOMPARE(TextRules::signedInteger(text), value);
+}
+
+void TextRulesTest::trimming_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TrimSet>("set");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("spaces and tabs") << u" \tAnn\t "_qs << TrimSet::spacesAndTabs << u"Ann"_qs;
+    QTest::newRow("no-break space stays") << u"\u00A0Ann\u3000"_qs << TrimSet::spacesAndTabs << u"\u00A0Ann\u3000"_qs;
+    QTest::newRow("line breaks stay") << u" \nAnn\r\n "_qs << TrimSet::spacesAndTabs << u"\nAnn\r\n"_qs;
+    QTest::newRow("inner spaces stay") << u" A \t B "_qs << TrimSet::spacesAndTabs << u"A \t B"_qs;
+    QTest::newRow("only spaces") << u" \t "_qs << TrimSet::spacesAndTabs << QString();
+    QTest::newRow("empty") << QString() << TrimSet::spacesAndTabs << QString();
+    QTest::newRow("white space") << u"\t\u00A0Ann\u2003\u3000"_qs << TrimSet::whiteSpace << u"Ann"_qs;
+    QTest::newRow("white space: line breaks stay")
+        << u" \u2028Ann\u0085\v "_qs << TrimSet::whiteSpace << u"\u2028Ann\u0085\v"_qs;
+    QTest::newRow("zero-width space is no space") << u"\u200BAnn"_qs << TrimSet::whiteSpace << u"\u200BAnn"_qs;
+    QTest::newRow("white space only") << u"\u202F\t\u205F"_qs << TrimSet::whiteSpace << QString();
+    QTest::newRow("line breaks go")
+        << u"\r\n\u00A0Ann\u2029\f"_qs << TrimSet::whiteSpaceAndLineBreaks << u"Ann"_qs;
+    QTest::newRow("inner line break stays") << u" A\nB "_qs << TrimSet::whiteSpaceAndLineBreaks << u"A\nB"_qs;
+}
+
+void TextRulesTest::trimming()
+{
+    QFETCH(QString, text);
+    QFETCH(TrimSet, set);
+    QFETCH(QString, trimmed);
+    QCOMPARE(TextRules::trimmed(text, set).toString(), trimmed);
+}
+
+// Fields that trim like QString::trimmed name that set here; they must not drift apart.
+void TextRulesTest::widestSetIsQtWhiteSpace()
+{
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        if (TextRules::belongsTo(c, TrimSet::whiteSpaceAndLineBreaks) != c.isSpace())
+            QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(u), 4, 16, QChar(u'0'))));
+        if (TextRules::belongsTo(c, TrimSet::whiteSpace) && TextRules::isLineBreak(c))
+            QFAIL(qPrintable(QStringLiteral("U+%1 is space and break").arg(quint32(u), 4, 16, QChar(u'0'))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TextRulesTest)
