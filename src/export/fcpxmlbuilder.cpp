@@ -2,6 +2,7 @@
 
 #include "export/xmllines.h"
 #include "review/checkedmath.h"
+#include "review/frametime.h"
 #include "review/rational.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 namespace {
 
@@ -52,59 +52,19 @@ const MarkerTypeEntry &entryOf(MarkerType type)
                          [type](const MarkerTypeEntry &entry) { return entry.type == type; });
 }
 
-__extension__ typedef __int128 Wide;
-__extension__ typedef unsigned __int128 UnsignedWide;
-
-QString wideDecimal(Wide value)
-{
-    const bool negative = value < 0;
-    UnsignedWide magnitude = negative ? UnsignedWide(0) - static_cast<UnsignedWide>(value)
-                                      : static_cast<UnsignedWide>(value);
-    QString digits;
-    do {
-        digits.prepend(QChar(u'0' + static_cast<char16_t>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    return negative ? u'-' + digits : digits;
-}
-
-/// Frames × the frame duration beyond 64 bits. Such a count never comes from real media, but
-/// the writer has no way to fail, so the exact value is kept.
-QString wideFramesTime(qint64 frames, qint64 n, qint64 d)
-{
-    // n and d are coprime, so dividing the frames by their common factor with n reduces it.
-    Wide numerator = static_cast<Wide>(frames) * d;
-    Wide denominator = n;
-    Wide a = numerator < 0 ? -numerator : numerator;
-    Wide b = denominator;
-    while (b != 0) {
-        const Wide t = a % b;
-        a = b;
-        b = t;
-    }
-    numerator /= a;
-    denominator /= a;
-    if (denominator == 1)
-        return wideDecimal(numerator) + u's';
-    return wideDecimal(numerator) % u'/' % wideDecimal(denominator) % u's';
-}
-
 /// Frames × the frame duration as a time, written in place: "0s", "5s" or "1001/6000s".
 void writeFramesTime(XmlLines &xml, qint64 frames, const FrameRate &rate)
 {
-    const qint64 n = rate.framesPerSecond().numerator();
-    const qint64 d = rate.framesPerSecond().denominator();
-    // n and d are coprime, so frames × d / n is in lowest terms once frames and n are.
-    const qint64 common = frames >= 0 && n > 0 ? std::gcd(frames, n) : 0;
-    const auto numerator = common != 0 ? Checked::mul(frames / common, d) : std::nullopt;
-    if (!numerator) {
-        xml.append(wideFramesTime(frames, n, d));
-        return;
-    }
-    xml.appendNumber(*numerator);
-    if (const qint64 denominator = n / common; denominator != 1) {
-        xml.append(u'/');
-        xml.appendNumber(denominator);
+    if (const std::optional<Rational> time = FrameTime::frameStart(frames, rate.framesPerSecond())) {
+        xml.appendNumber(time->numerator());
+        if (time->denominator() != 1) {
+            xml.append(u'/');
+            xml.appendNumber(time->denominator());
+        }
+    } else {
+        // Such a count never comes from real media, but the writer has no way to fail, so the
+        // exact value is kept.
+        xml.append(FrameTime::frameStartText(frames, rate.framesPerSecond()));
     }
     xml.append(u's');
 }

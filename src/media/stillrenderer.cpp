@@ -1,9 +1,9 @@
 #include "media/stillrenderer.h"
 
 #include "media/ffmpeg.h"
-#include "media/frametime.h"
 #include "media/mediaerror.h"
 #include "review/checkedmath.h"
+#include "review/frametime.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -381,8 +381,8 @@ Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rationa
 
     QList<Request> requests;
     for (const qint64 frame : std::as_const(ordered)) {
-        const auto time = frameTime(frame, framesPerSecond);
-        const auto latest = time ? latestPictureStart(*time, framesPerSecond) : std::nullopt;
+        const auto time = FrameTime::frameStart(frame, framesPerSecond);
+        const auto latest = time ? FrameTime::latestPictureStart(*time, framesPerSecond) : std::nullopt;
         if (!latest || frame < 0)
             continue;
         if (!codec) {

@@ -1,11 +1,11 @@
 #include "media/videoplayercontroller.h"
 
 #include "media/containerformats.h"
-#include "media/frametime.h"
 #include "media/mpvlibrary.h"
 #include "media/playerproperty.h"
 #include "platform/memory.h"
 #include "review/checkedmath.h"
+#include "review/frametime.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,18 +53,6 @@ bool setDemuxerOptions(mpv_handle *mpv)
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
     return checked(Mpv::api().mpv_set_option(mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map), "the option", "demuxer-lavf-o");
-}
-
-// Products of a time and a rate need more than 64 bits.
-__extension__ typedef __int128 Wide;
-
-// Floor division that rounds toward negative infinity, as frames of negative times do.
-Wide floorDiv(Wide a, Wide b)
-{
-    Wide q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return q;
 }
 
 QByteArray secondsText(const Rational &seconds)
@@ -179,7 +167,7 @@ void VideoPlayerController::loadFile()
     m_entryId = -1;
     m_openError.reset();
     setLoaded(false);
-    const Rational start = Media::frameTime(frame, m_frameRate.framesPerSecond()).value_or(Rational(0, 1));
+    const Rational start = FrameTime::frameStart(frame, m_frameRate.framesPerSecond()).value_or(Rational(0, 1));
     const QByteArray local = QFile::encodeName(QDir::cleanPath(m_path));
     const QByteArray options = "start=" + secondsText(start);
     const char *command[] = {"loadfile", local.constData(), "replace", options.constData(), nullptr};
@@ -225,15 +213,7 @@ std::optional<qint64> VideoPlayerController::frameForTime(double seconds, const 
     const auto micros = Checked::roundToInt64(seconds * 1e6);
     if (!micros)
         return std::nullopt;
-    const Wide num = rate.framesPerSecond().numerator();
-    const Wide den = rate.framesPerSecond().denominator();
-    // A frame's start as the container stores it may sit a little before the exact start.
-    const Wide quarterFrame = floorDiv(Wide(1000000) * den, 4 * num);
-    const Wide tolerance = std::min<Wide>(1000, quarterFrame);
-    const Wide frame = floorDiv((Wide(*micros) + tolerance) * num, Wide(1000000) * den);
-    if (frame > std::numeric_limits<qint64>::max() || frame < std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return static_cast<qint64>(frame);
+    return FrameTime::frameAt(*micros, rate.framesPerSecond());
 }
 
 qint64 VideoPlayerController::clampFrame(qint64 frame) const
@@ -276,7 +256,7 @@ bool VideoPlayerController::sendRequest(Request::Kind kind, qint64 frame, const 
 
 void VideoPlayerController::startSeek(qint64 frame)
 {
-    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
+    const auto time = FrameTime::frameStart(frame, m_frameRate.framesPerSecond());
     const QByteArray target = time ? secondsText(*time) : QByteArray();
     const char *command[] = {"seek", target.constData(), "absolute+exact", nullptr};
     if (!time || !sendRequest(Request::Kind::seek, frame, command)) {
@@ -369,13 +349,12 @@ bool VideoPlayerController::showsLaterPicture(qint64 frame) const
     double shown = 0;
     if (!m_mpv || Mpv::api().mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &shown) < 0)
         return false;
-    const auto time = Media::frameTime(frame, m_frameRate.framesPerSecond());
-    const auto latest = time ? Media::latestPictureStart(*time, m_frameRate.framesPerSecond()) : std::nullopt;
+    const auto time = FrameTime::frameStart(frame, m_frameRate.framesPerSecond());
+    const auto latest = time ? FrameTime::latestPictureStart(*time, m_frameRate.framesPerSecond()) : std::nullopt;
     const auto shownMicros = Checked::roundToInt64(shown * 1e6);
     if (!latest || !shownMicros)
         return false;
-    const Wide latestMicros = floorDiv(Wide(latest->numerator()) * 1000000, latest->denominator());
-    return *shownMicros > latestMicros;
+    return FrameTime::isAfter(*shownMicros, *latest);
 }
 
 void VideoPlayerController::step(qint64 delta)

@@ -1,6 +1,6 @@
-#include "media/frametime.h"
 #include "media/stillrenderer.h"
 #include "media/videoplayercontroller.h"
+#include "review/frametime.h"
 #include "playerpicture.h"
 #include "testvideo.h"
 
@@ -149,10 +149,10 @@ void VideoPlayerControllerTest::frameStartTime()
     QFETCH(int, rateIndex);
     QFETCH(qint64, numerator);
     QFETCH(qint64, denominator);
-    const auto time = Media::frameTime(frame, FrameRate::all()[rateIndex].framesPerSecond());
+    const auto time = FrameTime::frameStart(frame, FrameRate::all()[rateIndex].framesPerSecond());
     QCOMPARE(time, std::optional<Rational>(Rational(numerator, denominator)));
     // A frame number too large for the product is skipped, not wrapped.
-    QCOMPARE(Media::frameTime(std::numeric_limits<qint64>::max(), FrameRate::all()[0].framesPerSecond()),
+    QCOMPARE(FrameTime::frameStart(std::numeric_limits<qint64>::max(), FrameRate::all()[0].framesPerSecond()),
              std::nullopt);
 }
 
