@@ -81,7 +81,7 @@ BENCHMARK(BM_FCPXMLBrowserClip)->Arg(10000)->Unit(benchmark::kMillisecond);
 static void BM_PremiereXML(benchmark::State &state)
 {
     const CommentSource source = longReview(state.range(0));
-    const std::optional<ExportMedia> media = featureTrailer(state.range(0));
+    const std::optional<MediaReference> media = featureTrailer(state.range(0));
     qsizetype size = 0;
     for (auto _ : state) {
         const QString document = premiereXML(source, QStringLiteral("Feature"), IncludeCommenter::yes,

@@ -1,7 +1,7 @@
 // The probe against ffprobe on the same file, and a batch of 50 stills of a 1080p H.264 file
 // against 50 runs of ffmpeg with an accurate seek each, all in one run.
 
-#include "media/mediareference.h"
+#include "media/probe.h"
 #include "media/stillrenderer.h"
 #include "patternvideo.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/exportmedia.h"
 #include "review/framerate.h"
+#include "review/mediareference.h"
 #include "review/reviewcomment.h"
 #include "review/vellumardocument.h"
 
@@ -46,9 +46,9 @@ inline CommentSource longReview(qint64 count)
 }
 
 /// The video of a long review of `count` comments, for the writers that name their media.
-inline ExportMedia featureTrailer(qint64 count)
+inline MediaReference featureTrailer(qint64 count)
 {
-    ExportMedia media;
+    MediaReference media;
     media.url = QUrl::fromLocalFile(QStringLiteral("/media/Feature/Feature Trailer.mov"));
     media.name = QStringLiteral("Feature Trailer");
     media.frameRate = FrameRate(Rational(30000, 1001), QStringLiteral("29.97"));

@@ -1,5 +1,6 @@
 #include "export/fcpxmlbuilder.h"
 
+#include "export/fileurl.h"
 #include "export/xmllines.h"
 #include "review/checkedmath.h"
 #include "review/frametime.h"
@@ -141,7 +142,7 @@ QList<XmlAttribute> formatAttributes(qsizetype source, qint64 width, qint64 heig
     return attributes;
 }
 
-void writeClipResources(XmlLines &xml, qsizetype source, const ExportMedia &media)
+void writeClipResources(XmlLines &xml, qsizetype source, const MediaReference &media)
 {
     xml.empty(4, u"format", formatAttributes(source, media.width, media.height, media.frameRate));
     QList<XmlAttribute> asset{{u"id", id(u'a', source)},
@@ -163,7 +164,7 @@ void writeClipResources(XmlLines &xml, qsizetype source, const ExportMedia &medi
     xml.end(4, u"asset");
 }
 
-void writeClip(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers, const ExportMedia &media,
+void writeClip(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers, const MediaReference &media,
                MarkerType type, const QString &clipSuffix)
 {
     xml.start(4, u"asset-clip",
@@ -316,7 +317,7 @@ QString label(MarkerType type)
 
 namespace FCPXMLBuilder {
 
-QString clipName(const ExportMedia &media, const QString &suffix)
+QString clipName(const MediaReference &media, const QString &suffix)
 {
     const QString trimmed = suffix.trimmed();
     return trimmed.isEmpty() ? media.name : media.name % u' ' % trimmed;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "export/exportmedia.h"
 #include "export/markerlabels.h"
 #include "review/framerate.h"
+#include "review/mediareference.h"
 #include "review/reviewcomment.h"
 
 #include <QList>
@@ -28,19 +28,19 @@ enum class MarkerType { todo, standard, chapter };
 class OutputTarget
 {
 public:
-    [[nodiscard]] static OutputTarget browserClip(ExportMedia media) { return OutputTarget(std::move(media)); }
+    [[nodiscard]] static OutputTarget browserClip(MediaReference media) { return OutputTarget(std::move(media)); }
     [[nodiscard]] static OutputTarget referenceTimeline() { return OutputTarget(std::nullopt); }
 
     [[nodiscard]] bool isBrowserClip() const { return m_media.has_value(); }
     /// The video of a browser clip; none for the reference timeline.
-    [[nodiscard]] const std::optional<ExportMedia> &media() const { return m_media; }
+    [[nodiscard]] const std::optional<MediaReference> &media() const { return m_media; }
 
     bool operator==(const OutputTarget &) const = default;
 
 private:
-    explicit OutputTarget(std::optional<ExportMedia> media) : m_media(std::move(media)) {}
+    explicit OutputTarget(std::optional<MediaReference> media) : m_media(std::move(media)) {}
 
-    std::optional<ExportMedia> m_media;
+    std::optional<MediaReference> m_media;
 };
 
 /// Whether the reference timeline carries one on-screen title per marker.
@@ -49,7 +49,7 @@ enum class AddTitles : bool { no = false, yes = true };
 namespace FCPXMLBuilder {
 
 /// The media's name, a space and the suffix trimmed; the name alone when the suffix is blank.
-[[nodiscard]] QString clipName(const ExportMedia &media, const QString &suffix);
+[[nodiscard]] QString clipName(const MediaReference &media, const QString &suffix);
 
 /// "FFVideoFormat1080p2398" and the like: none unless both the frame size and the rate are
 /// ones Final Cut Pro names.

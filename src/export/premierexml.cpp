@@ -1,5 +1,6 @@
 #include "export/premierexml.h"
 
+#include "export/fileurl.h"
 #include "export/xmllines.h"
 #include "review/checkedmath.h"
 
@@ -23,12 +24,12 @@ void writeRate(XmlLines &xml, int indent, const PremiereRate &rate)
     xml.end(indent, u"rate");
 }
 
-QString escapedFileName(const ExportMedia &media)
+QString escapedFileName(const MediaReference &media)
 {
     return xmlEscape(media.url.fileName());
 }
 
-QString escapedPathURL(const ExportMedia &media)
+QString escapedPathURL(const MediaReference &media)
 {
     QUrl url;
     url.setScheme(u"file"_qs);
@@ -59,7 +60,7 @@ PremiereRate premiereRate(const FrameRate &rate)
     return {ntsc, Checked::roundToInt64(fps).value_or(std::numeric_limits<qint64>::max())};
 }
 
-QString premiereVideoTrack(const ExportMedia &media, const PremiereRate &rate)
+QString premiereVideoTrack(const MediaReference &media, const PremiereRate &rate)
 {
     const QString name = escapedFileName(media);
     XmlLines xml;
@@ -94,7 +95,7 @@ QString premiereVideoTrack(const ExportMedia &media, const PremiereRate &rate)
     return std::move(xml).text();
 }
 
-QString premiereAudioTrack(const ExportMedia &media, const PremiereRate &rate)
+QString premiereAudioTrack(const MediaReference &media, const PremiereRate &rate)
 {
     XmlLines xml;
     xml.start(2, u"audio");
@@ -113,7 +114,7 @@ QString premiereAudioTrack(const ExportMedia &media, const PremiereRate &rate)
 }
 
 QString premiereXML(const CommentSource &source, const QString &sequenceName, IncludeCommenter includeCommenter,
-                    const QString &startTimecode, qint64 startFrame, const std::optional<ExportMedia> &media)
+                    const QString &startTimecode, qint64 startFrame, const std::optional<MediaReference> &media)
 {
     const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(source, includeCommenter);
     const QString name = sequenceName.trimmed().isEmpty() ? u"Comments"_qs : sequenceName;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "export/exportmedia.h"
 #include "export/markerlabels.h"
 #include "review/framerate.h"
+#include "review/mediareference.h"
 #include "review/reviewcomment.h"
 
 #include <QString>
@@ -25,10 +25,10 @@ struct PremiereRate {
 /// given, and one sequence marker per commented frame. Never fails.
 [[nodiscard]] QString premiereXML(const CommentSource &source, const QString &sequenceName,
                                   IncludeCommenter includeCommenter, const QString &startTimecode, qint64 startFrame,
-                                  const std::optional<ExportMedia> &media);
+                                  const std::optional<MediaReference> &media);
 
 /// The lines of the video track holding the media's clip and file.
-[[nodiscard]] QString premiereVideoTrack(const ExportMedia &media, const PremiereRate &rate);
+[[nodiscard]] QString premiereVideoTrack(const MediaReference &media, const PremiereRate &rate);
 
 /// The lines of the audio block whose clip refers to the file of the video track.
-[[nodiscard]] QString premiereAudioTrack(const ExportMedia &media, const PremiereRate &rate);
+[[nodiscard]] QString premiereAudioTrack(const MediaReference &media, const PremiereRate &rate);

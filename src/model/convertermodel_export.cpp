@@ -179,7 +179,7 @@ bool ConverterModel::fcpMarkersNeedMedia() const
 OutputTarget ConverterModel::browserClipMedia() const
 {
     if (m_state.useBrowserClip && m_state.media)
-        return OutputTarget::browserClip(exportMedia(*m_state.media));
+        return OutputTarget::browserClip(*m_state.media);
     return OutputTarget::referenceTimeline();
 }
 
@@ -262,10 +262,8 @@ std::optional<Export> ConverterModel::makeExport(ExportTab tab) const
         const std::optional<qint64> start = premiereStartFrame();
         if (!start)
             return std::nullopt;
-        const std::optional<ExportMedia> media =
-            s.media ? std::optional<ExportMedia>(exportMedia(*s.media)) : std::nullopt;
         const QString text = premiereXML(source, s.premiereSequenceName, commenter, s.premiereStartTimecodeText,
-                                         *start, media);
+                                         *start, s.media);
         return Export::of(ExportDocument::premiere(text), premiereMarkersFileName(source));
     }
     case ExportTab::avid: {

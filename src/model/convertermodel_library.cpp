@@ -97,7 +97,7 @@ std::optional<QString> ConverterModel::suggestedClipName() const
 {
     if (!m_state.media)
         return std::nullopt;
-    return FCPXMLBuilder::clipName(exportMedia(*m_state.media), m_state.clipSuffix);
+    return FCPXMLBuilder::clipName(*m_state.media, m_state.clipSuffix);
 }
 
 bool ConverterModel::clipNameMatchesOriginal() const

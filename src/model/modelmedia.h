@@ -1,12 +1,9 @@
 #pragma once
 
-#include "export/exportmedia.h"
-#include "media/mediareference.h"
-
 #include <QtGlobal>
 
-// What the model's media area shares with the other areas: who asked for a video, whether to
-// ask before one replaces another, and the loaded video as the marker writers read it.
+// What the model's media area shares with the other areas: who asked for a video and whether to
+// ask before one replaces another.
 namespace Model {
 
 /// Who asked for a video to be loaded. An automatic lookup must never override the user's choice,
@@ -29,8 +26,5 @@ inline constexpr int hoverStillPixelSize = 320;
 inline constexpr double hoverStillQuality = 0.6;
 /// The hover-still cache is dropped whole once it holds this many stills.
 inline constexpr qsizetype hoverStillCacheLimit = 60;
-
-/// The loaded video as the export writers take it, field by field.
-[[nodiscard]] ExportMedia exportMedia(const MediaReference &media);
 
 } // namespace Model

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/mediareference.h"
+#include "media/probe.h"
 #include "media/stillrenderer.h"
 #include "media/videoplayercontroller.h"
 #include "review/framerate.h"

@@ -36,9 +36,9 @@ FrameRate rate(qint64 numerator, qint64 denominator, const QString &label)
     return FrameRate(Rational(numerator, denominator), label);
 }
 
-ExportMedia interview(const FrameRate &frameRate = rate(25, 1, u"25"_qs), qint64 width = 1920, qint64 height = 1080)
+MediaReference interview(const FrameRate &frameRate = rate(25, 1, u"25"_qs), qint64 width = 1920, qint64 height = 1080)
 {
-    ExportMedia media;
+    MediaReference media;
     media.url = QUrl::fromLocalFile(u"/media/Shoot Day/Interview.mov"_qs);
     media.name = u"Interview"_qs;
     media.frameRate = frameRate;
@@ -54,7 +54,7 @@ QString timeline(const CommentSource &source, MarkerType type = MarkerType::stan
                                 IncludeCommenter::no, titles);
 }
 
-QString clip(const CommentSource &source, const ExportMedia &media, MarkerType type = MarkerType::standard)
+QString clip(const CommentSource &source, const MediaReference &media, MarkerType type = MarkerType::standard)
 {
     return FCPXMLBuilder::build({source}, type, OutputTarget::browserClip(media), std::nullopt, u"Comments"_qs,
                                 u"— Comments"_qs, IncludeCommenter::no, AddTitles::no);
@@ -151,7 +151,7 @@ void FCPXMLBuilderTest::validatesAgainstDTD()
     if (dtd.isEmpty())
         QSKIP("The FCPXML 1.10 DTD is not beside the checkout (../shared/validators/fcpxml-1.10.dtd).");
 
-    ExportMedia media = interview(frameRate, 3840, 2160);
+    MediaReference media = interview(frameRate, 3840, 2160);
     media.hasAudio = true;
     media.url = QUrl::fromLocalFile(u"/media/R&D \"cut\"/Größe <1>.mov"_qs);
     media.name = u"Größe <1> & 'final'"_qs;
@@ -247,7 +247,7 @@ void FCPXMLBuilderTest::browserClip()
 {
     // The clip's markers follow the media's rate, not the comment set's.
     const CommentSource source = commentSet(rate(25, 1, u"25"_qs), 250, {comment(30, u"Fix"_qs)});
-    ExportMedia media = interview(rate(30000, 1001, u"29.97"_qs), 1280, 720);
+    MediaReference media = interview(rate(30000, 1001, u"29.97"_qs), 1280, 720);
     const QString document = clip(source, media);
     QCOMPARE(elementLines(document, u"format"_qs),
              QStringList{u"<format id=\"r1\" name=\"FFVideoFormat720p2997\" frameDuration=\"1001/30000s\" width=\"1280\" height=\"720\"/>"_qs});
@@ -349,7 +349,7 @@ void FCPXMLBuilderTest::libraryLocation()
 void FCPXMLBuilderTest::escapingKeepsOneElementPerLine()
 {
     const CommentSource source = awkwardSet(rate(25, 1, u"25"_qs));
-    ExportMedia media = interview();
+    MediaReference media = interview();
     media.name = u"R&D \"cut\""_qs;
     const QString onClip = FCPXMLBuilder::build({source}, MarkerType::todo, OutputTarget::browserClip(media), std::nullopt,
                                                 u"Client & <Co>"_qs, u" v2 "_qs, IncludeCommenter::yes, AddTitles::no);
@@ -451,11 +451,11 @@ void FCPXMLBuilderTest::markerTypes()
     QCOMPARE(markerTypeFromRawValue(u"Todo"), std::nullopt);
     QCOMPARE(markerTypeFromRawValue(u""), std::nullopt);
 
-    const ExportMedia media = interview();
+    const MediaReference media = interview();
     QVERIFY(OutputTarget::browserClip(media) == OutputTarget::browserClip(media));
     QVERIFY(OutputTarget::referenceTimeline() == OutputTarget::referenceTimeline());
     QVERIFY(!(OutputTarget::browserClip(media) == OutputTarget::referenceTimeline()));
-    ExportMedia other = media;
+    MediaReference other = media;
     other.totalFrames = 2;
     QVERIFY(!(OutputTarget::browserClip(media) == OutputTarget::browserClip(other)));
 }

@@ -31,9 +31,9 @@ CommentSource commentSet(QList<ReviewComment> comments, const FrameRate &frameRa
     return source;
 }
 
-ExportMedia interview(bool hasAudio)
+MediaReference interview(bool hasAudio)
 {
-    ExportMedia media;
+    MediaReference media;
     media.url = QUrl::fromLocalFile(u"/media/Shoot Day/Interview take 2.mov"_qs);
     media.name = u"Interview take 2"_qs;
     media.frameRate = rate(30000, 1001, u"29.97"_qs);
@@ -46,7 +46,7 @@ ExportMedia interview(bool hasAudio)
     return media;
 }
 
-QString premiere(const CommentSource &source, const std::optional<ExportMedia> &media = std::nullopt,
+QString premiere(const CommentSource &source, const std::optional<MediaReference> &media = std::nullopt,
                  const QString &sequenceName = u"Cut"_qs)
 {
     return premiereXML(source, sequenceName, IncludeCommenter::yes, u"00:00:00:00"_qs, 0, media);
@@ -159,7 +159,7 @@ void PremiereXMLTest::wellFormedWithOneMarkerPerFrame()
     QFETCH(int, mediaKind);
     QFETCH(FrameRate, frameRate);
 
-    std::optional<ExportMedia> media;
+    std::optional<MediaReference> media;
     if (mediaKind > 0) {
         media = interview(mediaKind == 2);
         media->url = QUrl::fromLocalFile(u"/media/R&D <\"cut\">/Größe 'A'.mov"_qs);
@@ -238,7 +238,7 @@ void PremiereXMLTest::mediaTracks()
     QVERIFY(silent.startsWith(u"    <track>\n      <clipitem id=\"clipitem-1\">\n        <name>Interview take 2.mov</name>\n"));
     QVERIFY(silent.contains(u"          <pathurl>file://localhost/media/Shoot%20Day/Interview%20take%202.mov</pathurl>\n"));
     QVERIFY(!silent.contains(u"<audio>"));
-    ExportMedia percent = interview(false);
+    MediaReference percent = interview(false);
     percent.url = QUrl::fromLocalFile(u"/media/50% cut & more.mov"_qs);
     QVERIFY(premiereVideoTrack(percent, sequenceRate)
                 .contains(u"          <pathurl>file://localhost/media/50%25%20cut%20&amp;%20more.mov</pathurl>\n"));

@@ -1,5 +1,5 @@
 #include "media/mediaerror.h"
-#include "media/mediareference.h"
+#include "media/probe.h"
 #include "specialfiles.h"
 #include "testvideo.h"
 
@@ -114,8 +114,8 @@ void MediaReferenceTest::probesVideo()
     QCOMPARE(media.width, width);
     QCOMPARE(media.height, height);
     QCOMPARE(media.hasAudio, hasAudio);
-    QCOMPARE(media.audioChannels, audioChannels);
-    QCOMPARE(media.audioRate, audioRate);
+    QCOMPARE(media.audioChannels, qint64(audioChannels));
+    QCOMPARE(media.audioRate, qint64(audioRate));
 }
 
 void MediaReferenceTest::refusesFilesWithoutVideo_data()

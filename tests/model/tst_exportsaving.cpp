@@ -121,14 +121,14 @@ void ExportSavingTest::writesTheFileOfTheRequest_data()
                                              << std::function([](const CommentSource &s) {
                                                     return FCPXMLBuilder::build(
                                                         {s}, MarkerType::standard,
-                                                        OutputTarget::browserClip(Model::exportMedia(video())), std::nullopt,
+                                                        OutputTarget::browserClip(video()), std::nullopt,
                                                         u"Day 2"_qs, u"(notes)"_qs, IncludeCommenter::no, AddTitles::no);
                                                 });
     QTest::newRow("daVinci") << ExportTab::daVinci << false << std::function([](const CommentSource &s) {
         return EDLBuilder::build(s, IncludeCommenter::no, EDLBuilder::MarkerColor::mint, 86400);
     });
     QTest::newRow("premiere with a video") << ExportTab::premiere << true << std::function([](const CommentSource &s) {
-        return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, Model::exportMedia(video()));
+        return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, video());
     });
     QTest::newRow("premiere without") << ExportTab::premiere << false << std::function([](const CommentSource &s) {
         return premiereXML(s, u"Cut 3"_qs, IncludeCommenter::no, u"01:00:00:00"_qs, 86400, std::nullopt);

@@ -203,15 +203,15 @@ void MediaLoadingTest::bareVideoBecomesAnEmptySet()
     QCOMPARE(set.height, qint64(90));
     QVERIFY(set.comments.isEmpty());
 
-    // What the writers get of it: every field, the audio ones widened.
-    const ExportMedia exported = Model::exportMedia(*model.media());
-    QCOMPARE(exported.url, QUrl::fromLocalFile(video(u"Cut.mov"_qs)));
-    QCOMPARE(exported.name, u"Cut"_qs);
-    QCOMPARE(exported.totalFrames, qint64(250));
-    QCOMPARE(exported.width, qint64(160));
-    QVERIFY(exported.hasAudio);
-    QCOMPARE(exported.audioChannels, qint64(2));
-    QCOMPARE(exported.audioRate, qint64(48000));
+    // What the writers get of it: the loaded video as it is.
+    const MediaReference loaded = *model.media();
+    QCOMPARE(loaded.url, QUrl::fromLocalFile(video(u"Cut.mov"_qs)));
+    QCOMPARE(loaded.name, u"Cut"_qs);
+    QCOMPARE(loaded.totalFrames, qint64(250));
+    QCOMPARE(loaded.width, qint64(160));
+    QVERIFY(loaded.hasAudio);
+    QCOMPARE(loaded.audioChannels, qint64(2));
+    QCOMPARE(loaded.audioRate, qint64(48000));
 }
 
 void MediaLoadingTest::replaceQuestionForADifferentVideo()

@@ -4,10 +4,13 @@
 
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
-/// The loaded video as the rest of the system sees it. Only the probe and the media loader's
-/// fallback build one; nothing changes it afterwards.
+/// The loaded video as the rest of the system sees it: the media layer's probe makes one, the
+/// model keeps it and the marker writers read it as it is. Only the probe and the media
+/// loader's fallback build one; nothing changes it afterwards.
 struct MediaReference {
+    /// The file URL of the video.
     QUrl url;
     /// The file name without its last extension (Day.2.mov gives Day.2).
     QString name;
@@ -19,22 +22,12 @@ struct MediaReference {
     qint64 height = 1080;
     bool hasAudio = false;
     /// Of the first audio track; 2 and 48000 when it does not say.
-    int audioChannels = 2;
-    int audioRate = 48000;
+    qint64 audioChannels = 2;
+    /// Sample rate in whole hertz.
+    qint64 audioRate = 48000;
 
     /// The name a reference to the file takes: its last path component without the last extension.
     [[nodiscard]] static QString nameFor(const QUrl &url);
-    /// Whether the path's extension names audio or video content.
-    [[nodiscard]] static bool isAudiovisualFile(const QString &path);
 
     bool operator==(const MediaReference &) const = default;
 };
-
-namespace Media {
-
-/// Reads a local video file's properties. Throws MediaError: noVideoTrack when the file has
-/// no video track, unreadable when FFmpeg cannot open or read it (or the URL is not a local
-/// file). Blocks while reading; call it from a background job.
-[[nodiscard]] MediaReference probe(const QUrl &url);
-
-} // namespace Media

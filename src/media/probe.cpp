@@ -1,12 +1,10 @@
-#include "media/mediareference.h"
+#include "media/probe.h"
 
 #include "media/ffmpeg.h"
 #include "media/mediaerror.h"
-#include "platform/audiovisual.h"
 #include "review/checkedmath.h"
 #include "review/timecode.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -75,16 +73,6 @@ const AVStream *firstAudioStream(const AVFormatContext &format)
 }
 
 } // namespace
-
-QString MediaReference::nameFor(const QUrl &url)
-{
-    return QFileInfo(url.fileName()).completeBaseName();
-}
-
-bool MediaReference::isAudiovisualFile(const QString &path)
-{
-    return Platform::isAudiovisual(path);
-}
 
 namespace Media {
 
