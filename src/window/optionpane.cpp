@@ -4,7 +4,7 @@
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
-#include "window/tabstrip.h"
+#include "window/tabitems.h"
 #include "views/viewstyle.h"
 
 #include <QAbstractSpinBox>
@@ -229,10 +229,29 @@ QGridLayout *addSection(QWidget *form)
     return grid;
 }
 
+QComboBox *editorPicker(ConverterModel &model, QWidget *parent)
+{
+    auto *picker = new QComboBox(parent);
+    picker->setObjectName(QStringLiteral("editorPicker"));
+    picker->setAccessibleName(QCoreApplication::translate("OptionPane", "Editor"));
+    for (const TabStripItem &item : editorItems())
+        picker->addItem(Views::symbolIcon(item.symbol), Model::title(item.tab), QVariant::fromValue(item.tab));
+    const auto sync = [picker, &model] {
+        const int index = picker->findData(QVariant::fromValue(model.selectedTab()));
+        if (index >= 0)
+            Views::writeIfDifferent(picker, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
+    };
+    sync();
+    QObject::connect(&model, &ConverterModel::selectedTabChanged, picker, sync);
+    QObject::connect(picker, &QComboBox::activated, &model, [picker, &model](int index) {
+        model.setSelectedTab(picker->itemData(index).value<Model::ExportTab>());
+    });
+    return picker;
+}
+
 void addEditorRow(QGridLayout *section, ConverterModel &model)
 {
-    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Editor"),
-                  controlCell({ExportArea::editorPicker(model)}));
+    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Editor"), controlCell({editorPicker(model)}));
 }
 
 QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*get)() const,

@@ -106,6 +106,8 @@ enum class FooterWarning { none, noCommentSelected, notATimecode };
 void formColumn(QWidget *form);
 /// Appends an untitled section to the form's column and returns its grid.
 [[nodiscard]] QGridLayout *addSection(QWidget *form);
+/// The Editor row's picker: the four editors by their full titles, bound to the tab.
+[[nodiscard]] QComboBox *editorPicker(ConverterModel &model, QWidget *parent = nullptr);
 /// The Editor row: the picker of the four editors.
 void addEditorRow(QGridLayout *section, ConverterModel &model);
 

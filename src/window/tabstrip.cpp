@@ -6,7 +6,6 @@
 #include "window/heightglide.h"
 #include "window/optionpane.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,36 +29,12 @@ constexpr int stackSpacing = 3;
 constexpr int buttonPaddingX = 4;
 constexpr qreal fadedOpacity = 0.45;
 
-QString tabLabel(const char *text)
-{
-    return QCoreApplication::translate("TabStrip", text);
-}
-
 /// "webReview", "finalCutPro", ...: the tab's name for object names.
 QString tabKey(ExportTab tab)
 {
     return QString::fromLatin1(QMetaEnum::fromType<ExportTab>().valueToKey(int(tab)));
 }
 } // namespace
-
-QList<TabStripItem> outputItems()
-{
-    return {
-        {ExportTab::webReview, tabLabel("Review"), QStringLiteral("person.crop.circle.badge.checkmark")},
-        {ExportTab::report, tabLabel("PDF"), QStringLiteral("doc.richtext")},
-        {ExportTab::subtitles, tabLabel("SRT"), QStringLiteral("captions.bubble")},
-    };
-}
-
-QList<TabStripItem> editorItems()
-{
-    return {
-        {ExportTab::finalCutPro, tabLabel("Final Cut"), QStringLiteral("film")},
-        {ExportTab::daVinci, tabLabel("Resolve"), QStringLiteral("paintpalette")},
-        {ExportTab::premiere, tabLabel("Premiere"), QStringLiteral("play.rectangle")},
-        {ExportTab::avid, tabLabel("Avid"), QStringLiteral("squares.below.rectangle")},
-    };
-}
 
 // --- TabStripButton -----------------------------------------------------------------------
 
@@ -191,7 +166,7 @@ ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent)
     column->addWidget(strip);
     for (const TabStripItem &item : outputItems())
         addButton(item);
-    addButton({model.lastSelectedEditor(), tabLabel("NLE"), QStringLiteral("timeline.selection")});
+    addButton({model.lastSelectedEditor(), QCoreApplication::translate("TabStrip", "NLE"), QStringLiteral("timeline.selection")});
     TabStripButton *group = editorGroupButton();
     group->setObjectName(QStringLiteral("tab_nle"));
     group->setToolTip(tr("Export markers for non-linear editors."));
@@ -292,8 +267,7 @@ void ExportArea::addPane(ExportTab tab)
     pane.form->addWidget(title);
     if (Model::isEditorTab(tab)) {
         auto *section = new QWidget(pane.frame);
-        QGridLayout *grid = OptionPane::formSection(section);
-        OptionPane::addLabeledRow(grid, tr("Editor"), OptionPane::controlCell({editorPicker(m_model)}));
+        OptionPane::addEditorRow(OptionPane::formSection(section), m_model);
         pane.form->addWidget(section);
     }
 
@@ -344,26 +318,6 @@ void ExportArea::setFrameWidth(QWidget *frame, int width)
     // the room the area has, and is shortened only where even that room runs out.
     frame->setMinimumWidth(width);
     frame->setSizePolicy(QSizePolicy::Preferred, frame->sizePolicy().verticalPolicy());
-}
-
-QComboBox *ExportArea::editorPicker(ConverterModel &model, QWidget *parent)
-{
-    auto *picker = new QComboBox(parent);
-    picker->setObjectName(QStringLiteral("editorPicker"));
-    picker->setAccessibleName(tr("Editor"));
-    for (const TabStripItem &item : editorItems())
-        picker->addItem(Views::symbolIcon(item.symbol), Model::title(item.tab), QVariant::fromValue(item.tab));
-    const auto sync = [picker, &model] {
-        const int index = picker->findData(QVariant::fromValue(model.selectedTab()));
-        if (index >= 0)
-            Views::writeIfDifferent(picker, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
-    };
-    sync();
-    connect(&model, &ConverterModel::selectedTabChanged, picker, sync);
-    connect(picker, &QComboBox::activated, &model, [picker, &model](int index) {
-        model.setSelectedTab(picker->itemData(index).value<ExportTab>());
-    });
-    return picker;
 }
 
 void ExportArea::sync()

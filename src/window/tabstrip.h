@@ -2,6 +2,7 @@
 
 #include "model/exporttabs.h"
 #include "model/modeltypes.h"
+#include "window/tabitems.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -10,26 +11,12 @@
 #include <optional>
 
 class ConverterModel;
-class QComboBox;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace Window {
 
 class HeightGlide;
-
-/// One destination of the tab strip or of the Editor menu.
-struct TabStripItem {
-    Model::ExportTab tab;
-    /// The short label under the icon.
-    QString label;
-    QString symbol;
-};
-
-/// The strip's own buttons, in strip order: Review, PDF, SRT.
-[[nodiscard]] QList<TabStripItem> outputItems();
-/// The four editors, in menu order.
-[[nodiscard]] QList<TabStripItem> editorItems();
 
 /// A flat tab button 48 high: a 20 × 20 icon over a short label, either of which the label
 /// style can leave out. Selected, both take the accent colour and the label is semibold;
@@ -89,9 +76,6 @@ public:
     void setPane(Model::ExportTab tab, QWidget *form, QWidget *footer);
     /// The Web Review pane is as wide as its measured label column plus the control column.
     void setPaneWidth(Model::ExportTab tab, int width);
-
-    /// The Editor row's picker: the four editors by their full titles, bound to the tab.
-    [[nodiscard]] static QComboBox *editorPicker(ConverterModel &model, QWidget *parent = nullptr);
 
 private:
     struct Pane {

@@ -5,7 +5,7 @@
 #include "window/commentlistpane.h"
 #include "window/documentwindow.h"
 #include "window/noticesbar.h"
-#include "window/tabstrip.h"
+#include "window/tabitems.h"
 
 #include <QAction>
 #include <QImage>
