@@ -1,3 +1,4 @@
+#include "modeltesting.h"
 #include "panetesting.h"
 #include "testvideo.h"
 #include "windowfixture.h"
@@ -341,7 +342,7 @@ void FinalCutPaneTest::rowsKeepTheirHeightsUnderTheNoticesBar()
     QFETCH(QString, status);
     showWindow();
     WindowTesting::dismissNotInLibrary(*m_model);
-    m_model->setStatusMessage(status);
+    ModelTesting::setStatusMessage(*m_model, status);
     QTRY_VERIFY(!m_window->noticesGlide()->isRunning());
     QApplication::processEvents();
 
