@@ -10,7 +10,7 @@
 #include <optional>
 
 class ConverterModel;
-struct ModelTesting;
+struct MessageTesting;
 
 namespace Model {
 
@@ -54,10 +54,7 @@ private:
     friend class ::ConverterModel;
     friend class ReportJob;
     friend class WebReviewSession;
-    friend class ExportSettings;
-    friend class LibraryLookup;
-    friend class CommentEditing;
-    friend struct ::ModelTesting;
+    friend struct ::MessageTesting;
 
     void setErrorMessage(const std::optional<QString> &value);
     void setStatusMessage(const std::optional<QString> &value);

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-struct ModelTesting;
+struct ReportTesting;
 
 namespace Platform {
 class TemporaryFiles;
@@ -106,7 +106,7 @@ signals:
     void reportProgressChanged();
 
 private:
-    friend struct ::ModelTesting;
+    friend struct ::ReportTesting;
 
     void setReportPreview(const QImage &value);
     void setReportPreviewPages(qint64 value);

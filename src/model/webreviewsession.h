@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-struct ModelTesting;
+struct RoundLogTesting;
 
 namespace Model {
 
@@ -132,7 +132,7 @@ signals:
     void webReviewLinkPromptChanged();
 
 private:
-    friend struct ::ModelTesting;
+    friend struct ::RoundLogTesting;
 
     void setWebReviewRounds(const WebReviewRounds &value);
     void setLegacyWebReviewRoundFloor(qint64 value);

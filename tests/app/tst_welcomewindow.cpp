@@ -1,5 +1,5 @@
+#include "messagetesting.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 
@@ -194,7 +194,7 @@ void WelcomeWindowTest::dropZoneKeepsItsLayoutBesideTheBanner()
         QStringList lines;
         for (int line = 1; line <= bannerLines; ++line)
             lines.append(u"Line %1 of the reader's error."_qs.arg(line));
-        ModelTesting::setErrorMessage(m_app->model(), lines.join(u'\n'));
+        MessageTesting::setErrorMessage(m_app->model(), lines.join(u'\n'));
     }
     QApplication::processEvents();
     QWidget *content = welcome().centralWidget();

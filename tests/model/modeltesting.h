@@ -1,20 +1,18 @@
 #pragma once
 
-// The tests' way into state that only the model's own operations write: a test sets the message,
-// the setting or the flag that an earlier operation would have left, without running it. The
-// areas name this struct as a friend; nothing outside the tests uses it.
+// Properties by name, wherever they live: on the model itself or on the area that owns them.
 
 #include "model/convertermodel.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "reporttesting.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QVariant>
 
 #include <initializer_list>
-#include <optional>
 
 struct ModelTesting {
     /// The object that carries the property: the model itself or the area that owns it.
@@ -35,46 +33,13 @@ struct ModelTesting {
     static bool setProperty(ConverterModel &model, const char *property, const QVariant &value)
     {
         if (QByteArray(property) == "isBuildingReport") {
-            model.report().setIsBuildingReport(value.toBool());
+            ReportTesting::setIsBuildingReport(model, value.toBool());
             return true;
         }
         if (QByteArray(property) == "isPreviewingReport") {
-            model.report().setIsPreviewingReport(value.toBool());
+            ReportTesting::setIsPreviewingReport(model, value.toBool());
             return true;
         }
         return owner(model, property).setProperty(property, value);
-    }
-
-    // Messages.
-    static void setErrorMessage(ConverterModel &model, const std::optional<QString> &value)
-    {
-        model.messages().setErrorMessage(value);
-    }
-    static void setStatusMessage(ConverterModel &model, const std::optional<QString> &value)
-    {
-        model.messages().setStatusMessage(value);
-    }
-    static void setSuccessNotice(ConverterModel &model, const std::optional<Model::SuccessNotice> &value)
-    {
-        model.messages().setSuccessNotice(value);
-    }
-    static void setDismissedWarnings(ConverterModel &model, const QSet<QString> &value)
-    {
-        model.messages().setDismissedWarnings(value);
-    }
-
-    // Report.
-    static void setReportPreview(ConverterModel &model, const QImage &value) { model.report().setReportPreview(value); }
-    static void setReportPreviewPages(ConverterModel &model, qint64 value) { model.report().setReportPreviewPages(value); }
-    static void setIsBuildingReport(ConverterModel &model, bool value) { model.report().setIsBuildingReport(value); }
-
-    // Web review.
-    static void setWebReviewRounds(ConverterModel &model, const Model::WebReviewRounds &value)
-    {
-        model.webReview().setWebReviewRounds(value);
-    }
-    static void setLegacyWebReviewRoundFloor(ConverterModel &model, qint64 value)
-    {
-        model.webReview().setLegacyWebReviewRoundFloor(value);
     }
 };

@@ -2,10 +2,10 @@
 #include "importtesting.h"
 #include "layertesting.h"
 #include "librarytesting.h"
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QDir>
@@ -241,7 +241,7 @@ void DocumentsTest::cancelledOrNothingToSave()
 
     // A cancelled panel changes nothing.
     openEditedReview();
-    ModelTesting::setStatusMessage(*m_model, u"Earlier"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier"_qs);
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(false));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QVERIFY(!m_model->documentURL());

@@ -5,9 +5,9 @@
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
 #include "exporttesting.h"
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -234,7 +234,7 @@ void ExportSavingTest::secondExportAsksNothing()
 
 void ExportSavingTest::cancelWritesNothing()
 {
-    ModelTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
     m_model->setSelectedTab(ExportTab::subtitles);
     m_model->exportCurrentTab();
     QVERIFY(m_model->isExporting());
@@ -247,7 +247,7 @@ void ExportSavingTest::cancelWritesNothing()
 
 void ExportSavingTest::failedWriteKeepsTheStatus()
 {
-    ModelTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
     m_model->setMarkerTarget(MarkerTarget::referenceTimeline);
     m_model->setSelectedTab(ExportTab::finalCutPro);
     m_model->exportCurrentTab();

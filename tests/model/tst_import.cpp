@@ -1,7 +1,7 @@
 #include "importtesting.h"
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -80,7 +80,7 @@ void ImportTest::openRoutesByExtensionInOrder()
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
     model.messages().dismissAllWarnings();
-    ModelTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Saved"_qs});
+    MessageTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Saved"_qs});
     const QString upper = m_fixture->path(u"Notes.CSV"_qs);
     QVERIFY(QFile::copy(fixture(u"review.csv"_qs), upper));
 

@@ -1,7 +1,7 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "model/messages.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -74,7 +74,7 @@ void ModelMessagesTest::visibleWarnings()
 
     m_model->setSource(setWithWarnings(warnings));
     QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::visibleWarningsChanged);
-    ModelTesting::setDismissedWarnings(*m_model, dismissedSet);
+    MessageTesting::setDismissedWarnings(*m_model, dismissedSet);
     QCOMPARE(m_model->messages().visibleWarnings(), visible);
     QVERIFY(!changed.isEmpty());
 }
@@ -82,8 +82,8 @@ void ModelMessagesTest::visibleWarnings()
 void ModelMessagesTest::dismissHidesWarningsAndClearsTheStatus()
 {
     m_model->setSource(setWithWarnings({u"A"_qs, u"B"_qs}));
-    ModelTesting::setStatusMessage(*m_model, u"Saved to notes.vellumar."_qs);
-    ModelTesting::setErrorMessage(*m_model, u"Saving failed."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Saved to notes.vellumar."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"Saving failed."_qs);
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
     QSignalSpy visible(&m_model->messages(), &Model::MessageCenter::visibleWarningsChanged);
 
@@ -102,9 +102,9 @@ void ModelMessagesTest::dismissHidesWarningsAndClearsTheStatus()
 
 void ModelMessagesTest::dismissWithoutASetClearsOnlyTheStatus()
 {
-    ModelTesting::setDismissedWarnings(*m_model, {u"old"_qs});
-    ModelTesting::setStatusMessage(*m_model, u"Exported."_qs);
-    ModelTesting::setErrorMessage(*m_model, u"Failed."_qs);
+    MessageTesting::setDismissedWarnings(*m_model, {u"old"_qs});
+    MessageTesting::setStatusMessage(*m_model, u"Exported."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"Failed."_qs);
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
     QSignalSpy status(&m_model->messages(), &Model::MessageCenter::statusMessageChanged);
 
@@ -146,7 +146,7 @@ void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges()
     QFETCH(std::optional<CommentSource>, after);
     QFETCH(bool, comeBack);
     m_model->setBaseSource(before);
-    ModelTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
 
     m_model->setBaseSource(after);
@@ -154,7 +154,7 @@ void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges()
     QCOMPARE(dismissed.size(), comeBack ? 1 : 0);
 
     // The visible set alone never brings them back.
-    ModelTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     m_model->setSource(setWithWarnings({u"Z"_qs}));
     m_model->setSource(std::nullopt);
     QCOMPARE(m_model->messages().dismissedWarnings(), QSet<QString>{u"A"_qs});
@@ -168,17 +168,17 @@ void ModelMessagesTest::successNotice()
     QCOMPARE(changed.size(), 0);
 
     const ConverterModel::SuccessNotice first{QUuid::createUuid(), u"Imported 3 comments."_qs};
-    ModelTesting::setSuccessNotice(*m_model, first);
-    ModelTesting::setSuccessNotice(*m_model, first);
+    MessageTesting::setSuccessNotice(*m_model, first);
+    MessageTesting::setSuccessNotice(*m_model, first);
     QCOMPARE(changed.size(), 2);
-    ModelTesting::setSuccessNotice(*m_model, std::nullopt);
-    ModelTesting::setSuccessNotice(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     QCOMPARE(changed.size(), 4);
 
     // A newer notice outlives the wait of the one it replaced.
     const ConverterModel::SuccessNotice second{QUuid::createUuid(), u"Imported 1 comment."_qs};
-    ModelTesting::setSuccessNotice(*m_model, first);
-    ModelTesting::setSuccessNotice(*m_model, second);
+    MessageTesting::setSuccessNotice(*m_model, first);
+    MessageTesting::setSuccessNotice(*m_model, second);
     changed.clear();
     m_model->messages().dismissSuccessNotice(first.id);
     QCOMPARE(changed.size(), 0);
@@ -194,7 +194,7 @@ void ModelMessagesTest::dismissError()
     QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::errorMessageChanged);
     m_model->messages().dismissError();
     QCOMPARE(changed.size(), 0);
-    ModelTesting::setErrorMessage(*m_model, u"The file can't be read."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The file can't be read."_qs);
     m_model->messages().dismissError();
     QCOMPARE(changed.size(), 2);
     QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
@@ -205,18 +205,18 @@ void ModelMessagesTest::equalAssignmentNotifiesNobody()
     QSignalSpy status(&m_model->messages(), &Model::MessageCenter::statusMessageChanged);
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
     QSignalSpy search(m_model.get(), &ConverterModel::searchChanged);
-    ModelTesting::setStatusMessage(*m_model, u"Saved."_qs);
-    ModelTesting::setStatusMessage(*m_model, u"Saved."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
     m_model->setSearch(u"Note"_qs);
     m_model->setSearch(u"Note"_qs);
     QCOMPARE(status.size(), 1);
     QCOMPARE(search.size(), 1);
 
     // Emptying an empty set still notifies; so does extending it by nothing new.
-    ModelTesting::setDismissedWarnings(*m_model, {});
+    MessageTesting::setDismissedWarnings(*m_model, {});
     QCOMPARE(dismissed.size(), 1);
-    ModelTesting::setDismissedWarnings(*m_model, {u"A"_qs});
-    ModelTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     QCOMPARE(dismissed.size(), 3);
 }
 

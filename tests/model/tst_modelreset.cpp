@@ -1,9 +1,12 @@
 #include "media/librarytarget.h"
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
+#include "reporttesting.h"
+#include "roundlogtesting.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,7 +54,7 @@ void fill(ConverterModel &model, const QString &folder)
     model.setFileData(QByteArray("Time,Note\n"));
     model.setBaseSource(openSet());
     model.setSource(openSet());
-    ModelTesting::setDismissedWarnings(model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(model, {u"A"_qs});
     model.setCsvPreview(CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
     model.setSearch(u"cut"_qs);
     model.setSelectedReviewRound(2);
@@ -60,18 +63,18 @@ void fill(ConverterModel &model, const QString &folder)
     model.setDeletedComments({0});
     model.setCommentDraft(CommentDraft{});
     model.undoStack()->push(new QUndoCommand(u"Add Comment"_qs));
-    ModelTesting::setErrorMessage(model, u"Failed."_qs);
-    ModelTesting::setStatusMessage(model, u"Saved."_qs);
-    ModelTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Merged."_qs});
+    MessageTesting::setErrorMessage(model, u"Failed."_qs);
+    MessageTesting::setStatusMessage(model, u"Saved."_qs);
+    MessageTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Merged."_qs});
     model.report().setReportTitle(u"Cut 3"_qs);
     QImage preview(4, 4, QImage::Format_RGB32);
     preview.fill(Qt::white);
-    ModelTesting::setReportPreview(model, preview);
-    ModelTesting::setReportPreviewPages(model, 3);
+    ReportTesting::setReportPreview(model, preview);
+    ReportTesting::setReportPreviewPages(model, 3);
     model.setDocumentURL(folder + u"/Review.vellumar"_qs);
     model.markChangedBeyondUndo();
-    ModelTesting::setWebReviewRounds(model, {VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
-    ModelTesting::setLegacyWebReviewRoundFloor(model, 4);
+    RoundLogTesting::setWebReviewRounds(model, {VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
+    RoundLogTesting::setLegacyWebReviewRoundFloor(model, 4);
     model.webReview().setWebReviewRoundNote(u"next"_qs);
     model.webReview().setWebReviewRoundOverride(1);
     model.setPendingMediaReplacement(folder + u"/other.mov"_qs);

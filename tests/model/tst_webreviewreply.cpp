@@ -1,6 +1,6 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
-#include "modeltesting.h"
 #include "webreviewtesting.h"
 
 #include <QSignalSpy>
@@ -81,7 +81,7 @@ void WebReviewReplyTest::mergesAsOneUndoableRound()
     QCOMPARE(model.nextAuthoredIndex(), -3);
 
     // A second round clears the round filter, so that its comments are in view.
-    ModelTesting::setStatusMessage(model, u"left over"_qs);
+    MessageTesting::setStatusMessage(model, u"left over"_qs);
     importReply(reply(2, {{50, u"Zoe"_qs}}), u"Spot_R02_Zoe.vellumarreview"_qs);
     QCOMPARE(model.selectedReviewRound(), std::nullopt);
     QCOMPARE(model.visibleComments().size(), 5);
@@ -107,7 +107,7 @@ void WebReviewReplyTest::repeatedRoundWaitsForTheQuestion()
     QCOMPARE(model.source()->comments.size(), 4);
 
     QSignalSpy pending(&model.webReview(), &Model::WebReviewSession::pendingWebReviewImportChanged);
-    ModelTesting::setSuccessNotice(model, std::nullopt);
+    MessageTesting::setSuccessNotice(model, std::nullopt);
     importReply(first);
     QCOMPARE(pending.size(), 1);
     QCOMPARE(model.webReview().pendingWebReviewImport(),

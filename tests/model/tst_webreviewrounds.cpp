@@ -1,5 +1,5 @@
 #include "model/webreviewsession.h"
-#include "modeltesting.h"
+#include "roundlogtesting.h"
 #include "webreviewtesting.h"
 
 #include "model/webreviewrounds.h"
@@ -120,12 +120,12 @@ void WebReviewRoundsTest::numbering()
     Model::WebReviewRounds log;
     for (const qint64 number : logged)
         log.append({number, u"2025-01-02T10:00:00Z"_qs, std::nullopt});
-    ModelTesting::setWebReviewRounds(model, log);
+    RoundLogTesting::setWebReviewRounds(model, log);
     QList<ReviewComment> comments{roundComment(0, std::nullopt)};
     for (const qint64 round : commentRounds)
         comments.append(roundComment(comments.size(), round));
     useComments(model, comments);
-    ModelTesting::setLegacyWebReviewRoundFloor(model, floor);
+    RoundLogTesting::setLegacyWebReviewRoundFloor(model, floor);
     QCOMPARE(model.webReview().nextWebReviewRound(), next);
     QCOMPARE(model.webReview().webReviewPageRound(), next);
     model.webReview().setWebReviewRoundOverride(2);
@@ -196,7 +196,7 @@ void WebReviewRoundsTest::onlyAWrittenPageRecordsItsRound()
 void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
 {
     ConverterModel &model = *m_model;
-    ModelTesting::setWebReviewRounds(model, {{1, u"2025-01-01T09:00:00Z"_qs, u"first"_qs}, {2, u"2025-01-02T09:00:00Z"_qs, u"old"_qs},
+    RoundLogTesting::setWebReviewRounds(model, {{1, u"2025-01-01T09:00:00Z"_qs, u"first"_qs}, {2, u"2025-01-02T09:00:00Z"_qs, u"old"_qs},
                               {3, u"2025-01-03T09:00:00Z"_qs, std::nullopt}});
     model.webReview().setWebReviewRoundOverride(2);
     model.webReview().setWebReviewRoundNote(u" \tsecond look\n\t "_qs);
@@ -362,7 +362,7 @@ void WebReviewRoundsTest::pageNeedsASetAndItsAddress()
 void WebReviewRoundsTest::titles()
 {
     ConverterModel &model = *m_model;
-    ModelTesting::setWebReviewRounds(model, {{1, u"2025-01-02T10:00:00Z"_qs, u"first pass"_qs},
+    RoundLogTesting::setWebReviewRounds(model, {{1, u"2025-01-02T10:00:00Z"_qs, u"first pass"_qs},
                               {2, u"not a date"_qs, std::nullopt}});
     useComments(model, {roundComment(0, 2, u"2025-03-04T10:00:00Z"_qs, u"from the reply"_qs),
                         roundComment(1, 1, std::nullopt, u"reply note"_qs), roundComment(2, 4),

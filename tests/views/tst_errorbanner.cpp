@@ -1,5 +1,5 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
-#include "modeltesting.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
 #include "windowfixture.h"
@@ -31,7 +31,7 @@ void ErrorBannerTest::longMessageWrapsAndCanBeSelected()
     banner->bind(fixture.model());
     const QString message = u"Saving failed: The file “Review - Comment Markers.fcpxml” couldn’t be saved because "
                             "the volume is read-only. Choose another folder and save again."_qs;
-    ModelTesting::setErrorMessage(fixture.model(), message);
+    MessageTesting::setErrorMessage(fixture.model(), message);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(banner->isVisible());
     WindowTest::grabForReview(window, u"errorbanner"_qs);
@@ -63,7 +63,7 @@ void ErrorBannerTest::dismissClearsTheModelsError()
     banner->bind(model);
     QVERIFY(!banner->isVisible());
 
-    ModelTesting::setErrorMessage(model, u"The file couldn’t be read."_qs);
+    MessageTesting::setErrorMessage(model, u"The file couldn’t be read."_qs);
     QVERIFY(banner->isVisible());
     auto *dismiss = banner->findChild<QPushButton *>(u"dismissError"_qs);
     QCOMPARE(dismiss->text(), u"Dismiss"_qs);

@@ -1,6 +1,6 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 #include "views/errorbanner.h"
 #include "views/viewstyle.h"
 #include "window/documentwindow.h"
@@ -52,7 +52,7 @@ void ColumnAnimationsTest::init()
     QVERIFY(m_window);
     // The review opens with no message up.
     m_model->messages().dismissAllWarnings();
-    ModelTesting::setSuccessNotice(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     QVERIFY(!m_window->noticesBar()->isVisible());
     Views::setAnimationsEnabled(true);
 }
@@ -82,7 +82,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
     HeightGlide *glide = m_window->noticesGlide();
     QVERIFY(!bar->isVisible());
 
-    ModelTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
     QVERIFY(glide->isRunning());
     QVERIFY(bar->isVisible());
     QVERIFY(bar->maximumHeight() < bar->sizeHint().height());
@@ -111,14 +111,14 @@ void ColumnAnimationsTest::bannerFoldTakenBackByANewError()
 {
     DismissibleErrorBanner *banner = m_window->errorBanner();
     HeightGlide *glide = m_window->bannerGlide();
-    ModelTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
     verifySettled(glide, banner, true);
 
     m_model->messages().dismissError();
     QVERIFY(glide->isRunning());
     QVERIFY(banner->isVisible());
     // A new error while the old one folds away: the banner comes back and stays.
-    ModelTesting::setErrorMessage(*m_model, u"The video could not be opened."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The video could not be opened."_qs);
     verifySettled(glide, banner, true);
     QCOMPARE(banner->message(), u"The video could not be opened."_qs);
 
@@ -129,8 +129,8 @@ void ColumnAnimationsTest::bannerFoldTakenBackByANewError()
 void ColumnAnimationsTest::messagesStandAtOnceWithoutMotion()
 {
     Views::setAnimationsEnabled(false);
-    ModelTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
-    ModelTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
     QVERIFY(!m_window->noticesGlide()->isRunning());
     QVERIFY(!m_window->bannerGlide()->isRunning());
     QVERIFY(m_window->noticesBar()->isVisible());

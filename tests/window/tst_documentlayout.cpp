@@ -1,7 +1,8 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
+#include "reporttesting.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
 #include "window/commentcolumnsetting.h"
@@ -167,11 +168,11 @@ void DocumentLayoutTest::busyIndicatorsReplaceTheLabels()
     QVERIFY(exportBusy && shareBusy);
     QVERIFY(!exportBusy->isVisible() && !shareBusy->isVisible());
 
-    ModelTesting::setIsBuildingReport(*m_model, true);
+    ReportTesting::setIsBuildingReport(*m_model, true);
     QVERIFY(exportBusy->isVisible());
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(!shareBusy->isVisible());
-    ModelTesting::setIsBuildingReport(*m_model, false);
+    ReportTesting::setIsBuildingReport(*m_model, false);
     m_model->setIsPreparingShare(true);
     QVERIFY(!exportBusy->isVisible());
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
@@ -292,7 +293,7 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     showWindow();
     DismissibleErrorBanner *banner = m_window->errorBanner();
     QVERIFY(!banner->isVisible());
-    ModelTesting::setErrorMessage(*m_model, u"The time column holds no timecodes."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The time column holds no timecodes."_qs);
     QVERIFY(banner->isVisible());
     // A failed re-read leaves no comment set: the export area goes, the error stays in sight.
     m_model->setSource(std::nullopt);
@@ -310,7 +311,7 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
 void DocumentLayoutTest::everyTabFitsBothColumnStates()
 {
     showWindow();
-    ModelTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
     for (const bool shows : {true, false}) {
         if (m_window->showsComments() != shows)
             m_window->commentsAction()->trigger();

@@ -1,6 +1,6 @@
+#include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
 #include "window/noticesbar.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -41,8 +41,8 @@ void NoticesBarTest::init()
     m_fixture = std::make_unique<ModelFixture>();
     m_model = m_fixture->makeModel();
     WindowTesting::openReview(*m_model);
-    ModelTesting::setStatusMessage(*m_model, std::nullopt);
-    ModelTesting::setSuccessNotice(*m_model, std::nullopt);
+    MessageTesting::setStatusMessage(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     setWarnings({});
     m_host = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_host.get());
@@ -86,7 +86,7 @@ QStringList NoticesBarTest::warningTexts() const
 
 void NoticesBarTest::statusAloneIsDismissed()
 {
-    ModelTesting::setStatusMessage(*m_model, u"Exported 4 markers."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 4 markers."_qs);
     QVERIFY(m_bar->isVisible());
     auto *status = m_bar->findChild<QLabel *>(u"statusMessage"_qs);
     QVERIFY(status->isVisible());
@@ -101,7 +101,7 @@ void NoticesBarTest::statusAloneIsDismissed()
 void NoticesBarTest::successNoticeGoesByItself()
 {
     m_bar->setSuccessInterval(50ms);
-    ModelTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"Saved the markers."_qs});
+    MessageTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"Saved the markers."_qs});
     QVERIFY(m_bar->isVisible());
     QCOMPARE(m_bar->findChild<QLabel *>(u"successNotice"_qs)->text(), u"Saved the markers."_qs);
     QVERIFY(!dismiss()->isVisible());
@@ -112,10 +112,10 @@ void NoticesBarTest::successNoticeGoesByItself()
 void NoticesBarTest::secondNoticeRestartsTheInterval()
 {
     m_bar->setSuccessInterval(300ms);
-    ModelTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"First."_qs});
+    MessageTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"First."_qs});
     QTest::qWait(200);
     const Model::SuccessNotice second{QUuid::createUuid(), u"Second."_qs};
-    ModelTesting::setSuccessNotice(*m_model, second);
+    MessageTesting::setSuccessNotice(*m_model, second);
     // The first notice's time is up, but the second has its own full interval.
     QTest::qWait(200);
     QVERIFY(m_model->messages().successNotice().has_value());
@@ -126,9 +126,9 @@ void NoticesBarTest::secondNoticeRestartsTheInterval()
 void NoticesBarTest::dismissKeepsTheSuccessNotice()
 {
     setWarnings({u"Two comments share frame 12."_qs, u"One comment has no text."_qs});
-    ModelTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
     const Model::SuccessNotice notice{QUuid::createUuid(), u"Saved."_qs};
-    ModelTesting::setSuccessNotice(*m_model, notice);
+    MessageTesting::setSuccessNotice(*m_model, notice);
     QCOMPARE(warningTexts(), (QStringList{u"Two comments share frame 12."_qs, u"One comment has no text."_qs}));
     QVERIFY(dismiss()->isVisible());
 
