@@ -3,6 +3,7 @@
 #include "export/markerlabels.h"
 #include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
 #include "review/timecode.h"
 
 #include <QSet>
@@ -62,7 +63,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
         changeAll({Qt::DisplayRole});
     });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { changeAll({timecodeRole, roundTitleRole}); });
-    connect(&m_model, &ConverterModel::webReviewRoundsChanged, this, [this] { changeAll({roundTitleRole}); });
+    connect(&m_model.webReview(), &Model::WebReviewSession::webReviewRoundsChanged, this, [this] { changeAll({roundTitleRole}); });
     connect(&m_model, &ConverterModel::hoveredCommentIDChanged, this, [this] {
         const std::optional<QUuid> old = m_hovered;
         m_hovered = m_model.hoveredCommentID();
@@ -103,7 +104,7 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     case roundRole:
         return comment.reviewRound ? QVariant(*comment.reviewRound) : QVariant();
     case roundTitleRole:
-        return comment.reviewRound ? QVariant(m_model.reviewRoundTitle(*comment.reviewRound)) : QVariant();
+        return comment.reviewRound ? QVariant(m_model.webReview().reviewRoundTitle(*comment.reviewRound)) : QVariant();
     case playerHereRole:
         return m_player && m_player->currentFrame() == comment.frame;
     case hoveredRole:
@@ -153,7 +154,7 @@ QString CommentListModel::accessibleDescription(const ReviewComment &comment) co
     if (comment.hasAnnotation)
         parts.append(tr("Has a drawing"));
     if (comment.reviewRound)
-        parts.append(m_model.reviewRoundTitle(*comment.reviewRound));
+        parts.append(m_model.webReview().reviewRoundTitle(*comment.reviewRound));
     return parts.join(QStringLiteral(", "));
 }
 

@@ -1,6 +1,9 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 
 #include <QFileInfo>
 
@@ -8,10 +11,29 @@ using namespace Model;
 
 ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *parent)
     : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
-      m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates)
+      m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates), m_messages(std::make_unique<MessageCenter>())
 {
+    ReportSources reportSources;
+    reportSources.exportedComments = [this] { return exportedComments(); };
+    reportSources.mediaPath = [this]() -> std::optional<QString> {
+        if (!m_state.media)
+            return std::nullopt;
+        return m_state.media->url.toLocalFile();
+    };
+    reportSources.includeCommenter = [this] { return m_state.includeCommenter; };
+    reportSources.previewShown = [this] { return m_state.selectedTab == ExportTab::report; };
+    m_report = std::make_unique<ReportJob>(m_inputs, m_seams.media, std::move(reportSources), m_jobs, *m_messages,
+                                           m_temporaryFiles);
+    WebReviewSources webReviewSources;
+    webReviewSources.openSet = [this] { return m_state.source ? &*m_state.source : nullptr; };
+    webReviewSources.exportedComments = [this] { return exportedComments(); };
+    webReviewSources.acceptsReplies = [this] { return m_state.origin != Origin::empty && m_state.source; };
+    webReviewSources.addReplyComments = [this](const VellumarDocument &reply, const CommentSource &replySource) {
+        return addReplyComments(reply, replySource);
+    };
+    webReviewSources.markChangedBeyondUndo = [this] { markChangedBeyondUndo(); };
+    m_webReview = std::make_unique<WebReviewSession>(m_inputs, std::move(webReviewSources), *m_messages);
     readSettings();
-    m_state.reportGenerationID = QUuid::createUuid();
     connectExportChecks();
     connectLibraryNames();
     // Both run in the background: the first window never waits for a folder walk.
@@ -36,7 +58,7 @@ void ConverterModel::emitSourceDerived()
 {
     emit hasSourceChanged();
     emit canSaveChanged();
-    emit visibleWarningsChanged();
+    m_messages->setWarnings(m_state.source ? m_state.source->warnings : QStringList());
 }
 
 void ConverterModel::askForSaveLocation(const SaveLocationRequest &request,

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "media/librarytarget.h"
+#include "model/assignment.h"
 #include "model/exportdocument.h"
 #include "model/exporttabs.h"
 #include "model/filepickers.h"
 #include "model/jobs.h"
+#include "model/modelinputs.h"
 #include "model/modelstate.h"
 #include "model/modeltypes.h"
 #include "model/seams.h"
@@ -28,45 +30,17 @@
 
 namespace Model {
 
-/// The plain inputs of the model, fixed for its life.
-struct ModelInputs {
-    Platform::SettingsStore settings;
-    /// Dates, the default page size and the web page's language follow these.
-    QLocale locale = QLocale::system();
-    QTimeZone timeZone = QTimeZone::systemTimeZone();
-    /// Where library discovery looks besides the reference folders.
-    QStringList discoveryRoots;
-    /// Report previews and shared files are written below it, each user and run apart.
-    QString temporaryRoot = Platform::temporaryRoot();
-    std::chrono::milliseconds reportPause{350};
-    std::chrono::milliseconds hoverStillPause{80};
-    /// Tests hold workers with these; the application leaves them none.
-    JobGates *gates = nullptr;
-};
-
-/// The folders below the run's temporary folder that report previews and shared copies go to.
-[[nodiscard]] inline QString reportPreviewArea()
-{
-    return QStringLiteral("ReportPreview");
-}
-[[nodiscard]] inline QString sharedArea()
-{
-    return QStringLiteral("Shared");
-}
-
-/// The services the model calls; each must outlive it.
-struct ModelSeams {
-    Dialogs *dialogs = nullptr;
-    Workspace *workspace = nullptr;
-    const MediaBackend *media = nullptr;
-};
+class MessageCenter;
+class ReportJob;
+class WebReviewSession;
 
 } // namespace Model
 
-/// The one state object of the application: the open review, every import and export setting,
-/// the comment edit layers, the library lookup, the background jobs and the messages. Lives on
-/// the GUI thread from launch to quit. Every observed field notifies only when an assignment
-/// changes it, and its handler runs after every assignment, equal values included.
+/// The one state object the windows receive: the open review, its import settings, the comment
+/// edit layers, the export settings, the library lookup and the background jobs, with the areas
+/// that own the rest (`messages()`, `report()`, `webReview()`). Lives on the GUI thread from
+/// launch to quit. Every observed field notifies only when an assignment changes it, and its
+/// handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
 {
     Q_OBJECT
@@ -153,30 +127,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(std::optional<qint64> avidStartFrame READ avidStartFrame NOTIFY avidStartFrameChanged)
     Q_PROPERTY(QString saveHelpText READ saveHelpText NOTIFY saveHelpTextChanged)
     Q_PROPERTY(QString sendHelpText READ sendHelpText NOTIFY sendHelpTextChanged)
-    // Report.
-    Q_PROPERTY(QString reportTitle READ reportTitle WRITE setReportTitle NOTIFY reportTitleChanged)
-    Q_PROPERTY(PDFReportBuilder::PageSize reportPageSize READ reportPageSize WRITE setReportPageSize NOTIFY reportPageSizeChanged)
-    Q_PROPERTY(bool reportIncludesStills READ reportIncludesStills WRITE setReportIncludesStills NOTIFY reportIncludesStillsChanged)
-    Q_PROPERTY(QImage reportPreview READ reportPreview WRITE setReportPreview NOTIFY reportPreviewChanged)
-    Q_PROPERTY(qint64 reportPreviewPages READ reportPreviewPages WRITE setReportPreviewPages NOTIFY reportPreviewPagesChanged)
-    Q_PROPERTY(bool isPreviewingReport READ isPreviewingReport WRITE setIsPreviewingReport NOTIFY isPreviewingReportChanged)
-    Q_PROPERTY(std::optional<QString> reportPreviewFileURL READ reportPreviewFileURL WRITE setReportPreviewFileURL NOTIFY reportPreviewFileURLChanged)
-    Q_PROPERTY(bool isBuildingReport READ isBuildingReport WRITE setIsBuildingReport NOTIFY isBuildingReportChanged)
-    Q_PROPERTY(double reportProgress READ reportProgress WRITE setReportProgress NOTIFY reportProgressChanged)
-    // Web review.
-    Q_PROPERTY(Model::WebReviewVideoMode webReviewVideoMode READ webReviewVideoMode WRITE setWebReviewVideoMode NOTIFY webReviewVideoModeChanged)
-    Q_PROPERTY(QString webReviewVideoLink READ webReviewVideoLink WRITE setWebReviewVideoLink NOTIFY webReviewVideoLinkChanged)
-    Q_PROPERTY(QString webReviewDownloadLink READ webReviewDownloadLink WRITE setWebReviewDownloadLink NOTIFY webReviewDownloadLinkChanged)
-    Q_PROPERTY(Model::WebReviewRounds webReviewRounds READ webReviewRounds WRITE setWebReviewRounds NOTIFY webReviewRoundsChanged)
-    Q_PROPERTY(qint64 legacyWebReviewRoundFloor READ legacyWebReviewRoundFloor WRITE setLegacyWebReviewRoundFloor NOTIFY legacyWebReviewRoundFloorChanged)
-    Q_PROPERTY(std::optional<qint64> webReviewRoundOverride READ webReviewRoundOverride WRITE setWebReviewRoundOverride NOTIFY webReviewRoundOverrideChanged)
-    Q_PROPERTY(QString webReviewRoundNote READ webReviewRoundNote WRITE setWebReviewRoundNote NOTIFY webReviewRoundNoteChanged)
-    Q_PROPERTY(std::optional<Model::PendingWebReviewImport> pendingWebReviewImport READ pendingWebReviewImport WRITE setPendingWebReviewImport NOTIFY pendingWebReviewImportChanged)
-    // Messages.
-    Q_PROPERTY(std::optional<QString> errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(std::optional<QString> statusMessage READ statusMessage WRITE setStatusMessage NOTIFY statusMessageChanged)
-    Q_PROPERTY(std::optional<Model::SuccessNotice> successNotice READ successNotice WRITE setSuccessNotice NOTIFY successNoticeChanged)
-    Q_PROPERTY(QSet<QString> dismissedWarnings READ dismissedWarnings WRITE setDismissedWarnings NOTIFY dismissedWarningsChanged)
     // Pickers, share and window triggers.
     Q_PROPERTY(std::optional<Model::FilePickerKind> activePicker READ activePicker WRITE setActivePicker NOTIFY activePickerChanged)
     Q_PROPERTY(std::optional<QString> fileToShare READ fileToShare WRITE setFileToShare NOTIFY fileToShareChanged)
@@ -189,7 +139,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(std::optional<QString> documentName READ documentName NOTIFY documentNameChanged)
-    Q_PROPERTY(QStringList visibleWarnings READ visibleWarnings NOTIFY visibleWarningsChanged)
     Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
     Q_PROPERTY(std::optional<ReviewComment> selectedComment READ selectedComment NOTIFY selectedCommentChanged)
     Q_PROPERTY(bool anyVisibleExcluded READ anyVisibleExcluded NOTIFY anyVisibleExcludedChanged)
@@ -199,10 +148,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(QList<qint64> availableReviewRounds READ availableReviewRounds NOTIFY availableReviewRoundsChanged)
     Q_PROPERTY(std::optional<qint64> draftFrame READ draftFrame NOTIFY draftFrameChanged)
     Q_PROPERTY(bool canCommitCommentDraft READ canCommitCommentDraft NOTIFY canCommitCommentDraftChanged)
-    Q_PROPERTY(std::optional<QUrl> webReviewDownloadURL READ webReviewDownloadURL NOTIFY webReviewDownloadURLChanged)
-    Q_PROPERTY(bool hasValidDownloadLink READ hasValidDownloadLink NOTIFY hasValidDownloadLinkChanged)
-    Q_PROPERTY(bool hasValidVimeoLink READ hasValidVimeoLink NOTIFY hasValidVimeoLinkChanged)
-    Q_PROPERTY(QString webReviewLinkPrompt READ webReviewLinkPrompt NOTIFY webReviewLinkPromptChanged)
 
 public:
     using Origin = Model::Origin;
@@ -231,14 +176,20 @@ public:
     [[nodiscard]] QUndoStack *undoStack() { return &m_undoStack; }
     [[nodiscard]] Model::Jobs &jobs() { return m_jobs; }
 
+    // The areas, each owning its part of the state.
+    [[nodiscard]] Model::MessageCenter &messages() { return *m_messages; }
+    [[nodiscard]] const Model::MessageCenter &messages() const { return *m_messages; }
+    [[nodiscard]] Model::ReportJob &report() { return *m_report; }
+    [[nodiscard]] const Model::ReportJob &report() const { return *m_report; }
+    [[nodiscard]] Model::WebReviewSession &webReview() { return *m_webReview; }
+    [[nodiscard]] const Model::WebReviewSession &webReview() const { return *m_webReview; }
+
     // Derived values.
     /// A review is open.
     [[nodiscard]] bool hasSource() const { return m_state.source.has_value(); }
     [[nodiscard]] bool canSave() const { return hasSource(); }
     /// The document file's name without its last extension.
     [[nodiscard]] std::optional<QString> documentName() const;
-    /// The open set's warnings in order, without the dismissed texts.
-    [[nodiscard]] QStringList visibleWarnings() const;
     /// The comments' content differs from the last saved (or opened) one, or a change undo
     /// cannot take back was made since.
     [[nodiscard]] bool hasUnsavedChanges() const;
@@ -342,30 +293,6 @@ public:
     [[nodiscard]] const QString &avidStartTimecodeText() const { return m_state.avidStartTimecodeText; }
     [[nodiscard]] qint64 subtitleDuration() const { return m_state.subtitleDuration; }
     [[nodiscard]] bool isExporting() const { return m_state.isExporting; }
-    // Report.
-    [[nodiscard]] const QString &reportTitle() const { return m_state.reportTitle; }
-    [[nodiscard]] PDFReportBuilder::PageSize reportPageSize() const { return m_state.reportPageSize; }
-    [[nodiscard]] bool reportIncludesStills() const { return m_state.reportIncludesStills; }
-    [[nodiscard]] const QImage &reportPreview() const { return m_state.reportPreview; }
-    [[nodiscard]] qint64 reportPreviewPages() const { return m_state.reportPreviewPages; }
-    [[nodiscard]] bool isPreviewingReport() const { return m_state.isPreviewingReport; }
-    [[nodiscard]] const std::optional<QString> &reportPreviewFileURL() const { return m_state.reportPreviewFileURL; }
-    [[nodiscard]] bool isBuildingReport() const { return m_state.isBuildingReport; }
-    [[nodiscard]] double reportProgress() const { return m_state.reportProgress; }
-    // Web review.
-    [[nodiscard]] Model::WebReviewVideoMode webReviewVideoMode() const { return m_state.webReviewVideoMode; }
-    [[nodiscard]] const QString &webReviewVideoLink() const { return m_state.webReviewVideoLink; }
-    [[nodiscard]] const QString &webReviewDownloadLink() const { return m_state.webReviewDownloadLink; }
-    [[nodiscard]] const Model::WebReviewRounds &webReviewRounds() const { return m_state.webReviewRounds; }
-    [[nodiscard]] qint64 legacyWebReviewRoundFloor() const { return m_state.legacyWebReviewRoundFloor; }
-    [[nodiscard]] const std::optional<qint64> &webReviewRoundOverride() const { return m_state.webReviewRoundOverride; }
-    [[nodiscard]] const QString &webReviewRoundNote() const { return m_state.webReviewRoundNote; }
-    [[nodiscard]] const std::optional<Model::PendingWebReviewImport> &pendingWebReviewImport() const { return m_state.pendingWebReviewImport; }
-    // Messages.
-    [[nodiscard]] const std::optional<QString> &errorMessage() const { return m_state.errorMessage; }
-    [[nodiscard]] const std::optional<QString> &statusMessage() const { return m_state.statusMessage; }
-    [[nodiscard]] const std::optional<Model::SuccessNotice> &successNotice() const { return m_state.successNotice; }
-    [[nodiscard]] const QSet<QString> &dismissedWarnings() const { return m_state.dismissedWarnings; }
     // Pickers, share and window triggers.
     [[nodiscard]] const std::optional<Model::FilePickerKind> &activePicker() const { return m_state.activePicker; }
     [[nodiscard]] const std::optional<QString> &fileToShare() const { return m_state.fileToShare; }
@@ -378,8 +305,6 @@ public:
     // Bookkeeping fields, notifying nobody.
     [[nodiscard]] qint64 nextAuthoredIndex() const { return m_state.nextAuthoredIndex; }
     [[nodiscard]] const Model::StillCache &hoverStills() const { return m_state.hoverStills; }
-    [[nodiscard]] const std::optional<ReportArtifact> &reportArtifact() const { return m_state.reportArtifact; }
-    [[nodiscard]] const QUuid &reportGenerationID() const { return m_state.reportGenerationID; }
     [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
 
     // Setters.
@@ -459,30 +384,6 @@ public:
     void setIsExporting(bool value);
     /// Writes the two flags the target is read from, as the picker's table says.
     void setMarkerTarget(Model::MarkerTarget value);
-    // Report.
-    void setReportTitle(const QString &value);
-    void setReportPageSize(PDFReportBuilder::PageSize value);
-    void setReportIncludesStills(bool value);
-    void setReportPreview(const QImage &value);
-    void setReportPreviewPages(qint64 value);
-    void setIsPreviewingReport(bool value);
-    void setReportPreviewFileURL(const std::optional<QString> &value);
-    void setIsBuildingReport(bool value);
-    void setReportProgress(double value);
-    // Web review.
-    void setWebReviewVideoMode(Model::WebReviewVideoMode value);
-    void setWebReviewVideoLink(const QString &value);
-    void setWebReviewDownloadLink(const QString &value);
-    void setWebReviewRounds(const Model::WebReviewRounds &value);
-    void setLegacyWebReviewRoundFloor(qint64 value);
-    void setWebReviewRoundOverride(const std::optional<qint64> &value);
-    void setWebReviewRoundNote(const QString &value);
-    void setPendingWebReviewImport(const std::optional<Model::PendingWebReviewImport> &value);
-    // Messages.
-    void setErrorMessage(const std::optional<QString> &value);
-    void setStatusMessage(const std::optional<QString> &value);
-    void setSuccessNotice(const std::optional<Model::SuccessNotice> &value);
-    void setDismissedWarnings(const QSet<QString> &value);
     // Pickers, share and window triggers.
     void setActivePicker(const std::optional<Model::FilePickerKind> &value);
     void setFileToShare(const std::optional<QString> &value);
@@ -516,13 +417,6 @@ public:
     /// after the user chose Don't Save, or Save and the save succeeded. Cancel runs neither.
     /// `replace` learns whether the question was asked.
     void replaceReviewAsking(std::function<void(ConverterModel &, bool asked)> replace, OpenContinuation then = {});
-
-    // Messages.
-    /// Hides every warning of the open set, then clears the status text.
-    void dismissAllWarnings();
-    void dismissError();
-    /// Clears the notice only when it is the one with this id.
-    void dismissSuccessNotice(const QUuid &id);
 
     // Dialogs. The answer reaches the model only while it exists; without a dialog service
     // (a model built without windows) the panel counts as cancelled.
@@ -558,28 +452,11 @@ public:
     void applyPendingCSVMapping();
 
     // Shared steps of the areas.
-    /// Throws the built report away.
-    void invalidateReport();
-    /// Starts a report generation unless a report exists or one is running.
-    void startReportGeneration();
-    /// Stops the report's export build and generation.
-    void cancelReportBuild();
-    /// Builds the report for an export, then calls `completion` with its bytes (none without
-    /// a report) and its file name; never calls it without an input or while a build runs.
-    void buildReportForExport(std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion);
-    /// What a report built now would be made of; none without an included comment.
-    [[nodiscard]] std::optional<Model::ReportInput> makeReportInput() const;
-    /// Answers with the current report, waiting for a generation when needed, or none.
-    /// `wanted` is asked before each answer or retry; a waiter no longer wanted is dropped.
-    void reportArtifactForExport(std::function<bool()> wanted,
-                                 std::function<void(std::optional<Model::ReportArtifact>)> done);
     /// Share: prepares the selected tab's file for the share menu, or shows why it cannot.
     void shareCurrentTab();
     /// The file to share for the tab, or the reason it could not be made.
     void makeShareFile(Model::ExportTab tab, std::function<bool()> wanted,
                        std::function<void(std::optional<QString> file, QString failure)> done);
-    /// The web page of the next (or the chosen) round; none without a set or a usable link.
-    [[nodiscard]] std::optional<Model::Export> makeWebReviewExport() const;
     /// Reads the imported comment export again with the current reading settings.
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
@@ -680,38 +557,6 @@ public:
     void requestDeleteShownComments();
     void deleteShownComments();
 
-    // Web review rounds and replies.
-    /// 1 + the largest round of the log, of the comments and the legacy floor, each counted
-    /// only within the accepted round range.
-    [[nodiscard]] qint64 nextWebReviewRound() const;
-    /// The round the next page is built for: the override, else the next round.
-    [[nodiscard]] qint64 webReviewPageRound() const;
-    /// The typed download link when it is an http or https address with a host.
-    [[nodiscard]] std::optional<QUrl> webReviewDownloadURL() const;
-    [[nodiscard]] bool hasValidDownloadLink() const;
-    [[nodiscard]] bool hasValidVimeoLink() const;
-    /// What the link mode asks for while its link is unusable.
-    [[nodiscard]] QString webReviewLinkPrompt() const;
-    /// The page of the next round for the included comments; none without a set or without the
-    /// address the video mode needs. Records nothing.
-    [[nodiscard]] std::optional<Model::WebReviewPage> makeWebReviewPage() const;
-    /// Logs round `number` as written at `time`, with the note as typed; clears the note and
-    /// the override and marks the review until the next save (undo never takes it back).
-    void recordWebReviewRound(qint64 number, const QDateTime &time);
-    /// "Round N", then " — " and its date, then " — " and its note, when known.
-    [[nodiscard]] QString reviewRoundTitle(qint64 number) const;
-    [[nodiscard]] Model::WebReviewRounds allReviewRounds() const;
-    [[nodiscard]] qint64 commentCount(qint64 round) const;
-    /// The ISO 8601 time as a medium date and short time of the model's locale and zone.
-    [[nodiscard]] std::optional<QString> displayTimestamp(const QString &iso8601) const;
-    /// Reads a reply and merges it, or holds it for the repeated-round question; failures go to
-    /// the error text and leave the review as it was.
-    void importWebReviewReply(const QString &path);
-    /// The round and the commenter that the reply repeats, when one of its commenters already
-    /// has comments of its round.
-    [[nodiscard]] std::optional<Model::RepeatedRound> duplicateRoundImport(const VellumarDocument &reply) const;
-    /// Adds the reply's comments as one undoable step, with a notice and any warning.
-    void mergeWebReviewReply(const VellumarDocument &reply);
 
 signals:
     // Review identity.
@@ -802,30 +647,6 @@ signals:
     void avidStartFrameChanged();
     void saveHelpTextChanged();
     void sendHelpTextChanged();
-    // Report.
-    void reportTitleChanged();
-    void reportPageSizeChanged();
-    void reportIncludesStillsChanged();
-    void reportPreviewChanged();
-    void reportPreviewPagesChanged();
-    void isPreviewingReportChanged();
-    void reportPreviewFileURLChanged();
-    void isBuildingReportChanged();
-    void reportProgressChanged();
-    // Web review.
-    void webReviewVideoModeChanged();
-    void webReviewVideoLinkChanged();
-    void webReviewDownloadLinkChanged();
-    void webReviewRoundsChanged();
-    void legacyWebReviewRoundFloorChanged();
-    void webReviewRoundOverrideChanged();
-    void webReviewRoundNoteChanged();
-    void pendingWebReviewImportChanged();
-    // Messages.
-    void errorMessageChanged();
-    void statusMessageChanged();
-    void successNoticeChanged();
-    void dismissedWarningsChanged();
     // Pickers, share and window triggers.
     void activePickerChanged();
     void fileToShareChanged();
@@ -838,7 +659,6 @@ signals:
     void hasSourceChanged();
     void canSaveChanged();
     void documentNameChanged();
-    void visibleWarningsChanged();
     void isFilteringChanged();
     void selectedCommentChanged();
     void anyVisibleExcludedChanged();
@@ -848,27 +668,12 @@ signals:
     void availableReviewRoundsChanged();
     void draftFrameChanged();
     void canCommitCommentDraftChanged();
-    void webReviewDownloadURLChanged();
-    void hasValidDownloadLinkChanged();
-    void hasValidVimeoLinkChanged();
-    void webReviewLinkPromptChanged();
 
 private:
-    enum class Notify { onChange, always };
-
-    /// The assignment rule: compare, store, notify on a change (or always). The caller runs the
-    /// field's handler afterwards, whatever this returns. True when the value changed.
     template<typename T, typename U>
-    bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Notify notify = Notify::onChange)
+    bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)
     {
-        // A type without equality (the success notice) counts every assignment as a change.
-        bool differs = true;
-        if constexpr (std::equality_comparable<T>)
-            differs = !(field == value);
-        field = std::forward<U>(value);
-        if (differs || notify == Notify::always)
-            emit (this->*changed)();
-        return differs;
+        return Model::assign(*this, field, std::forward<U>(value), changed, notify);
     }
 
     /// Stores a persisted setting's value and writes it under its key.
@@ -949,6 +754,10 @@ private:
     void connectExportChecks();
     void emitExportChecks();
     [[nodiscard]] std::optional<qint64> startFrame(const QString &text) const;
+    /// The open set with only the comments going out; none without a set.
+    [[nodiscard]] std::optional<CommentSource> exportedComments() const;
+    /// Adds a web review reply's comments to the authored layer as one undoable step.
+    Model::ReplyComments addReplyComments(const VellumarDocument &reply, const CommentSource &replySource);
     void finishExportPanel(const Model::Export &exported, const std::optional<QString> &path);
 
     // Library lookup.
@@ -979,24 +788,17 @@ private:
     /// of either clears it.
     bool m_sourceFollowsLayers = false;
     Model::Jobs m_jobs;
+    // The areas; each may use those above it.
+    std::unique_ptr<Model::MessageCenter> m_messages;
+    std::unique_ptr<Model::ReportJob> m_report;
+    std::unique_ptr<Model::WebReviewSession> m_webReview;
 
-    // Report job and share.
-    struct ReportWaiter {
-        QUuid generationID;
-        std::function<bool()> wanted;
-        std::function<void(std::optional<Model::ReportArtifact>)> done;
-    };
+    // Share.
     /// The hand-off whose file is being opened: its question is asked once at most.
     std::shared_ptr<OpenRun> m_openingRun;
     /// Removes the report previews and shared copies the open review made.
     void removeReviewFiles();
-    /// Ends the current generation and answers or restarts every waiter.
-    void endReportGeneration(const std::optional<Model::ReportArtifact> &result);
-    void finishReportGeneration(const QUuid &id, const Model::ReportInput &input, std::optional<QByteArray> pdf);
     void finishShare(quint64 ticket, Model::ExportTab tab, const std::optional<QString> &file, const QString &failure);
-    std::vector<ReportWaiter> m_reportWaiters;
-    /// Taken afresh by every export build and its cancel; an older build's answer is dropped.
-    quint64 m_reportBuildTicket = 0;
     /// Taken afresh by every share and by a reset.
     quint64 m_shareTicket = 0;
 };

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/messagecenter.h"
 #include "review/parseerror.h"
 
 using namespace Model;
@@ -54,7 +55,7 @@ void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mappin
         source = readExport(held, mapping);
     } catch (const ParseError &error) {
         // The form stays open on the same bytes for another choice.
-        setErrorMessage(error.message());
+        m_messages->setErrorMessage(error.message());
         return;
     }
     // Cancel at the question leaves the form open on the same bytes.

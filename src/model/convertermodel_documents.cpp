@@ -2,7 +2,9 @@
 
 #include "export/exportfilename.h"
 #include "model/documentfiles.h"
+#include "model/messagecenter.h"
 #include "model/webreviewrounds.h"
+#include "model/webreviewsession.h"
 #include "platform/filebookmark.h"
 #include "review/documenterror.h"
 
@@ -37,12 +39,12 @@ std::optional<VellumarDocument> ConverterModel::makeDocument() const
         document.videoBookmark = bookmarkData(videoPath);
     }
     document.importedFrom = m_state.fileName;
-    if (!m_state.webReviewRounds.isEmpty())
-        document.webReviewRounds = m_state.webReviewRounds;
+    if (!m_webReview->webReviewRounds().isEmpty())
+        document.webReviewRounds = m_webReview->webReviewRounds();
     // Round numbers counted by an older document were sent out already: keeping the count
     // means they are never issued again.
-    if (m_state.legacyWebReviewRoundFloor > 0)
-        document.webReviewRoundsGenerated = m_state.legacyWebReviewRoundFloor;
+    if (m_webReview->legacyWebReviewRoundFloor() > 0)
+        document.webReviewRoundsGenerated = m_webReview->legacyWebReviewRoundFloor();
     if (m_state.libraryLocation) {
         document.libraryPath = *m_state.libraryLocation;
         document.libraryBookmark = bookmarkData(*m_state.libraryLocation);
@@ -111,12 +113,12 @@ void ConverterModel::saveDocumentAs(SaveCompletion completion)
 bool ConverterModel::saveChosenDocument(const QString &path)
 {
     if (const std::optional<QString> failure = writeDocument(path)) {
-        setErrorMessage(tr("Saving failed: %1").arg(*failure));
+        m_messages->setErrorMessage(tr("Saving failed: %1").arg(*failure));
         return false;
     }
     setDocumentURL(path);
     markSaved();
-    setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
+    m_messages->setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -128,7 +130,7 @@ void ConverterModel::openDocument(const QString &path, OpenContinuation then)
         const Platform::ScopedAccess access(path);
         const ReadFile read = readWholeFile(path);
         if (!read.data) {
-            setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
+            m_messages->setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
             if (then)
                 then(*this);
             return;
@@ -136,7 +138,7 @@ void ConverterModel::openDocument(const QString &path, OpenContinuation then)
         try {
             document = VellumarDocument::decode(*read.data);
         } catch (const DocumentError &error) {
-            setErrorMessage(tr("Can't open %1: %2").arg(fileName, error.message()));
+            m_messages->setErrorMessage(tr("Can't open %1: %2").arg(fileName, error.message()));
             if (then)
                 then(*this);
             return;
@@ -153,9 +155,8 @@ void ConverterModel::openReadDocument(const QString &path, const VellumarDocumen
     resetDocument();
     setOrigin(Origin::document);
     setDocumentURL(path);
-    setWebReviewRounds(document.webReviewRounds.value_or(WebReviewRounds()));
-    setLegacyWebReviewRoundFloor(document.webReviewRoundsGenerated.value_or(0));
-    setWebReviewRoundOverride(std::nullopt);
+    m_webReview->openRounds(document.webReviewRounds.value_or(WebReviewRounds()),
+                            document.webReviewRoundsGenerated.value_or(0));
     // The document's comments are the user's own: no commenter default applies to them. Frames
     // outside the video would reach every writer as markers before or after it; the file itself
     // changes only when the user saves.
@@ -164,7 +165,7 @@ void ConverterModel::openReadDocument(const QString &path, const VellumarDocumen
     setBaseSource(source);
     rebuildSource();
     if (moved)
-        setStatusMessage(moved);
+        m_messages->setStatusMessage(moved);
     openDocumentVideo(document);
     openDocumentLibrary(document);
     scanLibrary();
@@ -183,8 +184,8 @@ void ConverterModel::openDocumentVideo(const VellumarDocument &document)
                                    "again.")
                                     .arg(QFileInfo(*document.videoPath).fileName());
         // Said after whatever the opening has said already.
-        const std::optional<QString> &said = m_state.statusMessage;
-        setStatusMessage(said ? *said + u' ' + missing : missing);
+        const std::optional<QString> &said = m_messages->statusMessage();
+        m_messages->setStatusMessage(said ? *said + u' ' + missing : missing);
     }
 }
 

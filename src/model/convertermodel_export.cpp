@@ -6,6 +6,8 @@
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
 #include "model/modelmedia.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 #include "review/timecode.h"
 
 #include <QUrl>
@@ -70,12 +72,14 @@ void ConverterModel::connectExportChecks()
         &ConverterModel::useBrowserClipChanged, &ConverterModel::includeTitlesChanged,
         &ConverterModel::selectedTabChanged,    &ConverterModel::frameRateChanged,
         &ConverterModel::davinciStartTimecodeTextChanged, &ConverterModel::premiereStartTimecodeTextChanged,
-        &ConverterModel::avidStartTimecodeTextChanged,    &ConverterModel::isBuildingReportChanged,
-        &ConverterModel::webReviewVideoModeChanged,       &ConverterModel::webReviewVideoLinkChanged,
-        &ConverterModel::webReviewDownloadLinkChanged,
+        &ConverterModel::avidStartTimecodeTextChanged,
     };
     for (const auto input : inputs)
         connect(this, input, this, &ConverterModel::emitExportChecks);
+    connect(m_report.get(), &ReportJob::isBuildingReportChanged, this, &ConverterModel::emitExportChecks);
+    for (const auto input : {&WebReviewSession::webReviewVideoModeChanged, &WebReviewSession::webReviewVideoLinkChanged,
+                             &WebReviewSession::webReviewDownloadLinkChanged})
+        connect(m_webReview.get(), input, this, &ConverterModel::emitExportChecks);
 }
 
 void ConverterModel::emitExportChecks()
@@ -131,23 +135,14 @@ std::optional<QString> ConverterModel::exportBlocker() const
     case ExportTab::subtitles:
         return commentsBlocker();
     case ExportTab::report:
-        if (m_state.isBuildingReport)
+        if (m_report->isBuildingReport())
             return tr("A PDF report is already being generated.");
         return commentsBlocker();
     case ExportTab::webReview: {
         // The page collects new comments, so it needs no included one.
-        bool usable = true;
-        switch (m_state.webReviewVideoMode) {
-        case WebReviewVideoMode::downloadLink:
-            usable = hasValidDownloadLink();
-            break;
-        case WebReviewVideoMode::vimeo:
-            usable = hasValidVimeoLink();
-            break;
-        case WebReviewVideoMode::localFile:
-            break;
-        }
-        return usable ? std::nullopt : std::optional<QString>(webReviewLinkPrompt());
+        if (m_webReview->hasUsableVideo())
+            return std::nullopt;
+        return m_webReview->webReviewLinkPrompt();
     }
     }
     Q_UNREACHABLE();
@@ -302,12 +297,12 @@ void ConverterModel::exportCurrentTab()
             presentExportPanel(*exported);
         return;
     case ExportTab::report:
-        buildReportForExport([](ConverterModel &model, std::optional<QByteArray> data, QString name) {
-            model.presentReportExport(data, name);
+        m_report->buildReportForExport([this](std::optional<QByteArray> data, QString name) {
+            presentReportExport(data, name);
         });
         return;
     case ExportTab::webReview:
-        if (const std::optional<Export> exported = makeWebReviewExport())
+        if (const std::optional<Export> exported = m_webReview->makeWebReviewExport())
             presentExportPanel(*exported);
         return;
     }
@@ -317,4 +312,11 @@ void ConverterModel::presentCannotExportAlert(const QString &blocker)
 {
     const AlertRequest alert{tr("Can't export yet"), blocker, {AlertButton{tr("OK"), AlertButton::Role::accept}}};
     showAlert(alert, [](ConverterModel &, qsizetype) {});
+}
+
+std::optional<CommentSource> ConverterModel::exportedComments() const
+{
+    if (!m_state.source)
+        return std::nullopt;
+    return exportSource(*m_state.source);
 }

@@ -1,6 +1,8 @@
 #include "model/convertermodel.h"
 
 #include "model/documentfiles.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 
 #include <QFileInfo>
 
@@ -30,11 +32,11 @@ void ConverterModel::finishExportPanel(const Export &exported, const std::option
 {
     setIsExporting(false);
     if (!path || path->isEmpty()) {
-        setStatusMessage(std::nullopt);
+        m_messages->setStatusMessage(std::nullopt);
         return;
     }
     if (const std::optional<QString> failure = writeFileAtomically(*path, exported.document.fileData())) {
-        setErrorMessage(tr("Saving failed: %1").arg(*failure));
+        m_messages->setErrorMessage(tr("Saving failed: %1").arg(*failure));
         return;
     }
     didSaveExport(exported, *path);
@@ -49,21 +51,21 @@ void ConverterModel::didSaveExport(const Export &exported, const QString &path)
     };
     switch (exported.document.kind()) {
     case ExportDocument::Kind::fcpxml:
-        setStatusMessage(open() ? tr("Saved as %1 and opened with the default application.").arg(name)
+        m_messages->setStatusMessage(open() ? tr("Saved as %1 and opened with the default application.").arg(name)
                                 : tr("Saved as %1, but no application opened it.").arg(name));
         return;
     case ExportDocument::Kind::webReview:
-        recordWebReviewRound(exported.document.round().value_or(0), QDateTime::currentDateTimeUtc());
+        m_webReview->recordWebReviewRound(exported.document.round().value_or(0), QDateTime::currentDateTimeUtc());
         [[fallthrough]];
     case ExportDocument::Kind::pdf:
-        setStatusMessage(open() ? tr("Saved as %1 and opened for a look.").arg(name)
+        m_messages->setStatusMessage(open() ? tr("Saved as %1 and opened for a look.").arg(name)
                                 : tr("Saved as %1, but no application opened it.").arg(name));
         return;
     case ExportDocument::Kind::srt:
     case ExportDocument::Kind::edl:
     case ExportDocument::Kind::premiere:
     case ExportDocument::Kind::avid:
-        setStatusMessage(tr("Saved as %1.").arg(name));
+        m_messages->setStatusMessage(tr("Saved as %1.").arg(name));
         return;
     }
 }

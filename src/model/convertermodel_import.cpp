@@ -1,6 +1,9 @@
 #include "model/convertermodel.h"
 
 #include "model/documentfiles.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 #include "review/parseerror.h"
 
 #include <QFileInfo>
@@ -68,13 +71,13 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     // No byte of a file that no reader takes is read: it may be a video of gigabytes.
     if (const QString extension = lowerCasedExtension(fileName);
         !hasCommentReader(extension) && !notRegularFile(path)) {
-        setErrorMessage(ParseError::unsupportedFormat(extension).message());
+        m_messages->setErrorMessage(ParseError::unsupportedFormat(extension).message());
         goOn();
         return;
     }
     ReadFile file = readWholeFile(path);
     if (!file.data) {
-        setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.failure));
+        m_messages->setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.failure));
         goOn();
         return;
     }
@@ -84,7 +87,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         source = readExport(read, std::nullopt);
     } catch (const ParseError &error) {
         // The open review stays as it is; only a .csv the reader could not map gets the form.
-        setErrorMessage(error.message());
+        m_messages->setErrorMessage(error.message());
         if (error.kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv"
             && openColumnForm(read.data, std::nullopt)) {
             m_state.heldCSVExport = std::move(read);
@@ -106,7 +109,7 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
 {
     dropHeldCSVExport();
     // A reply held for the repeated-round question belongs to the review being replaced.
-    setPendingWebReviewImport(std::nullopt);
+    m_webReview->setPendingWebReviewImport(std::nullopt);
     // So do the lookups: what they found or are loading was the old review's video, and the
     // new one was read at its rate.
     ++m_state.reviewSerial;
@@ -121,7 +124,7 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setFileName(file.fileName);
     setOrigin(Origin::commentExport);
     setDocumentURL(std::nullopt);
-    setStatusMessage(std::nullopt);
+    m_messages->setStatusMessage(std::nullopt);
     // Each re-reads the new file; the base set assigned below replaces what they read.
     setDurationFramesText({});
     setCsvColumnMapping(mapping);
@@ -129,14 +132,11 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setExcluded({});
     setSearch({});
     refreshVisibleComments();
-    cancelReportBuild();
-    setReportTitle({});
-    setReportPreview({});
-    setReportPreviewPages(0);
+    m_report->clearForNewReview();
     removeReviewFiles();
     resetAuthoring();
     setBaseSource(source);
-    setErrorMessage(std::nullopt);
+    m_messages->setErrorMessage(std::nullopt);
     rebuildSource();
     if (rereadWithoutVideo)
         reparseCommentExport();
@@ -165,7 +165,7 @@ void ConverterModel::reparseCommentExport()
             source.width = m_state.media->width;
             source.height = m_state.media->height;
             setBaseSource(source);
-            setErrorMessage(std::nullopt);
+            m_messages->setErrorMessage(std::nullopt);
         }
         break;
     case Origin::commentExport:
@@ -179,12 +179,12 @@ void ConverterModel::reparseCommentExport()
                                               m_state.csvColumnMapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
-            setErrorMessage(std::nullopt);
+            m_messages->setErrorMessage(std::nullopt);
         } catch (const ParseError &error) {
             // The kept bytes, the layers and the history stay: settings that suit the file
             // bring the review back, and the error says meanwhile why it went away.
             setBaseSource(std::nullopt);
-            setErrorMessage(error.message());
+            m_messages->setErrorMessage(error.message());
         }
         break;
     }
@@ -229,7 +229,7 @@ std::optional<CommentSource> ConverterModel::readAfterQuestion(const KeptExport 
     try {
         return readExport(file, mapping);
     } catch (const ParseError &error) {
-        setErrorMessage(error.message());
+        m_messages->setErrorMessage(error.message());
         return std::nullopt;
     }
 }

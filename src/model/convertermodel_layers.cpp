@@ -1,5 +1,8 @@
 #include "model/convertermodel.h"
 
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+
 #include <QUndoCommand>
 
 using namespace Model;
@@ -48,7 +51,7 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
     const bool sameWarnings = old.has_value() == value.has_value()
         && (!old || (old->name == value->name && old->warnings == value->warnings));
     if (!sameWarnings)
-        setDismissedWarnings({});
+        m_messages->setDismissedWarnings({});
 }
 
 void ConverterModel::setSource(const std::optional<CommentSource> &value)
@@ -69,7 +72,7 @@ void ConverterModel::storeSource(const std::optional<CommentSource> &value)
         emitDraftDerived();
     }
     refreshVisibleComments();
-    invalidateReport();
+    m_report->invalidateReport();
 }
 
 void ConverterModel::setAuthoredComments(const QList<ReviewComment> &value)
@@ -94,7 +97,7 @@ void ConverterModel::setExcluded(const Model::CommentIndexes &value)
 {
     if (assign(m_state.excluded, value, &ConverterModel::excludedChanged))
         emitInclusionDerived();
-    invalidateReport();
+    m_report->invalidateReport();
 }
 
 void ConverterModel::setIsConfirmingBulkDelete(bool value)
@@ -244,7 +247,7 @@ bool ConverterModel::replaceInSource(const ReviewComment &comment)
         return false;
     if (*at == comment) {
         // The rebuild would store an equal set: no signal, but the handler still runs.
-        invalidateReport();
+        m_report->invalidateReport();
         return true;
     }
     const qsizetype row = at - comments.cbegin();
@@ -296,7 +299,7 @@ bool ConverterModel::replaceInSource(const ReviewComment &comment)
             emit anyVisibleIncludedChanged();
         }
     }
-    invalidateReport();
+    m_report->invalidateReport();
     return true;
 }
 
@@ -326,7 +329,7 @@ void ConverterModel::removeComment(const ReviewComment &comment)
         emit excludedChanged();
         emitInclusionDerived();
     }
-    invalidateReport();
+    m_report->invalidateReport();
 }
 
 std::optional<ReviewComment> ConverterModel::currentComment(const ReviewComment &comment) const
@@ -338,4 +341,18 @@ std::optional<ReviewComment> ConverterModel::currentComment(const ReviewComment 
             return c;
     }
     return std::nullopt;
+}
+
+ReplyComments ConverterModel::addReplyComments(const VellumarDocument &reply, const CommentSource &replySource)
+{
+    const CommentLayers before = commentLayers();
+    const ReplyComments merged =
+        replyComments(reply, replySource, m_state.source->totalFrames, m_state.nextAuthoredIndex);
+    m_state.nextAuthoredIndex -= merged.comments.size();
+    m_state.authoredComments.append(merged.comments);
+    emit authoredCommentsChanged();
+    finishEdit(before, tr("Import Web Review Comments"), ContentChange::changes);
+    // The new comments are to be seen, whatever round was chosen.
+    setSelectedReviewRound(std::nullopt);
+    return merged;
 }

@@ -1,5 +1,7 @@
 #include "model/convertermodel.h"
 
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
 #include "platform/filebookmark.h"
 
 #include <QFileInfo>
@@ -47,7 +49,7 @@ void ConverterModel::setMedia(const std::optional<MediaReference> &value)
     m_jobs.cancel(JobKind::hoverStill);
     m_state.hoverStills.clear();
     setHoveredStill(std::nullopt);
-    invalidateReport();
+    m_report->invalidateReport();
     // A loaded video is no missing one: the question where it is has no more point.
     if (m_state.media)
         setMediaNotInLibrary(false);
@@ -120,7 +122,7 @@ void ConverterModel::loadMedia(const QString &path, const std::optional<QString>
         [this, backend, path, event, requester](MediaLoadResult result) {
             if (!result.media) {
                 // The previous video, its player and the open review stay as they were.
-                setErrorMessage(result.error ? result.error->message() : QString());
+                m_messages->setErrorMessage(result.error ? result.error->message() : QString());
                 setIsLoadingMedia(false);
                 return;
             }
@@ -129,7 +131,7 @@ void ConverterModel::loadMedia(const QString &path, const std::optional<QString>
             m_state.mediaRequester = requester;
             setPlayerController(backend->makePlayer(path, media.frameRate, media.totalFrames,
                                                     [access = std::move(result.access)]() mutable { access.reset(); }));
-            setErrorMessage(std::nullopt);
+            m_messages->setErrorMessage(std::nullopt);
             if (m_state.origin == Origin::empty)
                 setOrigin(Origin::mediaOnly);
             if (event)

@@ -1,6 +1,8 @@
 #include "model/convertermodel.h"
 
 #include "media/librarytarget.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 
 using namespace Model;
 
@@ -14,9 +16,9 @@ void ConverterModel::setActivePicker(const std::optional<Model::FilePickerKind> 
 
 void ConverterModel::open(const QStringList &paths)
 {
-    setSuccessNotice(std::nullopt);
+    m_messages->setSuccessNotice(std::nullopt);
     // Every opened file brings all warnings back.
-    setDismissedWarnings({});
+    m_messages->setDismissedWarnings({});
     openInOrder(std::make_shared<OpenRun>(OpenRun{paths}));
 }
 
@@ -50,7 +52,7 @@ void ConverterModel::openInOrder(const std::shared_ptr<OpenRun> &run)
             next(*this);
             break;
         case OpenTarget::webReviewReply:
-            importWebReviewReply(path);
+            m_webReview->importWebReviewReply(path);
             next(*this);
             break;
         }
@@ -75,7 +77,7 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
     const std::optional<FilePickerKind> kind = std::exchange(m_state.pendingPicker, std::nullopt);
     setActivePicker(std::nullopt);
     if (result.outcome == PickerResult::Outcome::failed)
-        setErrorMessage(result.failure);
+        m_messages->setErrorMessage(result.failure);
     if (!kind || result.outcome != PickerResult::Outcome::chosen || result.paths.isEmpty())
         return;
     switch (*kind) {

@@ -1,10 +1,14 @@
 #include "model/convertermodel.h"
 
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
+
 using namespace Model;
 
 void ConverterModel::resetDocument()
 {
-    setSuccessNotice(std::nullopt);
+    m_messages->setSuccessNotice(std::nullopt);
     if (m_jobs.isRunning(JobKind::mediaLoad)) {
         m_jobs.cancel(JobKind::mediaLoad);
         setIsLoadingMedia(false);
@@ -18,13 +22,9 @@ void ConverterModel::resetDocument()
     m_jobs.cancel(JobKind::share);
     ++m_shareTicket;
     setIsPreparingShare(false);
-    setPendingWebReviewImport(std::nullopt);
+    m_webReview->setPendingWebReviewImport(std::nullopt);
     setPendingMediaReplacement(std::nullopt);
-    cancelReportBuild();
-
-    setReportTitle({});
-    setReportPreview({});
-    setReportPreviewPages(0);
+    m_report->clearForNewReview();
     removeReviewFiles();
 
     setOrigin(Origin::empty);
@@ -41,8 +41,8 @@ void ConverterModel::resetDocument()
     setMedia(std::nullopt);
     setPlayerController(nullptr);
 
-    setErrorMessage(std::nullopt);
-    setStatusMessage(std::nullopt);
+    m_messages->setErrorMessage(std::nullopt);
+    m_messages->setStatusMessage(std::nullopt);
 
     setDurationFramesText({});
     setCsvColumnMapping(std::nullopt);
@@ -57,8 +57,5 @@ void ConverterModel::resetDocument()
 
     setDocumentURL(std::nullopt);
 
-    setWebReviewRounds({});
-    setLegacyWebReviewRoundFloor(0);
-    setWebReviewRoundNote({});
-    setWebReviewRoundOverride(std::nullopt);
+    m_webReview->clearRounds();
 }

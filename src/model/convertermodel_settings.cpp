@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "media/librarytarget.h"
+#include "model/reportjob.h"
 #include "model/storedsettings.h"
 #include "platform/filebookmark.h"
 
@@ -52,8 +53,6 @@ void ConverterModel::readSettings()
     s.tabLabelDisplay = storedCase(read(tabLabelDisplayKey), tabLabelDisplayFromRawValue, s.tabLabelDisplay);
     s.davinciColor = storedCase(read(davinciColorKey), EDLBuilder::markerColorFromRawValue, s.davinciColor);
     s.avidColor = storedCase(read(avidColorKey), AvidTXTBuilder::markerColorFromRawValue, s.avidColor);
-    s.reportPageSize = storedCase(read(reportPageSizeKey), PDFReportBuilder::PageSize::fromRawValue,
-                                  defaultPageSize(m_inputs.locale));
 
     s.davinciStartTimecodeText = text(read(davinciStartTimecodeKey)).value_or(s.davinciStartTimecodeText);
     s.premiereSequenceName = text(read(premiereSequenceNameKey)).value_or(s.premiereSequenceName);
@@ -64,7 +63,6 @@ void ConverterModel::readSettings()
     s.edlImportStartTimecodeText = text(read(edlImportStartTimecodeKey)).value_or(s.edlImportStartTimecodeText);
     s.commenterName = text(read(commenterNameKey)).value_or(s.commenterName);
 
-    s.reportIncludesStills = boolean(read(reportIncludesStillsKey)).value_or(s.reportIncludesStills);
     s.includeTitles = boolean(read(includeTitlesKey)).value_or(s.includeTitles);
     s.includeCommenter = boolean(read(includeCommenterKey)).value_or(s.includeCommenter);
     s.overrideImportedCommenter = boolean(read(overrideImportedCommenterKey)).value_or(s.overrideImportedCommenter);
@@ -83,7 +81,7 @@ void ConverterModel::setSelectedTab(ExportTab value)
     if (isEditorTab(value))
         setLastSelectedEditor(value);
     if (value == ExportTab::report)
-        startReportGeneration();
+        m_report->startReportGeneration();
 }
 
 void ConverterModel::setLastSelectedEditor(ExportTab value)
@@ -139,20 +137,6 @@ void ConverterModel::setAvidStartTimecodeText(const QString &value)
                     avidStartTimecodeKey, value);
 }
 
-void ConverterModel::setReportPageSize(PDFReportBuilder::PageSize value)
-{
-    assignPersisted(m_state.reportPageSize, value, &ConverterModel::reportPageSizeChanged, reportPageSizeKey,
-                    value.rawValue());
-    invalidateReport();
-}
-
-void ConverterModel::setReportIncludesStills(bool value)
-{
-    assignPersisted(m_state.reportIncludesStills, value, &ConverterModel::reportIncludesStillsChanged,
-                    reportIncludesStillsKey, value);
-    invalidateReport();
-}
-
 void ConverterModel::setIncludeTitles(bool value)
 {
     assignPersisted(m_state.includeTitles, value, &ConverterModel::includeTitlesChanged, includeTitlesKey, value);
@@ -162,7 +146,7 @@ void ConverterModel::setIncludeCommenter(bool value)
 {
     assignPersisted(m_state.includeCommenter, value, &ConverterModel::includeCommenterChanged, includeCommenterKey,
                     value);
-    invalidateReport();
+    m_report->invalidateReport();
 }
 
 void ConverterModel::setClipSuffix(const QString &value)

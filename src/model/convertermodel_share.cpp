@@ -2,6 +2,9 @@
 
 #include "export/exportfilename.h"
 #include "model/documentfiles.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +46,7 @@ void ConverterModel::finishShare(quint64 ticket, ExportTab tab, const std::optio
         if (m_state.selectedTab == tab)
             setFileToShare(file);
     } else {
-        setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(failure));
+        m_messages->setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(failure));
     }
     setIsPreparingShare(false);
 }
@@ -53,7 +56,7 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
 {
     if (tab == ExportTab::report) {
         // The report's own preview file: no copy.
-        reportArtifactForExport(std::move(wanted), [done](std::optional<ReportArtifact> artifact) {
+        m_report->reportArtifactForExport(std::move(wanted), [done](std::optional<ReportArtifact> artifact) {
             if (artifact)
                 done(artifact->path, {});
             else
@@ -61,7 +64,7 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
         });
         return;
     }
-    const std::optional<Export> exported = tab == ExportTab::webReview ? makeWebReviewExport() : makeExport(tab);
+    const std::optional<Export> exported = tab == ExportTab::webReview ? m_webReview->makeWebReviewExport() : makeExport(tab);
     if (!exported) {
         done(std::nullopt, tr("nothing could be exported from this tab"));
         return;
@@ -85,7 +88,7 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
         return;
     }
     if (exported->document.kind() == ExportDocument::Kind::webReview)
-        recordWebReviewRound(exported->document.round().value_or(0), QDateTime::currentDateTimeUtc());
+        m_webReview->recordWebReviewRound(exported->document.round().value_or(0), QDateTime::currentDateTimeUtc());
     done(path, {});
 }
 

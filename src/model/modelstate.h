@@ -128,36 +128,6 @@ struct ModelState {
     qint64 subtitleDuration = 4;
     bool isExporting = false;
 
-    // Report.
-    QString reportTitle;
-    PDFReportBuilder::PageSize reportPageSize = PDFReportBuilder::PageSize::a4;
-    bool reportIncludesStills = true;
-    /// Null while there is no preview.
-    QImage reportPreview;
-    qint64 reportPreviewPages = 0;
-    bool isPreviewingReport = false;
-    std::optional<QString> reportPreviewFileURL;
-    bool isBuildingReport = false;
-    double reportProgress = 0;
-    std::optional<ReportArtifact> reportArtifact; // bookkeeping
-    QUuid reportGenerationID = QUuid::createUuid(); // bookkeeping
-
-    // Web review.
-    WebReviewVideoMode webReviewVideoMode = WebReviewVideoMode::downloadLink;
-    QString webReviewVideoLink;
-    QString webReviewDownloadLink;
-    WebReviewRounds webReviewRounds;
-    qint64 legacyWebReviewRoundFloor = 0;
-    std::optional<qint64> webReviewRoundOverride;
-    QString webReviewRoundNote;
-    std::optional<PendingWebReviewImport> pendingWebReviewImport;
-
-    // Messages.
-    std::optional<QString> errorMessage;
-    std::optional<QString> statusMessage;
-    std::optional<SuccessNotice> successNotice;
-    QSet<QString> dismissedWarnings;
-
     // Pickers, share and window triggers.
     std::optional<FilePickerKind> activePicker;
     std::optional<FilePickerKind> pendingPicker; // bookkeeping

@@ -4,9 +4,8 @@
 // shows the value (only when it differs); the user's edits go back through the control's
 // `edited` signal alone.
 
-#include "model/convertermodel.h"
-
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -14,8 +13,8 @@ namespace Views {
 
 /// Binds a field (StandardTextField, SearchField, ComboBoxField) to a text the model holds.
 /// `read` runs now and after each of the change signals; `write` gets every user edit.
-template<typename Field, typename... Signals>
-void bindText(Field *field, ConverterModel *model, std::function<QString()> read,
+template<typename Field, typename Object, typename... Signals>
+void bindText(Field *field, Object *model, std::function<QString()> read,
               std::function<void(const QString &)> write, Signals... changed)
 {
     const auto show = [field, read = std::move(read)] { field->showValue(read()); };
@@ -25,9 +24,9 @@ void bindText(Field *field, ConverterModel *model, std::function<QString()> read
 }
 
 /// Binds a field to a plain text property of the model.
-template<typename Field>
-void bindText(Field *field, ConverterModel *model, const QString &(ConverterModel::*get)() const,
-              void (ConverterModel::*set)(const QString &), void (ConverterModel::*changed)())
+template<typename Field, typename Object>
+void bindText(Field *field, Object *model, const QString &(Object::*get)() const,
+              void (Object::*set)(const QString &), void (Object::*changed)())
 {
     bindText(
         field, model, [model, get] { return (model->*get)(); },

@@ -1,6 +1,7 @@
 #include "views/errorbanner.h"
 
 #include "model/convertermodel.h"
+#include "model/messagecenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 
@@ -58,14 +59,14 @@ QString DismissibleErrorBanner::message() const
 void DismissibleErrorBanner::bind(ConverterModel &model)
 {
     const auto show = [this, &model] {
-        const std::optional<QString> &error = model.errorMessage();
+        const std::optional<QString> &error = model.messages().errorMessage();
         if (error)
             setMessage(*error);
         Views::setShownAnimated(this, error.has_value());
     };
     show();
-    connect(&model, &ConverterModel::errorMessageChanged, this, show);
-    connect(this, &DismissibleErrorBanner::dismissRequested, &model, &ConverterModel::dismissError);
+    connect(&model.messages(), &Model::MessageCenter::errorMessageChanged, this, show);
+    connect(this, &DismissibleErrorBanner::dismissRequested, &model.messages(), &Model::MessageCenter::dismissError);
 }
 
 void DismissibleErrorBanner::paintEvent(QPaintEvent *)

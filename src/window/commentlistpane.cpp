@@ -1,6 +1,7 @@
 #include "window/commentlistpane.h"
 
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -115,7 +116,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     connect(&m_model, &ConverterModel::canSaveChanged, this, &CommentListPane::showBody);
     connect(&m_model, &ConverterModel::availableReviewRoundsChanged, this, &CommentListPane::showRounds);
     connect(&m_model, &ConverterModel::selectedReviewRoundChanged, this, &CommentListPane::showRounds);
-    connect(&m_model, &ConverterModel::webReviewRoundsChanged, this, &CommentListPane::showRounds);
+    connect(&m_model.webReview(), &Model::WebReviewSession::webReviewRoundsChanged, this, &CommentListPane::showRounds);
     showSummary();
     showRounds();
     showBody();
@@ -174,7 +175,7 @@ void CommentListPane::showRounds()
     m_round->clear();
     m_round->addItem(tr("All Rounds"));
     for (const qint64 round : rounds)
-        m_round->addItem(m_model.reviewRoundTitle(round), round);
+        m_round->addItem(m_model.webReview().reviewRoundTitle(round), round);
     const std::optional<qint64> &chosen = m_model.selectedReviewRound();
     m_round->setCurrentIndex(chosen ? qMax(0, m_round->findData(*chosen)) : 0);
 }

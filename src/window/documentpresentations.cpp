@@ -1,6 +1,7 @@
 #include "window/documentpresentations.h"
 
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
 #include "views/commenteditorsheet.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
@@ -51,8 +52,10 @@ DocumentPresentations::DocumentPresentations(ConverterModel &model, QWidget &win
 
     for (auto signal : {&ConverterModel::commentDraftChanged, &ConverterModel::mediaNotInLibraryChanged,
                         &ConverterModel::pendingMediaReplacementChanged, &ConverterModel::isConfirmingBulkDeleteChanged,
-                        &ConverterModel::pendingWebReviewImportChanged, &ConverterModel::isLoadingMediaChanged})
+                        &ConverterModel::isLoadingMediaChanged})
         connect(&m_model, signal, this, &DocumentPresentations::scheduleSync);
+    connect(&m_model.webReview(), &Model::WebReviewSession::pendingWebReviewImportChanged, this,
+            &DocumentPresentations::scheduleSync);
     // The bulk-delete title names the comments Delete would remove, as they are now.
     for (auto signal : {&ConverterModel::visibleCommentsChanged, &ConverterModel::isFilteringChanged})
         connect(&m_model, signal, this, [this] {
@@ -148,7 +151,7 @@ bool DocumentPresentations::holds(Question which) const
     case Question::bulkDelete:
         return m_model.isConfirmingBulkDelete();
     case Question::webReviewDuplicate:
-        return m_model.pendingWebReviewImport().has_value();
+        return m_model.webReview().pendingWebReviewImport().has_value();
     }
     return false;
 }
@@ -210,7 +213,7 @@ void DocumentPresentations::writeTexts(Question which, QMessageBox &box) const
                       .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
         break;
     case Question::webReviewDuplicate: {
-        const std::optional<Model::PendingWebReviewImport> &pending = m_model.pendingWebReviewImport();
+        const std::optional<Model::PendingWebReviewImport> &pending = m_model.webReview().pendingWebReviewImport();
         const QString commenter = pending ? pending->commenter : QString();
         const qint64 round = pending ? pending->round : 0;
         title = tr("Round %1 from %2 is already here").arg(round).arg(commenter);
@@ -264,13 +267,13 @@ QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question whi
     case Question::webReviewDuplicate:
         return {{tr("Import Again"), Answer::Role::plain,
                  [&model] {
-                     const std::optional<Model::PendingWebReviewImport> pending = model.pendingWebReviewImport();
+                     const std::optional<Model::PendingWebReviewImport> pending = model.webReview().pendingWebReviewImport();
                      if (!pending)
                          return;
-                     model.setPendingWebReviewImport(std::nullopt);
-                     model.mergeWebReviewReply(pending->reply);
+                     model.webReview().setPendingWebReviewImport(std::nullopt);
+                     model.webReview().mergeWebReviewReply(pending->reply);
                  }},
-                {tr("Cancel"), Answer::Role::cancel, [&model] { model.setPendingWebReviewImport(std::nullopt); }}};
+                {tr("Cancel"), Answer::Role::cancel, [&model] { model.webReview().setPendingWebReviewImport(std::nullopt); }}};
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "window/documentwindow.h"
 
 #include "model/convertermodel.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
 #include "views/errorbanner.h"
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
@@ -104,9 +106,9 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
             [this] { setShowsComments(!m_showsComments); });
     for (auto signal : {&ConverterModel::canSaveChanged, &ConverterModel::canExportChanged,
                         &ConverterModel::isExportingChanged, &ConverterModel::saveHelpTextChanged,
-                        &ConverterModel::sendHelpTextChanged, &ConverterModel::isBuildingReportChanged,
-                        &ConverterModel::isPreparingShareChanged})
+                        &ConverterModel::sendHelpTextChanged, &ConverterModel::isPreparingShareChanged})
         connect(&m_model, signal, this, [this] { syncToolBar(); });
+    connect(&m_model.report(), &Model::ReportJob::isBuildingReportChanged, this, [this] { syncToolBar(); });
     m_commentCommands = new CommentCommands(m_model, this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
     setVideoArea(new VideoArea(m_model));
@@ -213,7 +215,7 @@ void DocumentWindow::syncToolBar()
         toolButton(action)->setToolButtonStyle(busy ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         busyIndicator(action)->setVisible(busy);
     };
-    showBusy(m_export, m_model.isBuildingReport());
+    showBusy(m_export, m_model.report().isBuildingReport());
     showBusy(m_share, m_model.isPreparingShare());
 }
 
@@ -318,11 +320,11 @@ void DocumentWindow::animateMessages()
     using namespace std::chrono_literals;
     const QEasingCurve easeInOut(QEasingCurve::InOutQuad);
     m_bannerGlide = new HeightGlide(*m_errorBanner, 250ms, easeInOut, HeightGlide::Motion::followsSetting);
-    connect(&m_model, &ConverterModel::errorMessageChanged, m_bannerGlide, &HeightGlide::follow);
+    connect(&m_model.messages(), &Model::MessageCenter::errorMessageChanged, m_bannerGlide, &HeightGlide::follow);
     m_noticesGlide = new HeightGlide(*m_noticesBar, 250ms, easeInOut, HeightGlide::Motion::followsSetting);
-    for (auto changed : {&ConverterModel::visibleWarningsChanged, &ConverterModel::statusMessageChanged,
-                         &ConverterModel::successNoticeChanged})
-        connect(&m_model, changed, m_noticesGlide, &HeightGlide::follow);
+    for (auto changed : {&Model::MessageCenter::visibleWarningsChanged, &Model::MessageCenter::statusMessageChanged,
+                         &Model::MessageCenter::successNoticeChanged})
+        connect(&m_model.messages(), changed, m_noticesGlide, &HeightGlide::follow);
 }
 
 QWidget *DocumentWindow::dropHighlight() const

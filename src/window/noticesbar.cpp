@@ -1,6 +1,7 @@
 #include "window/noticesbar.h"
 
 #include "model/convertermodel.h"
+#include "model/messagecenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 
@@ -78,19 +79,19 @@ NoticesBar::NoticesBar(ConverterModel &model, QWidget *parent) : QWidget(parent)
     m_dismiss->setAccessibleName(tr("Dismiss notices"));
     Views::applyTextStyle(m_dismiss, Views::TextStyle::subheadline);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
-    connect(m_dismiss, &QPushButton::clicked, &m_model, &ConverterModel::dismissAllWarnings);
+    connect(m_dismiss, &QPushButton::clicked, &m_model.messages(), &Model::MessageCenter::dismissAllWarnings);
 
     m_successTimer = new QTimer(this);
     m_successTimer->setSingleShot(true);
     m_successTimer->setInterval(defaultSuccessInterval);
     connect(m_successTimer, &QTimer::timeout, this, [this] {
         if (m_timedNotice)
-            m_model.dismissSuccessNotice(*m_timedNotice);
+            m_model.messages().dismissSuccessNotice(*m_timedNotice);
     });
 
-    connect(&m_model, &ConverterModel::successNoticeChanged, this, [this] { sync(); });
-    connect(&m_model, &ConverterModel::visibleWarningsChanged, this, [this] { sync(); });
-    connect(&m_model, &ConverterModel::statusMessageChanged, this, [this] { sync(); });
+    connect(&m_model.messages(), &Model::MessageCenter::successNoticeChanged, this, [this] { sync(); });
+    connect(&m_model.messages(), &Model::MessageCenter::visibleWarningsChanged, this, [this] { sync(); });
+    connect(&m_model.messages(), &Model::MessageCenter::statusMessageChanged, this, [this] { sync(); });
     sync();
 }
 
@@ -101,12 +102,12 @@ void NoticesBar::setSuccessInterval(std::chrono::milliseconds interval)
 
 bool NoticesBar::hasNotices(const ConverterModel &model)
 {
-    return !model.visibleWarnings().isEmpty() || model.statusMessage() || model.successNotice();
+    return !model.messages().visibleWarnings().isEmpty() || model.messages().statusMessage() || model.messages().successNotice();
 }
 
 void NoticesBar::syncSuccess()
 {
-    const std::optional<Model::SuccessNotice> &notice = m_model.successNotice();
+    const std::optional<Model::SuccessNotice> &notice = m_model.messages().successNotice();
     m_success->setVisible(notice.has_value());
     if (!notice) {
         m_successTimer->stop();
@@ -125,7 +126,7 @@ void NoticesBar::sync()
 {
     syncSuccess();
 
-    const QStringList warnings = m_model.visibleWarnings();
+    const QStringList warnings = m_model.messages().visibleWarnings();
     while (QLayoutItem *item = m_warningLines->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -140,7 +141,7 @@ void NoticesBar::sync()
     }
     m_warnings->setVisible(!warnings.isEmpty());
 
-    const std::optional<QString> &status = m_model.statusMessage();
+    const std::optional<QString> &status = m_model.messages().statusMessage();
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
 

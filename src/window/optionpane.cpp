@@ -1,6 +1,7 @@
 #include "window/optionpane.h"
 
 #include "model/convertermodel.h"
+#include "model/reportjob.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -328,9 +329,10 @@ QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const C
     };
     update();
     for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                        &ConverterModel::fcpMarkersNeedMediaChanged, &ConverterModel::isBuildingReportChanged,
-                        &ConverterModel::isPreviewingReportChanged})
+                        &ConverterModel::fcpMarkersNeedMediaChanged})
         QObject::connect(&model, signal, line, update);
+    for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged})
+        QObject::connect(&model.report(), signal, line, update);
     return line;
 }
 

@@ -73,10 +73,10 @@ void fillPicker(QComboBox *picker, const QList<Enum> &cases, const std::function
 
 /// A pop-up picker 240 wide over the cases, in the order given, showing `text(case)`, kept on
 /// the model's value (`read` after each `changed`) and handing the user's choice to `write`.
-template<typename Enum>
-[[nodiscard]] QComboBox *enumPicker(ConverterModel &model, const QList<Enum> &cases,
-                                    const std::function<QString(Enum)> &text, std::function<Enum()> read,
-                                    std::function<void(Enum)> write, void (ConverterModel::*changed)())
+template<typename Enum, typename Object>
+[[nodiscard]] QComboBox *enumPicker(Object &model, const QList<Enum> &cases, const std::function<QString(Enum)> &text,
+                                    std::function<Enum()> read, std::function<void(Enum)> write,
+                                    void (Object::*changed)())
 {
     auto *picker = new QComboBox;
     picker->setFixedWidth(controlWidth);

@@ -1,6 +1,7 @@
 #include "window/reportpane.h"
 
 #include "export/pdfreportbuilder.h"
+#include "model/reportjob.h"
 #include "views/bindings.h"
 #include "views/reportpreviewsheet.h"
 #include "views/symbols.h"
@@ -24,8 +25,9 @@ namespace {
 constexpr int progressSteps = 1000;
 
 /// A checkbox bound to a flag of the model.
-QCheckBox *boundToggle(ConverterModel &model, const QString &text, bool (ConverterModel::*get)() const,
-                       void (ConverterModel::*set)(bool), void (ConverterModel::*changed)())
+template<typename Object>
+QCheckBox *boundToggle(Object &model, const QString &text, bool (Object::*get)() const, void (Object::*set)(bool),
+                       void (Object::*changed)())
 {
     auto *toggle = OptionPane::oneLineToggle(text);
     toggle->setChecked((model.*get)());
@@ -63,8 +65,8 @@ ReportPane::ReportPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
     title->setObjectName(QStringLiteral("reportTitle"));
     title->setAccessibleName(tr("Report title"));
     title->setFixedSize(236, 22);
-    Views::bindText(title, &model, &ConverterModel::reportTitle, &ConverterModel::setReportTitle,
-                    &ConverterModel::reportTitleChanged);
+    Views::bindText(title, &model.report(), &Model::ReportJob::reportTitle, &Model::ReportJob::setReportTitle,
+                    &Model::ReportJob::reportTitleChanged);
     const auto placeholder = [title, &model] {
         const std::optional<CommentSource> &source = model.source();
         title->setPlaceholderText(PDFReportBuilder::defaultTitle(source ? source->name : QString()));
@@ -77,10 +79,10 @@ ReportPane::ReportPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
     OptionPane::addLabeledRow(first, tr("Title"), OptionPane::controlCell({title, titleCaption}));
 
     QComboBox *paper = OptionPane::enumPicker<PDFReportBuilder::PageSize>(
-        model, PDFReportBuilder::PageSize::all(), [](PDFReportBuilder::PageSize size) { return size.label(); },
-        [&model] { return model.reportPageSize(); },
-        [&model](PDFReportBuilder::PageSize size) { model.setReportPageSize(size); },
-        &ConverterModel::reportPageSizeChanged);
+        model.report(), PDFReportBuilder::PageSize::all(), [](PDFReportBuilder::PageSize size) { return size.label(); },
+        [&model] { return model.report().reportPageSize(); },
+        [&model](PDFReportBuilder::PageSize size) { model.report().setReportPageSize(size); },
+        &Model::ReportJob::reportPageSizeChanged);
     paper->setObjectName(QStringLiteral("paperSize"));
     OptionPane::addLabeledRow(first, tr("Paper size"), OptionPane::controlCell({paper}));
 
@@ -96,18 +98,18 @@ ReportPane::ReportPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
     m_footer = makeFooter();
 
     connect(&model, &ConverterModel::hasVideoChanged, this, &ReportPane::syncStills);
-    for (auto signal : {&ConverterModel::reportPreviewFileURLChanged, &ConverterModel::isPreviewingReportChanged,
-                        &ConverterModel::reportPreviewPagesChanged})
-        connect(&model, signal, this, &ReportPane::syncPreview);
+    for (auto signal : {&Model::ReportJob::reportPreviewFileURLChanged, &Model::ReportJob::isPreviewingReportChanged,
+                        &Model::ReportJob::reportPreviewPagesChanged})
+        connect(&model.report(), signal, this, &ReportPane::syncPreview);
     syncStills();
     syncPreview();
 }
 
 QWidget *ReportPane::stillsBlock()
 {
-    QCheckBox *toggle = boundToggle(m_model, tr("A still of every commented frame"),
-                                    &ConverterModel::reportIncludesStills, &ConverterModel::setReportIncludesStills,
-                                    &ConverterModel::reportIncludesStillsChanged);
+    QCheckBox *toggle = boundToggle(m_model.report(), tr("A still of every commented frame"),
+                                    &Model::ReportJob::reportIncludesStills, &Model::ReportJob::setReportIncludesStills,
+                                    &Model::ReportJob::reportIncludesStillsChanged);
     toggle->setObjectName(QStringLiteral("reportStills"));
     m_stillsToggle = toggle;
     m_stillsCaption = OptionPane::caption(QString());
@@ -164,7 +166,7 @@ QWidget *ReportPane::makeFooter()
     bar->setTextVisible(false);
     auto *cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName(QStringLiteral("cancelReport"));
-    connect(cancel, &QPushButton::clicked, &m_model, &ConverterModel::cancelReportBuild);
+    connect(cancel, &QPushButton::clicked, &m_model.report(), &Model::ReportJob::cancelReportBuild);
     barRow->addWidget(bar, 1);
     barRow->addWidget(cancel);
     progressColumn->addLayout(barRow);
@@ -173,17 +175,17 @@ QWidget *ReportPane::makeFooter()
     progressColumn->addWidget(reading, 0, Qt::AlignRight);
     column->addWidget(progress);
 
-    const auto busy = [](const ConverterModel &model) { return model.isBuildingReport() || model.isPreviewingReport(); };
+    const auto busy = [](const ConverterModel &model) { return model.report().isBuildingReport() || model.report().isPreviewingReport(); };
     column->addWidget(OptionPane::noCommentWarningLabel(m_model, busy, footer), 0, Qt::AlignRight);
 
     const auto sync = [this, progress, bar, busy] {
         progress->setVisible(busy(m_model));
-        bar->setValue(int(qRound(m_model.reportProgress() * progressSteps)));
+        bar->setValue(int(qRound(m_model.report().reportProgress() * progressSteps)));
     };
     sync();
-    for (auto signal : {&ConverterModel::isBuildingReportChanged, &ConverterModel::isPreviewingReportChanged,
-                        &ConverterModel::reportProgressChanged})
-        connect(&m_model, signal, footer, sync);
+    for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged,
+                        &Model::ReportJob::reportProgressChanged})
+        connect(&m_model.report(), signal, footer, sync);
     // The footer column is right-aligned; the bar takes the whole width of the pane.
     footer->setMinimumWidth(OptionPane::paneWidth);
     return footer;
@@ -218,12 +220,12 @@ void ReportPane::syncStills()
 
 void ReportPane::syncPreview()
 {
-    const std::optional<QString> &file = m_model.reportPreviewFileURL();
-    const bool generating = m_model.isPreviewingReport() && !file;
+    const std::optional<QString> &file = m_model.report().reportPreviewFileURL();
+    const bool generating = m_model.report().isPreviewingReport() && !file;
     m_preview->setEnabled(file.has_value());
     m_preview->setVisible(!generating);
     m_previewBusy->setVisible(generating);
-    const qint64 pages = m_model.reportPreviewPages();
+    const qint64 pages = m_model.report().reportPreviewPages();
     m_pages->setText(pages == 1 ? tr("1 page") : tr("%1 pages").arg(pages));
     m_pages->setVisible(pages >= 1);
     syncSheet();
@@ -233,10 +235,10 @@ void ReportPane::syncSheet()
 {
     if (!m_sheet)
         return;
-    if (const std::optional<QString> &file = m_model.reportPreviewFileURL())
+    if (const std::optional<QString> &file = m_model.report().reportPreviewFileURL())
         m_sheet->setFile(*file);
     else
-        m_sheet->showWaiting(m_model.isPreviewingReport());
+        m_sheet->showWaiting(m_model.report().isPreviewingReport());
 }
 
 } // namespace Window

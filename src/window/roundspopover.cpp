@@ -1,6 +1,7 @@
 #include "window/roundspopover.h"
 
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 
@@ -208,9 +209,11 @@ RoundsPopover::RoundsPopover(ConverterModel &model, QWidget *parent)
 
     rebuildList();
     // The selection follows the override at once, whoever changes it.
-    for (auto signal : {&ConverterModel::webReviewRoundOverrideChanged, &ConverterModel::webReviewRoundsChanged,
-                        &ConverterModel::sourceChanged, &ConverterModel::legacyWebReviewRoundFloorChanged})
-        connect(&m_model, signal, this, &RoundsPopover::rebuildList);
+    for (auto signal : {&Model::WebReviewSession::webReviewRoundOverrideChanged,
+                        &Model::WebReviewSession::webReviewRoundsChanged,
+                        &Model::WebReviewSession::legacyWebReviewRoundFloorChanged})
+        connect(&m_model.webReview(), signal, this, &RoundsPopover::rebuildList);
+    connect(&m_model, &ConverterModel::sourceChanged, this, &RoundsPopover::rebuildList);
 }
 
 QWidget *RoundsPopover::buildFilterBox()
@@ -267,10 +270,10 @@ void RoundsPopover::buildImportRow()
 QList<RoundFacts> RoundsPopover::rounds() const
 {
     QList<RoundFacts> facts;
-    const Model::WebReviewRounds all = m_model.allReviewRounds();
+    const Model::WebReviewRounds all = m_model.webReview().allReviewRounds();
     for (const VellumarDocument::WebReviewRound &round : all)
-        facts.append({round.number, round.note, m_model.displayTimestamp(round.generatedAt),
-                      m_model.commentCount(round.number)});
+        facts.append({round.number, round.note, m_model.webReview().displayTimestamp(round.generatedAt),
+                      m_model.webReview().commentCount(round.number)});
     return facts;
 }
 
@@ -287,7 +290,7 @@ void RoundsPopover::rebuildList()
         delete old;
     }
     const QList<RoundFacts> all = rounds();
-    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_model.nextWebReviewRound(), all);
+    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_model.webReview().nextWebReviewRound(), all);
     for (const Item &item : std::as_const(m_items)) {
         QWidget *widget = buildItem(item, all);
         m_listLayout->addWidget(widget);
@@ -339,7 +342,7 @@ RoundsPopoverRow *RoundsPopover::buildNewRoundRow()
 {
     auto *row = new RoundsPopoverRow;
     row->setObjectName(QStringLiteral("newRoundRow"));
-    const bool selected = !m_model.webReviewRoundOverride();
+    const bool selected = !m_model.webReview().webReviewRoundOverride();
     row->setSelected(selected);
     row->setHovered(m_hoveringNewRound);
     const QColor white(Qt::white);
@@ -351,7 +354,7 @@ RoundsPopoverRow *RoundsPopover::buildNewRoundRow()
     //: Option in rounds popover to start a new round
     line->addWidget(textLabel(tr("New Round"), 12, primary, QFont::Medium));
     line->addStretch();
-    line->addWidget(textLabel(tr("Round %1").arg(m_model.nextWebReviewRound()), 11,
+    line->addWidget(textLabel(tr("Round %1").arg(m_model.webReview().nextWebReviewRound()), 11,
                               selected ? withAlpha(white, 0.85) : secondary));
     row->setAccessibleName(tr("New Round"));
     connect(row, &RoundsPopoverRow::clicked, this, &RoundsPopover::startNewRound);
@@ -363,7 +366,7 @@ RoundsPopoverRow *RoundsPopover::buildRoundRow(const RoundFacts &round)
 {
     auto *row = new RoundsPopoverRow;
     row->setObjectName(QStringLiteral("roundRow_%1").arg(round.number));
-    const bool selected = m_model.webReviewRoundOverride() == round.number;
+    const bool selected = m_model.webReview().webReviewRoundOverride() == round.number;
     row->setSelected(selected);
     row->setHovered(m_hoveredRound == round.number);
     const QColor white(Qt::white);
@@ -427,13 +430,13 @@ RoundsPopoverRow *RoundsPopover::roundRow(qint64 number) const
 
 void RoundsPopover::startNewRound()
 {
-    m_model.setWebReviewRoundOverride(std::nullopt);
+    m_model.webReview().setWebReviewRoundOverride(std::nullopt);
     close();
 }
 
 void RoundsPopover::selectRound(qint64 number)
 {
-    m_model.setWebReviewRoundOverride(number);
+    m_model.webReview().setWebReviewRoundOverride(number);
     close();
 }
 

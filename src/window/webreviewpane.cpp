@@ -1,6 +1,7 @@
 #include "window/webreviewpane.h"
 
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -130,15 +131,19 @@ WebReviewPane::WebReviewPane(ConverterModel &model, QWidget *parent) : QWidget(p
     buildFooter();
     retranslate();
 
-    connect(&m_model, &ConverterModel::webReviewVideoModeChanged, this, &WebReviewPane::syncMode);
-    for (auto signal : {&ConverterModel::webReviewVideoModeChanged, &ConverterModel::webReviewDownloadLinkChanged,
-                        &ConverterModel::webReviewVideoLinkChanged, &ConverterModel::hasValidDownloadLinkChanged,
-                        &ConverterModel::hasValidVimeoLinkChanged})
-        connect(&m_model, signal, this, &WebReviewPane::syncLinkChecks);
+    connect(&m_model.webReview(), &Model::WebReviewSession::webReviewVideoModeChanged, this, &WebReviewPane::syncMode);
+    for (auto signal : {&Model::WebReviewSession::webReviewVideoModeChanged,
+                        &Model::WebReviewSession::webReviewDownloadLinkChanged,
+                        &Model::WebReviewSession::webReviewVideoLinkChanged,
+                        &Model::WebReviewSession::hasValidDownloadLinkChanged,
+                        &Model::WebReviewSession::hasValidVimeoLinkChanged})
+        connect(&m_model.webReview(), signal, this, &WebReviewPane::syncLinkChecks);
     // The next round follows the log, the comments' rounds and the legacy floor.
-    for (auto signal : {&ConverterModel::webReviewRoundOverrideChanged, &ConverterModel::webReviewRoundsChanged,
-                        &ConverterModel::sourceChanged, &ConverterModel::legacyWebReviewRoundFloorChanged})
-        connect(&m_model, signal, this, &WebReviewPane::syncRoundsButton);
+    for (auto signal : {&Model::WebReviewSession::webReviewRoundOverrideChanged,
+                        &Model::WebReviewSession::webReviewRoundsChanged,
+                        &Model::WebReviewSession::legacyWebReviewRoundFloorChanged})
+        connect(&m_model.webReview(), signal, this, &WebReviewPane::syncRoundsButton);
+    connect(&m_model, &ConverterModel::sourceChanged, this, &WebReviewPane::syncRoundsButton);
     syncMode();
     syncLinkChecks();
 }
@@ -184,22 +189,23 @@ QWidget *WebReviewPane::buildVideoSection()
     }
     segments->setFixedWidth(OptionPane::controlWidth);
     connect(m_modes, &QButtonGroup::idClicked, &m_model,
-            [this](int id) { m_model.setWebReviewVideoMode(WebReviewVideoMode(id)); });
+            [this](int id) { m_model.webReview().setWebReviewVideoMode(WebReviewVideoMode(id)); });
     QWidget *videoCell = OptionPane::controlCell({segments});
     m_labels.append(OptionPane::addLabeledRow(grid, QString(), videoCell));
     centreLabelOn(m_labels.constLast(), segments);
 
     m_downloadField = linkField("downloadLink");
-    Views::bindText(m_downloadField, &m_model, &ConverterModel::webReviewDownloadLink,
-                    &ConverterModel::setWebReviewDownloadLink, &ConverterModel::webReviewDownloadLinkChanged);
+    Views::bindText(m_downloadField, &m_model.webReview(), &Model::WebReviewSession::webReviewDownloadLink,
+                    &Model::WebReviewSession::setWebReviewDownloadLink,
+                    &Model::WebReviewSession::webReviewDownloadLinkChanged);
     m_downloadCaption = caption("downloadCaption", true);
     QWidget *downloadCell = OptionPane::controlCell({m_downloadField, m_downloadCaption});
     m_labels.append(OptionPane::addLabeledRow(grid, QString(), downloadCell));
     m_downloadRow = {m_labels.constLast(), downloadCell};
 
     m_vimeoField = linkField("vimeoLink");
-    Views::bindText(m_vimeoField, &m_model, &ConverterModel::webReviewVideoLink,
-                    &ConverterModel::setWebReviewVideoLink, &ConverterModel::webReviewVideoLinkChanged);
+    Views::bindText(m_vimeoField, &m_model.webReview(), &Model::WebReviewSession::webReviewVideoLink,
+                    &Model::WebReviewSession::setWebReviewVideoLink, &Model::WebReviewSession::webReviewVideoLinkChanged);
     m_vimeoHint = caption("vimeoOnlyHint", true);
     QWidget *vimeoCell = OptionPane::controlCell({m_vimeoField, m_vimeoHint});
     m_labels.append(OptionPane::addLabeledRow(grid, QString(), vimeoCell));
@@ -248,8 +254,8 @@ QWidget *WebReviewPane::buildRoundsSection()
     centreLabelOn(m_labels.at(3), m_roundsButton);
 
     m_noteField = linkField("roundNote");
-    Views::bindText(m_noteField, &m_model, &ConverterModel::webReviewRoundNote, &ConverterModel::setWebReviewRoundNote,
-                    &ConverterModel::webReviewRoundNoteChanged);
+    Views::bindText(m_noteField, &m_model.webReview(), &Model::WebReviewSession::webReviewRoundNote,
+                    &Model::WebReviewSession::setWebReviewRoundNote, &Model::WebReviewSession::webReviewRoundNoteChanged);
     m_labels.insert(4, OptionPane::addLabeledRow(grid, QString(), OptionPane::controlCell({m_noteField})));
     return roundsSection;
 }
@@ -351,7 +357,7 @@ void WebReviewPane::changeEvent(QEvent *event)
 
 void WebReviewPane::syncMode()
 {
-    const WebReviewVideoMode mode = m_model.webReviewVideoMode();
+    const WebReviewVideoMode mode = m_model.webReview().webReviewVideoMode();
     if (QAbstractButton *button = modeButton(mode))
         Views::writeIfDifferent(button, true, &QAbstractButton::isChecked, &QAbstractButton::setChecked);
     for (QWidget *part : std::as_const(m_downloadRow))
@@ -364,10 +370,10 @@ void WebReviewPane::syncMode()
 
 void WebReviewPane::syncLinkChecks()
 {
-    m_vimeoHint->setVisible(WebReview::showsVimeoOnlyHint(m_model.webReviewVideoLink(), m_model.hasValidVimeoLink()));
+    m_vimeoHint->setVisible(WebReview::showsVimeoOnlyHint(m_model.webReview().webReviewVideoLink(), m_model.webReview().hasValidVimeoLink()));
     const WebReview::LinkWarning warning =
-        WebReview::linkWarning(m_model.webReviewVideoMode(), m_model.webReviewDownloadLink(),
-                               m_model.webReviewVideoLink(), m_model.hasValidDownloadLink(), m_model.hasValidVimeoLink());
+        WebReview::linkWarning(m_model.webReview().webReviewVideoMode(), m_model.webReview().webReviewDownloadLink(),
+                               m_model.webReview().webReviewVideoLink(), m_model.webReview().hasValidDownloadLink(), m_model.webReview().hasValidVimeoLink());
     m_footerText->setText(WebReview::text(warning));
     // A wrapping label asks for a narrow column: give it one line, or the pane's width at most.
     const int symbolRoom = 16 + 6;
@@ -379,12 +385,12 @@ void WebReviewPane::syncLinkChecks()
 void WebReviewPane::syncRoundsButton()
 {
     const QColor secondary = Views::shadeColor(palette(), Views::Shade::secondary);
-    if (const std::optional<qint64> round = m_model.webReviewRoundOverride()) {
+    if (const std::optional<qint64> round = m_model.webReview().webReviewRoundOverride()) {
         Views::setSymbol(m_roundsIcon, QStringLiteral("clock.arrow.circlepath"), secondary);
         m_roundsText->setText(tr("Round %1").arg(*round));
     } else {
         Views::setSymbol(m_roundsIcon, QStringLiteral("plus.circle"), secondary);
-        m_roundsText->setText(tr("New Round (Round %1)").arg(m_model.nextWebReviewRound()));
+        m_roundsText->setText(tr("New Round (Round %1)").arg(m_model.webReview().nextWebReviewRound()));
     }
 }
 

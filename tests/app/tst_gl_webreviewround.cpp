@@ -1,6 +1,6 @@
 #include "endtoend.h"
-#include "windowtesting.h"
 #include "model/commentlistmodel.h"
+#include "model/webreviewsession.h"
 #include "review/vellumardocument.h"
 #include "window/commentlistpane.h"
 #include "window/commentlistview.h"
@@ -8,6 +8,7 @@
 #include "window/roundspopover.h"
 #include "window/tabstrip.h"
 #include "window/webreviewpane.h"
+#include "windowtesting.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -89,7 +90,7 @@ void WebReviewRoundTest::replyComesBackAsRoundOne()
     QAbstractButton *local = pane->modeButton(Model::WebReviewVideoMode::localFile);
     QVERIFY(local);
     QTest::mouseClick(local, Qt::LeftButton);
-    QCOMPARE(running.model().webReviewVideoMode(), Model::WebReviewVideoMode::localFile);
+    QCOMPARE(running.model().webReview().webReviewVideoMode(), Model::WebReviewVideoMode::localFile);
     grabWindows(u"1-web-review-local"_qs);
     press(Qt::Key_E, Qt::ControlModifier);
     QFileDialog *save = fileDialog();

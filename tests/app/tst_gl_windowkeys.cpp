@@ -1,9 +1,10 @@
-#include "endtoend.h"
-#include "windowtesting.h"
 #include "app/aboutdialog.h"
 #include "app/settingswindow.h"
+#include "endtoend.h"
+#include "model/webreviewsession.h"
 #include "views/helpdialog.h"
 #include "views/textfields.h"
+#include "windowtesting.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -211,7 +212,7 @@ void WindowKeysTest::exportKeyFromEveryFieldOfEveryPane()
     QVERIFY(openReview(running));
     QWidget *document = running.documentWindow();
     // The web review page needs its link before it can be saved.
-    running.model().setWebReviewDownloadLink(u"https://example.org/review/clip.mp4"_qs);
+    running.model().webReview().setWebReviewDownloadLink(u"https://example.org/review/clip.mp4"_qs);
 
     QStringList reached;
     for (const Model::ExportTab tab : Model::allExportTabs()) {

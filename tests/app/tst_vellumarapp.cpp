@@ -1,10 +1,11 @@
-#include "modelfixture.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "model/messagecenter.h"
+#include "modelfixture.h"
 #include "views/errorbanner.h"
 #include "window/tabsizing.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QDialog>
 #include <QSignalSpy>
@@ -255,7 +256,7 @@ void VellumarAppTest::failedRereadShowsTheWelcomeWindowAlone()
     model.setPendingCSVMapping(wrong);
     model.applyPendingCSVMapping();
     QVERIFY(!model.hasSource());
-    QVERIFY(model.errorMessage());
+    QVERIFY(model.messages().errorMessage());
 
     // The error shows on the Welcome window alone, in a banner of its own height.
     WelcomeWindow *welcome = m_app->windows().welcomeWindow();
@@ -355,7 +356,7 @@ void VellumarAppTest::quitting()
     QVERIFY(document->isVisible());
     QVERIFY(m_app->model().hasUnsavedChanges());
     if (saveTo.startsWith(u"/proc"_qs))
-        QTRY_VERIFY(m_app->model().errorMessage().value_or(QString()).startsWith(u"Saving failed: "_qs));
+        QTRY_VERIFY(m_app->model().messages().errorMessage().value_or(QString()).startsWith(u"Saving failed: "_qs));
 }
 
 void VellumarAppTest::secondQuitWhileAskingIsRefused()

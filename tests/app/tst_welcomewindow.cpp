@@ -1,3 +1,4 @@
+#include "messagetesting.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -5,6 +6,7 @@
 #include "app/dropzone.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "model/messagecenter.h"
 #include "views/errorbanner.h"
 #include "views/opendialog.h"
 #include "views/viewstyle.h"
@@ -151,15 +153,15 @@ void WelcomeWindowTest::drops()
     QMimeData broken;
     broken.setUrls({QUrl::fromLocalFile(first)});
     QVERIFY(drop(welcome(), broken));
-    QTRY_VERIFY(m_app->model().errorMessage().has_value());
+    QTRY_VERIFY(m_app->model().messages().errorMessage().has_value());
     QTRY_VERIFY(welcome().errorBanner()->isVisible());
     const QString firstMessage = welcome().errorBanner()->message();
-    QCOMPARE(firstMessage, *m_app->model().errorMessage());
+    QCOMPARE(firstMessage, *m_app->model().messages().errorMessage());
     WindowTest::grabForReview(welcome(), u"welcome-error"_qs);
     broken.setUrls({QUrl::fromLocalFile(second)});
     QVERIFY(drop(welcome(), broken));
     QTRY_VERIFY(welcome().errorBanner()->message() != firstMessage);
-    QCOMPARE(welcome().errorBanner()->message(), *m_app->model().errorMessage());
+    QCOMPARE(welcome().errorBanner()->message(), *m_app->model().messages().errorMessage());
     QVERIFY(welcome().isVisible());
     QVERIFY(!m_app->windows().documentWindow());
 
@@ -192,7 +194,7 @@ void WelcomeWindowTest::dropZoneKeepsItsLayoutBesideTheBanner()
         QStringList lines;
         for (int line = 1; line <= bannerLines; ++line)
             lines.append(u"Line %1 of the reader's error."_qs.arg(line));
-        m_app->model().setErrorMessage(lines.join(u'\n'));
+        MessageTesting::setErrorMessage(m_app->model(), lines.join(u'\n'));
     }
     QApplication::processEvents();
     QWidget *content = welcome().centralWidget();

@@ -1,5 +1,6 @@
 #include "commentlisttesting.h"
 #include "model/commentlistmodel.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 
 #include <QAbstractItemModelTester>
@@ -89,7 +90,7 @@ void CommentListModelTest::rowsShowTheComment()
     QVERIFY(done.data(CommentListModel::completedRole).toBool());
     QVERIFY(done.data(CommentListModel::drawingRole).toBool());
     QCOMPARE(done.data(CommentListModel::roundRole).toLongLong(), 2);
-    QCOMPARE(done.data(CommentListModel::roundTitleRole).toString(), m_model->reviewRoundTitle(2));
+    QCOMPARE(done.data(CommentListModel::roundTitleRole).toString(), m_model->webReview().reviewRoundTitle(2));
     QVERIFY(!rows.index(4).data(CommentListModel::roundRole).isValid());
     QVERIFY(!rows.index(11).data(CommentListModel::includedRole).toBool());
     QVERIFY(rows.index(9).data(CommentListModel::includedRole).toBool());

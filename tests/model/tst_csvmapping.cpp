@@ -1,4 +1,5 @@
 #include "importtesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
 
 #include <QSignalSpy>
@@ -163,7 +164,7 @@ void CSVMappingTest::unrecognisedCSVOpensTheForm()
     model.open({fixture(u"unmapped.csv"_qs)});
 
     QVERIFY(model.isChoosingCSVColumns());
-    QVERIFY(model.errorMessage()->startsWith(u"This CSV doesn't look like a comment export"_qs));
+    QVERIFY(model.messages().errorMessage()->startsWith(u"This CSV doesn't look like a comment export"_qs));
     QVERIFY(!model.hasSource());
     QVERIFY(!model.fileName());
     QVERIFY(!model.fileData());
@@ -178,7 +179,7 @@ void CSVMappingTest::unrecognisedCSVOpensTheForm()
     model.setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(!model.isChoosingCSVColumns());
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.fileName(), u"unmapped.csv"_qs);
     QCOMPARE(model.origin(), Model::Origin::commentExport);
     QCOMPARE(texts(model), (QStringList{u"24 Sky too warm / Vellumar User"_qs, u"60 Cut later / Vellumar User"_qs}));
@@ -202,7 +203,7 @@ void CSVMappingTest::unrecognisedCSVWithAMappingThatReadsNothing()
     model.setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(model.isChoosingCSVColumns());
-    QCOMPARE(model.errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noComments);
     QCOMPARE(model.source(), source);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
     QVERIFY(!model.csvColumnMapping());
@@ -211,7 +212,7 @@ void CSVMappingTest::unrecognisedCSVWithAMappingThatReadsNothing()
     std::swap(pending.timeColumn, pending.textColumn);
     model.setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.fileName(), u"unmapped.csv"_qs);
     QCOMPARE(model.source()->comments.size(), 2);
 }
@@ -243,7 +244,7 @@ void CSVMappingTest::heldFileGoesWithCancelAndReset()
     model.setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QCOMPARE(model.fileName(), u"review.csv"_qs);
-    QCOMPARE(model.errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noComments);
 }
 
 QTEST_MAIN(CSVMappingTest)

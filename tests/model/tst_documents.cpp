@@ -2,6 +2,9 @@
 #include "importtesting.h"
 #include "layertesting.h"
 #include "librarytesting.h"
+#include "messagetesting.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -122,7 +125,7 @@ void DocumentsTest::roundTrip()
     QVERIFY(bytes.indexOf("\"frameRateDenominator\"") < bytes.indexOf("\"importedFrom\""));
     QVERIFY(bytes.indexOf("\"importedFrom\"") < bytes.indexOf("\"version\""));
 
-    QCOMPARE(m_model->statusMessage(), u"Saved to Review Notes.vellumar."_qs);
+    QCOMPARE(m_model->messages().statusMessage(), u"Saved to Review Notes.vellumar."_qs);
     QCOMPARE(m_model->documentURL(), path);
     QCOMPARE(m_model->documentName(), u"Review Notes"_qs);
     QVERIFY(!m_model->hasUnsavedChanges());
@@ -146,9 +149,9 @@ void DocumentsTest::roundTrip()
     QCOMPARE(m_model->includedCommentCount(), 6);
     QCOMPARE(m_model->undoStack()->count(), 0);
     QCOMPARE(m_model->nextAuthoredIndex(), -1);
-    QVERIFY(m_model->visibleWarnings().isEmpty());
-    QVERIFY(!m_model->statusMessage());
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(m_model->messages().visibleWarnings().isEmpty());
+    QVERIFY(!m_model->messages().statusMessage());
+    QVERIFY(!m_model->messages().errorMessage());
     QVERIFY(!m_model->needsImportSettings());
     QVERIFY(!m_model->hasUnsavedChanges());
 
@@ -218,7 +221,7 @@ void DocumentsTest::failedWriteKeepsTheOldFile()
     }
     QCOMPARE(written, std::optional<bool>(false));
     QCOMPARE(readAll(path), old);
-    QVERIFY(m_model->errorMessage()->startsWith(u"Saving failed: "_qs));
+    QVERIFY(m_model->messages().errorMessage()->startsWith(u"Saving failed: "_qs));
     QVERIFY(m_model->hasUnsavedChanges());
     QCOMPARE(m_model->documentURL(), documentURL);
     QCOMPARE(QDir(m_fixture->path(u"locked"_qs)).entryList(QDir::Files), QStringList{u"Notes.vellumar"_qs});
@@ -234,17 +237,17 @@ void DocumentsTest::cancelledOrNothingToSave()
     m_model->saveDocumentAs([&written](bool ok) { written = ok; });
     QCOMPARE(written, std::optional<bool>(false));
     QVERIFY(m_fixture->dialogs.saveRequests.isEmpty());
-    QVERIFY(!m_model->errorMessage() && !m_model->statusMessage());
+    QVERIFY(!m_model->messages().errorMessage() && !m_model->messages().statusMessage());
 
     // A cancelled panel changes nothing.
     openEditedReview();
-    m_model->setStatusMessage(u"Earlier"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier"_qs);
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(false));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QVERIFY(!m_model->documentURL());
     QVERIFY(m_model->hasUnsavedChanges());
-    QCOMPARE(m_model->statusMessage(), u"Earlier"_qs);
-    QVERIFY(!m_model->errorMessage());
+    QCOMPARE(m_model->messages().statusMessage(), u"Earlier"_qs);
+    QVERIFY(!m_model->messages().errorMessage());
 }
 
 void DocumentsTest::badDocumentsKeepTheReview_data()
@@ -274,7 +277,7 @@ void DocumentsTest::badDocumentsKeepTheReview()
     writeBytes(path, bytes);
 
     m_model->open({path});
-    QCOMPARE(m_model->errorMessage(), u"Can't open Bad.vellumar: "_qs + message);
+    QCOMPARE(m_model->messages().errorMessage(), u"Can't open Bad.vellumar: "_qs + message);
     QVERIFY(m_fixture->dialogs.alerts.isEmpty());
     QCOMPARE(m_model->source(), source);
     QCOMPARE(m_model->commentLayers(), layers);
@@ -296,7 +299,7 @@ void DocumentsTest::framesMoveIntoTheVideoAndRoundsStay()
     const QByteArray onDisk = readAll(path);
 
     m_model->openDocument(path);
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
     // Frames outside the video move to its nearest end, saying so; the file stays as it was.
     QList<VellumarDocument::StoredComment> shown{document.comments[0], document.comments[3], document.comments[1],
                                                  document.comments[2], document.comments[4]};
@@ -306,7 +309,7 @@ void DocumentsTest::framesMoveIntoTheVideoAndRoundsStay()
     // Indexes follow the stored order; the set shows them by frame.
     QCOMPARE(LayerTesting::sourceIndexes(*m_model), (QList<qint64>{0, 3, 1, 2, 4}));
     QCOMPARE(storedComments(m_model->source()->comments), shown);
-    QCOMPARE(m_model->statusMessage(),
+    QCOMPARE(m_model->messages().statusMessage(),
              u"3 landed past the end of the video and were clamped to the last frame. 1 landed before the start of "
              u"the video and were moved to the first frame."_qs);
     QCOMPARE(readAll(path), onDisk);
@@ -372,18 +375,18 @@ void DocumentsTest::documentVideo()
     writeBytes(path, document.encoded());
 
     m_model->open({path});
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
     if (where == Stored::moved || where == Stored::nothing) {
         QVERIFY(!m_model->isLoadingMedia());
         QVERIFY(!m_model->media());
-        QCOMPARE(m_model->statusMessage(),
+        QCOMPARE(m_model->messages().statusMessage(),
                  where == Stored::moved ? std::optional<QString>(u"The video isn't where this document left it "
                                                                   u"(Interview.mov): locate it to see the picture again."_qs)
                                          : std::nullopt);
         QCOMPARE(m_model->source()->totalFrames, 100);
         return;
     }
-    QVERIFY(!m_model->statusMessage());
+    QVERIFY(!m_model->messages().statusMessage());
     QTRY_VERIFY(m_model->media() && !m_model->isLoadingMedia());
     QCOMPARE(LibraryTesting::loadedPath(*m_model), video);
     QVERIFY(m_model->playerController());
@@ -432,7 +435,7 @@ void DocumentsTest::documentLibrary()
     writeBytes(path, document.encoded());
 
     m_model->open({path});
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
     if (where == Stored::nothing) {
         QCOMPARE(m_model->libraryLocation(), earlier);
         QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs), earlierKey);
@@ -514,15 +517,15 @@ void DocumentsTest::legacyRoundFloorIsWrittenBack()
     writeBytes(path, document.encoded());
 
     m_model->openDocument(path);
-    QCOMPARE(m_model->legacyWebReviewRoundFloor(), 3);
-    QVERIFY(m_model->webReviewRounds().isEmpty());
+    QCOMPARE(m_model->webReview().legacyWebReviewRoundFloor(), 3);
+    QVERIFY(m_model->webReview().webReviewRounds().isEmpty());
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
     QCOMPARE(VellumarDocument::decode(readAll(path)).webReviewRoundsGenerated, std::optional<qint64>(3));
 
     m_model->resetDocument();
-    QCOMPARE(m_model->legacyWebReviewRoundFloor(), 0);
+    QCOMPARE(m_model->webReview().legacyWebReviewRoundFloor(), 0);
     m_model->openDocument(path);
-    QCOMPARE(m_model->legacyWebReviewRoundFloor(), 3);
+    QCOMPARE(m_model->webReview().legacyWebReviewRoundFloor(), 3);
 }
 
 namespace {
@@ -645,7 +648,7 @@ void DocumentsTest::questionBeforeReplacing()
         QCOMPARE(savedFirst.comments.last().text, u"unsaved note"_qs);
     }
     if (situation == Situation::unreadable)
-        QVERIFY(m_model->errorMessage()->contains(QFileInfo(path).fileName()));
+        QVERIFY(m_model->messages().errorMessage()->contains(QFileInfo(path).fileName()));
     // The video after the file in the same call: dropped with a Cancel, opened otherwise.
     if (situation == Situation::cancel || situation == Situation::saveAsCancelled) {
         QVERIFY(!m_model->media());

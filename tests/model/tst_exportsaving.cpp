@@ -5,6 +5,8 @@
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
 #include "exporttesting.h"
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -181,7 +183,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     const QString path = answerPath(m_fixture->path(u"out"_qs));
     QVERIFY(QDir().mkpath(m_fixture->path(u"out"_qs)));
     answerAndWait(path);
-    QCOMPARE(m_model->errorMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
     QCOMPARE(readFile(path), expected);
 }
 
@@ -232,30 +234,30 @@ void ExportSavingTest::secondExportAsksNothing()
 
 void ExportSavingTest::cancelWritesNothing()
 {
-    m_model->setStatusMessage(u"Earlier news"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
     m_model->setSelectedTab(ExportTab::subtitles);
     m_model->exportCurrentTab();
     QVERIFY(m_model->isExporting());
     answerAndWait(std::nullopt);
-    QCOMPARE(m_model->statusMessage(), std::nullopt);
-    QCOMPARE(m_model->errorMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().statusMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
     QCOMPARE(QDir(m_fixture->path({})).entryList({u"*.srt"_qs}, QDir::Files), QStringList());
     QVERIFY(m_fixture->workspace.opened.isEmpty());
 }
 
 void ExportSavingTest::failedWriteKeepsTheStatus()
 {
-    m_model->setStatusMessage(u"Earlier news"_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
     m_model->setMarkerTarget(MarkerTarget::referenceTimeline);
     m_model->setSelectedTab(ExportTab::finalCutPro);
     m_model->exportCurrentTab();
     const QString path = answerPath(unwritableFolder(m_fixture->path(u"locked"_qs)));
     answerAndWait(path);
 
-    QVERIFY(m_model->errorMessage());
-    QVERIFY2(m_model->errorMessage()->startsWith(u"Saving failed: "), qPrintable(*m_model->errorMessage()));
-    QVERIFY(m_model->errorMessage()->size() > u"Saving failed: "_qs.size());
-    QCOMPARE(m_model->statusMessage(), u"Earlier news"_qs);
+    QVERIFY(m_model->messages().errorMessage());
+    QVERIFY2(m_model->messages().errorMessage()->startsWith(u"Saving failed: "), qPrintable(*m_model->messages().errorMessage()));
+    QVERIFY(m_model->messages().errorMessage()->size() > u"Saving failed: "_qs.size());
+    QCOMPARE(m_model->messages().statusMessage(), u"Earlier news"_qs);
     QVERIFY(!QFile::exists(path));
     QVERIFY(m_fixture->workspace.opened.isEmpty());
 }
@@ -292,7 +294,7 @@ void ExportSavingTest::handOff()
     m_model->exportCurrentTab();
     const QString path = answerPath(m_fixture->path({}));
     answerAndWait(path);
-    QCOMPARE(m_model->statusMessage(), status);
+    QCOMPARE(m_model->messages().statusMessage(), status);
     QCOMPARE(m_fixture->workspace.opened, opens ? QStringList{path} : QStringList());
     QVERIFY(QFile::exists(path));
 }

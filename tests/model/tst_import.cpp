@@ -1,4 +1,6 @@
 #include "importtesting.h"
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
 
 #include <QFile>
@@ -77,26 +79,26 @@ void ImportTest::openRoutesByExtensionInOrder()
 {
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.dismissAllWarnings();
-    model.setSuccessNotice(ConverterModel::SuccessNotice{QUuid::createUuid(), u"Saved"_qs});
+    model.messages().dismissAllWarnings();
+    MessageTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Saved"_qs});
     const QString upper = m_fixture->path(u"Notes.CSV"_qs);
     QVERIFY(QFile::copy(fixture(u"review.csv"_qs), upper));
 
     QStringList events;
-    connect(&model, &ConverterModel::successNoticeChanged, this, [&] { events.append(u"notice"_qs); });
-    connect(&model, &ConverterModel::dismissedWarningsChanged, this, [&] { events.append(u"warnings"_qs); });
+    connect(&model.messages(), &Model::MessageCenter::successNoticeChanged, this, [&] { events.append(u"notice"_qs); });
+    connect(&model.messages(), &Model::MessageCenter::dismissedWarningsChanged, this, [&] { events.append(u"warnings"_qs); });
     connect(&model, &ConverterModel::fileNameChanged, this, [&] { events.append(*model.fileName()); });
     model.open({upper, fixture(u"notes"_qs)});
 
     QCOMPARE(events.mid(0, 3), (QStringList{u"notice"_qs, u"warnings"_qs, u"Notes.CSV"_qs}));
     QCOMPARE(events.count(u"notice"_qs), 1);
-    QVERIFY(!model.successNotice());
+    QVERIFY(!model.messages().successNotice());
     // The file without extension came second: its failure is what the banner says, over the
     // review the first one opened.
     QCOMPARE(model.fileName(), u"Notes.CSV"_qs);
-    QCOMPARE(model.errorMessage(),
+    QCOMPARE(model.messages().errorMessage(),
              u"Unsupported format (no extension). Drop a .csv, .txt, .xml, .fiojson or .edl comment export."_qs);
-    QCOMPARE(model.visibleWarnings(), QStringList{guessedLength});
+    QCOMPARE(model.messages().visibleWarnings(), QStringList{guessedLength});
 }
 
 void ImportTest::pickerRequests()
@@ -134,13 +136,13 @@ void ImportTest::pickerResults()
 
     model.presentPicker(Kind::commentExport);
     model.handlePickedFiles(Model::PickerResult::cancelled());
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
     QVERIFY(!model.activePicker());
     QVERIFY(!model.pendingPicker());
 
     model.presentPicker(Kind::commentExport);
     model.handlePickedFiles(Model::PickerResult::failed(u"The volume went away."_qs));
-    QCOMPARE(model.errorMessage(), u"The volume went away."_qs);
+    QCOMPARE(model.messages().errorMessage(), u"The volume went away."_qs);
     QVERIFY(!model.pendingPicker());
 
     // The window may close its picker before it hands the result over.
@@ -150,7 +152,7 @@ void ImportTest::pickerResults()
     model.setActivePicker(std::nullopt);
     model.handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs), fixture(u"tabs.txt"_qs)}));
     QCOMPARE(opened, (QStringList{u"review.csv"_qs, u"tabs.txt"_qs}));
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
 
     // A result without a request behind it does nothing.
     model.handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs)}));
@@ -183,14 +185,14 @@ void ImportTest::importsACSVExport()
                            }));
     QCOMPARE(model.source()->name, u"review.csv"_qs);
     QCOMPARE(model.source()->totalFrames, 168);
-    QCOMPARE(model.visibleWarnings(), QStringList{guessedLength});
+    QCOMPARE(model.messages().visibleWarnings(), QStringList{guessedLength});
     QCOMPARE(model.baseSource(), model.source());
     QCOMPARE(model.origin(), Model::Origin::commentExport);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
     QVERIFY(model.needsImportSettings());
     QVERIFY(!model.hasUnsavedChanges());
     QVERIFY(!model.documentURL());
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.undoStack()->count(), 0);
 }
 
@@ -226,7 +228,7 @@ void ImportTest::eachReaderByItsExtension()
     QFETCH(QStringList, comments);
     QFETCH(bool, needsSettings);
     m_model->open({fixture(file)});
-    QVERIFY2(!m_model->errorMessage(), qPrintable(m_model->errorMessage().value_or(QString())));
+    QVERIFY2(!m_model->messages().errorMessage(), qPrintable(m_model->messages().errorMessage().value_or(QString())));
     QCOMPARE(shown(*m_model), comments);
     QCOMPARE(m_model->needsImportSettings(), needsSettings);
 }
@@ -265,9 +267,9 @@ void ImportTest::badInputLeavesTheOpenReview()
     const auto data = model.fileData();
 
     model.open({path});
-    QVERIFY(model.errorMessage());
-    QVERIFY2(model.errorMessage()->startsWith(error), qPrintable(*model.errorMessage()));
-    QVERIFY(model.errorMessage()->size() > error.size() || !error.endsWith(u' '));
+    QVERIFY(model.messages().errorMessage());
+    QVERIFY2(model.messages().errorMessage()->startsWith(error), qPrintable(*model.messages().errorMessage()));
+    QVERIFY(model.messages().errorMessage()->size() > error.size() || !error.endsWith(u' '));
     QCOMPARE(model.source(), source);
     QCOMPARE(model.baseSource(), source);
     QCOMPARE(model.fileData(), data);
@@ -307,22 +309,22 @@ void ImportTest::typedDuration()
     QFETCH(QStringList, warnings);
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.dismissAllWarnings();
-    QVERIFY(model.visibleWarnings().isEmpty());
+    model.messages().dismissAllWarnings();
+    QVERIFY(model.messages().visibleWarnings().isEmpty());
 
     model.setDurationFramesText(typed);
     QCOMPARE(model.durationFrames(), frames);
     QCOMPARE(shown(model), comments);
     QCOMPARE(model.source()->warnings, warnings);
     // New warnings show again; the same ones stay hidden.
-    QCOMPARE(model.visibleWarnings(), frames ? warnings : QStringList());
+    QCOMPARE(model.messages().visibleWarnings(), frames ? warnings : QStringList());
 }
 
 void ImportTest::reReadsKeepHiddenWarningsAndPickUpTheCommenter()
 {
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.dismissAllWarnings();
+    model.messages().dismissAllWarnings();
 
     // The commenter name is no reading setting: the comments keep theirs until a re-read.
     model.setCommenterName(u"Ana B"_qs);
@@ -331,7 +333,7 @@ void ImportTest::reReadsKeepHiddenWarningsAndPickUpTheCommenter()
     model.setFrameRate(model.frameRate());
     QCOMPARE(commenters(model),
              (QStringList{u"Ana B"_qs, u"Ana"_qs, u"Ana B"_qs, u"Ana B"_qs, u"unknown"_qs}));
-    QVERIFY(model.visibleWarnings().isEmpty());
+    QVERIFY(model.messages().visibleWarnings().isEmpty());
 }
 
 void ImportTest::startTimecodes()
@@ -396,17 +398,17 @@ void ImportTest::failedReReadKeepsTheExport()
     QVERIFY(!model.baseSource());
     QVERIFY(!model.source());
     QVERIFY(!model.hasSource());
-    QCOMPARE(model.errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noComments);
     QCOMPARE(model.fileData(), data);
     QCOMPARE(model.excluded(), Model::CommentIndexes{3});
     QCOMPARE(model.undoStack()->count(), 1);
     QVERIFY(model.hasUnsavedChanges());
     // A setting that does not suit the file either keeps the error up.
     model.setDurationFramesText(u"500"_qs);
-    QCOMPARE(model.errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noComments);
 
     model.setCsvColumnMapping(columns(u"Timecode"_qs, u"Comment"_qs, u"Author"_qs));
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.source()->comments.size(), 5);
     QCOMPARE(model.source()->totalFrames, 500);
     QCOMPARE(model.excluded(), Model::CommentIndexes{3});

@@ -1,5 +1,6 @@
 #include "layertesting.h"
 #include "model/commentlistmodel.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 
 #include <QAbstractItemModelTester>
@@ -388,10 +389,10 @@ void LayersTest::randomEditSequences()
             } else if (kind == 6) {
                 random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
             } else if (kind == 11) {
-                m_model->mergeWebReviewReply(randomReply(random));
+                m_model->webReview().mergeWebReviewReply(randomReply(random));
             } else if (kind == 12) {
                 if (random.bounded(3) == 0) {
-                    m_model->recordWebReviewRound(m_model->webReviewPageRound(), QDateTime::currentDateTimeUtc());
+                    m_model->webReview().recordWebReviewRound(m_model->webReview().webReviewPageRound(), QDateTime::currentDateTimeUtc());
                     recorded = true;
                 }
             } else if (kind == 7 || kind == 8) {
@@ -429,9 +430,9 @@ void LayersTest::randomEditSequences()
         const Model::CommentLayers end = m_model->commentLayers();
         const std::optional<CommentSource> endSource = m_model->source();
         const int endIndex = m_model->undoStack()->index();
-        const Model::WebReviewRounds log = m_model->webReviewRounds();
+        const Model::WebReviewRounds log = m_model->webReview().webReviewRounds();
         m_model->undoStack()->setIndex(0);
-        QVERIFY2(m_model->webReviewRounds() == log, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->webReview().webReviewRounds() == log, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
         QVERIFY(m_model->baseSource() == imported);

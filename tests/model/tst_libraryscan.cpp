@@ -1,5 +1,6 @@
 #include "librarytesting.h"
 
+#include "model/messagecenter.h"
 #include "model/storedsettings.h"
 #include "platform/filebookmark.h"
 
@@ -98,7 +99,7 @@ void LibraryScanTest::openExport(ConverterModel &model)
     if (!QFileInfo::exists(path))
         QVERIFY(QFile::copy(fixture(u"interview.csv"_qs), path));
     model.open({path});
-    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.messages().errorMessage(), std::nullopt);
     QCOMPARE(model.source()->name, u"Interview.mov"_qs);
 }
 
@@ -133,7 +134,7 @@ void LibraryScanTest::choosingTheLibraryListsItsEventsAndLoadsTheHit()
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
     QVERIFY(model->playerController());
     QCOMPARE(model->mediaNotInLibrary(), false);
-    QCOMPARE(model->errorMessage(), std::nullopt);
+    QCOMPARE(model->messages().errorMessage(), std::nullopt);
     // The same list again does not notify.
     QCOMPARE(events.count(), 1);
 }
@@ -556,7 +557,7 @@ void LibraryScanTest::aLibraryThatCannotBeListedIsAMiss()
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->locatedEvent(), std::nullopt);
     QCOMPARE(model->mediaNotInLibrary(), true);
-    QCOMPARE(model->errorMessage(), std::nullopt);
+    QCOMPARE(model->messages().errorMessage(), std::nullopt);
 }
 
 void LibraryScanTest::theStoredBookmarkAtLaunch_data()

@@ -1,6 +1,7 @@
 #include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -141,7 +142,7 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
 {
     ConverterModel &model = *m_model;
     model.open({ImportTesting::fixture(u"review.csv"_qs)});
-    QCOMPARE(model.visibleWarnings(), QStringList{guessedLength});
+    QCOMPARE(model.messages().visibleWarnings(), QStringList{guessedLength});
     QVERIFY(model.needsImportSettings());
     // Read at the default 24 fps first.
     QCOMPARE(placed(model), (QStringList{u"1 24"_qs, u"0 48"_qs, u"3 72"_qs, u"2 108"_qs, u"4 120"_qs}));
@@ -162,9 +163,9 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
     QVERIFY(!model.locatedEvent());
     QCOMPARE(placed(model), (QStringList{u"1 25"_qs, u"0 50"_qs, u"3 75"_qs, u"2 112"_qs, u"4 125"_qs}));
     QCOMPARE(model.source()->totalFrames, qint64(250));
-    QCOMPARE(model.visibleWarnings(), QStringList());
+    QCOMPARE(model.messages().visibleWarnings(), QStringList());
     QVERIFY(!model.needsImportSettings());
-    QVERIFY(!model.errorMessage());
+    QVERIFY(!model.messages().errorMessage());
 }
 
 void MediaLoadingTest::mediaPickerLoadsTheFirstVideo()
@@ -385,8 +386,8 @@ void MediaLoadingTest::failedProbeChangesNothingElse()
     model.loadMedia(video(file), std::nullopt, ReplaceQuestion::skip, MediaRequester::user);
     QVERIFY(waitForLoad(model));
 
-    QVERIFY(model.errorMessage());
-    QVERIFY2(model.errorMessage()->startsWith(message), qPrintable(*model.errorMessage()));
+    QVERIFY(model.messages().errorMessage());
+    QVERIFY2(model.messages().errorMessage()->startsWith(message), qPrintable(*model.messages().errorMessage()));
     QCOMPARE(model.media(), media);
     QCOMPARE(model.playerController(), player.data());
     QVERIFY(!player || !player->isInvalidated());

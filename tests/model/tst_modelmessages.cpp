@@ -1,3 +1,5 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "model/messages.h"
 #include "modelfixture.h"
 
@@ -71,48 +73,48 @@ void ModelMessagesTest::visibleWarnings()
     QCOMPARE(Model::visibleWarnings(warnings, dismissedSet), visible);
 
     m_model->setSource(setWithWarnings(warnings));
-    QSignalSpy changed(m_model.get(), &ConverterModel::visibleWarningsChanged);
-    m_model->setDismissedWarnings(dismissedSet);
-    QCOMPARE(m_model->visibleWarnings(), visible);
+    QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::visibleWarningsChanged);
+    MessageTesting::setDismissedWarnings(*m_model, dismissedSet);
+    QCOMPARE(m_model->messages().visibleWarnings(), visible);
     QVERIFY(!changed.isEmpty());
 }
 
 void ModelMessagesTest::dismissHidesWarningsAndClearsTheStatus()
 {
     m_model->setSource(setWithWarnings({u"A"_qs, u"B"_qs}));
-    m_model->setStatusMessage(u"Saved to notes.vellumar."_qs);
-    m_model->setErrorMessage(u"Saving failed."_qs);
-    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
-    QSignalSpy visible(m_model.get(), &ConverterModel::visibleWarningsChanged);
+    MessageTesting::setStatusMessage(*m_model, u"Saved to notes.vellumar."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"Saving failed."_qs);
+    QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
+    QSignalSpy visible(&m_model->messages(), &Model::MessageCenter::visibleWarningsChanged);
 
-    m_model->dismissAllWarnings();
-    QCOMPARE(m_model->visibleWarnings(), QStringList());
-    QCOMPARE(m_model->statusMessage(), std::nullopt);
-    QCOMPARE(m_model->errorMessage(), u"Saving failed."_qs);
+    m_model->messages().dismissAllWarnings();
+    QCOMPARE(m_model->messages().visibleWarnings(), QStringList());
+    QCOMPARE(m_model->messages().statusMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), u"Saving failed."_qs);
     QCOMPARE(dismissed.size(), 1);
     QCOMPARE(visible.size(), 1);
 
     // Dismissing again adds nothing new and still tells the views.
-    m_model->dismissAllWarnings();
+    m_model->messages().dismissAllWarnings();
     QCOMPARE(dismissed.size(), 2);
-    QCOMPARE(m_model->dismissedWarnings(), (QSet<QString>{u"A"_qs, u"B"_qs}));
+    QCOMPARE(m_model->messages().dismissedWarnings(), (QSet<QString>{u"A"_qs, u"B"_qs}));
 }
 
 void ModelMessagesTest::dismissWithoutASetClearsOnlyTheStatus()
 {
-    m_model->setDismissedWarnings({u"old"_qs});
-    m_model->setStatusMessage(u"Exported."_qs);
-    m_model->setErrorMessage(u"Failed."_qs);
-    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
-    QSignalSpy status(m_model.get(), &ConverterModel::statusMessageChanged);
+    MessageTesting::setDismissedWarnings(*m_model, {u"old"_qs});
+    MessageTesting::setStatusMessage(*m_model, u"Exported."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"Failed."_qs);
+    QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
+    QSignalSpy status(&m_model->messages(), &Model::MessageCenter::statusMessageChanged);
 
-    m_model->dismissAllWarnings();
+    m_model->messages().dismissAllWarnings();
     QCOMPARE(dismissed.size(), 1);
-    QCOMPARE(m_model->dismissedWarnings(), QSet<QString>{u"old"_qs});
+    QCOMPARE(m_model->messages().dismissedWarnings(), QSet<QString>{u"old"_qs});
     QCOMPARE(status.size(), 1);
-    QCOMPARE(m_model->statusMessage(), std::nullopt);
-    QCOMPARE(m_model->errorMessage(), u"Failed."_qs);
-    QCOMPARE(m_model->visibleWarnings(), QStringList());
+    QCOMPARE(m_model->messages().statusMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), u"Failed."_qs);
+    QCOMPARE(m_model->messages().visibleWarnings(), QStringList());
 }
 
 void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges_data()
@@ -144,77 +146,77 @@ void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges()
     QFETCH(std::optional<CommentSource>, after);
     QFETCH(bool, comeBack);
     m_model->setBaseSource(before);
-    m_model->setDismissedWarnings({u"A"_qs});
-    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
 
     m_model->setBaseSource(after);
-    QCOMPARE(m_model->dismissedWarnings().isEmpty(), comeBack);
+    QCOMPARE(m_model->messages().dismissedWarnings().isEmpty(), comeBack);
     QCOMPARE(dismissed.size(), comeBack ? 1 : 0);
 
     // The visible set alone never brings them back.
-    m_model->setDismissedWarnings({u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     m_model->setSource(setWithWarnings({u"Z"_qs}));
     m_model->setSource(std::nullopt);
-    QCOMPARE(m_model->dismissedWarnings(), QSet<QString>{u"A"_qs});
+    QCOMPARE(m_model->messages().dismissedWarnings(), QSet<QString>{u"A"_qs});
 }
 
 void ModelMessagesTest::successNotice()
 {
-    QSignalSpy changed(m_model.get(), &ConverterModel::successNoticeChanged);
+    QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::successNoticeChanged);
     // Without a notice a dismissal does nothing at all.
-    m_model->dismissSuccessNotice(QUuid::createUuid());
+    m_model->messages().dismissSuccessNotice(QUuid::createUuid());
     QCOMPARE(changed.size(), 0);
 
     const ConverterModel::SuccessNotice first{QUuid::createUuid(), u"Imported 3 comments."_qs};
-    m_model->setSuccessNotice(first);
-    m_model->setSuccessNotice(first);
+    MessageTesting::setSuccessNotice(*m_model, first);
+    MessageTesting::setSuccessNotice(*m_model, first);
     QCOMPARE(changed.size(), 2);
-    m_model->setSuccessNotice(std::nullopt);
-    m_model->setSuccessNotice(std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     QCOMPARE(changed.size(), 4);
 
     // A newer notice outlives the wait of the one it replaced.
     const ConverterModel::SuccessNotice second{QUuid::createUuid(), u"Imported 1 comment."_qs};
-    m_model->setSuccessNotice(first);
-    m_model->setSuccessNotice(second);
+    MessageTesting::setSuccessNotice(*m_model, first);
+    MessageTesting::setSuccessNotice(*m_model, second);
     changed.clear();
-    m_model->dismissSuccessNotice(first.id);
+    m_model->messages().dismissSuccessNotice(first.id);
     QCOMPARE(changed.size(), 0);
-    QVERIFY(m_model->successNotice().has_value());
-    QCOMPARE(m_model->successNotice()->id, second.id);
-    m_model->dismissSuccessNotice(second.id);
+    QVERIFY(m_model->messages().successNotice().has_value());
+    QCOMPARE(m_model->messages().successNotice()->id, second.id);
+    m_model->messages().dismissSuccessNotice(second.id);
     QCOMPARE(changed.size(), 1);
-    QVERIFY(!m_model->successNotice().has_value());
+    QVERIFY(!m_model->messages().successNotice().has_value());
 }
 
 void ModelMessagesTest::dismissError()
 {
-    QSignalSpy changed(m_model.get(), &ConverterModel::errorMessageChanged);
-    m_model->dismissError();
+    QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::errorMessageChanged);
+    m_model->messages().dismissError();
     QCOMPARE(changed.size(), 0);
-    m_model->setErrorMessage(u"The file can't be read."_qs);
-    m_model->dismissError();
+    MessageTesting::setErrorMessage(*m_model, u"The file can't be read."_qs);
+    m_model->messages().dismissError();
     QCOMPARE(changed.size(), 2);
-    QCOMPARE(m_model->errorMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
 }
 
 void ModelMessagesTest::equalAssignmentNotifiesNobody()
 {
-    QSignalSpy status(m_model.get(), &ConverterModel::statusMessageChanged);
-    QSignalSpy dismissed(m_model.get(), &ConverterModel::dismissedWarningsChanged);
+    QSignalSpy status(&m_model->messages(), &Model::MessageCenter::statusMessageChanged);
+    QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
     QSignalSpy search(m_model.get(), &ConverterModel::searchChanged);
-    m_model->setStatusMessage(u"Saved."_qs);
-    m_model->setStatusMessage(u"Saved."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
     m_model->setSearch(u"Note"_qs);
     m_model->setSearch(u"Note"_qs);
     QCOMPARE(status.size(), 1);
     QCOMPARE(search.size(), 1);
 
     // Emptying an empty set still notifies; so does extending it by nothing new.
-    m_model->setDismissedWarnings({});
+    MessageTesting::setDismissedWarnings(*m_model, {});
     QCOMPARE(dismissed.size(), 1);
-    m_model->setDismissedWarnings({u"A"_qs});
-    m_model->setDismissedWarnings({u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
+    MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     QCOMPARE(dismissed.size(), 3);
 }
 

@@ -1,5 +1,12 @@
 #include "media/librarytarget.h"
+#include "messagetesting.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
+#include "reporttesting.h"
+#include "roundlogtesting.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,7 +54,7 @@ void fill(ConverterModel &model, const QString &folder)
     model.setFileData(QByteArray("Time,Note\n"));
     model.setBaseSource(openSet());
     model.setSource(openSet());
-    model.setDismissedWarnings({u"A"_qs});
+    MessageTesting::setDismissedWarnings(model, {u"A"_qs});
     model.setCsvPreview(CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
     model.setSearch(u"cut"_qs);
     model.setSelectedReviewRound(2);
@@ -56,22 +63,22 @@ void fill(ConverterModel &model, const QString &folder)
     model.setDeletedComments({0});
     model.setCommentDraft(CommentDraft{});
     model.undoStack()->push(new QUndoCommand(u"Add Comment"_qs));
-    model.setErrorMessage(u"Failed."_qs);
-    model.setStatusMessage(u"Saved."_qs);
-    model.setSuccessNotice(ConverterModel::SuccessNotice{QUuid::createUuid(), u"Merged."_qs});
-    model.setReportTitle(u"Cut 3"_qs);
+    MessageTesting::setErrorMessage(model, u"Failed."_qs);
+    MessageTesting::setStatusMessage(model, u"Saved."_qs);
+    MessageTesting::setSuccessNotice(model, ConverterModel::SuccessNotice{QUuid::createUuid(), u"Merged."_qs});
+    model.report().setReportTitle(u"Cut 3"_qs);
     QImage preview(4, 4, QImage::Format_RGB32);
     preview.fill(Qt::white);
-    model.setReportPreview(preview);
-    model.setReportPreviewPages(3);
+    ReportTesting::setReportPreview(model, preview);
+    ReportTesting::setReportPreviewPages(model, 3);
     model.setDocumentURL(folder + u"/Review.vellumar"_qs);
     model.markChangedBeyondUndo();
-    model.setWebReviewRounds({VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
-    model.setLegacyWebReviewRoundFloor(4);
-    model.setWebReviewRoundNote(u"next"_qs);
-    model.setWebReviewRoundOverride(1);
+    RoundLogTesting::setWebReviewRounds(model, {VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
+    RoundLogTesting::setLegacyWebReviewRoundFloor(model, 4);
+    model.webReview().setWebReviewRoundNote(u"next"_qs);
+    model.webReview().setWebReviewRoundOverride(1);
     model.setPendingMediaReplacement(folder + u"/other.mov"_qs);
-    model.setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
+    model.webReview().setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
 
     // Kept by the reset.
     model.setSelectedTab(ExportTab::premiere);
@@ -79,7 +86,7 @@ void fill(ConverterModel &model, const QString &folder)
     model.setAvidTrack(u"A2"_qs);
     model.setMarkerType(MarkerType::chapter);
     model.setUseBrowserClip(false);
-    model.setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
+    model.webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
     model.setLocatedEvent(u"Day 1"_qs);
     model.setMediaNotInLibrary(true);
     model.setIsChoosingCSVColumns(true);
@@ -117,15 +124,15 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
 {
     const auto model = m_fixture->makeModel();
     fill(*model, m_fixture->path(u""_qs));
-    const QUuid generation = model->reportGenerationID();
+    const QUuid generation = model->report().reportGenerationID();
     QSignalSpy hasSource(model.get(), &ConverterModel::hasSourceChanged);
-    QSignalSpy warnings(model.get(), &ConverterModel::visibleWarningsChanged);
+    QSignalSpy warnings(&model->messages(), &Model::MessageCenter::visibleWarningsChanged);
 
     model->resetDocument();
 
-    QCOMPARE(model->successNotice().has_value(), false);
-    QCOMPARE(model->errorMessage(), std::nullopt);
-    QCOMPARE(model->statusMessage(), std::nullopt);
+    QCOMPARE(model->messages().successNotice().has_value(), false);
+    QCOMPARE(model->messages().errorMessage(), std::nullopt);
+    QCOMPARE(model->messages().statusMessage(), std::nullopt);
     QCOMPARE(model->origin(), ConverterModel::Origin::empty);
     QCOMPARE(model->fileName(), std::nullopt);
     QCOMPARE(model->fileData(), std::nullopt);
@@ -135,7 +142,7 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QVERIFY(!model->canSave());
     QVERIFY(!hasSource.isEmpty());
     // A base set was open, so the hidden warnings come back.
-    QCOMPARE(model->dismissedWarnings(), QSet<QString>());
+    QCOMPARE(model->messages().dismissedWarnings(), QSet<QString>());
     QVERIFY(!warnings.isEmpty());
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->playerController(), nullptr);
@@ -151,19 +158,19 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->nextAuthoredIndex(), -1);
     QCOMPARE(model->commentDraft(), std::nullopt);
     QCOMPARE(model->undoStack()->count(), 0);
-    QCOMPARE(model->reportTitle(), QString());
-    QVERIFY(model->reportPreview().isNull());
-    QCOMPARE(model->reportPreviewPages(), 0);
-    QVERIFY(model->reportGenerationID() != generation);
+    QCOMPARE(model->report().reportTitle(), QString());
+    QVERIFY(model->report().reportPreview().isNull());
+    QCOMPARE(model->report().reportPreviewPages(), 0);
+    QVERIFY(model->report().reportGenerationID() != generation);
     QCOMPARE(model->documentURL(), std::nullopt);
     QCOMPARE(model->documentName(), std::nullopt);
     QCOMPARE(model->hasUnsavedChanges(), false);
-    QCOMPARE(model->webReviewRounds(), Model::WebReviewRounds());
-    QCOMPARE(model->legacyWebReviewRoundFloor(), 0);
-    QCOMPARE(model->webReviewRoundNote(), QString());
-    QCOMPARE(model->webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model->webReview().webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(model->webReview().legacyWebReviewRoundFloor(), 0);
+    QCOMPARE(model->webReview().webReviewRoundNote(), QString());
+    QCOMPARE(model->webReview().webReviewRoundOverride(), std::nullopt);
     QCOMPARE(model->pendingMediaReplacement(), std::nullopt);
-    QCOMPARE(model->pendingWebReviewImport(), std::nullopt);
+    QCOMPARE(model->webReview().pendingWebReviewImport(), std::nullopt);
 
     QCOMPARE(model->frameRate(), FrameRate::all().at(2));
     QCOMPARE(model->selectedTab(), ExportTab::premiere);
@@ -172,7 +179,7 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->avidTrack(), u"A2"_qs);
     QCOMPARE(model->markerType(), MarkerType::chapter);
     QCOMPARE(model->useBrowserClip(), false);
-    QCOMPARE(model->webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
+    QCOMPARE(model->webReview().webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
     QCOMPARE(model->locatedEvent(), u"Day 1"_qs);
     QCOMPARE(model->mediaNotInLibrary(), true);
     QCOMPARE(model->isChoosingCSVColumns(), true);
@@ -209,14 +216,14 @@ void ModelResetTest::cancelsTheJobsOfTheClosedReview()
     m_fixture->gates.close(kind);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     bool applied = false;
-    model->setProperty(busy.constData(), true);
+    ModelTesting::setProperty(*model, busy.constData(), true);
     model->jobs().start<QStringList>(
         kind, [folder](const Model::JobContext &context) { return LibraryTarget::findLibraries(folder, 2, context.stopToken()); },
         [&](const QStringList &) { applied = true; });
     QTRY_COMPARE(m_fixture->gates.held(kind), 1);
 
     model->resetDocument();
-    QCOMPARE(model->property(busy.constData()).toBool(), false);
+    QCOMPARE(ModelTesting::property(*model, busy.constData()).toBool(), false);
     QVERIFY(!model->jobs().isRunning(kind));
 
     m_fixture->gates.open(kind);

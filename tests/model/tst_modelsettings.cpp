@@ -1,5 +1,8 @@
+#include "model/reportjob.h"
 #include "model/storedsettings.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "platform/filebookmark.h"
 
 #include <QFile>
@@ -138,7 +141,7 @@ void ModelSettingsTest::freshStoreGivesTheDefaults()
     QFETCH(QByteArray, property);
     QFETCH(QVariant, expected);
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->property(property.constData()), expected);
+    QCOMPARE(ModelTesting::property(*model, property.constData()), expected);
     QCOMPARE(model->clipSuffix().toUtf8().size(), 12);
     // Reading writes nothing.
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
@@ -157,10 +160,10 @@ void ModelSettingsTest::pageSizeFollowsTheLocale()
 {
     QFETCH(QLocale, locale);
     QFETCH(PageSize, expected);
-    QCOMPARE(m_fixture->makeModel(locale)->reportPageSize(), expected);
+    QCOMPARE(m_fixture->makeModel(locale)->report().reportPageSize(), expected);
     // An unknown stored text falls back to the same rule.
     m_fixture->settings().setValue(u"reportPageSize"_qs, u"letter"_qs);
-    QCOMPARE(m_fixture->makeModel(locale)->reportPageSize(), expected);
+    QCOMPARE(m_fixture->makeModel(locale)->report().reportPageSize(), expected);
 }
 
 void ModelSettingsTest::storedValuesRead_data()
@@ -222,7 +225,7 @@ void ModelSettingsTest::storedValuesRead()
     QFETCH(QVariant, expected);
     m_fixture->settings().setValue(key, stored);
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->property(property.constData()), expected);
+    QCOMPARE(ModelTesting::property(*model, property.constData()), expected);
     // Reading leaves the stored text alone.
     QCOMPARE(storedValue(m_fixture->settingsPath(), key), QVariant(stored));
 }
@@ -233,7 +236,7 @@ void ModelSettingsTest::assignedValuesComeBack()
     {
         const auto model = m_fixture->makeModel();
         for (const Assigned &assigned : values)
-            QVERIFY2(model->setProperty(assigned.property, assigned.value), assigned.property);
+            QVERIFY2(ModelTesting::setProperty(*model, assigned.property, assigned.value), assigned.property);
     }
     for (const Assigned &assigned : values)
         QCOMPARE(storedValue(m_fixture->settingsPath(), assigned.key), QVariant(assigned.storedText));
@@ -242,7 +245,7 @@ void ModelSettingsTest::assignedValuesComeBack()
     for (const Assigned &assigned : values) {
         // A duration below 1 is written as assigned and reads back as the default.
         const QVariant expected = assigned.key == u"subtitleDuration" ? QVariant(qint64(4)) : assigned.value;
-        QVERIFY2(second->property(assigned.property) == expected, assigned.property);
+        QVERIFY2(ModelTesting::property(*second, assigned.property) == expected, assigned.property);
     }
 }
 
@@ -251,14 +254,14 @@ void ModelSettingsTest::equalAssignmentWritesTheKeyAgain()
     const auto model = m_fixture->makeModel();
     const QString path = m_fixture->settingsPath();
     for (const Assigned &assigned : assignedValues()) {
-        model->setProperty(assigned.property, assigned.value);
+        QObject &owner = ModelTesting::owner(*model, assigned.property);
+        owner.setProperty(assigned.property, assigned.value);
         m_fixture->settings().remove(assigned.key);
         QVERIFY(!QSettings(path, QSettings::IniFormat).contains(assigned.key));
 
-        const QMetaProperty property =
-            model->metaObject()->property(model->metaObject()->indexOfProperty(assigned.property));
-        QSignalSpy changed(model.get(), property.notifySignal());
-        model->setProperty(assigned.property, assigned.value);
+        const QMetaProperty property = owner.metaObject()->property(owner.metaObject()->indexOfProperty(assigned.property));
+        QSignalSpy changed(&owner, property.notifySignal());
+        owner.setProperty(assigned.property, assigned.value);
         QVERIFY2(changed.isEmpty(), assigned.property);
         QVERIFY2(storedValue(path, assigned.key) == QVariant(assigned.storedText), assigned.property);
     }
@@ -275,9 +278,9 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
     model->setUseBrowserClip(false);
     model->setEventName(u"Day 2"_qs);
     model->setIsExporting(true);
-    model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
-    model->setWebReviewVideoLink(u"https://vimeo.com/1"_qs);
-    model->setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
+    model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
+    model->webReview().setWebReviewVideoLink(u"https://vimeo.com/1"_qs);
+    model->webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
     model->setLibraryLocation(m_fixture->path(u"roots"_qs));
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
 
@@ -327,7 +330,7 @@ void ModelSettingsTest::garbageFileGivesTheDefaults()
     QCOMPARE(model->avidTrack(), u"V1"_qs);
     QCOMPARE(model->includeTitles(), false);
     QCOMPARE(model->lastSelectedEditor(), ExportTab::finalCutPro);
-    QCOMPARE(model->reportPageSize(), PageSize(PageSize::usLetter));
+    QCOMPARE(model->report().reportPageSize(), PageSize(PageSize::usLetter));
     QCOMPARE(model->libraryLocation(), std::nullopt);
 }
 

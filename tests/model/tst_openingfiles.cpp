@@ -3,6 +3,8 @@
 // open one after another, with one question before unsaved work goes.
 
 #include "../media/specialfiles.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "webreviewtesting.h"
 
@@ -114,7 +116,7 @@ void OpeningFilesTest::refusedBeforeReading()
 
     // A FIFO would block this call for good, /dev/zero exhaust the memory.
     m_model->open({path});
-    QCOMPARE(m_model->errorMessage(), error);
+    QCOMPARE(m_model->messages().errorMessage(), error);
     QCOMPARE(m_model->source(), before);
     QCOMPARE(m_model->fileName(), fileName);
     QCOMPARE(m_model->origin(), Model::Origin::commentExport);
@@ -133,7 +135,7 @@ void OpeningFilesTest::manyFilesOpenInOrder()
     m_model->open(paths);
     QCOMPARE(m_model->fileName(), u"Last.csv"_qs);
     QCOMPARE(m_model->source()->comments.size(), 1);
-    QCOMPARE(m_model->errorMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
 }
 
 void OpeningFilesTest::oneQuestionPerHandOff()
@@ -141,7 +143,7 @@ void OpeningFilesTest::oneQuestionPerHandOff()
     // Unsaved work, then a hand-off that replaces the review, brings new unsaved work (a reply)
     // and replaces the review again: one question, whose answer serves the whole hand-off.
     const QString replyPath = writeReply(*m_fixture, reply(1, {{20, u"Zoe"_qs}}));
-    m_model->mergeWebReviewReply(reply(1, {{30, u"Ike"_qs}}));
+    m_model->webReview().mergeWebReviewReply(reply(1, {{30, u"Ike"_qs}}));
     QVERIFY(m_model->hasUnsavedChanges());
     const QString first = writeFile(*m_fixture, projectName, "Timecode,Comment,Author\n00:00:00:10,Warm the sky,Ana\n");
     const QString second = writeFile(*m_fixture, u"Second.csv"_qs, "Timecode,Comment\n00:00:00:05,Second\n");
@@ -154,7 +156,7 @@ void OpeningFilesTest::oneQuestionPerHandOff()
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
 
     // The next hand-off asks again.
-    m_model->mergeWebReviewReply(reply(2, {{40, u"Zoe"_qs}}));
+    m_model->webReview().mergeWebReviewReply(reply(2, {{40, u"Zoe"_qs}}));
     QVERIFY(m_model->hasUnsavedChanges());
     m_model->open({first});
     QCOMPARE(m_fixture->dialogs.alerts.size(), 2);

@@ -1,4 +1,5 @@
 #include "librarytesting.h"
+#include "model/messagecenter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,7 +68,7 @@ void ReferenceFoldersTest::openExport(ConverterModel &model, const QString &vide
     const QString path = m_fixture->path(u"review.csv"_qs);
     QVERIFY(writeExport(path, videoName));
     model.open({path});
-    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.messages().errorMessage(), std::nullopt);
     QCOMPARE(model.source()->name, videoName);
 }
 
@@ -266,7 +267,7 @@ void ReferenceFoldersTest::aLinkLoopEndsTheSearch()
     QTRY_VERIFY(!model->isSearchingReferenceFolders());
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->mediaNotInLibrary(), true);
-    QCOMPARE(model->errorMessage(), std::nullopt);
+    QCOMPARE(model->messages().errorMessage(), std::nullopt);
 }
 
 void ReferenceFoldersTest::discoveryListsTheRootsAndTheFolders()

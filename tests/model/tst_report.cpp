@@ -1,6 +1,8 @@
 // The PDF report kept ready in the background: its preview, its export and the cancel.
 
 #include "exporttesting.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -39,7 +41,7 @@ int pdfPages(const QString &path)
 
 bool settles(ConverterModel &model)
 {
-    return QTest::qWaitFor([&] { return !model.isPreviewingReport() && !model.isBuildingReport(); }, 20000);
+    return QTest::qWaitFor([&] { return !model.report().isPreviewingReport() && !model.report().isBuildingReport(); }, 20000);
 }
 
 } // namespace
@@ -89,34 +91,34 @@ void ReportTest::cleanup()
 void ReportTest::previewIsPublished()
 {
     m_model->setSelectedTab(ExportTab::report);
-    QVERIFY(m_model->isPreviewingReport());
+    QVERIFY(m_model->report().isPreviewingReport());
     QVERIFY(previewFolders().isEmpty());
     QVERIFY(settles(*m_model));
 
-    const std::optional<Model::ReportArtifact> artifact = m_model->reportArtifact();
+    const std::optional<Model::ReportArtifact> artifact = m_model->report().reportArtifact();
     QVERIFY(artifact);
     QCOMPARE(artifact->name, u"review - Review Notes"_qs);
     QCOMPARE(previewFolders().size(), 1);
     QCOMPARE(artifact->path, QDir(m_fixture->temporaryArea(u"ReportPreview"_qs))
                                  .filePath(u"%1/review - Review Notes.pdf"_qs.arg(previewFolders().at(0))));
-    QCOMPARE(m_model->reportPreviewFileURL(), artifact->path);
+    QCOMPARE(m_model->report().reportPreviewFileURL(), artifact->path);
     QCOMPARE(readFile(artifact->path), artifact->data);
-    QVERIFY(m_model->reportPreviewPages() > 0);
-    QCOMPARE(pdfPages(artifact->path), m_model->reportPreviewPages());
-    QCOMPARE(m_model->reportPreview().width(), 300);
-    QCOMPARE(m_model->reportProgress(), 1.0);
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(m_model->report().reportPreviewPages() > 0);
+    QCOMPARE(pdfPages(artifact->path), m_model->report().reportPreviewPages());
+    QCOMPARE(m_model->report().reportPreview().width(), 300);
+    QCOMPARE(m_model->report().reportProgress(), 1.0);
+    QVERIFY(!m_model->messages().errorMessage());
 }
 
 void ReportTest::burstOfChangesGivesOneReport()
 {
     m_model->setSelectedTab(ExportTab::report);
     for (const QString &title : {u"T"_qs, u"Ti"_qs, u"Tit"_qs, u"Titl"_qs, u"  Title of the cut\n"_qs})
-        m_model->setReportTitle(title);
+        m_model->report().setReportTitle(title);
     QVERIFY(settles(*m_model));
     QCOMPARE(previewFolders().size(), 1);
-    QCOMPARE(m_model->reportArtifact()->input.title, u"Title of the cut"_qs);
-    QVERIFY(pdfText(m_model->reportArtifact()->path).contains(u"Title of the cut"_qs));
+    QCOMPARE(m_model->report().reportArtifact()->input.title, u"Title of the cut"_qs);
+    QVERIFY(pdfText(m_model->report().reportArtifact()->path).contains(u"Title of the cut"_qs));
 }
 
 void ReportTest::changeWhileDrawingDropsTheOldReport()
@@ -124,24 +126,24 @@ void ReportTest::changeWhileDrawingDropsTheOldReport()
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->setSelectedTab(ExportTab::report);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
-    m_model->setReportPageSize(PDFReportBuilder::PageSize::usLetter);
+    m_model->report().setReportPageSize(PDFReportBuilder::PageSize::usLetter);
     m_fixture->gates.open(JobKind::reportGeneration);
     QVERIFY(settles(*m_model));
 
     QCOMPARE(previewFolders().size(), 1);
-    QCOMPARE(m_model->reportArtifact()->input.pageSize, PDFReportBuilder::PageSize::usLetter);
-    QVERIFY(pdfInfo(m_model->reportArtifact()->path).contains(u"612 x 792"_qs));
+    QCOMPARE(m_model->report().reportArtifact()->input.pageSize, PDFReportBuilder::PageSize::usLetter);
+    QVERIFY(pdfInfo(m_model->report().reportArtifact()->path).contains(u"612 x 792"_qs));
 }
 
 void ReportTest::exportUsesTheCurrentReport()
 {
     m_model->setSelectedTab(ExportTab::report);
     QVERIFY(settles(*m_model));
-    const QByteArray built = m_model->reportArtifact()->data;
+    const QByteArray built = m_model->report().reportArtifact()->data;
 
     m_model->exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
-    QVERIFY(!m_model->isPreviewingReport());
+    QVERIFY(!m_model->report().isPreviewingReport());
     QCOMPARE(m_fixture->dialogs.saveRequests.at(0).proposedName, u"review - Review Notes"_qs);
     const QString saved = m_fixture->path(u"saved.pdf"_qs);
     QVERIFY(m_fixture->dialogs.answerSave(saved));
@@ -155,18 +157,18 @@ void ReportTest::waitingExportFollowsRegenerations()
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->setSelectedTab(ExportTab::report);
     m_model->exportCurrentTab();
-    QVERIFY(m_model->isBuildingReport());
+    QVERIFY(m_model->report().isBuildingReport());
     QCOMPARE(m_model->exportBlocker(), u"A PDF report is already being generated."_qs);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
 
     // Away from the tab, a changed input still restarts the report the export waits for.
     m_model->setSelectedTab(ExportTab::subtitles);
-    m_model->setReportTitle(u"Second"_qs);
-    QVERIFY(m_model->isPreviewingReport());
+    m_model->report().setReportTitle(u"Second"_qs);
+    QVERIFY(m_model->report().isPreviewingReport());
     m_fixture->gates.open(JobKind::reportGeneration);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->dialogs.saveRequests.size() == 1; }, 20000));
-    QVERIFY(!m_model->isBuildingReport());
-    QCOMPARE(m_model->reportArtifact()->input.title, u"Second"_qs);
+    QVERIFY(!m_model->report().isBuildingReport());
+    QCOMPARE(m_model->report().reportArtifact()->input.title, u"Second"_qs);
     QCOMPARE(previewFolders().size(), 1);
 }
 
@@ -176,24 +178,24 @@ void ReportTest::cancelDuringTheWait()
     m_model->setSelectedTab(ExportTab::report);
     m_model->exportCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
-    m_model->cancelReportBuild();
-    QVERIFY(!m_model->isBuildingReport());
-    QVERIFY(!m_model->isPreviewingReport());
-    QCOMPARE(m_model->reportProgress(), 0.0);
+    m_model->report().cancelReportBuild();
+    QVERIFY(!m_model->report().isBuildingReport());
+    QVERIFY(!m_model->report().isPreviewingReport());
+    QCOMPARE(m_model->report().reportProgress(), 0.0);
     m_fixture->gates.open(JobKind::reportGeneration);
     QTest::qWait(50);
     QVERIFY(QTest::qWaitFor([&] { return !m_model->jobs().isRunning(JobKind::reportGeneration); }));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 0);
-    QVERIFY(!m_model->reportArtifact());
+    QVERIFY(!m_model->report().reportArtifact());
 }
 
 void ReportTest::noIncludedCommentBuildsNothing()
 {
     m_model->excludeFromExport(m_model->source()->comments);
     bool called = false;
-    m_model->buildReportForExport([&](ConverterModel &, std::optional<QByteArray>, QString) { called = true; });
-    QVERIFY(!m_model->isBuildingReport());
-    QVERIFY(!m_model->isPreviewingReport());
+    m_model->report().buildReportForExport([&](std::optional<QByteArray>, QString) { called = true; });
+    QVERIFY(!m_model->report().isBuildingReport());
+    QVERIFY(!m_model->report().isPreviewingReport());
     QTest::qWait(50);
     QVERIFY(!called);
 }
@@ -206,10 +208,10 @@ void ReportTest::unwritableTemporaryRoot()
     m_model->setSelectedTab(ExportTab::report);
     m_model->exportCurrentTab();
     QVERIFY(settles(*m_model));
-    QVERIFY(m_model->errorMessage());
-    QVERIFY(m_model->errorMessage()->startsWith(u"The file couldn't be prepared for sharing: "_qs));
-    QVERIFY(!m_model->reportArtifact());
-    QVERIFY(!m_model->reportPreviewFileURL());
+    QVERIFY(m_model->messages().errorMessage());
+    QVERIFY(m_model->messages().errorMessage()->startsWith(u"The file couldn't be prepared for sharing: "_qs));
+    QVERIFY(!m_model->report().reportArtifact());
+    QVERIFY(!m_model->report().reportPreviewFileURL());
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 0);
 }
 
@@ -223,7 +225,7 @@ void ReportTest::importDuringAGeneration()
     QVERIFY(settles(*m_model));
     // Only the report of the newly read set reaches the disk.
     QCOMPARE(previewFolders().size(), 1);
-    QCOMPARE(m_model->reportArtifact()->input, *m_model->makeReportInput());
+    QCOMPARE(m_model->report().reportArtifact()->input, *m_model->report().makeReportInput());
 }
 
 QTEST_MAIN(ReportTest)

@@ -2,6 +2,7 @@
 // with the progress following them.
 
 #include "mediatesting.h"
+#include "model/reportjob.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -83,7 +84,7 @@ void ReportStillsTest::progressFollowsTheStills()
     ModelFixture fixture;
     auto model = fixture.makeModel();
     model->setFrameRate(fps25);
-    model->setReportIncludesStills(stillsOn);
+    model->report().setReportIncludesStills(stillsOn);
     model->open({m_videos.path(review)});
     if (withVideo) {
         model->open({m_videos.path(u"Bars.mp4"_qs)});
@@ -91,15 +92,15 @@ void ReportStillsTest::progressFollowsTheStills()
         QVERIFY(model->media());
     }
     QList<double> seen;
-    connect(model.get(), &ConverterModel::reportProgressChanged, model.get(),
-            [&] { seen.append(model->reportProgress()); });
+    connect(&model->report(), &Model::ReportJob::reportProgressChanged, model.get(),
+            [&] { seen.append(model->report().reportProgress()); });
     model->setSelectedTab(Model::ExportTab::report);
-    QVERIFY(QTest::qWaitFor([&] { return !model->isPreviewingReport(); }, 30000));
-    QVERIFY(model->reportArtifact());
+    QVERIFY(QTest::qWaitFor([&] { return !model->report().isPreviewingReport(); }, 30000));
+    QVERIFY(model->report().reportArtifact());
     QCOMPARE(seen.size(), progress.size());
     for (qsizetype i = 0; i < seen.size(); ++i)
         QVERIFY2(qFuzzyCompare(seen.at(i), progress.at(i)), qPrintable(QString::number(seen.at(i))));
-    QCOMPARE(pdfImageCount(model->reportArtifact()->data, fixture.path(QString())), images);
+    QCOMPARE(pdfImageCount(model->report().reportArtifact()->data, fixture.path(QString())), images);
     model.reset();
 }
 

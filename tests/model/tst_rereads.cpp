@@ -1,6 +1,7 @@
 #include "importtesting.h"
-#include "modelfixture.h"
 #include "model/exportreading.h"
+#include "model/messagecenter.h"
+#include "modelfixture.h"
 #include "review/timecode.h"
 
 #include <QFile>
@@ -431,7 +432,7 @@ void ReReadsTest::openExport(const QString &name, const QByteArray &text)
     QCOMPARE(file.write(text), text.size());
     file.close();
     m_model->open({file.fileName()});
-    QCOMPARE(m_model->errorMessage(), std::nullopt);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
     QVERIFY(m_model->source());
 }
 

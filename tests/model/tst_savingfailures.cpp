@@ -3,6 +3,8 @@
 // document and every export.
 
 #include "exporttesting.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -48,11 +50,11 @@ std::optional<Outcome> saveInChild(Limit limit, ConverterModel &model, const Rec
             ::_exit(2);
         save();
         const bool settled = QTest::qWaitFor(
-            [&] { return model.errorMessage() || (model.statusMessage() && !model.isExporting()); }, 10000);
+            [&] { return model.messages().errorMessage() || (model.messages().statusMessage() && !model.isExporting()); }, 10000);
         if (!settled)
             ::_exit(3);
-        const QByteArray report = model.errorMessage().value_or(QString()).toUtf8() + '\n'
-                                  + model.statusMessage().value_or(QString()).toUtf8() + '\n'
+        const QByteArray report = model.messages().errorMessage().value_or(QString()).toUtf8() + '\n'
+                                  + model.messages().statusMessage().value_or(QString()).toUtf8() + '\n'
                                   + QByteArray::number(workspace.opened.size()) + '\n';
         const bool written = ::write(channel[1], report.constData(), size_t(report.size())) == report.size();
         ::_exit(written ? 0 : 1);
@@ -148,7 +150,7 @@ void SavingFailuresTest::earlierFileStaysWhole()
     auto model = fixture.makeModel();
     openReview(*model);
     model->setMarkerTarget(Model::MarkerTarget::referenceTimeline);
-    model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
 
     const QString folder = fixture.path(u"out"_qs);
     QVERIFY(QDir().mkpath(folder));

@@ -2,6 +2,9 @@
 // and offered to the share menu only while its tab is still the selected one.
 
 #include "exporttesting.h"
+#include "model/messagecenter.h"
+#include "model/reportjob.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -73,7 +76,7 @@ void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
         QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
     QCOMPARE(m_model->fileToShare(), first);
     QCOMPARE(readFile(first), m_model->makeExport(ExportTab::finalCutPro)->document.fileData());
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
 
     m_model->setFileToShare(std::nullopt);
     QVERIFY(share());
@@ -85,23 +88,23 @@ void ShareTest::reportSharesItsPreviewFile()
 {
     m_model->setSelectedTab(ExportTab::report);
     QVERIFY(share());
-    QVERIFY(m_model->reportArtifact());
-    QCOMPARE(m_model->fileToShare(), m_model->reportArtifact()->path);
-    QVERIFY(QFileInfo::exists(m_model->reportArtifact()->path));
+    QVERIFY(m_model->report().reportArtifact());
+    QCOMPARE(m_model->fileToShare(), m_model->report().reportArtifact()->path);
+    QVERIFY(QFileInfo::exists(m_model->report().reportArtifact()->path));
     QVERIFY(sharedFolders().isEmpty());
 }
 
 void ShareTest::sharedPageIssuesItsRound()
 {
     m_model->setSelectedTab(ExportTab::webReview);
-    m_model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    m_model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
     QVERIFY(m_model->canExport());
-    QCOMPARE(m_model->nextWebReviewRound(), 1);
+    QCOMPARE(m_model->webReview().nextWebReviewRound(), 1);
     QVERIFY(share());
     QVERIFY(m_model->fileToShare());
     QVERIFY(m_model->fileToShare()->endsWith(u"_R01_Review.html"_qs));
-    QCOMPARE(m_model->webReviewRounds().size(), 1);
-    QCOMPARE(m_model->nextWebReviewRound(), 2);
+    QCOMPARE(m_model->webReview().webReviewRounds().size(), 1);
+    QCOMPARE(m_model->webReview().nextWebReviewRound(), 2);
 }
 
 void ShareTest::refusals()
@@ -149,9 +152,9 @@ void ShareTest::tabLeftWhileTheReportIsDrawn()
     m_model->setSelectedTab(ExportTab::subtitles);
     m_fixture->gates.open(JobKind::reportGeneration);
     QVERIFY(QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000));
-    QVERIFY(m_model->reportArtifact());
+    QVERIFY(m_model->report().reportArtifact());
     QVERIFY(!m_model->fileToShare());
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
 }
 
 void ShareTest::resetDuringAHeldShare()
@@ -165,7 +168,7 @@ void ShareTest::resetDuringAHeldShare()
     m_fixture->gates.open(JobKind::reportGeneration);
     QTest::qWait(100);
     QVERIFY(!m_model->fileToShare());
-    QVERIFY(!m_model->errorMessage());
+    QVERIFY(!m_model->messages().errorMessage());
     QVERIFY(!m_model->isPreparingShare());
 }
 

@@ -3,6 +3,7 @@
 // a run that ended without cleaning up, when the next one starts.
 
 #include "exporttesting.h"
+#include "model/reportjob.h"
 #include "modelfixture.h"
 #include "webreviewtesting.h"
 
@@ -55,9 +56,9 @@ std::optional<std::pair<QString, QString>> makeReviewFiles(ConverterModel &model
     const QString shared = *model.fileToShare();
     model.setFileToShare(std::nullopt);
     model.setSelectedTab(ExportTab::report);
-    if (!QTest::qWaitFor([&] { return model.reportPreviewFileURL().has_value(); }, 20000))
+    if (!QTest::qWaitFor([&] { return model.report().reportPreviewFileURL().has_value(); }, 20000))
         return std::nullopt;
-    return std::pair{shared, *model.reportPreviewFileURL()};
+    return std::pair{shared, *model.report().reportPreviewFileURL()};
 }
 
 } // namespace

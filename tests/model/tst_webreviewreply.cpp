@@ -1,3 +1,6 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "webreviewtesting.h"
 
 #include <QSignalSpy>
@@ -69,21 +72,21 @@ void WebReviewReplyTest::mergesAsOneUndoableRound()
     QCOMPARE(merged.reviewRoundNote, u"first pass"_qs);
     QCOMPARE(merged.reviewRoundDate, u"2025-01-02T10:00:00Z"_qs);
     QCOMPARE(merged.text, u"reply 2"_qs);
-    QCOMPARE(model.successNotice()->message, u"Round 01 \u00b7 Zoe \u00b7 2 comments"_qs);
-    QCOMPARE(model.statusMessage(), std::nullopt);
-    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.messages().successNotice()->message, u"Round 01 \u00b7 Zoe \u00b7 2 comments"_qs);
+    QCOMPARE(model.messages().statusMessage(), std::nullopt);
+    QCOMPARE(model.messages().errorMessage(), std::nullopt);
     QCOMPARE(model.undoStack()->count(), 1);
     QCOMPARE(model.undoStack()->undoText(), u"Import Web Review Comments"_qs);
     QVERIFY(model.hasUnsavedChanges());
     QCOMPARE(model.nextAuthoredIndex(), -3);
 
     // A second round clears the round filter, so that its comments are in view.
-    model.setStatusMessage(u"left over"_qs);
+    MessageTesting::setStatusMessage(model, u"left over"_qs);
     importReply(reply(2, {{50, u"Zoe"_qs}}), u"Spot_R02_Zoe.vellumarreview"_qs);
     QCOMPARE(model.selectedReviewRound(), std::nullopt);
     QCOMPARE(model.visibleComments().size(), 5);
-    QCOMPARE(model.statusMessage(), std::nullopt);
-    QCOMPARE(model.nextWebReviewRound(), 3);
+    QCOMPARE(model.messages().statusMessage(), std::nullopt);
+    QCOMPARE(model.webReview().nextWebReviewRound(), 3);
 
     // Each undo takes one whole reply back, with the counter and the mark.
     model.undoStack()->undo();
@@ -103,32 +106,32 @@ void WebReviewReplyTest::repeatedRoundWaitsForTheQuestion()
     importReply(first);
     QCOMPARE(model.source()->comments.size(), 4);
 
-    QSignalSpy pending(&model, &ConverterModel::pendingWebReviewImportChanged);
-    model.setSuccessNotice(std::nullopt);
+    QSignalSpy pending(&model.webReview(), &Model::WebReviewSession::pendingWebReviewImportChanged);
+    MessageTesting::setSuccessNotice(model, std::nullopt);
     importReply(first);
     QCOMPARE(pending.size(), 1);
-    QCOMPARE(model.pendingWebReviewImport(),
+    QCOMPARE(model.webReview().pendingWebReviewImport(),
              (ConverterModel::PendingWebReviewImport{first, u"Spot_R01_Zoe.vellumarreview"_qs, 1, u"Zoe"_qs}));
     QCOMPARE(model.source()->comments.size(), 4);
     QCOMPARE(model.undoStack()->count(), 1);
-    QCOMPARE(model.successNotice(), std::nullopt);
+    QCOMPARE(model.messages().successNotice(), std::nullopt);
 
     // "Import Again": the window clears the question and merges the held reply.
-    const VellumarDocument held = model.pendingWebReviewImport()->reply;
-    model.setPendingWebReviewImport(std::nullopt);
-    model.mergeWebReviewReply(held);
+    const VellumarDocument held = model.webReview().pendingWebReviewImport()->reply;
+    model.webReview().setPendingWebReviewImport(std::nullopt);
+    model.webReview().mergeWebReviewReply(held);
     QCOMPARE(shown(model), (QStringList{u"0 10 - Ana"_qs, u"-3 20 1 Zoe"_qs, u"-1 20 1 Zoe"_qs,
                                         u"-4 30 1 Zoe"_qs, u"-2 30 1 Zoe"_qs, u"1 40 - Ben"_qs}));
 
     // Another reviewer answering the same round is merged at once, and so is a new round.
     importReply(reply(1, {{60, u"Yao"_qs}, {61, u"Zoe"_qs}}), u"Spot_R01_Yao.vellumarreview"_qs);
-    QCOMPARE(model.pendingWebReviewImport()->commenter, u"Zoe"_qs);
-    model.setPendingWebReviewImport(std::nullopt);
+    QCOMPARE(model.webReview().pendingWebReviewImport()->commenter, u"Zoe"_qs);
+    model.webReview().setPendingWebReviewImport(std::nullopt);
     importReply(reply(1, {{60, u"Yao"_qs}}), u"Spot_R01_Yao.vellumarreview"_qs);
     importReply(reply(2, {{70, u"Zoe"_qs}}), u"Spot_R02_Zoe.vellumarreview"_qs);
-    QCOMPARE(model.pendingWebReviewImport(), std::nullopt);
+    QCOMPARE(model.webReview().pendingWebReviewImport(), std::nullopt);
     QCOMPARE(model.source()->comments.size(), 8);
-    QCOMPARE(model.duplicateRoundImport(reply(std::nullopt, {{1, u"Zoe"_qs}})), std::nullopt);
+    QCOMPARE(model.webReview().duplicateRoundImport(reply(std::nullopt, {{1, u"Zoe"_qs}})), std::nullopt);
 }
 
 void WebReviewReplyTest::heldReplyBelongsToItsReview_data()
@@ -148,7 +151,7 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview()
     const VellumarDocument first = reply(1, {{20, u"Zoe"_qs}});
     importReply(first);
     importReply(first);
-    QVERIFY(model.pendingWebReviewImport());
+    QVERIFY(model.webReview().pendingWebReviewImport());
 
     if (then == u"reset")
         model.resetDocument();
@@ -165,7 +168,7 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview()
         importReply(reply(3, {{20, u"Zoe"_qs}}), u"Spot_R03_Zoe.vellumarreview"_qs);
     else
         importReply(reply(3, {}), u"Spot_R03_Zoe.vellumarreview"_qs);
-    QCOMPARE(model.pendingWebReviewImport(), std::nullopt);
+    QCOMPARE(model.webReview().pendingWebReviewImport(), std::nullopt);
 }
 
 void WebReviewReplyTest::warnings_data()
@@ -200,7 +203,7 @@ void WebReviewReplyTest::warnings()
     document.frameRateLabel = label;
     document.name = name;
     importReply(document);
-    QCOMPARE(m_model->statusMessage(), status);
+    QCOMPARE(m_model->messages().statusMessage(), status);
     // Merged all the same.
     QCOMPARE(m_model->source()->comments.size(), 3);
 }
@@ -237,7 +240,7 @@ void WebReviewReplyTest::framesStayInsideTheVideo()
     for (const ReviewComment &comment : m_model->authoredComments())
         merged.append(comment.frame);
     QCOMPARE(merged, landed);
-    QCOMPARE(m_model->statusMessage(), status ? std::optional<QString>(*status + u' ' + nameWarning) : nameWarning);
+    QCOMPARE(m_model->messages().statusMessage(), status ? std::optional<QString>(*status + u' ' + nameWarning) : nameWarning);
 }
 
 void WebReviewReplyTest::notices_data()
@@ -270,7 +273,7 @@ void WebReviewReplyTest::notices()
         comment.reviewRoundNote = u"stale"_qs;
     }
     importReply(document);
-    QCOMPARE(m_model->successNotice()->message, notice);
+    QCOMPARE(m_model->messages().successNotice()->message, notice);
     for (const ReviewComment &comment : m_model->authoredComments()) {
         QCOMPARE(comment.reviewRound, round);
         QCOMPARE(comment.reviewRoundNote.has_value(), round.has_value());
@@ -335,14 +338,14 @@ void WebReviewReplyTest::badInputLeavesTheReview()
     const bool unsaved = model.hasUnsavedChanges();
 
     model.open({writeFile(*m_fixture, u"Spot_R01_Zoe.vellumarreview"_qs, bytes)});
-    QCOMPARE(model.errorMessage(), error);
+    QCOMPARE(model.messages().errorMessage(), error);
     if (status)
-        QCOMPARE(model.statusMessage(), status);
+        QCOMPARE(model.messages().statusMessage(), status);
     QCOMPARE(model.source(), before);
     QVERIFY(model.commentLayers() == layers);
     QCOMPARE(model.undoStack()->count(), steps);
     QCOMPARE(model.hasUnsavedChanges(), unsaved);
-    QCOMPARE(model.pendingWebReviewImport(), std::nullopt);
+    QCOMPARE(model.webReview().pendingWebReviewImport(), std::nullopt);
 }
 
 QTEST_MAIN(WebReviewReplyTest)

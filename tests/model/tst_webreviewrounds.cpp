@@ -1,3 +1,5 @@
+#include "model/webreviewsession.h"
+#include "roundlogtesting.h"
 #include "webreviewtesting.h"
 
 #include "model/webreviewrounds.h"
@@ -88,7 +90,7 @@ void WebReviewRoundsTest::init()
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
     openProject(*m_fixture, *m_model);
-    m_model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    m_model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
 }
 
 void WebReviewRoundsTest::numbering_data()
@@ -118,16 +120,16 @@ void WebReviewRoundsTest::numbering()
     Model::WebReviewRounds log;
     for (const qint64 number : logged)
         log.append({number, u"2025-01-02T10:00:00Z"_qs, std::nullopt});
-    model.setWebReviewRounds(log);
+    RoundLogTesting::setWebReviewRounds(model, log);
     QList<ReviewComment> comments{roundComment(0, std::nullopt)};
     for (const qint64 round : commentRounds)
         comments.append(roundComment(comments.size(), round));
     useComments(model, comments);
-    model.setLegacyWebReviewRoundFloor(floor);
-    QCOMPARE(model.nextWebReviewRound(), next);
-    QCOMPARE(model.webReviewPageRound(), next);
-    model.setWebReviewRoundOverride(2);
-    QCOMPARE(model.webReviewPageRound(), 2);
+    RoundLogTesting::setLegacyWebReviewRoundFloor(model, floor);
+    QCOMPARE(model.webReview().nextWebReviewRound(), next);
+    QCOMPARE(model.webReview().webReviewPageRound(), next);
+    model.webReview().setWebReviewRoundOverride(2);
+    QCOMPARE(model.webReview().webReviewPageRound(), 2);
 }
 
 void WebReviewRoundsTest::legacyFloorNamesThePage()
@@ -142,9 +144,9 @@ void WebReviewRoundsTest::legacyFloorNamesThePage()
     m_model->markSaved();
     m_model->open({path});
     QTRY_COMPARE(m_model->origin(), ConverterModel::Origin::document);
-    QCOMPARE(m_model->webReviewRounds(), Model::WebReviewRounds());
-    QCOMPARE(m_model->nextWebReviewRound(), 4);
-    const std::optional<Model::Export> exported = m_model->makeWebReviewExport();
+    QCOMPARE(m_model->webReview().webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(m_model->webReview().nextWebReviewRound(), 4);
+    const std::optional<Model::Export> exported = m_model->webReview().makeWebReviewExport();
     QVERIFY(exported);
     QCOMPARE(exported->name, u"Interview_R04_Review"_qs);
     QCOMPARE(exported->document.round(), 4);
@@ -157,49 +159,49 @@ void WebReviewRoundsTest::onlyAWrittenPageRecordsItsRound()
 {
     ConverterModel &model = *m_model;
     ScriptedDialogs &dialogs = m_fixture->dialogs;
-    model.setWebReviewRoundOverride(2);
-    model.setWebReviewRoundNote(u"second look"_qs);
+    model.webReview().setWebReviewRoundOverride(2);
+    model.webReview().setWebReviewRoundNote(u"second look"_qs);
 
     dialogs.queueSaveAnswer(std::nullopt);
     model.exportCurrentTab();
     QTRY_COMPARE(dialogs.saveRequests.size(), 1);
     QTRY_VERIFY(!model.isExporting());
     QCOMPARE(dialogs.saveRequests.first().proposedName, u"Spot_R02_Review"_qs);
-    QCOMPARE(model.webReviewRounds(), Model::WebReviewRounds());
-    QCOMPARE(model.webReviewRoundOverride(), 2);
-    QCOMPARE(model.webReviewRoundNote(), u"second look"_qs);
+    QCOMPARE(model.webReview().webReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(model.webReview().webReviewRoundOverride(), 2);
+    QCOMPARE(model.webReview().webReviewRoundNote(), u"second look"_qs);
     QVERIFY(!model.hasUnsavedChanges());
 
     const QString path = m_fixture->path(u"Spot_R02_Review.html"_qs);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     dialogs.queueSaveAnswer(path);
     model.exportCurrentTab();
-    QTRY_COMPARE(model.webReviewRounds().size(), 1);
-    const Round recorded = model.webReviewRounds().first();
+    QTRY_COMPARE(model.webReview().webReviewRounds().size(), 1);
+    const Round recorded = model.webReview().webReviewRounds().first();
     QCOMPARE(recorded.number, 2);
     QCOMPARE(recorded.note, u"second look"_qs);
     const std::optional<QDateTime> at = Model::parseISOTimestamp(recorded.generatedAt);
     QVERIFY(at && *at >= before && *at <= QDateTime::currentDateTimeUtc());
-    QCOMPARE(model.webReviewRoundOverride(), std::nullopt);
-    QCOMPARE(model.webReviewRoundNote(), QString());
+    QCOMPARE(model.webReview().webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model.webReview().webReviewRoundNote(), QString());
     QVERIFY(model.hasUnsavedChanges());
     // The page was on disk before it was opened for a look.
     QCOMPARE(m_fixture->workspace.opened, QStringList{path});
     QFile page(path);
     QVERIFY(page.open(QIODevice::ReadOnly));
     QCOMPARE(embeddedProject(page.readAll()).value(u"roundNumber"_qs).toInteger(), 2);
-    QCOMPARE(model.makeWebReviewExport()->name, u"Spot_R03_Review"_qs);
+    QCOMPARE(model.webReview().makeWebReviewExport()->name, u"Spot_R03_Review"_qs);
 }
 
 void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
 {
     ConverterModel &model = *m_model;
-    model.setWebReviewRounds({{1, u"2025-01-01T09:00:00Z"_qs, u"first"_qs}, {2, u"2025-01-02T09:00:00Z"_qs, u"old"_qs},
+    RoundLogTesting::setWebReviewRounds(model, {{1, u"2025-01-01T09:00:00Z"_qs, u"first"_qs}, {2, u"2025-01-02T09:00:00Z"_qs, u"old"_qs},
                               {3, u"2025-01-03T09:00:00Z"_qs, std::nullopt}});
-    model.setWebReviewRoundOverride(2);
-    model.setWebReviewRoundNote(u" \tsecond look\n\t "_qs);
+    model.webReview().setWebReviewRoundOverride(2);
+    model.webReview().setWebReviewRoundNote(u" \tsecond look\n\t "_qs);
 
-    const std::optional<Model::WebReviewPage> page = model.makeWebReviewPage();
+    const std::optional<Model::WebReviewPage> page = model.webReview().makeWebReviewPage();
     QVERIFY(page);
     QCOMPARE(page->round, 2);
     QCOMPARE(page->fileName, u"Spot_R02_Review"_qs);
@@ -207,19 +209,19 @@ void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
     QCOMPARE(project.value(u"roundNumber"_qs).toInteger(), 2);
     QCOMPARE(project.value(u"roundNote"_qs).toString(), u"second look\n"_qs);
     // Building records nothing.
-    QCOMPARE(model.webReviewRounds().size(), 3);
+    QCOMPARE(model.webReview().webReviewRounds().size(), 3);
     QVERIFY(!model.hasUnsavedChanges());
 
     QSignalSpy unsaved(&model, &ConverterModel::hasUnsavedChangesChanged);
     const QDateTime written(QDate(2026, 12, 16), QTime(20, 0, 5, 250), QTimeZone(3600));
-    model.recordWebReviewRound(page->round, written);
-    QCOMPARE(model.webReviewRounds(),
+    model.webReview().recordWebReviewRound(page->round, written);
+    QCOMPARE(model.webReview().webReviewRounds(),
              (Model::WebReviewRounds{{1, u"2025-01-01T09:00:00Z"_qs, u"first"_qs},
                                      {2, u"2026-12-16T19:00:05Z"_qs, u"second look\n"_qs},
                                      {3, u"2025-01-03T09:00:00Z"_qs, std::nullopt}}));
-    QCOMPARE(model.webReviewRoundOverride(), std::nullopt);
-    QCOMPARE(model.webReviewRoundNote(), QString());
-    QCOMPARE(model.nextWebReviewRound(), 4);
+    QCOMPARE(model.webReview().webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model.webReview().webReviewRoundNote(), QString());
+    QCOMPARE(model.webReview().nextWebReviewRound(), 4);
 
     // Undo never takes a recorded round back; only a save clears the mark.
     QCOMPARE(unsaved.size(), 1);
@@ -229,7 +231,7 @@ void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
     model.commitCommentDraft();
     model.undoStack()->undo();
     QVERIFY(model.hasUnsavedChanges());
-    QCOMPARE(model.webReviewRounds().size(), 3);
+    QCOMPARE(model.webReview().webReviewRounds().size(), 3);
     model.markSaved();
     QVERIFY(!model.hasUnsavedChanges());
 }
@@ -249,9 +251,9 @@ void WebReviewRoundsTest::recordedNotes()
 {
     QFETCH(QString, typed);
     QFETCH(std::optional<QString>, recorded);
-    m_model->setWebReviewRoundNote(typed);
-    m_model->recordWebReviewRound(1, QDateTime(QDate(2025, 1, 2), QTime(10, 0), QTimeZone::utc()));
-    QCOMPARE(m_model->webReviewRounds(), (Model::WebReviewRounds{{1, u"2025-01-02T10:00:00Z"_qs, recorded}}));
+    m_model->webReview().setWebReviewRoundNote(typed);
+    m_model->webReview().recordWebReviewRound(1, QDateTime(QDate(2025, 1, 2), QTime(10, 0), QTimeZone::utc()));
+    QCOMPARE(m_model->webReview().webReviewRounds(), (Model::WebReviewRounds{{1, u"2025-01-02T10:00:00Z"_qs, recorded}}));
 }
 
 void WebReviewRoundsTest::fileNames_data()
@@ -267,8 +269,8 @@ void WebReviewRoundsTest::fileNames()
 {
     QFETCH(qint64, round);
     QFETCH(QString, name);
-    m_model->setWebReviewRoundOverride(round);
-    QCOMPARE(m_model->makeWebReviewPage()->fileName, name);
+    m_model->webReview().setWebReviewRoundOverride(round);
+    QCOMPARE(m_model->webReview().makeWebReviewPage()->fileName, name);
     // The set's name is cleaned like every export's.
     QCOMPARE(Model::webReviewFileName(u" Cut: v2/final?.mov "_qs, round), name.replace(u"Spot"_qs, u"Cut- v2-final-"_qs));
 }
@@ -297,11 +299,11 @@ void WebReviewRoundsTest::links()
     QFETCH(QString, typed);
     QFETCH(std::optional<QUrl>, url);
     ConverterModel &model = *m_model;
-    model.setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
-    model.setWebReviewDownloadLink(typed);
-    QCOMPARE(model.webReviewDownloadURL(), url);
-    QCOMPARE(model.hasValidDownloadLink(), url.has_value());
-    const std::optional<Model::WebReviewPage> page = model.makeWebReviewPage();
+    model.webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
+    model.webReview().setWebReviewDownloadLink(typed);
+    QCOMPARE(model.webReview().webReviewDownloadURL(), url);
+    QCOMPARE(model.webReview().hasValidDownloadLink(), url.has_value());
+    const std::optional<Model::WebReviewPage> page = model.webReview().makeWebReviewPage();
     QCOMPARE(page.has_value(), url.has_value());
     if (page)
         QVERIFY(page->html.contains(QByteArray("href=\"" + url->toString(QUrl::FullyEncoded).toUtf8() + "\"")));
@@ -310,22 +312,22 @@ void WebReviewRoundsTest::links()
 void WebReviewRoundsTest::linkSignalsAndPrompts()
 {
     ConverterModel &model = *m_model;
-    QSignalSpy download(&model, &ConverterModel::hasValidDownloadLinkChanged);
-    QSignalSpy vimeo(&model, &ConverterModel::hasValidVimeoLinkChanged);
-    QSignalSpy prompt(&model, &ConverterModel::webReviewLinkPromptChanged);
+    QSignalSpy download(&model.webReview(), &Model::WebReviewSession::hasValidDownloadLinkChanged);
+    QSignalSpy vimeo(&model.webReview(), &Model::WebReviewSession::hasValidVimeoLinkChanged);
+    QSignalSpy prompt(&model.webReview(), &Model::WebReviewSession::webReviewLinkPromptChanged);
 
-    model.setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
-    QCOMPARE(model.webReviewLinkPrompt(), u"Add the download link to generate the page."_qs);
-    model.setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
-    QVERIFY(model.hasValidDownloadLink());
+    model.webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
+    QCOMPARE(model.webReview().webReviewLinkPrompt(), u"Add the download link to generate the page."_qs);
+    model.webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
+    QVERIFY(model.webReview().hasValidDownloadLink());
 
-    model.setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
-    QCOMPARE(model.webReviewLinkPrompt(), u"Add a Vimeo link to generate the page."_qs);
-    QVERIFY(!model.hasValidVimeoLink());
-    QVERIFY(!model.makeWebReviewPage());
-    model.setWebReviewVideoLink(u" https://vimeo.com/76979871\n"_qs);
-    QVERIFY(model.hasValidVimeoLink());
-    QVERIFY(model.makeWebReviewPage()->html.contains("/video/76979871"));
+    model.webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
+    QCOMPARE(model.webReview().webReviewLinkPrompt(), u"Add a Vimeo link to generate the page."_qs);
+    QVERIFY(!model.webReview().hasValidVimeoLink());
+    QVERIFY(!model.webReview().makeWebReviewPage());
+    model.webReview().setWebReviewVideoLink(u" https://vimeo.com/76979871\n"_qs);
+    QVERIFY(model.webReview().hasValidVimeoLink());
+    QVERIFY(model.webReview().makeWebReviewPage()->html.contains("/video/76979871"));
     QCOMPARE(download.size(), 1);
     QCOMPARE(vimeo.size(), 1);
     QCOMPARE(prompt.size(), 2);
@@ -339,53 +341,53 @@ void WebReviewRoundsTest::pageNeedsASetAndItsAddress()
     ConverterModel &model = *m_model;
     // A local page needs no included comment.
     model.excludeFromExport(model.source()->comments);
-    const std::optional<Model::WebReviewPage> page = model.makeWebReviewPage();
+    const std::optional<Model::WebReviewPage> page = model.webReview().makeWebReviewPage();
     QVERIFY(page);
     QCOMPARE(embeddedProject(page->html).value(u"comments"_qs).toArray(), QJsonArray());
     QCOMPARE(embeddedProject(page->html).value(u"name"_qs).toString(), projectName);
 
     model.includeInExport({model.source()->comments.first()});
-    QCOMPARE(embeddedProject(model.makeWebReviewPage()->html).value(u"comments"_qs).toArray().size(), 1);
+    QCOMPARE(embeddedProject(model.webReview().makeWebReviewPage()->html).value(u"comments"_qs).toArray().size(), 1);
     // Each page is a page of its own.
-    QVERIFY(embeddedProject(model.makeWebReviewPage()->html).value(u"pageID"_qs)
-            != embeddedProject(model.makeWebReviewPage()->html).value(u"pageID"_qs));
+    QVERIFY(embeddedProject(model.webReview().makeWebReviewPage()->html).value(u"pageID"_qs)
+            != embeddedProject(model.webReview().makeWebReviewPage()->html).value(u"pageID"_qs));
 
-    model.setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
-    QVERIFY(!model.makeWebReviewPage());
+    model.webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::downloadLink);
+    QVERIFY(!model.webReview().makeWebReviewPage());
     model.resetDocument();
-    model.setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
-    QVERIFY(!model.makeWebReviewPage());
+    model.webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    QVERIFY(!model.webReview().makeWebReviewPage());
 }
 
 void WebReviewRoundsTest::titles()
 {
     ConverterModel &model = *m_model;
-    model.setWebReviewRounds({{1, u"2025-01-02T10:00:00Z"_qs, u"first pass"_qs},
+    RoundLogTesting::setWebReviewRounds(model, {{1, u"2025-01-02T10:00:00Z"_qs, u"first pass"_qs},
                               {2, u"not a date"_qs, std::nullopt}});
     useComments(model, {roundComment(0, 2, u"2025-03-04T10:00:00Z"_qs, u"from the reply"_qs),
                         roundComment(1, 1, std::nullopt, u"reply note"_qs), roundComment(2, 4),
                         roundComment(3, 4, u"2025-05-06T07:08:09Z"_qs, u"later"_qs),
                         roundComment(4, 5, u"2025-06-01T12:00:00Z"_qs, u"sent"_qs), roundComment(5, std::nullopt)});
 
-    QCOMPARE(model.reviewRoundTitle(1), u"Round 1 \u2014 Jan 2, 2025, 10:00 AM \u2014 first pass"_qs);
+    QCOMPARE(model.webReview().reviewRoundTitle(1), u"Round 1 \u2014 Jan 2, 2025, 10:00 AM \u2014 first pass"_qs);
     // An entry's date that does not parse gives none, and its missing note falls back to the comment's.
-    QCOMPARE(model.reviewRoundTitle(2), u"Round 2 \u2014 from the reply"_qs);
+    QCOMPARE(model.webReview().reviewRoundTitle(2), u"Round 2 \u2014 from the reply"_qs);
     // Only the first comment of a round counts.
-    QCOMPARE(model.reviewRoundTitle(4), u"Round 4"_qs);
-    QCOMPARE(model.reviewRoundTitle(5), u"Round 5 \u2014 Jun 1, 2025, 12:00 PM \u2014 sent"_qs);
-    QCOMPARE(model.reviewRoundTitle(9), u"Round 9"_qs);
+    QCOMPARE(model.webReview().reviewRoundTitle(4), u"Round 4"_qs);
+    QCOMPARE(model.webReview().reviewRoundTitle(5), u"Round 5 \u2014 Jun 1, 2025, 12:00 PM \u2014 sent"_qs);
+    QCOMPARE(model.webReview().reviewRoundTitle(9), u"Round 9"_qs);
 
-    QCOMPARE(model.allReviewRounds(),
+    QCOMPARE(model.webReview().allReviewRounds(),
              (Model::WebReviewRounds{{1, u"2025-01-02T10:00:00Z"_qs, u"first pass"_qs},
                                      {2, u"not a date"_qs, std::nullopt},
                                      {4, QString(), std::nullopt},
                                      {5, u"2025-06-01T12:00:00Z"_qs, u"sent"_qs}}));
-    QCOMPARE(model.commentCount(4), 2);
-    QCOMPARE(model.commentCount(3), 0);
+    QCOMPARE(model.webReview().commentCount(4), 2);
+    QCOMPARE(model.webReview().commentCount(3), 0);
     QCOMPARE(model.availableReviewRounds(), (QList<qint64>{1, 2, 4, 5}));
     model.resetDocument();
-    QCOMPARE(model.commentCount(4), 0);
-    QCOMPARE(model.allReviewRounds(), Model::WebReviewRounds());
+    QCOMPARE(model.webReview().commentCount(4), 0);
+    QCOMPARE(model.webReview().allReviewRounds(), Model::WebReviewRounds());
 }
 
 void WebReviewRoundsTest::dates_data()
@@ -416,7 +418,7 @@ void WebReviewRoundsTest::dates()
     QFETCH(QString, iso);
     QFETCH(std::optional<QString>, shown);
     const std::unique_ptr<ConverterModel> model = m_fixture->makeModel(locale);
-    QCOMPARE(model->displayTimestamp(iso), shown);
+    QCOMPARE(model->webReview().displayTimestamp(iso), shown);
     // The month's name is in every date, so the rounds popover's search finds a round by it.
     if (shown && iso.startsWith(u"2025-01-02T10"))
         QVERIFY(shown->contains(u"jan"_qs, Qt::CaseInsensitive));

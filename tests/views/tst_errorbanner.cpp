@@ -1,3 +1,5 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
 #include "windowfixture.h"
@@ -29,7 +31,7 @@ void ErrorBannerTest::longMessageWrapsAndCanBeSelected()
     banner->bind(fixture.model());
     const QString message = u"Saving failed: The file “Review - Comment Markers.fcpxml” couldn’t be saved because "
                             "the volume is read-only. Choose another folder and save again."_qs;
-    fixture.model().setErrorMessage(message);
+    MessageTesting::setErrorMessage(fixture.model(), message);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(banner->isVisible());
     WindowTest::grabForReview(window, u"errorbanner"_qs);
@@ -61,13 +63,13 @@ void ErrorBannerTest::dismissClearsTheModelsError()
     banner->bind(model);
     QVERIFY(!banner->isVisible());
 
-    model.setErrorMessage(u"The file couldn’t be read."_qs);
+    MessageTesting::setErrorMessage(model, u"The file couldn’t be read."_qs);
     QVERIFY(banner->isVisible());
     auto *dismiss = banner->findChild<QPushButton *>(u"dismissError"_qs);
     QCOMPARE(dismiss->text(), u"Dismiss"_qs);
     QCOMPARE(dismiss->accessibleName(), u"Dismiss error"_qs);
     QTest::mouseClick(dismiss, Qt::LeftButton);
-    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.messages().errorMessage(), std::nullopt);
     QVERIFY(!banner->isVisible());
 }
 

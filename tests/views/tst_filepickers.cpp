@@ -1,3 +1,4 @@
+#include "model/messagecenter.h"
 #include "views/filepickerpresenter.h"
 #include "windowfixture.h"
 
@@ -112,7 +113,7 @@ void FilePickersTest::everyEndClearsTheRequest()
     QCOMPARE(model.activePicker(), std::nullopt);
     QTRY_VERIFY(!dialog);
     QCOMPARE(model.source(), std::nullopt);
-    QCOMPARE(model.errorMessage(), std::nullopt);
+    QCOMPARE(model.messages().errorMessage(), std::nullopt);
 }
 
 void FilePickersTest::closedWindowLetsTheNextRequestOpen()

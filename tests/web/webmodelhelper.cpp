@@ -8,6 +8,8 @@
 //       opens the document, imports the reply and reports the merged comments, the notice, the
 //       status and error texts, what one undo leaves and the next page's name
 
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 
 #include <QEventLoop>
@@ -63,12 +65,12 @@ int exportRound(ModelFixture &fixture, const QString &folder)
 
     const QString pagePath = folder + u"/review_R01_Review.html"_qs;
     model->setSelectedTab(ConverterModel::ExportTab::webReview);
-    model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
-    model->setWebReviewRoundNote(u"first pass"_qs);
+    model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    model->webReview().setWebReviewRoundNote(u"first pass"_qs);
     fixture.dialogs.queueSaveAnswer(pagePath);
     model->exportCurrentTab();
-    if (!waitUntil([&] { return !model->webReviewRounds().isEmpty(); }))
-        return fail(u"the page was not saved: "_qs + model->statusMessage().value_or(QString()));
+    if (!waitUntil([&] { return !model->webReview().webReviewRounds().isEmpty(); }))
+        return fail(u"the page was not saved: "_qs + model->messages().statusMessage().value_or(QString()));
 
     const QString documentPath = folder + u"/review.vellumar"_qs;
     fixture.dialogs.queueSaveAnswer(documentPath);
@@ -97,12 +99,12 @@ int mergeReply(ModelFixture &fixture, const QString &documentPath, const QString
                                   {u"text"_qs, comment.text}});
     }
     const std::optional<QString> notice =
-        model->successNotice() ? std::optional<QString>(model->successNotice()->message) : std::nullopt;
-    const std::optional<QString> status = model->statusMessage();
-    const std::optional<QString> error = model->errorMessage();
+        model->messages().successNotice() ? std::optional<QString>(model->messages().successNotice()->message) : std::nullopt;
+    const std::optional<QString> status = model->messages().statusMessage();
+    const std::optional<QString> error = model->messages().errorMessage();
     model->undoStack()->undo();
-    model->setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
-    const std::optional<Model::Export> next = model->makeWebReviewExport();
+    model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
+    const std::optional<Model::Export> next = model->webReview().makeWebReviewExport();
     print({{u"merged"_qs, merged},
            {u"notice"_qs, optionalText(notice)},
            {u"status"_qs, optionalText(status)},

@@ -3,8 +3,9 @@
 // What the web review pane and rounds popover tests share: a saved review that carries three
 // logged rounds and comments tagged with them, opened through the model.
 
-#include "modelfixture.h"
 #include "model/convertermodel.h"
+#include "model/webreviewsession.h"
+#include "modelfixture.h"
 #include "review/vellumardocument.h"
 #include "window/roundspopover.h"
 
@@ -42,7 +43,7 @@ inline bool openRoundsDocument(ModelFixture &fixture, ConverterModel &model)
     file.close();
     model.open({file.fileName()});
     return QTest::qWaitFor([&model] { return model.origin() == ConverterModel::Origin::document; })
-           && model.allReviewRounds().size() == 3;
+           && model.webReview().allReviewRounds().size() == 3;
 }
 
 /// The object names of the list's items, top to bottom; an item that would not show, or a list

@@ -1,6 +1,6 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "views/errorbanner.h"
 #include "views/viewstyle.h"
 #include "window/documentwindow.h"
@@ -8,6 +8,8 @@
 #include "window/noticesbar.h"
 #include "window/optionpane.h"
 #include "window/tabstrip.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QGraphicsEffect>
 #include <QTest>
@@ -49,8 +51,8 @@ void ColumnAnimationsTest::init()
     m_window = WindowTesting::showDocumentWindow(*m_model, m_memory);
     QVERIFY(m_window);
     // The review opens with no message up.
-    m_model->dismissAllWarnings();
-    m_model->setSuccessNotice(std::nullopt);
+    m_model->messages().dismissAllWarnings();
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     QVERIFY(!m_window->noticesBar()->isVisible());
     Views::setAnimationsEnabled(true);
 }
@@ -80,7 +82,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
     HeightGlide *glide = m_window->noticesGlide();
     QVERIFY(!bar->isVisible());
 
-    m_model->setStatusMessage(u"Exported 12 markers."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
     QVERIFY(glide->isRunning());
     QVERIFY(bar->isVisible());
     QVERIFY(bar->maximumHeight() < bar->sizeHint().height());
@@ -97,7 +99,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
     QVERIFY(bar->height() > oneLine);
 
     // Dismissed, it stays up while it folds, then goes.
-    m_model->dismissAllWarnings();
+    m_model->messages().dismissAllWarnings();
     QVERIFY(!Window::NoticesBar::hasNotices(*m_model));
     QVERIFY(glide->isRunning());
     QVERIFY(bar->isVisible());
@@ -109,34 +111,34 @@ void ColumnAnimationsTest::bannerFoldTakenBackByANewError()
 {
     DismissibleErrorBanner *banner = m_window->errorBanner();
     HeightGlide *glide = m_window->bannerGlide();
-    m_model->setErrorMessage(u"The file could not be read."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
     verifySettled(glide, banner, true);
 
-    m_model->dismissError();
+    m_model->messages().dismissError();
     QVERIFY(glide->isRunning());
     QVERIFY(banner->isVisible());
     // A new error while the old one folds away: the banner comes back and stays.
-    m_model->setErrorMessage(u"The video could not be opened."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The video could not be opened."_qs);
     verifySettled(glide, banner, true);
     QCOMPARE(banner->message(), u"The video could not be opened."_qs);
 
-    m_model->dismissError();
+    m_model->messages().dismissError();
     verifySettled(glide, banner, false);
 }
 
 void ColumnAnimationsTest::messagesStandAtOnceWithoutMotion()
 {
     Views::setAnimationsEnabled(false);
-    m_model->setStatusMessage(u"Exported 12 markers."_qs);
-    m_model->setErrorMessage(u"The file could not be read."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 12 markers."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The file could not be read."_qs);
     QVERIFY(!m_window->noticesGlide()->isRunning());
     QVERIFY(!m_window->bannerGlide()->isRunning());
     QVERIFY(m_window->noticesBar()->isVisible());
     QVERIFY(m_window->errorBanner()->isVisible());
     QCOMPARE(m_window->noticesBar()->maximumHeight(), QWIDGETSIZE_MAX);
 
-    m_model->dismissAllWarnings();
-    m_model->dismissError();
+    m_model->messages().dismissAllWarnings();
+    m_model->messages().dismissError();
     QVERIFY(!m_window->noticesBar()->isVisible());
     QVERIFY(!m_window->errorBanner()->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "commentlisttesting.h"
 #include "model/commentlistmodel.h"
+#include "model/webreviewsession.h"
 #include "views/textfields.h"
 #include "views/viewstyle.h"
 #include "window/commentcommands.h"
@@ -7,8 +8,8 @@
 #include "window/commentlistpane.h"
 #include "window/commentlistview.h"
 #include "window/commentrowdelegate.h"
-#include "window/elidingcombobox.h"
 #include "window/documentwindow.h"
+#include "window/elidingcombobox.h"
 #include "window/tabsizing.h"
 #include "windowfixture.h"
 
@@ -149,7 +150,7 @@ void CommentListTest::roundMenuComesWithRounds()
     QVERIFY(round->maximumWidth() <= 160);
     QCOMPARE(round->count(), 2);
     QCOMPARE(round->itemText(0), u"All Rounds"_qs);
-    QCOMPARE(round->itemText(1), model().reviewRoundTitle(2));
+    QCOMPARE(round->itemText(1), model().webReview().reviewRoundTitle(2));
     WindowTest::grabForReview(*m_host, u"commentlist-rounds"_qs);
     round->setCurrentIndex(1);
     emit round->activated(1);
@@ -366,10 +367,10 @@ void CommentListTest::rowsToggleHoverAndExplain()
     });
     QVERIFY(round != badges.cend());
     QCOMPARE(round->text, u"R2"_qs);
-    QCOMPARE(round->toolTip, model().reviewRoundTitle(2));
+    QCOMPARE(round->toolTip, model().webReview().reviewRoundTitle(2));
     QHelpEvent help(QEvent::ToolTip, round->rect.center(), list->viewport()->mapToGlobal(round->rect.center()));
     QApplication::sendEvent(list->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), model().reviewRoundTitle(2));
+    QTRY_COMPARE(QToolTip::text(), model().webReview().reviewRoundTitle(2));
 
     // Hover: entering B after A leaves B hovered; leaving the list clears it.
     moveTo(list, rowCentre(4));
@@ -388,7 +389,7 @@ void CommentListTest::rowsReadAsTheyShow()
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_pane->list());
     QCOMPARE(list->text(QAccessible::Name), u"Comments"_qs);
     QCOMPARE(list->childCount(), 12);
-    const QString roundTitle = model().reviewRoundTitle(2);
+    const QString roundTitle = model().webReview().reviewRoundTitle(2);
     const struct {
         int row;
         bool included;

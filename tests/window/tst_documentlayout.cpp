@@ -1,12 +1,16 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
+#include "reporttesting.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
 #include "window/commentcolumnsetting.h"
 #include "window/documentwindow.h"
 #include "window/drophighlight.h"
 #include "window/tabstrip.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QMimeData>
 #include <QProgressBar>
@@ -139,10 +143,10 @@ void DocumentLayoutTest::toolbarFollowsTheTab()
 void DocumentLayoutTest::exportWaitsForAValidLink()
 {
     showWindow();
-    QVERIFY(m_model->webReviewDownloadLink().isEmpty());
+    QVERIFY(m_model->webReview().webReviewDownloadLink().isEmpty());
     QVERIFY(!m_window->exportAction()->isEnabled());
     QVERIFY(!m_window->shareAction()->isEnabled());
-    m_model->setWebReviewDownloadLink(u"https://example.com/cut3.mp4"_qs);
+    m_model->webReview().setWebReviewDownloadLink(u"https://example.com/cut3.mp4"_qs);
     QVERIFY(m_window->exportAction()->isEnabled());
     QVERIFY(m_window->shareAction()->isEnabled());
     // Share waits while an export runs; Export does not.
@@ -150,7 +154,7 @@ void DocumentLayoutTest::exportWaitsForAValidLink()
     QVERIFY(m_window->exportAction()->isEnabled());
     QVERIFY(!m_window->shareAction()->isEnabled());
     m_model->setIsExporting(false);
-    m_model->setWebReviewDownloadLink(QString());
+    m_model->webReview().setWebReviewDownloadLink(QString());
     QVERIFY(!m_window->exportAction()->isEnabled());
 }
 
@@ -164,11 +168,11 @@ void DocumentLayoutTest::busyIndicatorsReplaceTheLabels()
     QVERIFY(exportBusy && shareBusy);
     QVERIFY(!exportBusy->isVisible() && !shareBusy->isVisible());
 
-    m_model->setIsBuildingReport(true);
+    ReportTesting::setIsBuildingReport(*m_model, true);
     QVERIFY(exportBusy->isVisible());
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(!shareBusy->isVisible());
-    m_model->setIsBuildingReport(false);
+    ReportTesting::setIsBuildingReport(*m_model, false);
     m_model->setIsPreparingShare(true);
     QVERIFY(!exportBusy->isVisible());
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
@@ -289,7 +293,7 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     showWindow();
     DismissibleErrorBanner *banner = m_window->errorBanner();
     QVERIFY(!banner->isVisible());
-    m_model->setErrorMessage(u"The time column holds no timecodes."_qs);
+    MessageTesting::setErrorMessage(*m_model, u"The time column holds no timecodes."_qs);
     QVERIFY(banner->isVisible());
     // A failed re-read leaves no comment set: the export area goes, the error stays in sight.
     m_model->setSource(std::nullopt);
@@ -300,14 +304,14 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     QApplication::processEvents();
     QCOMPARE(banner->height(), banner->heightForWidth(banner->width()));
     WindowTest::grabForReview(*m_window, u"document-error-without-comments"_qs);
-    m_model->dismissError();
+    m_model->messages().dismissError();
     QVERIFY(!banner->isVisible());
 }
 
 void DocumentLayoutTest::everyTabFitsBothColumnStates()
 {
     showWindow();
-    m_model->setStatusMessage(u"Read 4 comments."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
     for (const bool shows : {true, false}) {
         if (m_window->showsComments() != shows)
             m_window->commentsAction()->trigger();

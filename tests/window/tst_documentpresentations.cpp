@@ -1,8 +1,9 @@
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
+#include "model/webreviewsession.h"
 #include "views/commenteditorsheet.h"
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
@@ -192,7 +193,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         case Question::bulkDelete:
             return model().isConfirmingBulkDelete();
         case Question::webReviewDuplicate:
-            return model().pendingWebReviewImport().has_value();
+            return model().webReview().pendingWebReviewImport().has_value();
         }
         return false;
     };
@@ -208,7 +209,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
             model().requestDeleteShownComments();
             break;
         case Question::webReviewDuplicate:
-            model().setPendingWebReviewImport(Model::PendingWebReviewImport{
+            model().webReview().setPendingWebReviewImport(Model::PendingWebReviewImport{
                 WebReviewTesting::reply(3, {{1, u"Zoe"_qs}, {2, u"Zoe"_qs}}), u"Spot_R03_Zoe.vellumarreview"_qs, 3,
                 u"Zoe"_qs});
             break;
@@ -256,7 +257,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         model().setIsConfirmingBulkDelete(false);
         break;
     case Question::webReviewDuplicate:
-        model().setPendingWebReviewImport(std::nullopt);
+        model().webReview().setPendingWebReviewImport(std::nullopt);
         break;
     }
     QTRY_VERIFY(!box);
@@ -403,7 +404,7 @@ void DocumentPresentationsTest::duplicateReplyQuestion()
     box = waitForQuestion(Question::webReviewDuplicate);
     QVERIFY(box);
     buttonNamed(box, u"Import Again"_qs)->click();
-    QVERIFY(!model().pendingWebReviewImport());
+    QVERIFY(!model().webReview().pendingWebReviewImport());
     QCOMPARE(model().source()->comments.size(), 6);
     QCOMPARE(model().undoStack()->count(), steps + 1);
     QCOMPARE(model().undoStack()->undoText(), u"Import Web Review Comments"_qs);
@@ -430,7 +431,7 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
     QFETCH(Question, which);
     QFETCH(QString, name);
     if (which == Question::webReviewDuplicate) {
-        model().setPendingWebReviewImport(Model::PendingWebReviewImport{
+        model().webReview().setPendingWebReviewImport(Model::PendingWebReviewImport{
             WebReviewTesting::reply(3, {{1, name}}), u"Spot_R03.vellumarreview"_qs, 3, name});
     } else if (which == Question::mediaReplacement) {
         model().setPendingMediaReplacement(m_fixture->base.path(name));

@@ -1,8 +1,9 @@
+#include "model/messagecenter.h"
 #include "modelfixture.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "window/commentcolumnsetting.h"
 #include "window/documentwindow.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -143,7 +144,7 @@ void DocumentWindowTest::closeWithChanges()
     QVERIFY(m_model->hasSource());
     QVERIFY(m_model->hasUnsavedChanges());
     if (saveTo.startsWith(u"/proc"_qs))
-        QTRY_VERIFY(m_model->errorMessage().value_or(QString()).startsWith(u"Saving failed: "_qs));
+        QTRY_VERIFY(m_model->messages().errorMessage().value_or(QString()).startsWith(u"Saving failed: "_qs));
     // The question comes back on the next close.
     QVERIFY(!m_window->close());
     QVERIFY(saveQuestion());

@@ -1,8 +1,7 @@
+#include "messagetesting.h"
+#include "model/storedsettings.h"
 #include "panetesting.h"
 #include "testvideo.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
-#include "model/storedsettings.h"
 #include "views/textfields.h"
 #include "window/elidinglabel.h"
 #include "window/finalcutpane.h"
@@ -10,6 +9,8 @@
 #include "window/librarymenu.h"
 #include "window/tabsizing.h"
 #include "window/tabstrip.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -341,7 +342,7 @@ void FinalCutPaneTest::rowsKeepTheirHeightsUnderTheNoticesBar()
     QFETCH(QString, status);
     showWindow();
     WindowTesting::dismissNotInLibrary(*m_model);
-    m_model->setStatusMessage(status);
+    MessageTesting::setStatusMessage(*m_model, status);
     QTRY_VERIFY(!m_window->noticesGlide()->isRunning());
     QApplication::processEvents();
 

@@ -1,14 +1,15 @@
 // The rounds popover in a Document window on a real X server, clicked with real pointer events
 // (a popup's grab and its closing click only happen there).
 
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "views/filepickerpresenter.h"
 #include "window/documentwindow.h"
 #include "window/roundspopover.h"
 #include "window/webreviewpane.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -141,7 +142,7 @@ void RoundsPopoverOnScreenTest::choosingARoundAndReopening()
     QVERIFY(realClick(popover->roundRow(2)));
     QTRY_VERIFY(!m_pane->roundsPopover());
     QVERIFY(!m_pane->isShowingRoundsPopover());
-    QCOMPARE(model.webReviewRoundOverride(), std::optional<qint64>(2));
+    QCOMPARE(model.webReview().webReviewRoundOverride(), std::optional<qint64>(2));
     QCOMPARE(buttonText(*m_pane), u"Round 2"_qs);
 
     popover = open();
@@ -157,7 +158,7 @@ void RoundsPopoverOnScreenTest::choosingARoundAndReopening()
     QVERIFY(realClick(m_window.get(), QPoint(30, m_window->height() - 30)));
     QTRY_VERIFY(!m_pane->roundsPopover());
     QVERIFY(!m_pane->isShowingRoundsPopover());
-    QCOMPARE(model.webReviewRoundOverride(), std::optional<qint64>(2));
+    QCOMPARE(model.webReview().webReviewRoundOverride(), std::optional<qint64>(2));
 
     popover = open();
     QVERIFY(popover);
@@ -165,7 +166,7 @@ void RoundsPopoverOnScreenTest::choosingARoundAndReopening()
     QCOMPARE(RoundsTesting::shownItems(*popover).size(), 6);
     QVERIFY(realClick(popover->newRoundRow()));
     QTRY_VERIFY(!m_pane->roundsPopover());
-    QCOMPARE(model.webReviewRoundOverride(), std::nullopt);
+    QCOMPARE(model.webReview().webReviewRoundOverride(), std::nullopt);
     QCOMPARE(buttonText(*m_pane), u"New Round (Round 4)"_qs);
 }
 

@@ -1,7 +1,9 @@
+#include "messagetesting.h"
+#include "model/messagecenter.h"
 #include "modelfixture.h"
+#include "window/noticesbar.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
-#include "window/noticesbar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,8 +41,8 @@ void NoticesBarTest::init()
     m_fixture = std::make_unique<ModelFixture>();
     m_model = m_fixture->makeModel();
     WindowTesting::openReview(*m_model);
-    m_model->setStatusMessage(std::nullopt);
-    m_model->setSuccessNotice(std::nullopt);
+    MessageTesting::setStatusMessage(*m_model, std::nullopt);
+    MessageTesting::setSuccessNotice(*m_model, std::nullopt);
     setWarnings({});
     m_host = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_host.get());
@@ -84,7 +86,7 @@ QStringList NoticesBarTest::warningTexts() const
 
 void NoticesBarTest::statusAloneIsDismissed()
 {
-    m_model->setStatusMessage(u"Exported 4 markers."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Exported 4 markers."_qs);
     QVERIFY(m_bar->isVisible());
     auto *status = m_bar->findChild<QLabel *>(u"statusMessage"_qs);
     QVERIFY(status->isVisible());
@@ -92,48 +94,48 @@ void NoticesBarTest::statusAloneIsDismissed()
     QVERIFY(dismiss()->isVisible());
     QCOMPARE(dismiss()->accessibleName(), u"Dismiss notices"_qs);
     QTest::mouseClick(dismiss(), Qt::LeftButton);
-    QVERIFY(!m_model->statusMessage());
+    QVERIFY(!m_model->messages().statusMessage());
     QVERIFY(!m_bar->isVisible());
 }
 
 void NoticesBarTest::successNoticeGoesByItself()
 {
     m_bar->setSuccessInterval(50ms);
-    m_model->setSuccessNotice(Model::SuccessNotice{QUuid::createUuid(), u"Saved the markers."_qs});
+    MessageTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"Saved the markers."_qs});
     QVERIFY(m_bar->isVisible());
     QCOMPARE(m_bar->findChild<QLabel *>(u"successNotice"_qs)->text(), u"Saved the markers."_qs);
     QVERIFY(!dismiss()->isVisible());
-    QTRY_COMPARE(m_model->successNotice().has_value(), false);
+    QTRY_COMPARE(m_model->messages().successNotice().has_value(), false);
     QVERIFY(!m_bar->isVisible());
 }
 
 void NoticesBarTest::secondNoticeRestartsTheInterval()
 {
     m_bar->setSuccessInterval(300ms);
-    m_model->setSuccessNotice(Model::SuccessNotice{QUuid::createUuid(), u"First."_qs});
+    MessageTesting::setSuccessNotice(*m_model, Model::SuccessNotice{QUuid::createUuid(), u"First."_qs});
     QTest::qWait(200);
     const Model::SuccessNotice second{QUuid::createUuid(), u"Second."_qs};
-    m_model->setSuccessNotice(second);
+    MessageTesting::setSuccessNotice(*m_model, second);
     // The first notice's time is up, but the second has its own full interval.
     QTest::qWait(200);
-    QVERIFY(m_model->successNotice().has_value());
-    QCOMPARE(m_model->successNotice()->id, second.id);
-    QTRY_COMPARE(m_model->successNotice().has_value(), false);
+    QVERIFY(m_model->messages().successNotice().has_value());
+    QCOMPARE(m_model->messages().successNotice()->id, second.id);
+    QTRY_COMPARE(m_model->messages().successNotice().has_value(), false);
 }
 
 void NoticesBarTest::dismissKeepsTheSuccessNotice()
 {
     setWarnings({u"Two comments share frame 12."_qs, u"One comment has no text."_qs});
-    m_model->setStatusMessage(u"Read 4 comments."_qs);
+    MessageTesting::setStatusMessage(*m_model, u"Read 4 comments."_qs);
     const Model::SuccessNotice notice{QUuid::createUuid(), u"Saved."_qs};
-    m_model->setSuccessNotice(notice);
+    MessageTesting::setSuccessNotice(*m_model, notice);
     QCOMPARE(warningTexts(), (QStringList{u"Two comments share frame 12."_qs, u"One comment has no text."_qs}));
     QVERIFY(dismiss()->isVisible());
 
     dismiss()->click();
-    QVERIFY(m_model->visibleWarnings().isEmpty());
-    QVERIFY(!m_model->statusMessage());
-    QCOMPARE(m_model->successNotice()->id, notice.id);
+    QVERIFY(m_model->messages().visibleWarnings().isEmpty());
+    QVERIFY(!m_model->messages().statusMessage());
+    QCOMPARE(m_model->messages().successNotice()->id, notice.id);
     QVERIFY(warningTexts().isEmpty());
     QVERIFY(!dismiss()->isVisible());
     QVERIFY(m_bar->isVisible());

@@ -1,10 +1,11 @@
+#include "model/reportjob.h"
 #include "testvideo.h"
-#include "windowfixture.h"
-#include "windowtesting.h"
 #include "views/errorbanner.h"
 #include "views/reportpreviewsheet.h"
 #include "window/reportpane.h"
 #include "window/tabsizing.h"
+#include "windowfixture.h"
+#include "windowtesting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +104,7 @@ void ReportPaneTest::formRows()
     QCOMPARE(caption->text(), u"Optional — defaults to the video's name."_qs);
     QCOMPARE(caption->toolTip(), u"Heads every copy of the report. Left empty, the video's name is used."_qs);
     QTest::keyClicks(title, u"Cut 3"_qs);
-    QCOMPARE(m_model->reportTitle(), u"Cut 3"_qs);
+    QCOMPARE(m_model->report().reportTitle(), u"Cut 3"_qs);
 
     auto *paper = find<QComboBox>(u"paperSize"_qs);
     QCOMPARE(paper->count(), 2);
@@ -111,7 +112,7 @@ void ReportPaneTest::formRows()
     QCOMPARE(paper->itemText(1), u"US Letter"_qs);
     paper->setFocus();
     QTest::keyClick(paper, Qt::Key_End);
-    QCOMPARE(m_model->reportPageSize(), PDFReportBuilder::PageSize(PDFReportBuilder::PageSize::usLetter));
+    QCOMPARE(m_model->report().reportPageSize(), PDFReportBuilder::PageSize(PDFReportBuilder::PageSize::usLetter));
 
     auto *commenter = find<QCheckBox>(u"reportCommenter"_qs);
     QCOMPARE(commenter->text(), u"Commenter's name beside each note"_qs);
@@ -124,14 +125,14 @@ void ReportPaneTest::stillsNeedTheVideoAndKeepTheirValue()
 {
     showWindow(false);
     m_model->setSelectedTab(ExportTab::report);
-    m_model->setReportIncludesStills(true);
+    m_model->report().setReportIncludesStills(true);
     auto *stills = find<QCheckBox>(u"reportStills"_qs);
     auto *caption = find<QLabel>(u"reportStillsCaption"_qs);
     QVERIFY(!stills->isEnabled());
     QVERIFY(stills->isChecked());
     QCOMPARE(caption->text(), u"Needs the video (Ctrl+I)."_qs);
     QCOMPARE(caption->toolTip(), u"Needs the video: open or locate it (Ctrl+I) to put the frames in the report."_qs);
-    QVERIFY(m_model->reportIncludesStills());
+    QVERIFY(m_model->report().reportIncludesStills());
 
     m_model->loadMedia(m_media.path(u"Harbour Dawn.mp4"_qs), std::nullopt, Model::ReplaceQuestion::skip,
                        Model::MediaRequester::user);
@@ -149,11 +150,11 @@ void ReportPaneTest::previewFollowsTheGeneratedReport()
     auto *pages = find<QLabel>(u"reportPages"_qs);
     QVERIFY(!preview->isEnabled());
     m_model->setSelectedTab(ExportTab::report);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->reportPreviewFileURL().has_value(), reportWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->report().reportPreviewFileURL().has_value(), reportWaitMs);
     QVERIFY(preview->isVisible());
     QVERIFY(preview->isEnabled());
     QCOMPARE(preview->text(), u"Preview"_qs);
-    const qint64 count = m_model->reportPreviewPages();
+    const qint64 count = m_model->report().reportPreviewPages();
     QVERIFY(count >= 1);
     QVERIFY(pages->isVisible());
     QCOMPARE(pages->text(), count == 1 ? u"1 page"_qs : u"%1 pages"_qs.arg(count));
@@ -163,7 +164,7 @@ void ReportPaneTest::previewFollowsTheGeneratedReport()
     ReportPreviewSheet *sheet = pane()->previewSheet();
     QVERIFY(sheet);
     QVERIFY(!sheet->isWaiting());
-    QCOMPARE(sheet->file(), *m_model->reportPreviewFileURL());
+    QCOMPARE(sheet->file(), *m_model->report().reportPreviewFileURL());
     QTest::mouseClick(sheet->findChild<QPushButton *>(u"done"_qs), Qt::LeftButton);
     QTRY_VERIFY(!pane()->previewSheet());
 }
@@ -171,26 +172,26 @@ void ReportPaneTest::previewFollowsTheGeneratedReport()
 void ReportPaneTest::progressAndCancel()
 {
     showWindow(true);
-    m_model->setReportIncludesStills(true);
+    m_model->report().setReportIncludesStills(true);
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->setSelectedTab(ExportTab::report);
     auto *progress = find<QWidget>(u"reportProgress"_qs);
     auto *bar = find<QProgressBar>(u"reportProgressBar"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->isPreviewingReport(), reportWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->report().isPreviewingReport(), reportWaitMs);
     QVERIFY(progress->isVisible());
     QVERIFY(find<QWidget>(u"reportPreviewBusy"_qs)->isVisible());
     QVERIFY(!pane()->previewButton()->isEnabled());
     // The stills are read before the worker stops at the gate: the bar has moved.
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, reportWaitMs);
-    QCOMPARE(bar->value(), qRound(m_model->reportProgress() * bar->maximum()));
+    QCOMPARE(bar->value(), qRound(m_model->report().reportProgress() * bar->maximum()));
     WindowTest::grabForReview(*pane()->parentWidget(), u"report-pane-progress"_qs);
 
     QTest::mouseClick(find<QPushButton>(u"cancelReport"_qs), Qt::LeftButton);
-    QVERIFY(!m_model->isPreviewingReport());
+    QVERIFY(!m_model->report().isPreviewingReport());
     QVERIFY(!progress->isVisible());
     QVERIFY(!find<QWidget>(u"reportPreviewBusy"_qs)->isVisible());
     m_fixture->gates.open(JobKind::reportGeneration);
-    QVERIFY(!m_model->reportPreviewFileURL());
+    QVERIFY(!m_model->report().reportPreviewFileURL());
     QVERIFY(!pane()->previewButton()->isEnabled());
 }
 
@@ -198,20 +199,20 @@ void ReportPaneTest::openPreviewWaitsForTheNewReport()
 {
     showWindow(true);
     m_model->setSelectedTab(ExportTab::report);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->reportPreviewFileURL().has_value(), reportWaitMs);
-    const QString first = *m_model->reportPreviewFileURL();
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->report().reportPreviewFileURL().has_value(), reportWaitMs);
+    const QString first = *m_model->report().reportPreviewFileURL();
     pane()->showPreviewSheet();
     ReportPreviewSheet *sheet = pane()->previewSheet();
     QVERIFY(sheet);
 
     // The sheet is window-modal: the change comes from the model, as a menu command would make it.
-    m_model->setReportPageSize(PDFReportBuilder::PageSize::usLetter);
+    m_model->report().setReportPageSize(PDFReportBuilder::PageSize::usLetter);
     QCOMPARE(find<QComboBox>(u"paperSize"_qs)->currentText(), u"US Letter"_qs);
     QVERIFY(sheet->isWaiting());
     QVERIFY(sheet->waitingIndicator()->isVisible());
     QVERIFY(!sheet->waitingMessage()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->isWaiting(), reportWaitMs);
-    QCOMPARE(sheet->file(), *m_model->reportPreviewFileURL());
+    QCOMPARE(sheet->file(), *m_model->report().reportPreviewFileURL());
     QVERIFY(sheet->file() != first);
 }
 
@@ -222,7 +223,7 @@ void ReportPaneTest::failedGenerationLeavesNoPreviewAvailable()
     QVERIFY(m_fixture->blockTemporaryFiles());
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->setSelectedTab(ExportTab::report);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->isPreviewingReport(), reportWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->report().isPreviewingReport(), reportWaitMs);
     pane()->showPreviewSheet();
     ReportPreviewSheet *sheet = pane()->previewSheet();
     QVERIFY(sheet);
@@ -230,8 +231,8 @@ void ReportPaneTest::failedGenerationLeavesNoPreviewAvailable()
     QVERIFY(sheet->waitingIndicator()->isVisible());
 
     m_fixture->gates.open(JobKind::reportGeneration);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPreviewingReport(), reportWaitMs);
-    QVERIFY(!m_model->reportPreviewFileURL());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_model->report().isPreviewingReport(), reportWaitMs);
+    QVERIFY(!m_model->report().reportPreviewFileURL());
     QVERIFY(sheet->isWaiting());
     QVERIFY(!sheet->waitingIndicator()->isVisible());
     QVERIFY(sheet->waitingMessage()->isVisible());

@@ -1,10 +1,11 @@
 // The rounds popover's list on a real review: what a typed filter leaves, the rows' texts, and
 // the clear button.
 
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
-#include "windowfixture.h"
 #include "window/roundspopover.h"
+#include "windowfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
 {
     WindowFixture fixture;
     QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    fixture.model().setWebReviewRoundOverride(2);
+    fixture.model().webReview().setWebReviewRoundOverride(2);
     RoundsPopover popover(fixture.model());
     popover.show();
 
@@ -100,7 +101,7 @@ void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
     // The selected row follows the override, whoever sets it.
     QVERIFY(popover.roundRow(2)->isSelected());
     QVERIFY(!popover.newRoundRow()->isSelected());
-    fixture.model().setWebReviewRoundOverride(std::nullopt);
+    fixture.model().webReview().setWebReviewRoundOverride(std::nullopt);
     QVERIFY(!popover.roundRow(2)->isSelected());
     QVERIFY(popover.newRoundRow()->isSelected());
     WindowTest::grabForReview(popover, u"roundspopover_offscreen"_qs);

@@ -1,12 +1,13 @@
 // The Web Review pane: its measured label column, the link checks of its footer, the video
 // segments and the Rounds Log button's text.
 
+#include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
-#include "windowfixture.h"
 #include "window/optionpane.h"
 #include "window/tabstrip.h"
 #include "window/webreviewpane.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,7 +101,7 @@ void WebReviewPaneTest::widthIsTheWidestLabelPlusTheControls()
 
     for (WebReviewVideoMode mode : {WebReviewVideoMode::vimeo, WebReviewVideoMode::localFile,
                                     WebReviewVideoMode::downloadLink}) {
-        m_fixture->model().setWebReviewVideoMode(mode);
+        m_fixture->model().webReview().setWebReviewVideoMode(mode);
         QCoreApplication::processEvents();
         QCOMPARE(m_pane->width(), widest + 248);
         QCOMPARE(frame->width(), widest + 248);
@@ -125,7 +126,7 @@ void WebReviewPaneTest::aLongerTranslationWidensThePane()
     QCOMPARE(m_pane->width(), before + (longer - labelBefore));
     QCOMPARE(m_area->paneFrame(Model::ExportTab::webReview)->width(), m_pane->width());
     // Measured whichever mode shows: the long label is not on screen in Local mode.
-    m_fixture->model().setWebReviewVideoMode(WebReviewVideoMode::localFile);
+    m_fixture->model().webReview().setWebReviewVideoMode(WebReviewVideoMode::localFile);
     QCOMPARE(m_pane->width(), before + (longer - labelBefore));
 
     QCoreApplication::removeTranslator(&translation);
@@ -166,9 +167,9 @@ void WebReviewPaneTest::linkChecks()
     QFETCH(bool, hint);
     QFETCH(QString, footer);
     ConverterModel &model = m_fixture->model();
-    model.setWebReviewDownloadLink(downloadLink);
-    model.setWebReviewVideoLink(videoLink);
-    model.setWebReviewVideoMode(mode);
+    model.webReview().setWebReviewDownloadLink(downloadLink);
+    model.webReview().setWebReviewVideoLink(videoLink);
+    model.webReview().setWebReviewVideoMode(mode);
     const auto *vimeoHint = m_pane->findChild<QLabel *>(QStringLiteral("vimeoOnlyHint"));
     QCOMPARE(vimeoHint->isVisibleTo(m_pane), hint);
     if (hint)
@@ -184,10 +185,10 @@ void WebReviewPaneTest::segmentsSwitchTheLinkRowAndKeepTheLinks()
     auto *local = m_pane->findChild<QLabel *>(QStringLiteral("localCaption"));
     QVERIFY(download->isVisible() && !vimeo->isVisible() && !local->isVisible());
     QTest::keyClicks(download, u"ftp://a"_qs);
-    QCOMPARE(model.webReviewDownloadLink(), u"ftp://a"_qs);
+    QCOMPARE(model.webReview().webReviewDownloadLink(), u"ftp://a"_qs);
 
     QTest::mouseClick(m_pane->modeButton(WebReviewVideoMode::vimeo), Qt::LeftButton);
-    QCOMPARE(model.webReviewVideoMode(), WebReviewVideoMode::vimeo);
+    QCOMPARE(model.webReview().webReviewVideoMode(), WebReviewVideoMode::vimeo);
     QVERIFY(!download->isVisible() && vimeo->isVisible() && !local->isVisible());
     QVERIFY(footerText(*m_pane).isEmpty());
 
@@ -210,9 +211,9 @@ void WebReviewPaneTest::roundsButtonFollowsTheRound()
 
     QVERIFY(RoundsTesting::openRoundsDocument(m_fixture->base, model));
     QCOMPARE(text->text(), u"New Round (Round 4)"_qs);
-    model.setWebReviewRoundOverride(2);
+    model.webReview().setWebReviewRoundOverride(2);
     QCOMPARE(text->text(), u"Round 2"_qs);
-    model.setWebReviewRoundOverride(std::nullopt);
+    model.webReview().setWebReviewRoundOverride(std::nullopt);
     QCOMPARE(text->text(), u"New Round (Round 4)"_qs);
 }
 

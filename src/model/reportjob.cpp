@@ -1,14 +1,20 @@
-#include "model/convertermodel.h"
+#include "model/reportjob.h"
 
 #include "export/exportfilename.h"
+#include "model/assignment.h"
 #include "model/documentfiles.h"
+#include "model/exporttabs.h"
+#include "model/jobs.h"
+#include "model/messagecenter.h"
+#include "model/modelinputs.h"
+#include "model/storedsettings.h"
 
 #include <QDir>
 
 #include <algorithm>
 #include <utility>
 
-using namespace Model;
+namespace Model {
 
 namespace {
 
@@ -40,64 +46,91 @@ QList<qint64> distinctFrames(const CommentSource &source)
 
 } // namespace
 
-void ConverterModel::setReportTitle(const QString &value)
+ReportJob::ReportJob(const ModelInputs &inputs, const MediaBackend *media, ReportSources sources, Jobs &jobs,
+                     MessageCenter &messages, Platform::TemporaryFiles &files, QObject *parent)
+    : QObject(parent), m_inputs(inputs), m_media(media), m_sources(std::move(sources)), m_jobs(jobs),
+      m_messages(messages), m_files(files)
 {
-    assign(m_state.reportTitle, value, &ConverterModel::reportTitleChanged);
+    // Plain initial stores: no handler runs and nothing is written.
+    using namespace StoredSettings;
+    const std::optional<QString> pageSize = text(inputs.settings.value(reportPageSizeKey));
+    const std::optional<PDFReportBuilder::PageSize> stored =
+        pageSize ? PDFReportBuilder::PageSize::fromRawValue(*pageSize) : std::nullopt;
+    m_pageSize = stored.value_or(defaultPageSize(inputs.locale));
+    m_includesStills = boolean(inputs.settings.value(reportIncludesStillsKey)).value_or(m_includesStills);
+}
+
+void ReportJob::setReportTitle(const QString &value)
+{
+    assign(*this, m_title, value, &ReportJob::reportTitleChanged);
     invalidateReport();
 }
 
-void ConverterModel::setReportPreview(const QImage &value)
+void ReportJob::setReportPageSize(PDFReportBuilder::PageSize value)
 {
-    assign(m_state.reportPreview, value, &ConverterModel::reportPreviewChanged);
+    assign(*this, m_pageSize, value, &ReportJob::reportPageSizeChanged);
+    m_inputs.settings.setValue(StoredSettings::reportPageSizeKey, value.rawValue());
+    invalidateReport();
 }
 
-void ConverterModel::setReportPreviewPages(qint64 value)
+void ReportJob::setReportIncludesStills(bool value)
 {
-    assign(m_state.reportPreviewPages, value, &ConverterModel::reportPreviewPagesChanged);
+    assign(*this, m_includesStills, value, &ReportJob::reportIncludesStillsChanged);
+    m_inputs.settings.setValue(StoredSettings::reportIncludesStillsKey, value);
+    invalidateReport();
 }
 
-void ConverterModel::setIsPreviewingReport(bool value)
+void ReportJob::setReportPreview(const QImage &value)
 {
-    assign(m_state.isPreviewingReport, value, &ConverterModel::isPreviewingReportChanged);
+    assign(*this, m_preview, value, &ReportJob::reportPreviewChanged);
 }
 
-void ConverterModel::setReportPreviewFileURL(const std::optional<QString> &value)
+void ReportJob::setReportPreviewPages(qint64 value)
 {
-    assign(m_state.reportPreviewFileURL, value, &ConverterModel::reportPreviewFileURLChanged);
+    assign(*this, m_previewPages, value, &ReportJob::reportPreviewPagesChanged);
 }
 
-void ConverterModel::setIsBuildingReport(bool value)
+void ReportJob::setIsPreviewingReport(bool value)
 {
-    assign(m_state.isBuildingReport, value, &ConverterModel::isBuildingReportChanged);
+    assign(*this, m_isPreviewing, value, &ReportJob::isPreviewingReportChanged);
 }
 
-void ConverterModel::setReportProgress(double value)
+void ReportJob::setReportPreviewFileURL(const std::optional<QString> &value)
 {
-    assign(m_state.reportProgress, value, &ConverterModel::reportProgressChanged);
+    assign(*this, m_previewFileURL, value, &ReportJob::reportPreviewFileURLChanged);
 }
 
-std::optional<ReportInput> ConverterModel::makeReportInput() const
+void ReportJob::setIsBuildingReport(bool value)
 {
-    if (!m_state.source)
+    assign(*this, m_isBuilding, value, &ReportJob::isBuildingReportChanged);
+}
+
+void ReportJob::setReportProgress(double value)
+{
+    assign(*this, m_progress, value, &ReportJob::reportProgressChanged);
+}
+
+std::optional<ReportInput> ReportJob::makeReportInput() const
+{
+    std::optional<CommentSource> comments = m_sources.exportedComments();
+    if (!comments || comments->comments.isEmpty())
         return std::nullopt;
     ReportInput input;
-    input.source = exportSource(*m_state.source);
-    if (input.source.comments.isEmpty())
-        return std::nullopt;
-    if (m_state.reportIncludesStills && m_state.media)
-        input.mediaPath = m_state.media->url.toLocalFile();
-    input.title = m_state.reportTitle.trimmed();
-    input.pageSize = m_state.reportPageSize;
-    input.includeCommenter = m_state.includeCommenter ? IncludeCommenter::yes : IncludeCommenter::no;
+    input.source = std::move(*comments);
+    if (m_includesStills)
+        input.mediaPath = m_sources.mediaPath();
+    input.title = m_title.trimmed();
+    input.pageSize = m_pageSize;
+    input.includeCommenter = m_sources.includeCommenter() ? IncludeCommenter::yes : IncludeCommenter::no;
     return input;
 }
 
-void ConverterModel::invalidateReport()
+void ReportJob::invalidateReport()
 {
-    m_state.reportGenerationID = QUuid::createUuid();
+    m_generationID = QUuid::createUuid();
     const bool wasRunning = m_jobs.isRunning(JobKind::reportGeneration);
     m_jobs.cancel(JobKind::reportGeneration);
-    m_state.reportArtifact.reset();
+    m_artifact.reset();
     setReportPreview({});
     setReportPreviewPages(0);
     setReportPreviewFileURL(std::nullopt);
@@ -106,23 +139,23 @@ void ConverterModel::invalidateReport()
         endReportGeneration(std::nullopt);
     else
         setIsPreviewingReport(false);
-    if (m_state.selectedTab == ExportTab::report || m_state.isBuildingReport)
+    if (m_sources.previewShown() || m_isBuilding)
         startReportGeneration();
 }
 
-void ConverterModel::startReportGeneration()
+void ReportJob::startReportGeneration()
 {
-    if (m_state.reportArtifact || m_jobs.isRunning(JobKind::reportGeneration))
+    if (m_artifact || m_jobs.isRunning(JobKind::reportGeneration))
         return;
     const std::optional<ReportInput> input = makeReportInput();
     if (!input)
         return;
     const QUuid id = QUuid::createUuid();
-    m_state.reportGenerationID = id;
+    m_generationID = id;
     setIsPreviewingReport(true);
     setReportProgress(0);
 
-    const MediaBackend *backend = m_seams.media;
+    const MediaBackend *backend = m_media;
     m_jobs.start<std::optional<QByteArray>>(
         JobKind::reportGeneration,
         [this, backend, id, input = *input](const JobContext &context) -> std::optional<QByteArray> {
@@ -131,7 +164,7 @@ void ConverterModel::startReportGeneration()
                 Media::StillJobHooks hooks;
                 hooks.progress = [this, &context, id](double share) {
                     context.post([this, id, share] {
-                        if (m_state.reportGenerationID == id)
+                        if (m_generationID == id)
                             setReportProgress(share);
                     });
                 };
@@ -154,34 +187,34 @@ void ConverterModel::startReportGeneration()
         m_inputs.reportPause);
 }
 
-void ConverterModel::finishReportGeneration(const QUuid &id, const ReportInput &input, std::optional<QByteArray> pdf)
+void ReportJob::finishReportGeneration(const QUuid &id, const ReportInput &input, std::optional<QByteArray> pdf)
 {
-    if (m_state.reportGenerationID != id)
+    if (m_generationID != id)
         return;
     if (makeReportInput() != input) {
         // Superseded without an invalidation: the waiters start over on the input of now.
-        m_state.reportGenerationID = QUuid::createUuid();
+        m_generationID = QUuid::createUuid();
         endReportGeneration(std::nullopt);
         return;
     }
     if (!pdf) {
-        setErrorMessage(tr("The PDF report couldn't be generated."));
+        m_messages.setErrorMessage(tr("The PDF report couldn't be generated."));
         endReportGeneration(std::nullopt);
         return;
     }
     const QString name = reviewNotesFileName(input.source);
-    const Platform::TemporaryFiles::Folder folder = m_temporaryFiles.freshFolder(reportPreviewArea());
+    const Platform::TemporaryFiles::Folder folder = m_files.freshFolder(reportPreviewArea());
     // The preview file is also the one shared.
     const QString path = QDir(folder.path.value_or(QString())).filePath(sharedFileName(name) + u".pdf"_qs);
     const std::optional<QString> failure =
         folder.path ? writeFileAtomically(path, *pdf, FileAccess::ownerOnly) : folder.failure;
     if (failure) {
-        setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(*failure));
+        m_messages.setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(*failure));
         endReportGeneration(std::nullopt);
         return;
     }
     const ReportArtifact artifact{input, *pdf, path, name};
-    m_state.reportArtifact = artifact;
+    m_artifact = artifact;
     if (const std::optional<PDFReportBuilder::Thumbnail> thumbnail =
             PDFReportBuilder::firstPageThumbnail(*pdf, reportThumbnailWidth)) {
         setReportPreview(thumbnail->image);
@@ -192,23 +225,23 @@ void ConverterModel::finishReportGeneration(const QUuid &id, const ReportInput &
     endReportGeneration(artifact);
 }
 
-void ConverterModel::endReportGeneration(const std::optional<ReportArtifact> &result)
+void ReportJob::endReportGeneration(const std::optional<ReportArtifact> &result)
 {
     setIsPreviewingReport(false);
     // Every waiter hears of every end, so none waits for a generation that will never answer.
-    std::vector<ReportWaiter> waiters = std::exchange(m_reportWaiters, {});
+    std::vector<ReportWaiter> waiters = std::exchange(m_waiters, {});
     for (ReportWaiter &waiter : waiters) {
         if (!waiter.wanted())
             continue;
-        if (waiter.generationID == m_state.reportGenerationID)
+        if (waiter.generationID == m_generationID)
             waiter.done(result);
         else
             reportArtifactForExport(std::move(waiter.wanted), std::move(waiter.done));
     }
 }
 
-void ConverterModel::reportArtifactForExport(std::function<bool()> wanted,
-                                             std::function<void(std::optional<ReportArtifact>)> done)
+void ReportJob::reportArtifactForExport(std::function<bool()> wanted,
+                                        std::function<void(std::optional<ReportArtifact>)> done)
 {
     if (!wanted())
         return;
@@ -217,8 +250,8 @@ void ConverterModel::reportArtifactForExport(std::function<bool()> wanted,
         done(std::nullopt);
         return;
     }
-    if (m_state.reportArtifact && m_state.reportArtifact->input == *input) {
-        done(m_state.reportArtifact);
+    if (m_artifact && m_artifact->input == *input) {
+        done(m_artifact);
         return;
     }
     startReportGeneration();
@@ -226,15 +259,15 @@ void ConverterModel::reportArtifactForExport(std::function<bool()> wanted,
         done(std::nullopt);
         return;
     }
-    m_reportWaiters.push_back({m_state.reportGenerationID, std::move(wanted), std::move(done)});
+    m_waiters.push_back({m_generationID, std::move(wanted), std::move(done)});
 }
 
-void ConverterModel::cancelReportBuild()
+void ReportJob::cancelReportBuild()
 {
-    ++m_reportBuildTicket;
+    ++m_buildTicket;
     m_jobs.cancel(JobKind::reportExportBuild);
     setIsBuildingReport(false);
-    m_state.reportGenerationID = QUuid::createUuid();
+    m_generationID = QUuid::createUuid();
     const bool wasRunning = m_jobs.isRunning(JobKind::reportGeneration);
     m_jobs.cancel(JobKind::reportGeneration);
     setReportProgress(0);
@@ -244,20 +277,29 @@ void ConverterModel::cancelReportBuild()
         setIsPreviewingReport(false);
 }
 
-void ConverterModel::buildReportForExport(
-    std::function<void(ConverterModel &, std::optional<QByteArray>, QString)> completion)
+void ReportJob::buildReportForExport(std::function<void(std::optional<QByteArray>, QString)> completion)
 {
-    if (!makeReportInput() || m_state.isBuildingReport)
+    if (!makeReportInput() || m_isBuilding)
         return;
     setIsBuildingReport(true);
-    setStatusMessage(std::nullopt);
-    const quint64 ticket = ++m_reportBuildTicket;
-    reportArtifactForExport([this, ticket] { return m_reportBuildTicket == ticket; },
+    m_messages.setStatusMessage(std::nullopt);
+    const quint64 ticket = ++m_buildTicket;
+    reportArtifactForExport([this, ticket] { return m_buildTicket == ticket; },
                             [this, completion = std::move(completion)](std::optional<ReportArtifact> artifact) {
                                 setIsBuildingReport(false);
                                 if (artifact)
-                                    completion(*this, artifact->data, artifact->name);
+                                    completion(artifact->data, artifact->name);
                                 else
-                                    completion(*this, std::nullopt, tr("Report"));
+                                    completion(std::nullopt, tr("Report"));
                             });
 }
+
+void ReportJob::clearForNewReview()
+{
+    cancelReportBuild();
+    setReportTitle({});
+    setReportPreview({});
+    setReportPreviewPages(0);
+}
+
+} // namespace Model

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/jobs.h"
+#include "model/seams.h"
+#include "platform/settingsstore.h"
+#include "platform/temporaryfiles.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <chrono>
+
+namespace Model {
+
+/// The plain inputs of the model, fixed for its life.
+struct ModelInputs {
+    Platform::SettingsStore settings;
+    /// Dates, the default page size and the web page's language follow these.
+    QLocale locale = QLocale::system();
+    QTimeZone timeZone = QTimeZone::systemTimeZone();
+    /// Where library discovery looks besides the reference folders.
+    QStringList discoveryRoots;
+    /// Report previews and shared files are written below it, each user and run apart.
+    QString temporaryRoot = Platform::temporaryRoot();
+    std::chrono::milliseconds reportPause{350};
+    std::chrono::milliseconds hoverStillPause{80};
+    /// Tests hold workers with these; the application leaves them none.
+    JobGates *gates = nullptr;
+};
+
+/// The folders below the run's temporary folder that report previews and shared copies go to.
+[[nodiscard]] inline QString reportPreviewArea()
+{
+    return QStringLiteral("ReportPreview");
+}
+[[nodiscard]] inline QString sharedArea()
+{
+    return QStringLiteral("Shared");
+}
+
+/// The services the model calls; each must outlive it.
+struct ModelSeams {
+    Dialogs *dialogs = nullptr;
+    Workspace *workspace = nullptr;
+    const MediaBackend *media = nullptr;
+};
+
+} // namespace Model
