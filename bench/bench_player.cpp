@@ -2,13 +2,16 @@
 // first picture is decoded, an exact seek to a random frame until its picture is there, and one
 // frame back from a random frame. Then, on that file and on one with key frames 25 frames apart,
 // J and L from a random paused frame until the first picture before (J) or after (L) it is
-// shown. Each repetition times one operation; read the medians.
+// shown: pressed once the playhead has rested there (the pictures before it are decoded ahead)
+// and, for J, also pressed the moment its seek ends; and how long that rest is. Each repetition times one operation; read
+// the medians.
 
 #include "media/mpvlibrary.h"
 #include "media/videoplayercontroller.h"
 #include "patternvideo.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,9 +53,18 @@ bool waitUntil(VideoPlayerController &controller, const std::function<bool()> &d
     };
     QObject::connect(&controller, &VideoPlayerController::isLoadedChanged, &loop, check);
     QObject::connect(&controller, &VideoPlayerController::isSeekingChanged, &loop, check);
-    QObject::connect(&controller, &VideoPlayerController::openFailed, &loop, &QEventLoop::quit);
+    QObject::connect(&controller, &VideoPlayerController::heldFramesChanged, &loop, check);
+    bool failed = false;
+    QObject::connect(&controller, &VideoPlayerController::openFailed, &loop, [&] {
+        failed = true;
+        loop.quit();
+    });
+    QElapsedTimer waited;
+    waited.start();
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    // A seek that ends with another waiting reports its end before the next one starts.
+    while (!done() && !failed && waited.elapsed() < waitMs)
+        loop.exec();
     return done();
 }
 
@@ -128,6 +140,31 @@ void BM_OneFrameBack(benchmark::State &state)
     }
 }
 
+/// From the end of a seek to a random frame until the pictures of the frames before it are held
+/// (decoded ahead for reverse play): how long the playhead rests before J shows its first picture
+/// at once. range(0) is the key frame interval of the file.
+void BM_PicturesHeldAfterSeek(benchmark::State &state)
+{
+    VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
+    if (!controller) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 from = randomFrame();
+        if (!seekAndWait(*controller, from)) {
+            state.SkipWithError("the seek did not end on its frame");
+            break;
+        }
+        state.ResumeTiming();
+        if (!waitUntil(*controller, [&] { return controller->heldFrames().contains(from - 1); })) {
+            state.SkipWithError("the pictures before the frame were not held");
+            break;
+        }
+    }
+}
+
 /// The time of the picture on show: none while a seek has yet to decode its picture (mpv then
 /// reports the time sought, not the one shown).
 std::optional<double> shownSeconds(const VideoPlayerController &controller)
@@ -139,10 +176,13 @@ std::optional<double> shownSeconds(const VideoPlayerController &controller)
 }
 
 /// From a random paused frame, J (range(1) 0) or L (1) until the first picture on the other side
-/// of that frame is shown; range(0) is the key frame interval of the file.
+/// of that frame is shown, a held picture or the player's own; range(0) is the key frame interval
+/// of the file, range(2) 1 when the key comes after the pictures before the frame are held, 0
+/// when it comes as soon as the seek there ends.
 void BM_ShuttleToFirstPicture(benchmark::State &state)
 {
     const bool forward = state.range(1) != 0;
+    const bool rested = state.range(2) != 0;
     VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
     if (!controller) {
         state.SkipWithError("the file did not open");
@@ -152,12 +192,23 @@ void BM_ShuttleToFirstPicture(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const qint64 from = std::uniform_int_distribution<qint64>(30, frameCount - 30)(g_random);
-        if (!seekAndWait(*controller, from))
+        if (!seekAndWait(*controller, from)) {
             state.SkipWithError("the seek did not end on its frame");
+            break;
+        }
+        if (rested && !waitUntil(*controller, [&] { return controller->heldFrames().contains(from - 1); })) {
+            state.SkipWithError("the pictures before the frame were not held");
+            break;
+        }
         const double start = double(from) / Bench::patternFramesPerSecond;
         QEventLoop loop;
         bool reached = false;
         const auto check = [&] {
+            if (const auto held = controller->heldPictureFrame(); held && !forward && *held < from) {
+                reached = true;
+                loop.quit();
+                return;
+            }
             const auto shown = shownSeconds(*controller);
             if (shown && (forward ? *shown > start + halfFrame : *shown < start - halfFrame)) {
                 reached = true;
@@ -169,18 +220,24 @@ void BM_ShuttleToFirstPicture(benchmark::State &state)
         poll.setTimerType(Qt::PreciseTimer);
         QObject::connect(&poll, &QTimer::timeout, &loop, check);
         QObject::connect(controller, &VideoPlayerController::isSeekingChanged, &loop, check);
+        QObject::connect(controller, &VideoPlayerController::heldPictureChanged, &loop, check);
         QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
         state.ResumeTiming();
         if (forward)
             controller->shuttleForward();
         else
             controller->shuttleReverse();
-        poll.start(1);
-        loop.exec();
+        check(); // a held picture is there at once
+        if (!reached) {
+            poll.start(1);
+            loop.exec();
+        }
         state.PauseTiming();
         controller->pause();
-        if (!reached)
+        if (!reached) {
             state.SkipWithError("no picture on the far side of the start");
+            break;
+        }
         waitUntil(*controller, [&] { return !controller->isSeeking(); });
         state.ResumeTiming();
     }
@@ -195,9 +252,14 @@ void configure(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_OpenToFirstPicture)->Apply(configure);
 BENCHMARK(BM_SeekToRandomFrame)->Apply(configure);
 BENCHMARK(BM_OneFrameBack)->Apply(configure);
+BENCHMARK(BM_PicturesHeldAfterSeek)
+    ->ArgNames({"keyFrameInterval"})->Arg(keyFrameInterval)->Arg(shortKeyFrameInterval)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(shuttleRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ShuttleToFirstPicture)
-    ->ArgNames({"keyFrameInterval", "forward"})
-    ->ArgsProduct({{keyFrameInterval, shortKeyFrameInterval}, {0, 1}})
+    ->ArgNames({"keyFrameInterval", "forward", "rested"})
+    ->Args({keyFrameInterval, 0, 1})->Args({keyFrameInterval, 0, 0})->Args({keyFrameInterval, 1, 1})
+    ->Args({shortKeyFrameInterval, 0, 1})->Args({shortKeyFrameInterval, 0, 0})->Args({shortKeyFrameInterval, 1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(shuttleRepetitions)
     ->ReportAggregatesOnly(true);
 
