@@ -108,6 +108,22 @@ VideoPlayerController *sharedPlayer(const QString &video = g_video)
     return player.get();
 }
 
+/// The shared player of the file with the key frame interval; none, with the benchmark skipped,
+/// when it does not open.
+VideoPlayerController *playerOrSkip(benchmark::State &state, qint64 keyFrames)
+{
+    VideoPlayerController *controller = sharedPlayer(keyFrames == keyFrameInterval ? g_video : g_shortGroupVideo);
+    if (!controller)
+        state.SkipWithError("the file did not open");
+    return controller;
+}
+
+/// Waits until the pictures of the frames before `frame` are held (decoded ahead).
+bool waitForHeldPictures(VideoPlayerController &controller, qint64 frame)
+{
+    return waitUntil(controller, [&] { return controller.heldFrames().contains(frame - 1); });
+}
+
 void BM_SeekToRandomFrame(benchmark::State &state)
 {
     VideoPlayerController *controller = sharedPlayer();
@@ -145,11 +161,9 @@ void BM_OneFrameBack(benchmark::State &state)
 /// at once. range(0) is the key frame interval of the file.
 void BM_PicturesHeldAfterSeek(benchmark::State &state)
 {
-    VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
-    if (!controller) {
-        state.SkipWithError("the file did not open");
+    VideoPlayerController *controller = playerOrSkip(state, state.range(0));
+    if (!controller)
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         const qint64 from = randomFrame();
@@ -158,7 +172,7 @@ void BM_PicturesHeldAfterSeek(benchmark::State &state)
             break;
         }
         state.ResumeTiming();
-        if (!waitUntil(*controller, [&] { return controller->heldFrames().contains(from - 1); })) {
+        if (!waitForHeldPictures(*controller, from)) {
             state.SkipWithError("the pictures before the frame were not held");
             break;
         }
@@ -183,11 +197,9 @@ void BM_ShuttleToFirstPicture(benchmark::State &state)
 {
     const bool forward = state.range(1) != 0;
     const bool rested = state.range(2) != 0;
-    VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
-    if (!controller) {
-        state.SkipWithError("the file did not open");
+    VideoPlayerController *controller = playerOrSkip(state, state.range(0));
+    if (!controller)
         return;
-    }
     const double halfFrame = 0.5 / Bench::patternFramesPerSecond;
     for (auto _ : state) {
         state.PauseTiming();
@@ -196,7 +208,7 @@ void BM_ShuttleToFirstPicture(benchmark::State &state)
             state.SkipWithError("the seek did not end on its frame");
             break;
         }
-        if (rested && !waitUntil(*controller, [&] { return controller->heldFrames().contains(from - 1); })) {
+        if (rested && !waitForHeldPictures(*controller, from)) {
             state.SkipWithError("the pictures before the frame were not held");
             break;
         }

@@ -93,8 +93,7 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
       m_path(path),
       m_frameRate(std::move(frameRate)),
       m_totalFrames(totalFrames),
-      m_endAccess(std::move(endAccess)),
-      m_holdsPictures(outputs.reverse == PlayerOutputs::Reverse::held)
+      m_endAccess(std::move(endAccess))
 {
     m_observerTick.setSingleShot(true);
     m_observerTick.setInterval(100);

@@ -24,14 +24,9 @@ struct mpv_event;
 struct PlayerOutputs {
     enum class Video { rendered, none };
     enum class Audio { system, none };
-    /// `held`: the pictures of the few frames before a paused playhead are decoded ahead, so
-    /// that reverse play shows its first pictures at once while the player seeks; `sought`:
-    /// every reverse picture waits for its seek.
-    enum class Reverse { held, sought };
     /// `rendered` draws through a PlayerView; `none` decodes without drawing (tests, previews).
     Video video = Video::rendered;
     Audio audio = Audio::system;
-    Reverse reverse = Reverse::held;
 };
 
 /// Owns the one player of the loaded video and addresses it in frames: an observed current
@@ -231,7 +226,6 @@ private:
     Media::Pictures m_held;
     std::optional<qint64> m_heldShown;
     std::optional<qint64> m_parkedFrame;
-    bool m_holdsPictures = false;
     QTimer m_holdDelay;
     /// The frame the running decode holds the pictures before; -1 when none runs.
     qint64 m_holdingBefore = -1;

@@ -52,7 +52,7 @@ void VideoPlayerController::seekBelowHeldPictures(qint64 frame)
 void VideoPlayerController::holdPicturesSoon()
 {
     // After a short rest, so that a burst of steps does not start a decode per step.
-    if (m_holdsPictures && !m_isInvalidated)
+    if (!m_isInvalidated)
         m_holdDelay.start();
 }
 
