@@ -93,8 +93,10 @@ void BM_OpenToFirstPicture(benchmark::State &state)
     for (auto _ : state) {
         auto controller = openedPlayer();
         state.PauseTiming(); // the player's teardown is not part of opening
-        if (!controller)
+        if (!controller) {
             state.SkipWithError("the file did not open");
+            break; // timing cannot go on after an error
+        }
         controller.reset();
         state.ResumeTiming();
     }
@@ -147,8 +149,10 @@ void BM_OneFrameBack(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const qint64 from = randomFrame();
-        if (!seekAndWait(*controller, from))
+        if (!seekAndWait(*controller, from)) {
             state.SkipWithError("the seek did not end on its frame");
+            break; // timing cannot go on after an error
+        }
         state.ResumeTiming();
         controller->step(-1);
         if (!waitUntil(*controller, [&] { return !controller->isSeeking(); }) || controller->currentFrame() != from - 1)
