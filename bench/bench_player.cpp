@@ -2,13 +2,16 @@
 // first picture is decoded, an exact seek to a random frame until its picture is there, and one
 // frame back from a random frame. Then, on that file and on one with key frames 25 frames apart,
 // J and L from a random paused frame until the first picture before (J) or after (L) it is
-// shown. Each repetition times one operation; read the medians.
+// shown: pressed once the playhead has rested there (the pictures before it are decoded ahead)
+// and, for J, also pressed the moment its seek ends; and how long that rest is. Each repetition times one operation; read
+// the medians.
 
 #include "media/mpvlibrary.h"
 #include "media/videoplayercontroller.h"
 #include "patternvideo.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,9 +53,18 @@ bool waitUntil(VideoPlayerController &controller, const std::function<bool()> &d
     };
     QObject::connect(&controller, &VideoPlayerController::isLoadedChanged, &loop, check);
     QObject::connect(&controller, &VideoPlayerController::isSeekingChanged, &loop, check);
-    QObject::connect(&controller, &VideoPlayerController::openFailed, &loop, &QEventLoop::quit);
+    QObject::connect(&controller, &VideoPlayerController::heldFramesChanged, &loop, check);
+    bool failed = false;
+    QObject::connect(&controller, &VideoPlayerController::openFailed, &loop, [&] {
+        failed = true;
+        loop.quit();
+    });
+    QElapsedTimer waited;
+    waited.start();
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    // A seek that ends with another waiting reports its end before the next one starts.
+    while (!done() && !failed && waited.elapsed() < waitMs)
+        loop.exec();
     return done();
 }
 
@@ -81,8 +93,10 @@ void BM_OpenToFirstPicture(benchmark::State &state)
     for (auto _ : state) {
         auto controller = openedPlayer();
         state.PauseTiming(); // the player's teardown is not part of opening
-        if (!controller)
+        if (!controller) {
             state.SkipWithError("the file did not open");
+            break; // timing cannot go on after an error
+        }
         controller.reset();
         state.ResumeTiming();
     }
@@ -94,6 +108,22 @@ VideoPlayerController *sharedPlayer(const QString &video = g_video)
     if (!player)
         player = openedPlayer(video);
     return player.get();
+}
+
+/// The shared player of the file with the key frame interval; none, with the benchmark skipped,
+/// when it does not open.
+VideoPlayerController *playerOrSkip(benchmark::State &state, qint64 keyFrames)
+{
+    VideoPlayerController *controller = sharedPlayer(keyFrames == keyFrameInterval ? g_video : g_shortGroupVideo);
+    if (!controller)
+        state.SkipWithError("the file did not open");
+    return controller;
+}
+
+/// Waits until the pictures of the frames before `frame` are held (decoded ahead).
+bool waitForHeldPictures(VideoPlayerController &controller, qint64 frame)
+{
+    return waitUntil(controller, [&] { return controller.heldFrames().contains(frame - 1); });
 }
 
 void BM_SeekToRandomFrame(benchmark::State &state)
@@ -119,12 +149,37 @@ void BM_OneFrameBack(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const qint64 from = randomFrame();
-        if (!seekAndWait(*controller, from))
+        if (!seekAndWait(*controller, from)) {
             state.SkipWithError("the seek did not end on its frame");
+            break; // timing cannot go on after an error
+        }
         state.ResumeTiming();
         controller->step(-1);
         if (!waitUntil(*controller, [&] { return !controller->isSeeking(); }) || controller->currentFrame() != from - 1)
             state.SkipWithError("the step did not end on the frame before");
+    }
+}
+
+/// From the end of a seek to a random frame until the pictures of the frames before it are held
+/// (decoded ahead for reverse play): how long the playhead rests before J shows its first picture
+/// at once. range(0) is the key frame interval of the file.
+void BM_PicturesHeldAfterSeek(benchmark::State &state)
+{
+    VideoPlayerController *controller = playerOrSkip(state, state.range(0));
+    if (!controller)
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 from = randomFrame();
+        if (!seekAndWait(*controller, from)) {
+            state.SkipWithError("the seek did not end on its frame");
+            break;
+        }
+        state.ResumeTiming();
+        if (!waitForHeldPictures(*controller, from)) {
+            state.SkipWithError("the pictures before the frame were not held");
+            break;
+        }
     }
 }
 
@@ -139,25 +194,37 @@ std::optional<double> shownSeconds(const VideoPlayerController &controller)
 }
 
 /// From a random paused frame, J (range(1) 0) or L (1) until the first picture on the other side
-/// of that frame is shown; range(0) is the key frame interval of the file.
+/// of that frame is shown, a held picture or the player's own; range(0) is the key frame interval
+/// of the file, range(2) 1 when the key comes after the pictures before the frame are held, 0
+/// when it comes as soon as the seek there ends.
 void BM_ShuttleToFirstPicture(benchmark::State &state)
 {
     const bool forward = state.range(1) != 0;
-    VideoPlayerController *controller = sharedPlayer(state.range(0) == keyFrameInterval ? g_video : g_shortGroupVideo);
-    if (!controller) {
-        state.SkipWithError("the file did not open");
+    const bool rested = state.range(2) != 0;
+    VideoPlayerController *controller = playerOrSkip(state, state.range(0));
+    if (!controller)
         return;
-    }
     const double halfFrame = 0.5 / Bench::patternFramesPerSecond;
     for (auto _ : state) {
         state.PauseTiming();
         const qint64 from = std::uniform_int_distribution<qint64>(30, frameCount - 30)(g_random);
-        if (!seekAndWait(*controller, from))
+        if (!seekAndWait(*controller, from)) {
             state.SkipWithError("the seek did not end on its frame");
+            break;
+        }
+        if (rested && !waitForHeldPictures(*controller, from)) {
+            state.SkipWithError("the pictures before the frame were not held");
+            break;
+        }
         const double start = double(from) / Bench::patternFramesPerSecond;
         QEventLoop loop;
         bool reached = false;
         const auto check = [&] {
+            if (const auto held = controller->heldPictureFrame(); held && !forward && *held < from) {
+                reached = true;
+                loop.quit();
+                return;
+            }
             const auto shown = shownSeconds(*controller);
             if (shown && (forward ? *shown > start + halfFrame : *shown < start - halfFrame)) {
                 reached = true;
@@ -169,18 +236,24 @@ void BM_ShuttleToFirstPicture(benchmark::State &state)
         poll.setTimerType(Qt::PreciseTimer);
         QObject::connect(&poll, &QTimer::timeout, &loop, check);
         QObject::connect(controller, &VideoPlayerController::isSeekingChanged, &loop, check);
+        QObject::connect(controller, &VideoPlayerController::heldPictureChanged, &loop, check);
         QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
         state.ResumeTiming();
         if (forward)
             controller->shuttleForward();
         else
             controller->shuttleReverse();
-        poll.start(1);
-        loop.exec();
+        check(); // a held picture is there at once
+        if (!reached) {
+            poll.start(1);
+            loop.exec();
+        }
         state.PauseTiming();
         controller->pause();
-        if (!reached)
+        if (!reached) {
             state.SkipWithError("no picture on the far side of the start");
+            break;
+        }
         waitUntil(*controller, [&] { return !controller->isSeeking(); });
         state.ResumeTiming();
     }
@@ -195,9 +268,14 @@ void configure(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_OpenToFirstPicture)->Apply(configure);
 BENCHMARK(BM_SeekToRandomFrame)->Apply(configure);
 BENCHMARK(BM_OneFrameBack)->Apply(configure);
+BENCHMARK(BM_PicturesHeldAfterSeek)
+    ->ArgNames({"keyFrameInterval"})->Arg(keyFrameInterval)->Arg(shortKeyFrameInterval)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(shuttleRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ShuttleToFirstPicture)
-    ->ArgNames({"keyFrameInterval", "forward"})
-    ->ArgsProduct({{keyFrameInterval, shortKeyFrameInterval}, {0, 1}})
+    ->ArgNames({"keyFrameInterval", "forward", "rested"})
+    ->Args({keyFrameInterval, 0, 1})->Args({keyFrameInterval, 0, 0})->Args({keyFrameInterval, 1, 1})
+    ->Args({shortKeyFrameInterval, 0, 1})->Args({shortKeyFrameInterval, 0, 0})->Args({shortKeyFrameInterval, 1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(shuttleRepetitions)
     ->ReportAggregatesOnly(true);
 

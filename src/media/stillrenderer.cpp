@@ -350,18 +350,16 @@ struct Request {
     int64_t ticks;
 };
 
-} // namespace
-
-Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rational &framesPerSecond,
-                     int maxPixelSize, double jpegQuality, const StillJobHooks &hooks)
+/// Renders each frame asked for, in frame order, and hands its picture to `take`.
+void renderEach(const QUrl &url, const QList<qint64> &frames, const Rational &framesPerSecond, int maxPixelSize,
+                const StillJobHooks &hooks, const std::function<void(qint64, const QImage &)> &take)
 {
     QList<qint64> ordered = frames;
     std::sort(ordered.begin(), ordered.end());
     ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
     if (ordered.isEmpty())
-        return {};
+        return;
 
-    Stills stills;
     FFmpeg::FormatContext format;
     AVStream *stream = nullptr;
     FFmpeg::CodecContext codec;
@@ -407,19 +405,40 @@ Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rationa
     const double count = static_cast<double>(requests.size());
     for (qsizetype i = 0; i < requests.size(); ++i) {
         if (cancelled())
-            return stills;
+            return;
         const AVFrame *picture = walker ? walker->pictureAt(requests[i].ticks) : nullptr;
         if (cancelled())
-            return stills; // what was just decoded is dropped
+            return; // what was just decoded is dropped
         if (hooks.progress)
             hooks.progress(static_cast<double>(i + 1) / count);
-        if (!picture)
-            continue;
-        const QByteArray jpeg = encodeJpeg(painter->paint(*picture), jpegQuality);
-        if (!jpeg.isEmpty())
-            stills.insert(requests[i].frame, jpeg);
+        if (picture)
+            take(requests[i].frame, painter->paint(*picture));
     }
+}
+
+} // namespace
+
+Stills extractStills(const QUrl &url, const QList<qint64> &frames, const Rational &framesPerSecond,
+                     int maxPixelSize, double jpegQuality, const StillJobHooks &hooks)
+{
+    Stills stills;
+    renderEach(url, frames, framesPerSecond, maxPixelSize, hooks, [&](qint64 frame, const QImage &image) {
+        const QByteArray jpeg = encodeJpeg(image, jpegQuality);
+        if (!jpeg.isEmpty())
+            stills.insert(frame, jpeg);
+    });
     return stills;
+}
+
+Pictures extractPictures(const QUrl &url, const QList<qint64> &frames, const Rational &framesPerSecond,
+                         int maxPixelSize, const StillJobHooks &hooks)
+{
+    Pictures pictures;
+    renderEach(url, frames, framesPerSecond, maxPixelSize, hooks, [&](qint64 frame, const QImage &image) {
+        if (!image.isNull())
+            pictures.insert(frame, image.convertToFormat(QImage::Format_RGB32));
+    });
+    return pictures;
 }
 
 std::optional<QSizeF> jpegPixelSize(const QByteArray &data)

@@ -3,6 +3,7 @@
 #include "review/rational.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QSizeF>
@@ -33,6 +34,15 @@ struct StillJobHooks {
 [[nodiscard]] Stills extractStills(const QUrl &url, const QList<qint64> &frames,
                                    const Rational &framesPerSecond, int maxPixelSize,
                                    double jpegQuality, const StillJobHooks &hooks = {});
+
+/// Pictures by frame number, upright and opaque (32-bit RGB).
+using Pictures = QMap<qint64, QImage>;
+
+/// The same pictures extractStills renders, as images rather than JPEG bytes. Never throws;
+/// blocks, so call it from a background job.
+[[nodiscard]] Pictures extractPictures(const QUrl &url, const QList<qint64> &frames,
+                                       const Rational &framesPerSecond, int maxPixelSize,
+                                       const StillJobHooks &hooks = {});
 
 /// The pixel size of encoded image data; none when it is no image or a side is not positive.
 [[nodiscard]] std::optional<QSizeF> jpegPixelSize(const QByteArray &data);

@@ -23,6 +23,9 @@ namespace {
 constexpr quint64 timeObserverId = 1;
 constexpr quint64 pauseObserverId = 2;
 
+/// How long the playhead rests before the pictures before it are decoded ahead.
+constexpr int holdDelayMs = 100;
+
 bool checked(int result, const char *what, const char *name)
 {
     if (result >= 0)
@@ -96,6 +99,12 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
     m_reverseTick.setSingleShot(true);
     m_reverseTick.setTimerType(Qt::PreciseTimer);
     connect(&m_reverseTick, &QTimer::timeout, this, &VideoPlayerController::advanceReverse);
+    m_holdDelay.setSingleShot(true);
+    m_holdDelay.setInterval(holdDelayMs);
+    connect(&m_holdDelay, &QTimer::timeout, this, &VideoPlayerController::holdPictures);
+    connect(&m_holdWatcher, &QFutureWatcher<Media::Pictures>::finished, this, &VideoPlayerController::takeHeldPictures);
+    // One decode at a time: a superseded one is cancelled and ends before the next starts.
+    m_holdPool.setMaxThreadCount(1);
 
     // mpv refuses to start unless numbers are parsed the C way.
     std::setlocale(LC_NUMERIC, "C");
@@ -120,7 +129,9 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
              {"resume-playback", "no"}, {"save-position-on-quit", "no"}, {"demuxer", "lavf"},
              // Keep the file open and paused on its last frame when playback reaches the end.
              {"keep-open", "always"}, {"idle", "yes"}, {"pause", "yes"},
-             {"hr-seek", "yes"}, {"hr-seek-framedrop", "no"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"}}) {
+             // An exact seek skips decoding the pictures before its target that no other
+             // picture refers to; there are no filters that could move the target.
+             {"hr-seek", "yes"}, {"hr-seek-framedrop", "yes"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"}}) {
         setMpvOption(m_mpv, name, value);
     }
     setDemuxerOptions(m_mpv);
@@ -197,6 +208,7 @@ void VideoPlayerController::detachRenderer()
 VideoPlayerController::~VideoPlayerController()
 {
     invalidate();
+    m_holdPool.waitForDone();
     if (m_mpv) {
         emit aboutToClose();
         Mpv::api().mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
@@ -225,8 +237,13 @@ qint64 VideoPlayerController::clampFrame(qint64 frame) const
 void VideoPlayerController::seekToFrame(qint64 frame)
 {
     const qint64 target = clampFrame(frame);
+    // The playhead moves on: pictures before where it was are of no use next to it.
+    stopHolding();
+    m_parkedFrame.reset();
     if (m_rate < 0) {
-        // Reverse play goes on backward from the frame sought.
+        // Reverse play goes on backward from the frame sought, not from a held picture (paused,
+        // one on show stays until this seek's picture is there).
+        dropHeldPicture();
         m_reverseAnchor = target + 1;
         m_reverseClock.restart();
         m_reverseTick.stop();
@@ -299,6 +316,8 @@ void VideoPlayerController::failRequest()
     // Reverse play stops rather than ask again for a picture the player cannot show.
     m_request.reset();
     setSeeking(false);
+    m_parkedFrame.reset();
+    dropHeldPicture();
     if (m_rate < 0)
         pause();
     if (m_pendingSeekFrame && m_fileLoaded) {
@@ -310,16 +329,24 @@ void VideoPlayerController::failRequest()
 
 void VideoPlayerController::settleAt(qint64 frame)
 {
+    if (m_heldShown && m_rate < 0) {
+        // The player waits behind the held picture until reverse play gets to its frame; a
+        // picture reverse play has passed already stays hidden.
+        if (frame < *m_heldShown)
+            m_parkedFrame = frame;
+        setSeeking(false);
+        advanceReverse();
+        return;
+    }
+    dropHeldPicture();
+    m_parkedFrame.reset();
     if (m_rate > 0) {
         m_frameFromSeek = false;
     } else if (m_rate < 0) {
-        m_reverseShown = frame;
-        if (!m_observerTick.isActive()) {
-            setObservedFrame(frame);
-            m_observerTick.start();
-        }
+        showReverseFrame(frame);
     } else {
         setObservedFrame(frame);
+        holdPicturesSoon();
     }
     setSeeking(false);
     advanceReverse();
@@ -414,6 +441,7 @@ void VideoPlayerController::invalidate()
     }
     m_observerTick.stop();
     pause();
+    stopHolding();
     if (m_endAccess) {
         auto endAccess = std::move(m_endAccess);
         m_endAccess = nullptr;
@@ -519,6 +547,7 @@ void VideoPlayerController::handleEvent(const mpv_event &event)
             m_latestTime = seconds;
             if (m_rate == 0.0f) {
                 applyTime(seconds);
+                holdPicturesSoon();
             } else if (m_rate > 0 && !m_observerTick.isActive()) {
                 // While playing, the frame follows about ten times a second.
                 m_observerTick.start();

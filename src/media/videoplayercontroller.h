@@ -1,14 +1,20 @@
 #pragma once
 
 #include "media/mediaerror.h"
+#include "media/stillrenderer.h"
 #include "review/framerate.h"
 
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QString>
-#include <QElapsedTimer>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct mpv_handle;
@@ -25,9 +31,10 @@ struct PlayerOutputs {
 
 /// Owns the one player of the loaded video and addresses it in frames: an observed current
 /// frame, frame-exact seeks that never pile up, shuttle speeds, volume and a one-time shutdown.
-/// Reverse play steps back through exact seeks: the first picture before the playhead then costs
-/// one seek, where the player's own reverse mode decodes whole groups of pictures before showing
-/// any.
+/// Reverse play steps back through exact seeks, where the player's own reverse mode decodes
+/// whole groups of pictures before showing any. A seek still decodes from the key frame before
+/// its target, so the pictures of the few frames before a paused playhead are decoded ahead in
+/// the background and shown in place of the player's own while its seek catches up.
 /// Lives on the GUI thread; mpv's callbacks only post to it. Every property and command it
 /// sends is checked: a refused one is logged and leaves the controller's state as it was.
 class VideoPlayerController : public QObject
@@ -72,6 +79,13 @@ public:
     [[nodiscard]] bool isMuted() const { return m_isMuted; }
     /// The playback rate: 0 paused, negative in reverse.
     [[nodiscard]] float rate() const { return m_rate; }
+    /// The picture shown in place of the player's own while reverse play is ahead of the
+    /// player's seeks: the exact picture of heldPictureFrame(), upright; null while the player's
+    /// own picture is on show.
+    [[nodiscard]] QImage heldPicture() const;
+    [[nodiscard]] std::optional<qint64> heldPictureFrame() const { return m_heldShown; }
+    /// The frames whose pictures are decoded ahead, in ascending order.
+    [[nodiscard]] QList<qint64> heldFrames() const { return m_held.keys(); }
     /// The mpv handle the view renders from; null once the controller is gone.
     [[nodiscard]] mpv_handle *handle() const { return m_mpv; }
 
@@ -120,6 +134,10 @@ signals:
     void isMutedChanged(bool muted);
     /// The file could not be opened; openError() tells why.
     void openFailed();
+    /// A held picture came on show in place of the player's own, or went.
+    void heldPictureChanged();
+    /// Pictures decoded ahead arrived.
+    void heldFramesChanged();
     /// Emitted just before the player goes away: views free what they render with.
     void aboutToClose();
 
@@ -154,6 +172,17 @@ private:
     /// it gets to the next frame; stops on frame 0.
     void advanceReverse();
     [[nodiscard]] bool showsLaterPicture(qint64 frame) const;
+    /// Reverse play has got to the frame: it reads as the current frame at once, then at most
+    /// ten times a second.
+    void showReverseFrame(qint64 frame);
+    void showHeldPicture(qint64 frame);
+    void dropHeldPicture();
+    /// While held pictures show, the player seeks to the first frame below them without one.
+    void seekBelowHeldPictures(qint64 frame);
+    void holdPicturesSoon();
+    void holdPictures();
+    void stopHolding();
+    void takeHeldPictures();
     void applyTime(double seconds);
     void setRate(float rate);
     void setSeeking(bool seeking);
@@ -192,6 +221,18 @@ private:
     QElapsedTimer m_reverseClock;
     QTimer m_reverseTick;
     std::optional<qint64> m_reverseShown;
+    /// Pictures decoded ahead, by frame; the one on show in place of the player's; the frame
+    /// the player stands on behind it, its picture hidden.
+    Media::Pictures m_held;
+    std::optional<qint64> m_heldShown;
+    std::optional<qint64> m_parkedFrame;
+    QTimer m_holdDelay;
+    /// The frame the running decode holds the pictures before; -1 when none runs.
+    qint64 m_holdingBefore = -1;
+    std::shared_ptr<std::atomic_bool> m_holdCancel;
+    QFutureWatcher<Media::Pictures> m_holdWatcher;
+    /// After the watcher: its teardown waits for a decode still running before the watcher goes.
+    QThreadPool m_holdPool;
     int m_volume = 100;
     bool m_isMuted = false;
     std::optional<double> m_latestTime;

@@ -1,5 +1,6 @@
 // Playing, pausing and the shuttle speeds. Reverse play steps through seeks of the paused
-// player, one at a time, paced by its own clock.
+// player, one at a time, paced by its own clock; pictures decoded ahead stand in for the
+// player's while it seeks.
 
 #include "media/playerproperty.h"
 #include "media/videoplayercontroller.h"
@@ -19,23 +20,49 @@ qint64 VideoPlayerController::reverseTarget() const
     return std::max<qint64>(m_reverseAnchor - 1 - moved, 0);
 }
 
+void VideoPlayerController::showReverseFrame(qint64 frame)
+{
+    m_reverseShown = frame;
+    if (!m_observerTick.isActive()) {
+        setObservedFrame(frame);
+        m_observerTick.start();
+    }
+}
+
 void VideoPlayerController::advanceReverse()
 {
-    // One seek at a time: the running one comes back here when its picture is shown.
     const double speed = reverseFramesPerSecond();
-    if (m_rate >= 0 || !(speed > 0) || m_request || m_isSeeking || !m_fileLoaded)
+    if (m_rate >= 0 || !(speed > 0) || !m_fileLoaded)
         return;
     m_reverseTick.stop();
     const qint64 target = reverseTarget();
-    const qint64 shown = m_reverseShown.value_or(m_currentFrame);
+    if (m_parkedFrame && target <= *m_parkedFrame) {
+        // The clock has got to the picture the player went to behind the held ones.
+        const qint64 parked = *m_parkedFrame;
+        m_parkedFrame.reset();
+        dropHeldPicture();
+        showReverseFrame(parked);
+    }
+    qint64 shown = m_reverseShown.value_or(m_currentFrame);
+    if (target < shown && m_held.contains(target)) {
+        showHeldPicture(target);
+        shown = target;
+    }
+    if (m_heldShown)
+        seekBelowHeldPictures(*m_heldShown);
+    // One seek at a time: the running one comes back here when its picture is there.
+    const bool seeking = m_request || m_isSeeking;
     if (target < shown) {
-        startSeek(target);
+        if (!seeking)
+            startSeek(target);
         return;
     }
     if (shown == 0) {
         pause();
         return;
     }
+    if (seeking && !m_heldShown)
+        return;
     // The pictures are ahead of the clock: wait until it reaches the next frame.
     const double elapsed = double(m_reverseClock.nsecsElapsed()) / 1e9;
     const double next = (std::floor(elapsed * speed) + 1) / speed;
@@ -97,6 +124,7 @@ void VideoPlayerController::setRate(float rate)
         if (!Media::setPlayerProperty(m_mpv, "speed", speed.constData()) || !Media::setPlayerProperty(m_mpv, "pause", "no"))
             return;
         m_frameFromSeek = false;
+        stopHolding();
     }
     const bool wasPlaying = isPlaying();
     const float was = m_rate;
@@ -111,6 +139,9 @@ void VideoPlayerController::setRate(float rate)
             if (m_reverseShown)
                 setObservedFrame(*m_reverseShown);
             m_reverseShown.reset();
+            // The player goes to the held picture on show, which stays until it is there.
+            if (m_heldShown)
+                seekToFrame(*m_heldShown);
         } else if (m_latestTime) {
             applyTime(*m_latestTime);
         }
@@ -121,5 +152,7 @@ void VideoPlayerController::setRate(float rate)
     }
     if (wasPlaying != isPlaying())
         emit isPlayingChanged(isPlaying());
+    if (rate == 0.0f)
+        holdPicturesSoon();
     advanceReverse();
 }

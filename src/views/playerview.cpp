@@ -90,6 +90,7 @@ void PlayerView::followController()
         m_following = {
             connect(m_controller, &VideoPlayerController::isPlayingChanged, this,
                     &PlayerView::updateControlsVisibility),
+            connect(m_controller, &VideoPlayerController::heldPictureChanged, this, qOverload<>(&QWidget::update)),
             // The controls go with the player.
             connect(m_controller, &QObject::destroyed, this, &PlayerView::followController),
         };
@@ -213,10 +214,20 @@ void PlayerView::paintGL()
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
+        // Drawn even under a held picture: the player waits for each of its pictures to be drawn.
         Mpv::api().mpv_render_context_render(m_render, params);
         ++m_framesDrawn;
     } else {
         QPainter(this).fillRect(rect(), Qt::black);
+    }
+    if (const QImage held = m_controller ? m_controller->heldPicture() : QImage(); !held.isNull()) {
+        // In the player's place, fitted inside the view as the player fits its own.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(rect(), Qt::black);
+        const QSizeF fitted = QSizeF(held.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+        const QRectF place(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.drawImage(place, held);
     }
     if (m_cornerRadius > 0) {
         // Cover what lies outside the rounded rectangle with the window's own background.

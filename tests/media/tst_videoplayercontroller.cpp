@@ -45,6 +45,45 @@ using Options = TestVideo::VideoOptions;
 
 using TestVideo::shownNumber;
 
+/// The number on every picture put on show, in order: a held picture as it comes on, the
+/// player's own when its seek ends with none held or when a held one gives way to it.
+class ShownPictures
+{
+public:
+    explicit ShownPictures(VideoPlayerController &controller)
+    {
+        QObject::connect(&controller, &VideoPlayerController::heldPictureChanged, &m_watching, [&controller, this] {
+            add(controller.heldPictureFrame() ? TestVideo::frameNumber(controller.heldPicture()) : shownNumber(controller));
+        });
+        QObject::connect(&controller, &VideoPlayerController::isSeekingChanged, &m_watching, [&controller, this](bool seeking) {
+            if (!seeking && !controller.heldPictureFrame())
+                add(shownNumber(controller));
+        });
+    }
+
+    [[nodiscard]] const QList<int> &numbers() const { return m_numbers; }
+    /// Each picture shows a number below the one before.
+    [[nodiscard]] QString backwardFault() const
+    {
+        for (qsizetype i = 1; i < m_numbers.size(); ++i) {
+            if (m_numbers[i] < 0 || m_numbers[i] >= m_numbers[i - 1])
+                return u"pictures shown: "_qs + QString::number(m_numbers[i - 1]) + u", "_qs + QString::number(m_numbers[i]);
+        }
+        return {};
+    }
+
+private:
+    void add(std::optional<int> number)
+    {
+        // A held picture that gives way at the end of a seek is read once.
+        if (m_numbers.isEmpty() || m_numbers.last() != number.value_or(-1))
+            m_numbers.append(number.value_or(-1));
+    }
+
+    QObject m_watching;
+    QList<int> m_numbers;
+};
+
 QString mpvProperty(const VideoPlayerController &controller, const char *name)
 {
     char *value = Mpv::api().mpv_get_property_string(controller.handle(), name);
@@ -77,6 +116,8 @@ private slots:
     void playbackStopsOnTheLastFrame();
     void reverseShuttlePlaysBackward();
     void reverseStopsOnTheFirstFrame();
+    void heldPicturesStartReversePlay_data();
+    void heldPicturesStartReversePlay();
     void variableRateSeeksShowTheStillsPicture_data();
     void variableRateSeeksShowTheStillsPicture();
     void seekBeforeTheLoadEndsOnItsPicture();
@@ -353,21 +394,15 @@ void VideoPlayerControllerTest::reverseShuttlePlaysBackward()
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 150, waitMs);
 
     // Every picture reverse play shows, read as it is shown.
-    QList<int> shown;
-    QObject watching;
-    connect(&controller, &VideoPlayerController::isSeekingChanged, &watching, [&](bool seeking) {
-        if (!seeking)
-            shown.append(shownNumber(controller).value_or(-1));
-    });
+    const ShownPictures shown(controller);
     controller.shuttleReverse(); // J
     QCOMPARE(controller.rate(), -1.0f);
     QVERIFY(controller.isPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(controller.currentFrame() < 140, waitMs);
     QVERIFY(controller.currentFrame() > 0);
     // The first is the frame before the start, and each comes before the one before it.
-    QCOMPARE(shown.value(0), 149);
-    for (qsizetype i = 1; i < shown.size(); ++i)
-        QVERIFY2(shown[i] >= 0 && shown[i] < shown[i - 1], qPrintable(u"pictures shown: "_qs + QString::number(shown[i - 1]) + u", "_qs + QString::number(shown[i])));
+    QCOMPARE(shown.numbers().value(0), 149);
+    QVERIFY2(shown.backwardFault().isEmpty(), qPrintable(shown.backwardFault()));
 
     controller.pause(); // K
     QVERIFY(!controller.isPlaying());
@@ -403,6 +438,71 @@ void VideoPlayerControllerTest::reverseStopsOnTheFirstFrame()
     controller.step(1);
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == 1, waitMs);
     QCOMPARE(shownNumber(controller), std::optional<int>(1));
+}
+
+void VideoPlayerControllerTest::heldPicturesStartReversePlay_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rateIndex");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<bool>("pauseAtOnce");
+    QTest::newRow("25 fps, playing on") << u"long.mp4"_qs << 2 << qint64(200) << qint64(150) << false;
+    QTest::newRow("25 fps, paused at once") << u"long.mp4"_qs << 2 << qint64(200) << qint64(150) << true;
+    // Frames 33 and 35 show the pictures of 32 and 34, as a seek to them does.
+    QTest::newRow("variable rate") << u"variable.mp4"_qs << 4 << qint64(90) << qint64(36) << false;
+    QTest::newRow("29.97 in Matroska") << u"r2997.mkv"_qs << 3 << qint64(48) << qint64(30) << false;
+    QTest::newRow("near the start") << u"long.mp4"_qs << 2 << qint64(200) << qint64(2) << false;
+}
+
+void VideoPlayerControllerTest::heldPicturesStartReversePlay()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rateIndex);
+    QFETCH(qint64, total);
+    QFETCH(qint64, start);
+    QFETCH(bool, pauseAtOnce);
+    const FrameRate rate = FrameRate::all()[rateIndex];
+    FrameList all;
+    for (qint64 frame = 0; frame < total; ++frame)
+        all.append(frame);
+    QMap<qint64, std::optional<int>> stillNumbers;
+    const Media::Stills stills = Media::extractStills(m_media.url(file), all, rate.framesPerSecond(), 0, 0.9);
+    for (auto it = stills.cbegin(); it != stills.cend(); ++it)
+        stillNumbers.insert(it.key(), TestVideo::frameNumber(QImage::fromData(it.value())));
+
+    VideoPlayerController controller(m_media.path(file), rate, total, {}, quiet);
+    controller.seekToFrame(start);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && controller.currentFrame() == start, waitMs);
+    // Once the playhead rests, the few frames before it are decoded ahead.
+    FrameList before;
+    for (qint64 frame = std::max<qint64>(start - 4, 0); frame < start; ++frame)
+        before.append(frame);
+    QTRY_COMPARE_WITH_TIMEOUT(controller.heldFrames(), before, waitMs);
+
+    const ShownPictures shown(controller);
+    controller.shuttleReverse(); // J
+    // The frame before is on show at once, before any event of the player's.
+    QCOMPARE(controller.heldPictureFrame(), std::optional<qint64>(start - 1));
+    QCOMPARE(controller.currentFrame(), start - 1);
+    QCOMPARE(TestVideo::frameNumber(controller.heldPicture()), stillNumbers.value(start - 1));
+    QVERIFY(stillNumbers.value(start - 1).has_value());
+
+    if (!pauseAtOnce) {
+        // Reverse play goes on past the held pictures, with the player's own, to the start.
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isPlaying(), waitMs);
+        QCOMPARE(controller.currentFrame(), qint64(0));
+        QVERIFY2(shown.backwardFault().isEmpty(), qPrintable(shown.backwardFault()));
+        QCOMPARE(shown.numbers().value(0), stillNumbers.value(start - 1).value_or(-2));
+        QCOMPARE(shown.numbers().last(), stillNumbers.value(0).value_or(-2));
+    } else {
+        controller.pause(); // K
+        QCOMPARE(controller.currentFrame(), start - 1);
+    }
+    // Paused, the player itself stands on the frame on show.
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && !controller.heldPictureFrame(), waitMs);
+    QCOMPARE(shownNumber(controller), stillNumbers.value(controller.currentFrame()));
+    QVERIFY(controller.heldPicture().isNull());
 }
 
 void VideoPlayerControllerTest::variableRateSeeksShowTheStillsPicture_data()

@@ -64,6 +64,7 @@ class PlayerViewTest : public QObject
 private slots:
     void initTestCase();
     void showsTheSoughtFrame();
+    void showsTheHeldPictureAtOnceInReverse();
     void switchesPlayersAndSurvivesANewGLContext();
     void freesItsRendererWhenThePlayerCloses();
     void floatingControlsDriveThePlayer();
@@ -106,6 +107,28 @@ void PlayerViewTest::showsTheSoughtFrame()
         seekAndSettle(controller, frame);
         QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(int(frame)), waitMs);
     }
+}
+
+void PlayerViewTest::showsTheHeldPictureAtOnceInReverse()
+{
+    VideoPlayerController controller(m_long, FrameRate::all()[2], 400, {}, silent);
+    PlayerView view(&controller, 12);
+    view.resize(160, 90);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    seekAndSettle(controller, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.heldFrames().contains(299), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(300), waitMs);
+
+    controller.shuttleReverse(); // J
+    QCOMPARE(controller.heldPictureFrame(), std::optional<qint64>(299));
+    // Drawn over the player's own picture, which is still that of frame 300 or on its way below.
+    QCOMPARE(shownFrame(view), std::optional<int>(299));
+
+    controller.pause(); // K
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isSeeking() && !controller.heldPictureFrame(), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(int(controller.currentFrame())), waitMs);
+    QCOMPARE(controller.currentFrame(), qint64(299));
 }
 
 void PlayerViewTest::switchesPlayersAndSurvivesANewGLContext()
