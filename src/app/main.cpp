@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
+#include "platform/fontconfiguration.h"
 #include "platform/memory.h"
 #include "platform/singleinstance.h"
 #include "platform/standardlocations.h"
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     // take out its own options first.
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
+    // Read while Qt connects to the display and the first window is built, which need none.
+    const Platform::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
     // Before any widget: a widget's accessible interface is made once, and kept.
     Window::installAccessibleFactories();

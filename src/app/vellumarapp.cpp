@@ -93,7 +93,13 @@ QString VellumarApp::buildNumber()
 QIcon VellumarApp::icon()
 {
     initIconResources();
-    return QIcon(QStringLiteral(":/icons/com.tarvo.Vellumar.svg"));
+    // The drawing (desktop/com.tarvo.Vellumar.svg) rendered at the sizes the window system
+    // asks of a scalable icon: drawing it at start loaded the SVG plugins and rendered four
+    // times before the first window could show.
+    QIcon icon;
+    for (const int size : iconSizes)
+        icon.addFile(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 VellumarApp::Distribution VellumarApp::Distribution::fromBuild()

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] static QString buildNumber();
     /// The application's icon (the desktop entry's), for every window and the About box.
     [[nodiscard]] static QIcon icon();
+    /// The pixel sizes the icon holds, each drawn for its size.
+    static constexpr int iconSizes[] = {16, 32, 64, 128};
 
     /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
     /// runs the launch's update check when automatic checks are on.

@@ -219,20 +219,25 @@ QString scriptLiteral(const QString &text)
 
 // Fills {{key}} with its value and keeps {{#flag}}…{{/flag}} only when the flag is on. Values
 // are never read again, so a name that happens to look like a placeholder stays as it is; an
-// unknown key is left in place, where a test sees it.
-QString fillTemplate(QStringView text, const QHash<QString, QString> &values, const QSet<QString> &flags)
+// unknown key is left in place, where a test sees it. The page is written as UTF-8 as it is
+// filled: the embedded data, most of a long review's page, is UTF-8 already and goes in as it
+// is rather than through a UTF-16 copy of the whole page and back.
+QByteArray fillTemplate(QStringView text, const QHash<QString, QByteArray> &values, const QSet<QString> &flags)
 {
-    QString out;
-    out.reserve(text.size() * 2);
+    qsizetype valuesSize = 0;
+    for (const QByteArray &value : values)
+        valuesSize += value.size();
+    QByteArray out;
+    out.reserve(text.size() * 2 + valuesSize);
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype open = text.indexOf(u"{{", at);
         const qsizetype close = open < 0 ? -1 : text.indexOf(u"}}", open + 2);
         if (close < 0) {
-            out += text.mid(at);
+            out += text.mid(at).toUtf8();
             break;
         }
-        out += text.mid(at, open - at);
+        out += text.mid(at, open - at).toUtf8();
         const QStringView key = text.mid(open + 2, close - open - 2);
         at = close + 2;
         if (key.startsWith(u'#')) {
@@ -247,7 +252,7 @@ QString fillTemplate(QStringView text, const QHash<QString, QString> &values, co
             if (value != values.constEnd())
                 out += *value;
             else
-                out += text.mid(open, close + 2 - open);
+                out += text.mid(open, close + 2 - open).toUtf8();
         }
     }
     return out;
@@ -388,29 +393,29 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
     const QString roundMeta =
         languageTraits.locale.toString(roundDate.toLocalTime(), languageTraits.dateTimeFormat);
 
-    QHash<QString, QString> values;
+    QHash<QString, QByteArray> values;
     for (const TextField &field : textFields)
-        values.insert(field.key, htmlEscaped(texts.*field.member));
-    values.insert(u"lang"_qs, languageTraits.code);
-    values.insert(u"title"_qs, name + u" \u2014 "_qs + roundLabel + u" \u2014 "_qs + htmlEscaped(texts.reviewSuffix));
-    values.insert(u"icon"_qs, sources.iconDataURI);
-    values.insert(u"style"_qs, sources.style);
-    values.insert(u"name"_qs, name);
-    values.insert(u"roundLabel"_qs, roundLabel);
-    values.insert(u"roundMeta"_qs, htmlEscaped(roundMeta));
-    values.insert(u"roundNote"_qs, htmlEscaped(roundNote));
-    values.insert(u"json"_qs, QString::fromUtf8(project.embeddedJSON()));
-    values.insert(u"vimeoAPI"_qs, vimeoPlayerHost + u"/api/player.js"_qs);
-    values.insert(u"script"_qs, sources.script);
+        values.insert(field.key, htmlEscaped(texts.*field.member).toUtf8());
+    values.insert(u"lang"_qs, languageTraits.code.toUtf8());
+    values.insert(u"title"_qs, (name + u" \u2014 "_qs + roundLabel + u" \u2014 "_qs + htmlEscaped(texts.reviewSuffix)).toUtf8());
+    values.insert(u"icon"_qs, sources.iconDataURI.toUtf8());
+    values.insert(u"style"_qs, sources.style.toUtf8());
+    values.insert(u"name"_qs, name.toUtf8());
+    values.insert(u"roundLabel"_qs, roundLabel.toUtf8());
+    values.insert(u"roundMeta"_qs, htmlEscaped(roundMeta).toUtf8());
+    values.insert(u"roundNote"_qs, htmlEscaped(roundNote).toUtf8());
+    values.insert(u"json"_qs, project.embeddedJSON());
+    values.insert(u"vimeoAPI"_qs, (vimeoPlayerHost + u"/api/player.js"_qs).toUtf8());
+    values.insert(u"script"_qs, sources.script.toUtf8());
     values.insert(u"videoMode"_qs,
-                  scriptLiteral(videoSource.kind() == VideoSource::Kind::vimeo ? u"vimeo"_qs : u"local"_qs));
-    values.insert(u"removeLabelText"_qs, scriptLiteral(texts.removeLabel));
-    values.insert(u"clearDataConfirmText"_qs, scriptLiteral(texts.clearDataConfirm));
-    values.insert(u"resolvedLabelText"_qs, scriptLiteral(texts.resolvedLabel));
-    values.insert(u"roundWordText"_qs, scriptLiteral(texts.roundWord));
-    values.insert(u"otherNotesHeadingText"_qs, scriptLiteral(texts.otherNotesHeading));
-    values.insert(u"removeAllConfirmText"_qs, scriptLiteral(texts.removeAllConfirm));
-    values.insert(u"noCommentsText"_qs, scriptLiteral(texts.noCommentsYet));
+                  scriptLiteral(videoSource.kind() == VideoSource::Kind::vimeo ? u"vimeo"_qs : u"local"_qs).toUtf8());
+    values.insert(u"removeLabelText"_qs, scriptLiteral(texts.removeLabel).toUtf8());
+    values.insert(u"clearDataConfirmText"_qs, scriptLiteral(texts.clearDataConfirm).toUtf8());
+    values.insert(u"resolvedLabelText"_qs, scriptLiteral(texts.resolvedLabel).toUtf8());
+    values.insert(u"roundWordText"_qs, scriptLiteral(texts.roundWord).toUtf8());
+    values.insert(u"otherNotesHeadingText"_qs, scriptLiteral(texts.otherNotesHeading).toUtf8());
+    values.insert(u"removeAllConfirmText"_qs, scriptLiteral(texts.removeAllConfirm).toUtf8());
+    values.insert(u"noCommentsText"_qs, scriptLiteral(texts.noCommentsYet).toUtf8());
 
     QSet<QString> flags;
     if (!roundNote.isEmpty())
@@ -420,19 +425,19 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
         flags.insert(u"vimeo"_qs);
         // Built from the player host, digits and letters only; escaping changes nothing there
         // but keeps a hand-made source from leaving the attribute.
-        values.insert(u"embedURL"_qs, htmlEscaped(videoSource.url().toString(QUrl::FullyEncoded)));
+        values.insert(u"embedURL"_qs, htmlEscaped(videoSource.url().toString(QUrl::FullyEncoded)).toUtf8());
         break;
     case VideoSource::Kind::downloadLink:
         flags.insert(u"localPlayer"_qs);
         flags.insert(u"downloadLink"_qs);
-        values.insert(u"downloadURL"_qs, htmlEscaped(videoSource.url().toString(QUrl::FullyEncoded)));
+        values.insert(u"downloadURL"_qs, htmlEscaped(videoSource.url().toString(QUrl::FullyEncoded)).toUtf8());
         break;
     case VideoSource::Kind::localFile:
         flags.insert(u"localPlayer"_qs);
         break;
     }
 
-    return fillTemplate(sources.html, values, flags).toUtf8();
+    return fillTemplate(sources.html, values, flags);
 }
 
 } // namespace WebReviewBuilder

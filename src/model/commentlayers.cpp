@@ -88,8 +88,11 @@ CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round,
     , m_round(round)
     // Case folding alone leaves "e" and "é" apart; composing both sides makes a decomposed
     // "é" one letter too, so it neither matches "e" nor misses a precomposed "é".
-    , m_needle(
-          TextRules::trimmed(query, TextRules::TrimSet::whiteSpace).toString().normalized(QString::NormalizationForm_C))
+    , m_needle(TextRules::trimmed(query, TextRules::TrimSet::whiteSpace).toString().normalized(QString::NormalizationForm_C))
+    // A timecode is digits, colons and minus signs, which case folding leaves as they are.
+    , m_needleFitsTimecode(!m_needle.isEmpty() && std::all_of(m_needle.cbegin(), m_needle.cend(), [](QChar c) {
+                               return (c >= u'0' && c <= u'9') || c == u':' || c == u'-';
+                           }))
 {
 }
 
@@ -102,8 +105,9 @@ bool CommentFilter::passes(const ReviewComment &comment) const
     const auto contains = [this](const QString &haystack) {
         return haystack.normalized(QString::NormalizationForm_C).contains(m_needle, Qt::CaseInsensitive);
     };
+    // Any other search text is never found in a timecode, which is then not written at all.
     return contains(comment.text) || contains(comment.commenter)
-        || timecodeString(comment.frame, m_rate).contains(m_needle, Qt::CaseInsensitive);
+        || (m_needleFitsTimecode && timecodeString(comment.frame, m_rate).contains(m_needle));
 }
 
 QList<ReviewComment> filteredComments(const QList<ReviewComment> &comments, const FrameRate &rate,

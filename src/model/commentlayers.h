@@ -85,6 +85,7 @@ private:
     FrameRate m_rate;
     std::optional<qint64> m_round;
     QString m_needle;
+    bool m_needleFitsTimecode = false;
 };
 
 /// The comments that pass the filter, in their order.

@@ -15,9 +15,35 @@ QString timecodeString(qint64 frame, const FrameRate &rate)
     const qint64 hours = s / 3600;
     const qint64 minutes = s / 60 - hours * 60;
     const qint64 seconds = s % 60;
-    return QString::asprintf("%02lld:%02lld:%02lld:%02lld", static_cast<long long>(hours),
-                             static_cast<long long>(minutes), static_cast<long long>(seconds),
-                             static_cast<long long>(f));
+    // As "%02lld:%02lld:%02lld:%02lld" would write it (a negative field is its sign and digits),
+    // without the format parser: a long list filtered by timecode writes one per comment.
+    char16_t text[4 * 21];
+    char16_t *out = text;
+    const auto field = [&out](qint64 value) {
+        char digits[20];
+        const bool negative = value < 0;
+        // Counted as unsigned, so the most negative value has digits too.
+        quint64 rest = negative ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (negative)
+            *out++ = u'-';
+        else if (count == 1)
+            *out++ = u'0';
+        while (count > 0)
+            *out++ = static_cast<char16_t>(digits[--count]);
+    };
+    field(hours);
+    *out++ = u':';
+    field(minutes);
+    *out++ = u':';
+    field(seconds);
+    *out++ = u':';
+    field(f);
+    return QString(reinterpret_cast<const QChar *>(text), out - text);
 }
 
 std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)

@@ -108,16 +108,18 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_body->addWidget(m_noComments);
     layout->addWidget(m_body, 1);
 
-    for (auto changed : {&ConverterModel::sourceChanged, &ConverterModel::visibleCommentsChanged,
-                         &ConverterModel::includedCommentCountChanged, &ConverterModel::includedMarkerCountChanged})
-        connect(&m_model, changed, this, &CommentListPane::showSummary);
+    // The included counts go over the whole set: a search only changes how many are shown.
+    for (auto changed : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
+                         &ConverterModel::includedMarkerCountChanged})
+        connect(&m_model, changed, this, &CommentListPane::countIncluded);
+    connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListPane::showSummary);
     connect(&m_model, &ConverterModel::sourceChanged, this, &CommentListPane::showBody);
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListPane::showBody);
     connect(&m_model, &ConverterModel::canSaveChanged, this, &CommentListPane::showBody);
     connect(&m_model, &ConverterModel::availableReviewRoundsChanged, this, &CommentListPane::showRounds);
     connect(&m_model, &ConverterModel::selectedReviewRoundChanged, this, &CommentListPane::showRounds);
     connect(&m_model.webReview(), &Model::WebReviewSession::webReviewRoundsChanged, this, &CommentListPane::showRounds);
-    showSummary();
+    countIncluded();
     showRounds();
     showBody();
 }
@@ -159,11 +161,18 @@ QWidget *CommentListPane::shownBody() const
     return m_body->currentWidget();
 }
 
+void CommentListPane::countIncluded()
+{
+    m_includedComments = m_model.includedCommentCount();
+    m_includedMarkers = m_model.includedMarkerCount();
+    showSummary();
+}
+
 void CommentListPane::showSummary()
 {
     const qint64 total = m_model.source() ? m_model.source()->comments.size() : 0;
-    m_summary->setText(commentSummary(total, m_model.visibleComments().size(), m_model.includedCommentCount(),
-                                      m_model.includedMarkerCount()));
+    m_summary->setText(
+        commentSummary(total, m_model.visibleComments().size(), m_includedComments, m_includedMarkers));
 }
 
 void CommentListPane::showRounds()

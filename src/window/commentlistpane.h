@@ -42,6 +42,8 @@ public:
 private:
     QWidget *makeEmptyState(const QString &name, const QString &symbol, const QString &title,
                             const QString &description, QWidget *buttons);
+    /// Counts what the summary reads of the whole set, then shows it.
+    void countIncluded();
     void showSummary();
     void showRounds();
     void showBody();
@@ -55,6 +57,8 @@ private:
     QWidget *m_noResults;
     QWidget *m_noComments;
     QPushButton *m_addComment;
+    qint64 m_includedComments = 0;
+    qint64 m_includedMarkers = 0;
 };
 
 } // namespace Window

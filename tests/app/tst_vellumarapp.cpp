@@ -8,6 +8,9 @@
 #include "windowtesting.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +67,8 @@ private slots:
     void init();
     void cleanup();
     void identity();
+    void iconIsTheDrawing_data();
+    void iconIsTheDrawing();
     void launchShowsTheWelcomeWindowAlone_data();
     void launchShowsTheWelcomeWindowAlone();
     void commentExportSwitchesWindows();
@@ -118,6 +123,31 @@ void VellumarAppTest::identity()
     QVERIFY(QCoreApplication::applicationVersion().contains(QRegularExpression(u"^\\d+\\.\\d+\\.\\d+$"_qs)));
     QCOMPARE(QGuiApplication::desktopFileName(), u"com.tarvo.Vellumar"_qs);
     QVERIFY(VellumarApp::buildNumber() != u"?"_qs);
+}
+
+void VellumarAppTest::iconIsTheDrawing_data()
+{
+    QTest::addColumn<int>("size");
+    for (const int size : VellumarApp::iconSizes)
+        QTest::addRow("%d", size) << size;
+}
+
+void VellumarAppTest::iconIsTheDrawing()
+{
+    // The icon's pictures stand for the desktop entry's drawing: a changed drawing needs them
+    // rendered again (the failure writes the new one next to the test).
+    QFETCH(int, size);
+    const QIcon drawing(QStringLiteral(VELLUMAR_SOURCE_DIR "/desktop/com.tarvo.Vellumar.svg"));
+    const QImage expected = drawing.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(expected.size(), QSize(size, size));
+    const QIcon icon = VellumarApp::icon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+    const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (shown != expected) {
+        const QString fresh = QDir::current().filePath(u"com.tarvo.Vellumar-%1.png"_qs.arg(size));
+        expected.convertToFormat(QImage::Format_ARGB32).save(fresh);
+        QFAIL(qPrintable(u"the icon differs from the drawing; rendered again as "_qs + fresh));
+    }
 }
 
 void VellumarAppTest::launchShowsTheWelcomeWindowAlone_data()

@@ -189,6 +189,8 @@ void TimecodeTest::timecodeText_data()
     QTest::newRow("29.97 never drops") << qint64(1800) << 3 << u"00:01:00:00"_qs;
     QTest::newRow("hours not wrapped") << qint64(360000) * 25 << 2 << u"100:00:00:00"_qs;
     QTest::newRow("negative keeps the sign") << qint64(-26) << 2 << u"00:00:-1:-1"_qs;
+    QTest::newRow("negative fields are not padded") << -((qint64(12) * 3600 + 61) * 25 + 13) << 2
+                                                    << u"-12:-1:-1:-13"_qs;
 }
 
 void TimecodeTest::timecodeText()
