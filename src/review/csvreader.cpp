@@ -465,8 +465,7 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
             ++frameless;
             continue;
         }
-        ReviewComment comment;
-        comment.index = record.index;
+        ReviewComment comment = commentWithID(record.id, record.index);
         comment.frame = *frame;
         comment.text = record.text;
         comment.commenter = record.commenter;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QUuid>
 
 #include <optional>
 
@@ -85,6 +86,9 @@ struct CSVTime {
 
 /// One data row with a time, as it reads before a rate applies.
 struct CSVRecord {
+    /// The id of the comment read from this row: every re-read from the same records keeps it,
+    /// so that only a fresh read draws new ones.
+    QUuid id = QUuid::createUuid();
     /// The row's place among the data rows, rows without a time or of another type included.
     qint64 index = 0;
     CSVTime time;

@@ -75,8 +75,7 @@ CommentSource timelineSource(const QList<TimelineRecord> &records, const QString
             ++unreadable;
             continue;
         }
-        ReviewComment comment;
-        comment.index = record.index;
+        ReviewComment comment = CommentParser::commentWithID(record.id, record.index);
         // Both frames are 0 or more, so the difference always fits.
         comment.frame = *frame - start;
         comment.text = record.text;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QUuid>
 
 #include <optional>
 
@@ -33,6 +34,9 @@ namespace ReaderText {
 /// One marker of a timeline export as the file gives it, before a rate and a start timecode
 /// turn its timecode into a frame.
 struct TimelineRecord {
+    /// The id of the comment read from this marker: every re-read from the same records keeps
+    /// it, so that only a fresh read draws new ones.
+    QUuid id = QUuid::createUuid();
     /// The marker's place among the file's markers, the comment's index.
     qint64 index = 0;
     /// None when the timecode is not four integers, at any rate.
