@@ -136,7 +136,7 @@ static void BM_AvidXMLRecords(benchmark::State &state)
         benchmark::DoNotOptimize(readLocatorXML(data));
     state.SetBytesProcessed(state.iterations() * data.size());
 }
-BENCHMARK(BM_AvidXMLRecords)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvidXMLRecords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Peak memory for a million comments, the Avid XML reader beside the other line-based readers.
 static void BM_PeakMemoryAvidXML(benchmark::State &state)

@@ -75,7 +75,7 @@ static void BM_ParseCSV(benchmark::State &state)
 {
     readExport(state, false);
 }
-BENCHMARK(BM_ParseCSV)->Apply(reviewSizes);
+BENCHMARK(BM_ParseCSV)->Apply(reviewSizes)->Arg(100000);
 
 static void BM_ParseCSVAfterTrim(benchmark::State &state)
 {

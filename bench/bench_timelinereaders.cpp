@@ -31,7 +31,7 @@ static void BM_ParseAvidLocatorText(benchmark::State &state)
                                                    u"01:00:00:00");
     });
 }
-BENCHMARK(BM_ParseAvidLocatorText)->Apply(reviewSizes);
+BENCHMARK(BM_ParseAvidLocatorText)->Apply(reviewSizes)->Arg(100000);
 
 static void BM_ParseEDL(benchmark::State &state)
 {
@@ -42,6 +42,6 @@ static void BM_ParseEDL(benchmark::State &state)
         return CommentParser::parseEDL(bytes, u"markers.edl"_qs, review.frameRate, std::nullopt, u"01:00:00:00");
     });
 }
-BENCHMARK(BM_ParseEDL)->Apply(reviewSizes);
+BENCHMARK(BM_ParseEDL)->Apply(reviewSizes)->Arg(100000);
 
 BENCHMARK_MAIN();

@@ -698,6 +698,9 @@ private:
     /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
     [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// readExport from records parsed already, named after the file.
+    [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
+                                                 const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
     /// Reads the file again once a question was answered, since a video may have loaded
     /// meanwhile; none, with the error shown, when it no longer reads.
     std::optional<CommentSource> readAfterQuestion(const Model::KeptExport &file,

@@ -17,7 +17,8 @@ void ConverterModel::setFileName(const std::optional<QString> &value)
 
 void ConverterModel::setFileData(const std::optional<QByteArray> &value)
 {
-    assign(m_state.fileData, value, &ConverterModel::fileDataChanged);
+    if (assign(m_state.fileData, value, &ConverterModel::fileDataChanged))
+        m_state.keptRecords.reset();
 }
 
 void ConverterModel::setOrigin(Model::Origin value)
@@ -39,7 +40,9 @@ void ConverterModel::setDurationFramesText(const QString &value)
 
 void ConverterModel::setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value)
 {
-    assign(m_state.csvColumnMapping, value, &ConverterModel::csvColumnMappingChanged);
+    // The records were parsed through the columns in force.
+    if (assign(m_state.csvColumnMapping, value, &ConverterModel::csvColumnMappingChanged))
+        m_state.keptRecords.reset();
     reparseCommentExport();
 }
 
@@ -175,8 +178,15 @@ void ConverterModel::reparseCommentExport()
             break;
         }
         try {
-            CommentSource source = readExport({*m_state.fileData, *m_state.fileName, std::nullopt},
-                                              m_state.csvColumnMapping);
+            const QString extension = lowerCasedExtension(*m_state.fileName);
+            const QByteArray &data = *m_state.fileData;
+            std::optional<KeptRecords> &kept = m_state.keptRecords;
+            if (!kept || !kept->parsedFrom(data, extension, m_state.csvColumnMapping)) {
+                kept.reset();
+                kept = KeptRecords{data, extension, m_state.csvColumnMapping,
+                                   parseCommentExport(data, extension, m_state.csvColumnMapping)};
+            }
+            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, m_state.csvColumnMapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             m_messages->setErrorMessage(std::nullopt);
@@ -212,8 +222,14 @@ ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
 CommentSource ConverterModel::readExport(const KeptExport &file,
                                          const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
-    CommentSource source = readCommentExport(file.data, lowerCasedExtension(file.fileName),
-                                             readingInputs(file.fileName, mapping));
+    return readParsedExport(parseCommentExport(file.data, lowerCasedExtension(file.fileName), mapping),
+                            file.fileName, mapping);
+}
+
+CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
+                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    CommentSource source = parsedCommentSource(parsed, readingInputs(fileName, mapping));
     applyCommenterOverride(source);
     // The loaded video's picture size holds over the reader's, as its rate and length do.
     if (m_state.media) {

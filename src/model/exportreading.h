@@ -1,7 +1,9 @@
 #pragma once
 
 #include "review/csvreader.h"
+#include "review/frameioreader.h"
 #include "review/framerate.h"
+#include "review/readertext.h"
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 
 // How the model reads a comment export: the reader chosen by the file's extension, the inputs
 // it is given, and the small rules around it (the typed duration, the default commenter, the
@@ -41,15 +44,48 @@ struct KeptExport {
     bool operator==(const KeptExport &) const = default;
 };
 
+/// What a reader made of an export's bytes before the rate, duration and start timecode apply:
+/// reading again at other settings starts from here.
+struct ParsedExport {
+    /// The start-timecode setting a timeline export counts from.
+    enum class Start { none, edl, avid };
+
+    std::variant<CommentParser::CSVRecords, CommentParser::FrameIORecords, QList<ReaderText::TimelineRecord>> records;
+    Start start = Start::none;
+
+    bool operator==(const ParsedExport &) const = default;
+};
+
+/// The kept export's records with what they were parsed from.
+struct KeptRecords {
+    QByteArray data;
+    QString extension;
+    std::optional<CommentParser::CSVColumnMapping> columnMapping;
+    ParsedExport parsed;
+
+    /// True when the records are those of these bytes, extension and mapping.
+    [[nodiscard]] bool parsedFrom(const QByteArray &bytes, const QString &ext,
+                                  const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+};
+
 /// The extension of the path's last component, lower-cased; empty without one.
 [[nodiscard]] QString lowerCasedExtension(const QString &path);
 
 /// A reader takes exports of this lower-cased extension.
 [[nodiscard]] bool hasCommentReader(const QString &extension);
 
-/// Reads the export with the reader its lower-cased extension selects. Throws ParseError, also
-/// unsupportedFormat for an extension no reader handles and notReadable for a .txt that is not
-/// UTF-8.
+/// Parses the export with the reader its lower-cased extension selects; only a CSV or
+/// tab-separated export uses the mapping. Throws ParseError, also unsupportedFormat for an
+/// extension no reader handles and notReadable for a .txt that is not UTF-8.
+[[nodiscard]] ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
+                                              const std::optional<CommentParser::CSVColumnMapping> &columnMapping);
+
+/// The comment set of parsed records at the inputs' rate, length, start timecodes and name (the
+/// column mapping was the parse's). Throws ParseError.
+[[nodiscard]] CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &inputs);
+
+/// Reads the export with the reader its lower-cased extension selects: the parse, then the
+/// comment set at the inputs. Throws as those do.
 [[nodiscard]] CommentSource readCommentExport(const QByteArray &data, const QString &extension,
                                               const ReadingInputs &inputs);
 

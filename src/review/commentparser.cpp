@@ -22,6 +22,21 @@ QString unknownCommenter()
     return QStringLiteral("Unknown");
 }
 
+ReviewComment commentWithID(const QUuid &id, qint64 index)
+{
+    // Designated, so that the id's default is never evaluated; every member without a default
+    // of its own is named.
+    return ReviewComment{.id = id,
+                         .index = index,
+                         .frame = 0,
+                         .text = {},
+                         .commenter = {},
+                         .markerName = std::nullopt,
+                         .reviewRound = std::nullopt,
+                         .reviewRoundNote = std::nullopt,
+                         .reviewRoundDate = std::nullopt};
+}
+
 namespace Warnings {
 
 QString commentsWithoutFrame(qint64 count)

@@ -16,6 +16,10 @@ namespace CommentParser {
 /// The commenter a reader writes when the export names nobody.
 [[nodiscard]] QString unknownCommenter();
 
+/// A comment of this id and index, every other field as a new comment's. Unlike a default-made
+/// one it draws no new id: drawing one costs more than all the rest of a re-read's comment.
+[[nodiscard]] ReviewComment commentWithID(const QUuid &id, qint64 index);
+
 namespace Warnings {
 [[nodiscard]] QString commentsWithoutFrame(qint64 count);
 [[nodiscard]] QString unreadableTimecodes(qint64 count);

@@ -2,7 +2,7 @@
 
 #include "review/checkedmath.h"
 #include "review/commentparser.h"
-#include "review/graphemes.h"
+#include "review/csvtokenizer.h"
 #include "review/parseerror.h"
 #include "review/textrules.h"
 #include "review/timecode.h"
@@ -20,13 +20,9 @@
 
 namespace {
 
-constexpr char16_t quote = u'"';
-constexpr char16_t lineFeed = u'\n';
-
-bool isLineBreak(char16_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+using CSVTokenizer::isStandaloneQuote;
+using CSVTokenizer::RowReader;
+using CSVTokenizer::rowsAtMost;
 
 // "White space" of the cell rules: spaces (any space separator) and tabs, not line breaks.
 QStringView trimmedSpaces(QStringView s)
@@ -73,42 +69,6 @@ bool isTrueWord(QStringView cell)
     return false;
 }
 
-// True when the code unit at i is a user-perceived character on its own. A quote or a comma
-// followed by a combining mark (or preceded by a prepended mark) is part of a larger character
-// and so is ordinary text. Control characters (tab, line breaks) always stand alone.
-bool standsAlone(QStringView text, qsizetype i)
-{
-    const qsizetype n = text.size();
-    // Below U+0300 there is neither a combining nor a prepended mark.
-    const bool plainBefore = i == 0 || text[i - 1].unicode() < 0x300;
-    const bool plainAfter = i + 1 >= n || text[i + 1].unicode() < 0x300;
-    if (plainBefore && plainAfter)
-        return true;
-    // Nothing joins a control character: a tab or line break before a mark still ends the field.
-    if (text[i].category() == QChar::Other_Control)
-        return true;
-    // Neighbouring characters are all the context a boundary next to a quote or separator needs.
-    qsizetype from = i;
-    if (i > 0) {
-        from = i - 1;
-        if (from > 0 && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
-            --from;
-    }
-    qsizetype to = i + 1;
-    if (to < n) {
-        ++to;
-        if (to < n && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
-            ++to;
-    }
-    const QStringView window = text.sliced(from, to - from);
-    return Graphemes::isBoundary(window, i - from) && Graphemes::isBoundary(window, i + 1 - from);
-}
-
-bool isStandaloneQuote(QStringView text, qsizetype i)
-{
-    return i < text.size() && text[i] == quote && standsAlone(text, i);
-}
-
 // A number as the C library reads it ("12", "-0.5", "1e3", "0x1p4", "inf"): the whole text,
 // without surrounding spaces. Read in the C locale so a decimal comma setting changes nothing.
 std::optional<double> numberInCell(QStringView text)
@@ -130,200 +90,6 @@ std::optional<double> numberInCell(QStringView text)
     if (end != ascii.c_str() + ascii.size())
         return std::nullopt;
     return value;
-}
-
-// Splits text into fields and rows, one row at a time, so that reading a large export keeps
-// no table of it. A character is a user-perceived one: CR LF is one line break, and a quote or
-// separator that carries a mark is text. A field that stands whole in the text (most do) is a
-// view of it; the others (doubled quotes, a line break other than LF inside quotes, text after
-// a closing quote) are put together in a buffer of the row. Cells stay valid until the next row.
-class RowReader
-{
-public:
-    RowReader(QStringView text, char16_t separator) : m_text(text), m_separator(separator)
-    {
-        if (!m_text.isEmpty() && m_text[0] == QChar(0xFEFF))
-            m_next = 1;
-    }
-
-    /// Reads the next row; false after the last one. Blank lines are passed over.
-    bool next();
-
-    [[nodiscard]] qsizetype size() const { return m_cells.size(); }
-    [[nodiscard]] QStringView operator[](qsizetype j) const
-    {
-        const Cell &cell = m_cells[j];
-        return (cell.inScratch ? QStringView(m_scratch) : m_text).sliced(cell.from, cell.size);
-    }
-    [[nodiscard]] QStringList toStringList() const
-    {
-        QStringList cells;
-        cells.reserve(size());
-        for (qsizetype j = 0; j < size(); ++j)
-            cells.append((*this)[j].toString());
-        return cells;
-    }
-
-private:
-    struct Cell {
-        qsizetype from;
-        qsizetype size;
-        bool inScratch;
-    };
-
-    // Code units that may change the state; everything else is taken in runs. Most text lies
-    // above the quote and below NEL, where only the separator is special.
-    [[nodiscard]] bool isSpecial(char16_t c) const
-    {
-        if (c == m_separator)
-            return true;
-        if (c > quote && c < 0x85)
-            return false;
-        return c == quote || isLineBreak(c);
-    }
-    [[nodiscard]] bool fieldIsEmpty() const
-    {
-        return m_fieldInScratch < 0 ? m_runSize == 0 : m_scratch.size() == m_fieldInScratch;
-    }
-
-    void append(qsizetype from, qsizetype to)
-    {
-        if (m_fieldInScratch < 0) {
-            if (m_runSize == 0)
-                m_runFrom = from;
-            if (m_runSize == 0 || m_runFrom + m_runSize == from) {
-                m_runSize += to - from;
-                return;
-            }
-            moveFieldToScratch();
-        }
-        m_scratch.append(m_text.sliced(from, to - from));
-    }
-
-    // A line break inside quotes is kept as one LF.
-    void appendLineFeed(qsizetype at, qsizetype length)
-    {
-        if (length == 1 && m_text[at] == lineFeed)
-            return append(at, at + 1);
-        if (m_fieldInScratch < 0)
-            moveFieldToScratch();
-        m_scratch.append(QChar(lineFeed));
-    }
-
-    void moveFieldToScratch()
-    {
-        m_fieldInScratch = m_scratch.size();
-        m_scratch.append(m_text.sliced(m_runFrom, m_runSize));
-    }
-
-    void endField()
-    {
-        if (m_fieldInScratch < 0)
-            m_cells.append({m_runFrom, m_runSize, false});
-        else
-            m_cells.append({m_fieldInScratch, m_scratch.size() - m_fieldInScratch, true});
-        m_runFrom = 0;
-        m_runSize = 0;
-        m_fieldInScratch = -1;
-    }
-
-    // A row of one empty field is a blank line: no row.
-    bool endRow()
-    {
-        if (m_cells.isEmpty() && fieldIsEmpty())
-            return false;
-        endField();
-        return true;
-    }
-
-    QStringView m_text;
-    char16_t m_separator;
-    qsizetype m_next = 0;
-    bool m_ended = false;
-    bool m_quoted = false;
-    // The current field: a run of the text until it needs the scratch buffer.
-    qsizetype m_runFrom = 0;
-    qsizetype m_runSize = 0;
-    qsizetype m_fieldInScratch = -1;
-    // Both keep their capacity from row to row.
-    QList<Cell> m_cells;
-    QString m_scratch;
-};
-
-bool RowReader::next()
-{
-    m_cells.resize(0);
-    m_scratch.resize(0);
-    const QStringView text = m_text;
-    const qsizetype n = text.size();
-    qsizetype i = m_next;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (!isSpecial(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !isSpecial(text[j].unicode()))
-                ++j;
-            append(i, j);
-            i = j;
-            continue;
-        }
-        if (isLineBreak(c)) {
-            const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
-            if (m_quoted) {
-                appendLineFeed(i, length);
-            } else if (endRow()) {
-                m_next = i + length;
-                return true;
-            }
-            i += length;
-            continue;
-        }
-        if (!standsAlone(text, i)) {
-            append(i, i + 1);
-            ++i;
-            continue;
-        }
-        if (m_quoted) {
-            if (c == quote) {
-                if (isStandaloneQuote(text, i + 1)) {
-                    append(i, i + 1);
-                    i += 2;
-                } else {
-                    // The next character, if any, is read as outside the quotes.
-                    m_quoted = false;
-                    ++i;
-                }
-            } else {
-                append(i, i + 1); // the separator inside quotes
-                ++i;
-            }
-            continue;
-        }
-        if (c == m_separator)
-            endField();
-        else if (fieldIsEmpty())
-            m_quoted = true;
-        else
-            append(i, i + 1); // a quote inside a field is ordinary text
-        ++i;
-    }
-    m_next = n;
-    if (m_ended)
-        return false;
-    m_ended = true;
-    return endRow();
-}
-
-// An upper bound of the number of rows, for sizing what is built per row once.
-qsizetype rowsAtMost(QStringView text)
-{
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (isLineBreak(c) && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == lineFeed))
-            ++breaks;
-    }
-    return breaks + 1;
 }
 
 // Where a column's cell sits in a row: records are keyed by trimmed header names, a later
@@ -400,16 +166,57 @@ QString decodedExport(const QByteArray &data)
     return *std::move(text);
 }
 
-} // namespace
+enum class TimeColumn { time, frame };
 
-QList<QStringList> parseCSVRows(QStringView text, QChar separator)
+// The time cell as the column holds it. A column named Frame takes a plain number; any other
+// takes a timecode, or seconds, M:S or H:M:S (base 60) with decimal places.
+CommentParser::CSVTime timeOf(QStringView cell, TimeColumn column)
 {
-    QList<QStringList> rows;
-    RowReader reader(text, separator.unicode());
-    while (reader.next())
-        rows.append(reader.toStringList());
-    return rows;
+    using Kind = CommentParser::CSVTime::Kind;
+    const QStringView trimmed = trimmedSpaces(cell);
+    CommentParser::CSVTime time;
+    if (column == TimeColumn::frame) {
+        if (const auto number = numberInCell(trimmed)) {
+            if (const auto frame = Checked::roundToInt64(*number))
+                time = {Kind::frame, *frame, {}, 0};
+        }
+        return time;
+    }
+    const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
+    qsizetype count = 0;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        ++count;
+    if (count == 0)
+        return time;
+    if (count == 4) {
+        if (const auto fields = timecodeFields(trimmed))
+            time = {Kind::timecode, 0, *fields, 0};
+        return time;
+    }
+    double seconds = 0;
+    for (QStringView piece : pieces) {
+        const auto value = numberInCell(piece);
+        if (!value)
+            return time;
+        seconds = seconds * 60 + *value;
+    }
+    return {Kind::seconds, 0, {}, seconds};
 }
+
+// The frame of a time at the rate; none when the time gives none at this rate.
+std::optional<qint64> frameAt(const CommentParser::CSVTime &time, const FrameRate &rate)
+{
+    using Kind = CommentParser::CSVTime::Kind;
+    switch (time.kind) {
+    case Kind::none: return std::nullopt;
+    case Kind::frame: return time.frame;
+    case Kind::timecode: return frameFromTimecode(time.timecode, rate);
+    case Kind::seconds: return framesFromSeconds(time.seconds, rate);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)
 {
@@ -537,23 +344,7 @@ CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
 
 std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
 {
-    const QStringView trimmed = trimmedSpaces(cell);
-    const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
-    qsizetype count = 0;
-    for (auto it = pieces.begin(); it != pieces.end(); ++it)
-        ++count;
-    if (count == 0)
-        return std::nullopt;
-    if (count == 4)
-        return frameFromTimecode(trimmed, rate);
-    double seconds = 0;
-    for (QStringView piece : pieces) {
-        const auto value = numberInCell(piece);
-        if (!value)
-            return std::nullopt;
-        seconds = seconds * 60 + *value;
-    }
-    return framesFromSeconds(seconds, rate);
+    return frameAt(timeOf(cell, TimeColumn::time), rate);
 }
 
 FlagCell parseFlagCell(QStringView cell)
@@ -576,8 +367,7 @@ FlagCell parseFlagCell(QStringView cell)
     return {true, trimmed.toString()};
 }
 
-CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
-                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
+CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::optional<CSVColumnMapping> &mapping)
 {
     const QString decoded = decodedExport(data);
     RowReader rows(decoded, separator.unicode());
@@ -596,19 +386,16 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     const Column annotation(headers, chosen->annotationColumn);
     const Column reply(headers, chosen->replyColumn);
     const Column type(headers, chosen->typeColumn);
-    const bool timeIsFrame = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"));
+    const TimeColumn timeColumn = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"))
+                                      ? TimeColumn::frame
+                                      : TimeColumn::time;
 
-    CommentSource source;
-    source.name = fallbackName;
-    source.frameRate = rate;
-    source.comments.reserve(rowsAtMost(decoded) - 1);
-    bool anyKept = false;
-    qint64 otherTypes = 0;
-    qint64 frameless = 0;
+    CSVRecords records;
+    records.records.reserve(rowsAtMost(decoded) - 1);
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
-    qint64 record = -1;
+    qint64 index = -1;
     while (rows.next()) {
-        ++record;
+        ++index;
         const RowReader &row = rows;
         // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);
@@ -617,55 +404,67 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         if (const auto typeCell = type.cell(row)) {
             const QStringView kind = trimmedSpaces(*typeCell);
             if (!kind.isEmpty() && !lowerEquals(kind, QLatin1StringView("comment"))) {
-                ++otherTypes;
+                ++records.otherTypes;
                 continue;
             }
         }
-        if (!anyKept) {
-            anyKept = true;
+        if (records.records.isEmpty()) {
             if (const auto name = file.cell(row); name && !name->isEmpty())
-                source.name = repairedCell(*name);
-        }
-
-        std::optional<qint64> frame;
-        if (timeIsFrame) {
-            if (const auto number = numberInCell(trimmedSpaces(*timeCell)))
-                frame = Checked::roundToInt64(*number);
-        } else {
-            frame = frameForTimeCell(*timeCell, rate);
-        }
-        if (!frame) {
-            ++frameless;
-            continue;
+                records.name = repairedCell(*name);
         }
 
         FlagCell replyFlag;
         if (const auto replyCell = reply.cell(row))
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
-        ReviewComment comment;
-        comment.index = record;
-        comment.frame = *frame;
+        CSVRecord record;
+        record.index = index;
+        record.time = timeOf(*timeCell, timeColumn);
         QStringView body;
         if (replyFlag.text)
             body = *replyFlag.text;
         else if (const auto textCell = text.cell(row))
             body = *textCell;
-        comment.text = repairedCell(body.trimmed());
+        record.text = repairedCell(body.trimmed());
         const auto authorCell = author.cell(row);
-        comment.commenter = authorCell && !authorCell->isEmpty() ? repairedCell(*authorCell) : unknownCommenter();
+        record.commenter = authorCell && !authorCell->isEmpty() ? repairedCell(*authorCell) : unknownCommenter();
         const auto completedCell = completed.cell(row);
-        comment.completed = completedCell && isTrueWord(*completedCell);
+        record.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);
-        comment.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
-        comment.isReply = replyFlag.flag;
+        record.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
+        record.isReply = replyFlag.flag;
+        records.records.append(std::move(record));
+    }
+    if (records.records.isEmpty())
+        throw ParseError::noComments();
+    return records;
+}
+
+CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
+                        std::optional<qint64> knownTotal)
+{
+    CommentSource source;
+    source.name = records.name.value_or(fallbackName);
+    source.frameRate = rate;
+    source.comments.reserve(records.records.size());
+    qint64 frameless = 0;
+    for (const CSVRecord &record : records.records) {
+        const auto frame = frameAt(record.time, rate);
+        if (!frame) {
+            ++frameless;
+            continue;
+        }
+        ReviewComment comment = commentWithID(record.id, record.index);
+        comment.frame = *frame;
+        comment.text = record.text;
+        comment.commenter = record.commenter;
+        comment.completed = record.completed;
+        comment.hasAnnotation = record.hasAnnotation;
+        comment.isReply = record.isReply;
         source.comments.append(std::move(comment));
     }
-    if (!anyKept)
-        throw ParseError::noComments();
-
-    if (otherTypes > 0)
-        source.warnings.append(Warnings::otherMarkerTypes(otherTypes));
+    if (records.otherTypes > 0)
+        source.warnings.append(Warnings::otherMarkerTypes(records.otherTypes));
     if (frameless > 0)
         source.warnings.append(Warnings::commentsWithoutFrame(frameless));
     const TimelineLength length = timelineLength(source.comments, rate, knownTotal);
@@ -673,6 +472,12 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     if (length.warning)
         source.warnings.append(*length.warning);
     return finalize(std::move(source));
+}
+
+CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
+                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
+{
+    return csvSource(csvRecords(data, separator, mapping), fallbackName, rate, knownTotal);
 }
 
 } // namespace CommentParser
