@@ -47,7 +47,7 @@ QByteArray collapsedTabs(const QString &text)
     return collapsed.toUtf8();
 }
 
-CommentSource readTabSeparatedText(const QByteArray &data, const ReadingInputs &in)
+CommentSource readTabSeparatedText(const QByteArray &data, const ReadingInputs &in, const ReadMonitor &monitor)
 {
     const std::optional<QString> text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::drop);
     if (!text)
@@ -56,8 +56,9 @@ CommentSource readTabSeparatedText(const QByteArray &data, const ReadingInputs &
         return CommentParser::parseAvidLocatorText(*text, in.fallbackName, in.frameRate, in.knownTotal,
                                                    in.avidStartTimecode);
     }
+    monitor.reached(0.1);
     return CommentParser::parseCSV(collapsedTabs(*text), u'\t', in.fallbackName, in.frameRate, in.knownTotal,
-                                   in.columnMapping);
+                                   in.columnMapping, monitor.part(0.15, 1));
 }
 
 } // namespace
@@ -73,14 +74,18 @@ bool hasCommentReader(const QString &extension)
     return read.contains(extension);
 }
 
-CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in)
+CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in,
+                                const ReadMonitor &monitor)
 {
     if (extension == u"fiojson" || extension == u"json")
-        return CommentParser::parseFrameIO(data, in.fallbackName);
-    if (extension == u"csv")
-        return CommentParser::parseCSV(data, u',', in.fallbackName, in.frameRate, in.knownTotal, in.columnMapping);
+        return CommentParser::parseFrameIO(data, in.fallbackName, monitor);
+    if (extension == u"csv") {
+        return CommentParser::parseCSV(data, u',', in.fallbackName, in.frameRate, in.knownTotal, in.columnMapping,
+                                       monitor);
+    }
     if (extension == u"txt")
-        return readTabSeparatedText(data, in);
+        return readTabSeparatedText(data, in, monitor);
+    monitor.reached(0);
     if (extension == u"edl")
         return CommentParser::parseEDL(data, in.fallbackName, in.frameRate, in.knownTotal, in.edlStartTimecode);
     if (extension == u"xml") {
@@ -88,6 +93,18 @@ CommentSource readCommentExport(const QByteArray &data, const QString &extension
                                                   in.avidStartTimecode);
     }
     throw ParseError::unsupportedFormat(extension);
+}
+
+CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
+                           const ReadMonitor &monitor)
+{
+    CommentSource source = readCommentExport(data, extension, recipe.inputs, monitor);
+    applyCommenterOverride(source, recipe.commenterName, recipe.overrideCommenter);
+    if (recipe.videoWidth)
+        source.width = *recipe.videoWidth;
+    if (recipe.videoHeight)
+        source.height = *recipe.videoHeight;
+    return source;
 }
 
 std::optional<qint64> durationFrames(const QString &text)

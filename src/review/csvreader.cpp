@@ -159,6 +159,8 @@ public:
 
     /// Reads the next row; false after the last one. Blank lines are passed over.
     bool next();
+    /// Where the next row starts in the text.
+    [[nodiscard]] qsizetype position() const { return m_next; }
 
     [[nodiscard]] qsizetype size() const { return m_cells.size(); }
     [[nodiscard]] QStringView operator[](qsizetype j) const
@@ -588,9 +590,12 @@ FlagCell parseFlagCell(QStringView cell)
 }
 
 CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
-                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
+                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping,
+                       const ReadMonitor &monitor)
 {
+    monitor.reached(0);
     const QString decoded = decodedExport(data);
+    const ReadMonitor rowsRead = monitor.part(0.1, 1);
     RowReader rows(decoded, separator.unicode());
     if (!rows.next())
         throw ParseError::noComments();
@@ -620,6 +625,8 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     qint64 record = -1;
     while (rows.next()) {
         ++record;
+        if (record % 1024 == 0)
+            rowsRead.reached(double(rows.position()) / double(decoded.size()));
         const RowReader &row = rows;
         // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/framerate.h"
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
@@ -75,10 +76,12 @@ struct CSVPreview {
 [[nodiscard]] CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount);
 
 /// Reads a comma- or tab-separated comment export; without a mapping the header words choose
-/// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments).
+/// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments), and ReadStopped
+/// when the monitor stops it.
 [[nodiscard]] CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName,
                                      const FrameRate &rate, std::optional<qint64> knownTotal,
-                                     const std::optional<CSVColumnMapping> &mapping);
+                                     const std::optional<CSVColumnMapping> &mapping,
+                                     const ReadMonitor &monitor = {});
 
 /// The frame of a time cell: an "HH:MM:SS:FF" timecode, or seconds, M:S, H:M:S (base 60) with
 /// decimal places, times the rate rounded half away from zero. None when it is no time.

@@ -144,8 +144,9 @@ ReviewComment commentFrom(const QJsonObject &object, qint64 frame)
 
 namespace CommentParser {
 
-CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName)
+CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, const ReadMonitor &monitor)
 {
+    monitor.reached(0);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -180,7 +181,11 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName)
     const QJsonArray comments =
         arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
     qint64 frameless = 0;
+    const ReadMonitor recordsRead = monitor.part(0.5, 1);
+    source.comments.reserve(comments.size());
     for (qsizetype record = 0; record < comments.size(); ++record) {
+        if (record % 1024 == 0)
+            recordsRead.reached(double(record) / double(comments.size()));
         const QJsonObject object = comments[record].toObject();
         // A frame that is no number, or none that fits 64 bits, leaves a general note.
         const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
