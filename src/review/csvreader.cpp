@@ -2,7 +2,7 @@
 
 #include "review/checkedmath.h"
 #include "review/commentparser.h"
-#include "review/graphemes.h"
+#include "review/csvtokenizer.h"
 #include "review/parseerror.h"
 #include "review/textrules.h"
 #include "review/timecode.h"
@@ -20,13 +20,9 @@
 
 namespace {
 
-constexpr char16_t quote = u'"';
-constexpr char16_t lineFeed = u'\n';
-
-bool isLineBreak(char16_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+using CSVTokenizer::isStandaloneQuote;
+using CSVTokenizer::RowReader;
+using CSVTokenizer::rowsAtMost;
 
 // "White space" of the cell rules: spaces (any space separator) and tabs, not line breaks.
 bool isSpaceOrTab(QChar c)
@@ -84,42 +80,6 @@ bool isTrueWord(QStringView cell)
     return false;
 }
 
-// True when the code unit at i is a user-perceived character on its own. A quote or a comma
-// followed by a combining mark (or preceded by a prepended mark) is part of a larger character
-// and so is ordinary text. Control characters (tab, line breaks) always stand alone.
-bool standsAlone(QStringView text, qsizetype i)
-{
-    const qsizetype n = text.size();
-    // Below U+0300 there is neither a combining nor a prepended mark.
-    const bool plainBefore = i == 0 || text[i - 1].unicode() < 0x300;
-    const bool plainAfter = i + 1 >= n || text[i + 1].unicode() < 0x300;
-    if (plainBefore && plainAfter)
-        return true;
-    // Nothing joins a control character: a tab or line break before a mark still ends the field.
-    if (text[i].category() == QChar::Other_Control)
-        return true;
-    // Neighbouring characters are all the context a boundary next to a quote or separator needs.
-    qsizetype from = i;
-    if (i > 0) {
-        from = i - 1;
-        if (from > 0 && text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
-            --from;
-    }
-    qsizetype to = i + 1;
-    if (to < n) {
-        ++to;
-        if (to < n && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
-            ++to;
-    }
-    const QStringView window = text.sliced(from, to - from);
-    return Graphemes::isBoundary(window, i - from) && Graphemes::isBoundary(window, i + 1 - from);
-}
-
-bool isStandaloneQuote(QStringView text, qsizetype i)
-{
-    return i < text.size() && text[i] == quote && standsAlone(text, i);
-}
-
 // A number as the C library reads it ("12", "-0.5", "1e3", "0x1p4", "inf"): the whole text,
 // without surrounding spaces. Read in the C locale so a decimal comma setting changes nothing.
 std::optional<double> numberInCell(QStringView text)
@@ -141,202 +101,6 @@ std::optional<double> numberInCell(QStringView text)
     if (end != ascii.c_str() + ascii.size())
         return std::nullopt;
     return value;
-}
-
-// Splits text into fields and rows, one row at a time, so that reading a large export keeps
-// no table of it. A character is a user-perceived one: CR LF is one line break, and a quote or
-// separator that carries a mark is text. A field that stands whole in the text (most do) is a
-// view of it; the others (doubled quotes, a line break other than LF inside quotes, text after
-// a closing quote) are put together in a buffer of the row. Cells stay valid until the next row.
-class RowReader
-{
-public:
-    RowReader(QStringView text, char16_t separator) : m_text(text), m_separator(separator)
-    {
-        if (!m_text.isEmpty() && m_text[0] == QChar(0xFEFF))
-            m_next = 1;
-    }
-
-    /// Reads the next row; false after the last one. Blank lines are passed over.
-    bool next();
-    /// Where the next row starts in the text.
-    [[nodiscard]] qsizetype position() const { return m_next; }
-
-    [[nodiscard]] qsizetype size() const { return m_cells.size(); }
-    [[nodiscard]] QStringView operator[](qsizetype j) const
-    {
-        const Cell &cell = m_cells[j];
-        return (cell.inScratch ? QStringView(m_scratch) : m_text).sliced(cell.from, cell.size);
-    }
-    [[nodiscard]] QStringList toStringList() const
-    {
-        QStringList cells;
-        cells.reserve(size());
-        for (qsizetype j = 0; j < size(); ++j)
-            cells.append((*this)[j].toString());
-        return cells;
-    }
-
-private:
-    struct Cell {
-        qsizetype from;
-        qsizetype size;
-        bool inScratch;
-    };
-
-    // Code units that may change the state; everything else is taken in runs. Most text lies
-    // above the quote and below NEL, where only the separator is special.
-    [[nodiscard]] bool isSpecial(char16_t c) const
-    {
-        if (c == m_separator)
-            return true;
-        if (c > quote && c < 0x85)
-            return false;
-        return c == quote || isLineBreak(c);
-    }
-    [[nodiscard]] bool fieldIsEmpty() const
-    {
-        return m_fieldInScratch < 0 ? m_runSize == 0 : m_scratch.size() == m_fieldInScratch;
-    }
-
-    void append(qsizetype from, qsizetype to)
-    {
-        if (m_fieldInScratch < 0) {
-            if (m_runSize == 0)
-                m_runFrom = from;
-            if (m_runSize == 0 || m_runFrom + m_runSize == from) {
-                m_runSize += to - from;
-                return;
-            }
-            moveFieldToScratch();
-        }
-        m_scratch.append(m_text.sliced(from, to - from));
-    }
-
-    // A line break inside quotes is kept as one LF.
-    void appendLineFeed(qsizetype at, qsizetype length)
-    {
-        if (length == 1 && m_text[at] == lineFeed)
-            return append(at, at + 1);
-        if (m_fieldInScratch < 0)
-            moveFieldToScratch();
-        m_scratch.append(QChar(lineFeed));
-    }
-
-    void moveFieldToScratch()
-    {
-        m_fieldInScratch = m_scratch.size();
-        m_scratch.append(m_text.sliced(m_runFrom, m_runSize));
-    }
-
-    void endField()
-    {
-        if (m_fieldInScratch < 0)
-            m_cells.append({m_runFrom, m_runSize, false});
-        else
-            m_cells.append({m_fieldInScratch, m_scratch.size() - m_fieldInScratch, true});
-        m_runFrom = 0;
-        m_runSize = 0;
-        m_fieldInScratch = -1;
-    }
-
-    // A row of one empty field is a blank line: no row.
-    bool endRow()
-    {
-        if (m_cells.isEmpty() && fieldIsEmpty())
-            return false;
-        endField();
-        return true;
-    }
-
-    QStringView m_text;
-    char16_t m_separator;
-    qsizetype m_next = 0;
-    bool m_ended = false;
-    bool m_quoted = false;
-    // The current field: a run of the text until it needs the scratch buffer.
-    qsizetype m_runFrom = 0;
-    qsizetype m_runSize = 0;
-    qsizetype m_fieldInScratch = -1;
-    // Both keep their capacity from row to row.
-    QList<Cell> m_cells;
-    QString m_scratch;
-};
-
-bool RowReader::next()
-{
-    m_cells.resize(0);
-    m_scratch.resize(0);
-    const QStringView text = m_text;
-    const qsizetype n = text.size();
-    qsizetype i = m_next;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (!isSpecial(c)) {
-            qsizetype j = i + 1;
-            while (j < n && !isSpecial(text[j].unicode()))
-                ++j;
-            append(i, j);
-            i = j;
-            continue;
-        }
-        if (isLineBreak(c)) {
-            const qsizetype length = c == u'\r' && i + 1 < n && text[i + 1] == lineFeed ? 2 : 1;
-            if (m_quoted) {
-                appendLineFeed(i, length);
-            } else if (endRow()) {
-                m_next = i + length;
-                return true;
-            }
-            i += length;
-            continue;
-        }
-        if (!standsAlone(text, i)) {
-            append(i, i + 1);
-            ++i;
-            continue;
-        }
-        if (m_quoted) {
-            if (c == quote) {
-                if (isStandaloneQuote(text, i + 1)) {
-                    append(i, i + 1);
-                    i += 2;
-                } else {
-                    // The next character, if any, is read as outside the quotes.
-                    m_quoted = false;
-                    ++i;
-                }
-            } else {
-                append(i, i + 1); // the separator inside quotes
-                ++i;
-            }
-            continue;
-        }
-        if (c == m_separator)
-            endField();
-        else if (fieldIsEmpty())
-            m_quoted = true;
-        else
-            append(i, i + 1); // a quote inside a field is ordinary text
-        ++i;
-    }
-    m_next = n;
-    if (m_ended)
-        return false;
-    m_ended = true;
-    return endRow();
-}
-
-// An upper bound of the number of rows, for sizing what is built per row once.
-qsizetype rowsAtMost(QStringView text)
-{
-    qsizetype breaks = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (isLineBreak(c) && !(c == u'\r' && i + 1 < text.size() && text[i + 1] == lineFeed))
-            ++breaks;
-    }
-    return breaks + 1;
 }
 
 // Where a column's cell sits in a row: records are keyed by trimmed header names, a later
@@ -414,15 +178,6 @@ QString decodedExport(const QByteArray &data)
 }
 
 } // namespace
-
-QList<QStringList> parseCSVRows(QStringView text, QChar separator)
-{
-    QList<QStringList> rows;
-    RowReader reader(text, separator.unicode());
-    while (reader.next())
-        rows.append(reader.toStringList());
-    return rows;
-}
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/csvtokenizer.h"
 #include "review/framerate.h"
 #include "review/readmonitor.h"
 #include "review/reviewcomment.h"
@@ -13,11 +14,6 @@
 #include <QStringView>
 
 #include <optional>
-
-/// Splits comma- or tab-separated text into rows of fields. Fields keep their spaces; a quoted
-/// field loses only its quotes, and a line break inside quotes becomes one LF. Blank lines are
-/// dropped; a leading byte-order mark is skipped.
-[[nodiscard]] QList<QStringList> parseCSVRows(QStringView text, QChar separator);
 
 /// One dictionary per data row, keyed by the header cells trimmed of spaces and tabs. A later
 /// column with the same header wins; cells beyond the header are ignored.
