@@ -1,7 +1,8 @@
 // Reading a large comment export, three ways (bench/hugeread.sh runs them and sets the figures
 // against their yardsticks):
 //   hugeread read FILE    the model's worker read alone (whole file, reader, default commenter):
-//                         "seconds", "peak_rss_mb" (the process's peak) and "comments"
+//                         "seconds" (wall), "cpu_seconds", "peak_rss_mb" (the process's peak, MiB)
+//                         and "comments"
 //   hugeread window FILE  the whole application on the X server the caller provides: the file is
 //                         opened from the Welcome window and read while a 2 ms timer ticks on the
 //                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
@@ -38,6 +39,15 @@ public:
     bool openInDefaultApplication(const QString &) override { return false; }
 };
 
+/// User and system time of the process so far, in seconds: the fair yardstick on a busy machine.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double peakResidentMB()
 {
     rusage usage{};
@@ -49,6 +59,7 @@ int readAlone(const QString &path)
 {
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = cpuSeconds();
     Model::ReadFile file = Model::readWholeFile(path);
     if (!file.data) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
@@ -61,8 +72,8 @@ int readAlone(const QString &path)
     const CommentSource source =
         Model::readExportAs(*file.data, Model::lowerCasedExtension(path), recipe);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("seconds %.3f\npeak_rss_mb %.1f\ncomments %lld\n", seconds, peakResidentMB(),
-                static_cast<long long>(source.comments.size()));
+    std::printf("seconds %.3f\ncpu_seconds %.3f\npeak_rss_mb %.1f\ncomments %lld\n", seconds,
+                cpuSeconds() - cpuBefore, peakResidentMB(), static_cast<long long>(source.comments.size()));
     return 0;
 }
 

@@ -5,7 +5,8 @@
 # server, once to the end (the longest stall of the GUI thread) and once cancelled a second in.
 # Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
 # json.load; no stall over 100 ms; Cancel within 200 ms.
-# Usage: bench/hugeread.sh [build folder, default build/bench]
+# Usage: bench/hugeread.sh [build folder, default build/bench]; HUGEREAD_DISPLAY=:N uses that
+# X server instead of starting one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
@@ -56,45 +57,62 @@ with open(sys.argv[2], "w", encoding="utf-8") as out:
     json.dump(export, out, ensure_ascii=False, separators=(",", ":"))
 PY
 
-# seconds <command...>: wall seconds of a run
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null || return 1; end=$(date +%s.%N); awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'; }
+# timed <out> <command...>: writes "seconds", "cpu_seconds" and "peak_rss_mb" lines of the run
+timed() {
+  local out=$1; shift
+  /usr/bin/time -f 'seconds %e\ncpu_seconds %U %S\npeak_rss_kb %M' -o "$out.raw" "$@" >/dev/null || return 1
+  awk '$1 == "cpu_seconds" { printf "cpu_seconds %.3f\n", $2 + $3; next }
+       $1 == "peak_rss_kb" { printf "peak_rss_mb %.1f\n", $2 / 1024; next } { print }' "$out.raw" > "$out"
+}
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0) ? "yes" : "no" }'; }
 rows=()
-row() { rows+=("$(printf '%-46s %-34s %-12s %s' "$1" "$2" "$3" "$4")"); }
+row() { rows+=("$(printf '%-56s %-36s %-10s %s' "$1" "$2" "$3" "$4")"); }
 
-csv_mb=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1e6 }')
-fio_mb=$(awk -v b="$(stat -c %s "$fio")" 'BEGIN { printf "%.1f", b / 1e6 }')
-echo "== files: $csv_mb MB CSV ($(wc -l < "$csv") lines), $fio_mb MB Frame.io JSON (1,000,000 comments)"
+csv_mb=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1048576 }')
+fio_mb=$(awk -v b="$(stat -c %s "$fio")" 'BEGIN { printf "%.1f", b / 1048576 }')
+echo "== files: $csv_mb MiB CSV ($(wc -l < "$csv") lines), $fio_mb MiB Frame.io JSON (1,000,000 comments)"
 
+# The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
+# the wall time, which other work on the machine stretches.
 echo "== CSV: Python csv.reader, then our read"
-py_csv=$(seconds python3 -c 'import csv, sys
+timed "$scratch/py-csv" python3 -c 'import csv, sys
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
-    print(sum(1 for _ in csv.reader(f)))' "$csv")
+    print(sum(1 for _ in csv.reader(f)))' "$csv"
+cat "$scratch/py-csv"
 "$program" read "$csv" | tee "$scratch/csv"
-ours_csv=$(value seconds "$scratch/csv")
+for measure in seconds cpu_seconds; do
+  ours=$(value $measure "$scratch/csv"); py=$(value $measure "$scratch/py-csv"); r=$(ratio "$ours" "$py")
+  row "200 MB CSV read vs csv.reader ($measure)" "$ours s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
+done
 peak_csv=$(value peak_rss_mb "$scratch/csv")
-echo "csv.reader $py_csv s"
-r=$(ratio "$ours_csv" "$py_csv")
-row "200 MB CSV read vs csv.reader" "$ours_csv s / $py_csv s = ${r}x" "<= 2x" "$(within "$r" 2)"
 r=$(ratio "$peak_csv" "$csv_mb")
-row "200 MB CSV read, peak memory vs file" "$peak_csv MB / $csv_mb MB = ${r}x" "<= 4x" "$(within "$r" 4)"
+row "200 MB CSV read, peak memory vs file" "$peak_csv MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
 
 echo "== Frame.io: Python json.load, then our read"
-py_fio=$(seconds python3 -c 'import json, sys
+timed "$scratch/py-fio" python3 -c 'import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
-    print(len(json.load(f)["comments"]))' "$fio")
+    print(len(json.load(f)["comments"]))' "$fio"
+cat "$scratch/py-fio"
 "$program" read "$fio" | tee "$scratch/fio"
-ours_fio=$(value seconds "$scratch/fio")
-echo "json.load $py_fio s"
-r=$(ratio "$ours_fio" "$py_fio")
-row "1M-comment Frame.io read vs json.load" "$ours_fio s / $py_fio s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
+for measure in seconds cpu_seconds; do
+  ours=$(value $measure "$scratch/fio"); py=$(value $measure "$scratch/py-fio"); r=$(ratio "$ours" "$py")
+  row "1M-comment Frame.io read vs json.load ($measure)" "$ours s / $py s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
+done
+r=$(ratio "$(value peak_rss_mb "$scratch/fio")" "$fio_mb")
+row "1M-comment Frame.io read, peak memory vs file" "$(value peak_rss_mb "$scratch/fio") MiB / $fio_mb MiB = ${r}x" "(none)" "-"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-until [[ -s $scratch/display ]]; do sleep 0.05; done
-export DISPLAY=:$(cat "$scratch/display") QT_QPA_PLATFORM=xcb
+# The X server: the one HUGEREAD_DISPLAY names, else a private one on a free display.
+if [[ -n ${HUGEREAD_DISPLAY:-} ]]; then
+  export DISPLAY=$HUGEREAD_DISPLAY
+else
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
+  xvfb=$!
+  until [[ -s $scratch/display ]]; do sleep 0.05; done
+  export DISPLAY=:$(cat "$scratch/display")
+fi
+export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -115,5 +133,5 @@ for kind in csv fio; do
 done
 
 echo
-printf '%-46s %-34s %-12s %s\n' figure measured target met
+printf '%-56s %-36s %-10s %s\n' figure measured target met
 printf '%s\n' "${rows[@]}"

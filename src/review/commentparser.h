@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -15,6 +16,20 @@ namespace CommentParser {
 
 /// The commenter a reader writes when the export names nobody.
 [[nodiscard]] QString unknownCommenter();
+
+/// Fresh ids for the many comments of one read: random (version 4) ids drawn from a generator
+/// seeded once from the system's. Asking the system for each of a million comments would cost
+/// a read several seconds.
+class CommentIDs
+{
+public:
+    CommentIDs();
+    /// A comment with a fresh id and every other field at its default.
+    [[nodiscard]] ReviewComment freshComment();
+
+private:
+    quint64 m_state;
+};
 
 namespace Warnings {
 [[nodiscard]] QString commentsWithoutFrame(qint64 count);

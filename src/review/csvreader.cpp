@@ -21,6 +21,7 @@
 namespace {
 
 using CSVTokenizer::isStandaloneQuote;
+using CSVTokenizer::ByteRowReader;
 using CSVTokenizer::RowReader;
 using CSVTokenizer::rowsAtMost;
 
@@ -157,6 +158,37 @@ QString repairedCell(QStringView cell)
         return *std::move(repaired);
     return cell.toString();
 }
+
+// The few names of a long export's commenters, each kept once: a million comments share a
+// handful of strings instead of holding a copy each.
+class RecentNames
+{
+public:
+    QString repaired(QStringView cell)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.cell == cell)
+                return entry.name;
+        }
+        Entry entry{cell.toString(), repairedCell(cell)};
+        if (m_entries.size() < capacity) {
+            m_entries.append(std::move(entry));
+            return m_entries.last().name;
+        }
+        m_next = (m_next + 1) % capacity;
+        m_entries[m_next] = std::move(entry);
+        return m_entries[m_next].name;
+    }
+
+private:
+    static constexpr qsizetype capacity = 16;
+    struct Entry {
+        QString cell;
+        QString name;
+    };
+    QList<Entry> m_entries;
+    qsizetype m_next = 0;
+};
 
 // A reply cell wrapped in quotes of its own (left over when a tool quotes a field twice).
 QStringView withoutWrappingQuotes(QStringView cell)
@@ -349,15 +381,16 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
                        const ReadMonitor &monitor)
 {
     monitor.reached(0);
-    const QString decoded = decodedExport(data);
-    const ReadMonitor rowsRead = monitor.part(0.1, 1);
-    RowReader rows(decoded, separator.unicode());
+    ByteRowReader rows(data, separator.unicode());
     if (!rows.next())
         throw ParseError::noComments();
-    const QStringList headers = rows.toStringList();
+    const QStringList headers = rows.row().toStringList();
     const std::optional<CSVColumnMapping> chosen = mapping ? mapping : CSVColumnMapping::suggested(headers);
-    if (!chosen)
+    if (!chosen) {
+        // Bytes that are not UTF-8 are the first thing wrong with a file, wherever they are.
+        rows.checkRest();
         throw ParseError::unrecognizedCSV();
+    }
 
     const Column time(headers, chosen->timeColumn);
     const Column text(headers, chosen->textColumn);
@@ -372,7 +405,9 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     CommentSource source;
     source.name = fallbackName;
     source.frameRate = rate;
-    source.comments.reserve(rowsAtMost(decoded) - 1);
+    source.comments.reserve(rowsAtMost(QByteArrayView(data)) - 1);
+    RecentNames commenters;
+    CommentIDs ids;
     bool anyKept = false;
     qint64 otherTypes = 0;
     qint64 frameless = 0;
@@ -381,8 +416,8 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     while (rows.next()) {
         ++record;
         if (record % 1024 == 0)
-            rowsRead.reached(double(rows.position()) / double(decoded.size()));
-        const RowReader &row = rows;
+            monitor.reached(rows.progress());
+        const RowReader &row = rows.row();
         // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);
         if (!timeCell || trimmedSpaces(*timeCell).isEmpty())
@@ -416,7 +451,7 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         if (const auto replyCell = reply.cell(row))
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
-        ReviewComment comment;
+        ReviewComment comment = ids.freshComment();
         comment.index = record;
         comment.frame = *frame;
         QStringView body;
@@ -426,7 +461,7 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
             body = *textCell;
         comment.text = repairedCell(body.trimmed());
         const auto authorCell = author.cell(row);
-        comment.commenter = authorCell && !authorCell->isEmpty() ? repairedCell(*authorCell) : unknownCommenter();
+        comment.commenter = authorCell && !authorCell->isEmpty() ? commenters.repaired(*authorCell) : unknownCommenter();
         const auto completedCell = completed.cell(row);
         comment.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);

@@ -125,9 +125,9 @@ qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView ke
         .value_or(fallback);
 }
 
-ReviewComment commentFrom(const QJsonObject &object, qint64 frame)
+ReviewComment commentFrom(const QJsonObject &object, qint64 frame, CommentParser::CommentIDs &ids)
 {
-    ReviewComment comment;
+    ReviewComment comment = ids.freshComment();
     comment.frame = frame;
     comment.text = object.value(u"text").toString().trimmed();
     const QJsonValue owner = object.value(u"owner");
@@ -182,6 +182,7 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, 
         arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
     qint64 frameless = 0;
     const ReadMonitor recordsRead = monitor.part(0.5, 1);
+    CommentIDs ids;
     source.comments.reserve(comments.size());
     for (qsizetype record = 0; record < comments.size(); ++record) {
         if (record % 1024 == 0)
@@ -193,7 +194,7 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, 
             ++frameless;
             continue;
         }
-        ReviewComment comment = commentFrom(object, *frame);
+        ReviewComment comment = commentFrom(object, *frame, ids);
         comment.index = record;
         source.comments.append(std::move(comment));
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -22,20 +23,23 @@ FileReadBar::FileReadBar(ConverterModel &model, QWidget *parent)
 {
     setObjectName(u"fileReadBar"_qs);
     applyTextStyle(this, TextStyle::callout);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
-
+    // The file's name on a line of its own: a long one is cut at the end, never the bar.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
     m_title->setObjectName(u"fileReadTitle"_qs);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_title, 2);
+    column->addWidget(m_title);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    column->addLayout(row);
 
     m_bar->setObjectName(u"fileReadProgress"_qs);
     m_bar->setAccessibleName(tr("Reading progress"));
     m_bar->setRange(0, barSteps);
     m_bar->setTextVisible(false);
-    row->addWidget(m_bar, 3);
+    row->addWidget(m_bar, 1);
 
     m_cancel->setObjectName(u"cancelFileRead"_qs);
     m_cancel->setAccessibleName(tr("Cancel reading"));

@@ -1,5 +1,6 @@
 #include "review/commentparser.h"
 #include "review/csvreader.h"
+#include "review/csvtokenizer.h"
 #include "review/parseerror.h"
 
 #include <QFile>
@@ -86,6 +87,9 @@ private slots:
     void errors();
     void preview();
     void reviewToolExport();
+    void blocksGiveTheRowsOfTheWhole_data();
+    void blocksGiveTheRowsOfTheWhole();
+    void blocksFindBytesThatAreNotUTF8();
 };
 
 void CSVReaderTest::tokenizer_data()
@@ -535,6 +539,58 @@ void CSVReaderTest::reviewToolExport()
     QCOMPARE(source.totalFrames, qint64(1645 + 50));
     QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::otherMarkerTypes(1),
                                            CommentParser::Warnings::guessedDuration(1695)}));
+}
+
+void CSVReaderTest::blocksGiveTheRowsOfTheWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rows and a blank line") << u"a,b\n\n1,2\r\n3,4"_qs;
+    QTest::newRow("quoted line breaks") << u"t,c\n1,\"one\r\ntwo\nthree\"\n2,\"x\"\"y\"\n"_qs;
+    QTest::newRow("byte-order mark") << u"\uFEFFtime,note\n\uFEFF1,x\n"_qs;
+    QTest::newRow("other line breaks") << u"a\u2028b\u0085c\u2029d\ve\ff"_qs;
+    QTest::newRow("marks on quotes and commas") << u"a,\"\u0301b\n\",\u0301c\n\"q\"\u0301,d\n"_qs;
+    QTest::newRow("unclosed quote") << u"a,\"b\nc,d\ne"_qs;
+    QTest::newRow("no final line break") << u"x\ny,\"z"_qs;
+    QTest::newRow("empty") << QString();
+}
+
+void CSVReaderTest::blocksGiveTheRowsOfTheWhole()
+{
+    QFETCH(QString, text);
+    const QByteArray bytes = text.toUtf8();
+    const Rows whole = parseCSVRows(text, u',');
+    // Every block size from one byte on: each boundary falls somewhere else in the rows.
+    for (qsizetype block = 1; block <= bytes.size() + 1; ++block) {
+        CSVTokenizer::ByteRowReader reader(bytes, u',', block);
+        Rows rows;
+        while (reader.next())
+            rows.append(reader.row().toStringList());
+        QVERIFY2(rows == whole, qPrintable(u"block of %1 bytes"_qs.arg(block)));
+        QCOMPARE(reader.progress(), 1.0);
+    }
+}
+
+void CSVReaderTest::blocksFindBytesThatAreNotUTF8()
+{
+    // A header the reader cannot map, with bad bytes far after it: the bytes are what is wrong.
+    QByteArray data = "When,Remark\n";
+    for (int i = 0; i < 200000; ++i)
+        data += "00:00:01:00,fine\n";
+    data += "00:00:02:00,Caf\xC3(\n";
+    try {
+        (void)CommentParser::parseCSV(data, u',', u"x.csv"_qs, rate("24"), std::nullopt, std::nullopt);
+        QFAIL("no error");
+    } catch (const ParseError &error) {
+        QCOMPARE(error.kind(), ParseError::Kind::notReadable);
+    }
+    // With a mapping the rows before the bad bytes are read, and the read still fails.
+    try {
+        (void)CommentParser::parseCSV(data, u',', u"x.csv"_qs, rate("24"), std::nullopt,
+                                      CSVColumnMapping{u"When"_qs, u"Remark"_qs, {}, {}, {}, {}, {}, {}});
+        QFAIL("no error");
+    } catch (const ParseError &error) {
+        QCOMPARE(error.kind(), ParseError::Kind::notReadable);
+    }
 }
 
 QTEST_APPLESS_MAIN(CSVReaderTest)
