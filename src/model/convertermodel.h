@@ -930,6 +930,9 @@ private:
     void setFileReadProgress(double value);
     /// The worker's progress, posted to the GUI thread in steps of one per cent at most.
     [[nodiscard]] ReadMonitor fileReadMonitor(const Model::JobContext &job);
+    /// readExport from records parsed already, named after the file.
+    [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
+                                                 const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
     /// Reads the file again once a question was answered, since a video may have loaded
     /// meanwhile; none, with the error shown, when it no longer reads.
     std::optional<CommentSource> readAfterQuestion(const Model::KeptExport &file,

@@ -17,7 +17,8 @@ void ConverterModel::setFileName(const std::optional<QString> &value)
 
 void ConverterModel::setFileData(const std::optional<QByteArray> &value)
 {
-    assign(m_state.fileData, value, &ConverterModel::fileDataChanged);
+    if (assign(m_state.fileData, value, &ConverterModel::fileDataChanged))
+        m_state.keptRecords.reset();
 }
 
 void ConverterModel::setOrigin(Model::Origin value)
@@ -39,7 +40,9 @@ void ConverterModel::setDurationFramesText(const QString &value)
 
 void ConverterModel::setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value)
 {
-    assign(m_state.csvColumnMapping, value, &ConverterModel::csvColumnMappingChanged);
+    // The records were parsed through the columns in force.
+    if (assign(m_state.csvColumnMapping, value, &ConverterModel::csvColumnMappingChanged))
+        m_state.keptRecords.reset();
     reparseCommentExport();
 }
 
@@ -308,8 +311,15 @@ void ConverterModel::reparseCommentExport()
             break;
         }
         try {
-            CommentSource source = readExport({*m_state.fileData, *m_state.fileName, std::nullopt},
-                                              m_state.csvColumnMapping);
+            const QString extension = lowerCasedExtension(*m_state.fileName);
+            const QByteArray &data = *m_state.fileData;
+            std::optional<KeptRecords> &kept = m_state.keptRecords;
+            if (!kept || !kept->parsedFrom(data, extension, m_state.csvColumnMapping)) {
+                kept.reset();
+                kept = KeptRecords{data, extension, m_state.csvColumnMapping,
+                                   parseCommentExport(data, extension, m_state.csvColumnMapping)};
+            }
+            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, m_state.csvColumnMapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             setErrorMessage(std::nullopt);
@@ -360,7 +370,17 @@ ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
 CommentSource ConverterModel::readExport(const KeptExport &file,
                                          const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
-    return readExportAs(file.data, lowerCasedExtension(file.fileName), readRecipe(file.fileName, mapping));
+    return readParsedExport(parseCommentExport(file.data, lowerCasedExtension(file.fileName), mapping),
+                            file.fileName, mapping);
+}
+
+CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
+                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    const ReadRecipe recipe = readRecipe(fileName, mapping);
+    CommentSource source = parsedCommentSource(parsed, recipe.inputs);
+    applyRecipe(source, recipe);
+    return source;
 }
 
 std::optional<CommentSource> ConverterModel::readAfterQuestion(const KeptExport &file,

@@ -3,7 +3,6 @@
 #include "review/avidlocatorreader.h"
 #include "review/commentparser.h"
 #include "review/edlreader.h"
-#include "review/frameioreader.h"
 #include "review/parseerror.h"
 #include "review/textrules.h"
 
@@ -47,18 +46,18 @@ QByteArray collapsedTabs(const QString &text)
     return collapsed.toUtf8();
 }
 
-CommentSource readTabSeparatedText(const QByteArray &data, const ReadingInputs &in, const ReadMonitor &monitor)
+ParsedExport parseTabSeparatedText(const QByteArray &data,
+                                   const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                   const ReadMonitor &monitor)
 {
     const std::optional<QString> text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::drop);
     if (!text)
         throw ParseError::notReadable();
-    if (CommentParser::looksLikeAvidLocatorText(*text)) {
-        return CommentParser::parseAvidLocatorText(*text, in.fallbackName, in.frameRate, in.knownTotal,
-                                                   in.avidStartTimecode);
-    }
+    if (CommentParser::looksLikeAvidLocatorText(*text))
+        return {CommentParser::avidLocatorTextRecords(*text), ParsedExport::Start::avid};
     monitor.reached(0.1);
-    return CommentParser::parseCSV(collapsedTabs(*text), u'\t', in.fallbackName, in.frameRate, in.knownTotal,
-                                   in.columnMapping, monitor.part(0.15, 1));
+    return {CommentParser::csvRecords(collapsedTabs(*text), u'\t', columnMapping, monitor.part(0.15, 1)),
+            ParsedExport::Start::none};
 }
 
 } // namespace
@@ -74,37 +73,64 @@ bool hasCommentReader(const QString &extension)
     return read.contains(extension);
 }
 
+bool KeptRecords::parsedFrom(const QByteArray &bytes, const QString &ext,
+                             const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    // The kept bytes are shared with the records' copy, so the comparison is mostly no scan.
+    return extension == ext && columnMapping == mapping && (data.isSharedWith(bytes) || data == bytes);
+}
+
+ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
+                                const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                const ReadMonitor &monitor)
+{
+    using Start = ParsedExport::Start;
+    if (extension == u"fiojson" || extension == u"json")
+        return {CommentParser::frameIORecords(data, monitor), Start::none};
+    if (extension == u"csv")
+        return {CommentParser::csvRecords(data, u',', columnMapping, monitor), Start::none};
+    if (extension == u"txt")
+        return parseTabSeparatedText(data, columnMapping, monitor);
+    monitor.reached(0);
+    if (extension == u"edl")
+        return {CommentParser::edlRecords(data), Start::edl};
+    if (extension == u"xml")
+        return {CommentParser::avidLocatorXMLRecords(data), Start::avid};
+    throw ParseError::unsupportedFormat(extension);
+}
+
+CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &in)
+{
+    if (const auto *csv = std::get_if<CommentParser::CSVRecords>(&parsed.records))
+        return CommentParser::csvSource(*csv, in.fallbackName, in.frameRate, in.knownTotal);
+    if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records))
+        return CommentParser::frameIOSource(*frameIO, in.fallbackName);
+    const auto &timeline = std::get<QList<ReaderText::TimelineRecord>>(parsed.records);
+    const QString &start = parsed.start == ParsedExport::Start::edl ? in.edlStartTimecode : in.avidStartTimecode;
+    return ReaderText::timelineSource(timeline, in.fallbackName, in.frameRate, in.knownTotal, start);
+}
+
 CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in,
                                 const ReadMonitor &monitor)
 {
-    if (extension == u"fiojson" || extension == u"json")
-        return CommentParser::parseFrameIO(data, in.fallbackName, monitor);
-    if (extension == u"csv") {
-        return CommentParser::parseCSV(data, u',', in.fallbackName, in.frameRate, in.knownTotal, in.columnMapping,
-                                       monitor);
-    }
-    if (extension == u"txt")
-        return readTabSeparatedText(data, in, monitor);
-    monitor.reached(0);
-    if (extension == u"edl")
-        return CommentParser::parseEDL(data, in.fallbackName, in.frameRate, in.knownTotal, in.edlStartTimecode);
-    if (extension == u"xml") {
-        return CommentParser::parseAvidLocatorXML(data, in.fallbackName, in.frameRate, in.knownTotal,
-                                                  in.avidStartTimecode);
-    }
-    throw ParseError::unsupportedFormat(extension);
+    return parsedCommentSource(parseCommentExport(data, extension, in.columnMapping, monitor), in);
 }
 
 CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
                            const ReadMonitor &monitor)
 {
     CommentSource source = readCommentExport(data, extension, recipe.inputs, monitor);
+    applyRecipe(source, recipe);
+    return source;
+}
+
+void applyRecipe(CommentSource &source, const ReadRecipe &recipe)
+{
     applyCommenterOverride(source, recipe.commenterName, recipe.overrideCommenter);
     if (recipe.videoWidth)
         source.width = *recipe.videoWidth;
     if (recipe.videoHeight)
         source.height = *recipe.videoHeight;
-    return source;
 }
 
 std::optional<qint64> durationFrames(const QString &text)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "review/csvreader.h"
+#include "review/frameioreader.h"
 #include "review/framerate.h"
 #include "review/parseerror.h"
+#include "review/readertext.h"
 #include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 
@@ -12,6 +14,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 
 // How the model reads a comment export: the reader chosen by the file's extension, the inputs
 // it is given, and the small rules around it (the typed duration, the default commenter, the
@@ -55,15 +58,50 @@ struct KeptExport {
     bool operator==(const KeptExport &) const = default;
 };
 
+/// What a reader made of an export's bytes before the rate, duration and start timecode apply:
+/// reading again at other settings starts from here.
+struct ParsedExport {
+    /// The start-timecode setting a timeline export counts from.
+    enum class Start { none, edl, avid };
+
+    std::variant<CommentParser::CSVRecords, CommentParser::FrameIORecords, QList<ReaderText::TimelineRecord>> records;
+    Start start = Start::none;
+
+    bool operator==(const ParsedExport &) const = default;
+};
+
+/// The kept export's records with what they were parsed from.
+struct KeptRecords {
+    QByteArray data;
+    QString extension;
+    std::optional<CommentParser::CSVColumnMapping> columnMapping;
+    ParsedExport parsed;
+
+    /// True when the records are those of these bytes, extension and mapping.
+    [[nodiscard]] bool parsedFrom(const QByteArray &bytes, const QString &ext,
+                                  const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+};
+
 /// The extension of the path's last component, lower-cased; empty without one.
 [[nodiscard]] QString lowerCasedExtension(const QString &path);
 
 /// A reader takes exports of this lower-cased extension.
 [[nodiscard]] bool hasCommentReader(const QString &extension);
 
-/// Reads the export with the reader its lower-cased extension selects. Throws ParseError, also
-/// unsupportedFormat for an extension no reader handles and notReadable for a .txt that is not
-/// UTF-8. The CSV and Frame.io readers report to the monitor and throw ReadStopped when it stops them.
+/// Parses the export with the reader its lower-cased extension selects; only a CSV or
+/// tab-separated export uses the mapping. Throws ParseError, also unsupportedFormat for an
+/// extension no reader handles and notReadable for a .txt that is not UTF-8. The CSV and
+/// Frame.io readers report to the monitor and throw ReadStopped when it stops them.
+[[nodiscard]] ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
+                                              const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                              const ReadMonitor &monitor = {});
+
+/// The comment set of parsed records at the inputs' rate, length, start timecodes and name (the
+/// column mapping was the parse's). Throws ParseError.
+[[nodiscard]] CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &inputs);
+
+/// Reads the export with the reader its lower-cased extension selects: the parse, then the
+/// comment set at the inputs. Throws as those do.
 [[nodiscard]] CommentSource readCommentExport(const QByteArray &data, const QString &extension,
                                               const ReadingInputs &inputs, const ReadMonitor &monitor = {});
 
@@ -71,6 +109,9 @@ struct KeptExport {
 /// picture size. Throws like readCommentExport.
 [[nodiscard]] CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
                                          const ReadMonitor &monitor = {});
+
+/// What the recipe adds to a reader's set: the default commenter and the video's picture size.
+void applyRecipe(CommentSource &source, const ReadRecipe &recipe);
 
 /// The data rows the column-mapping form shows under the header.
 inline constexpr qsizetype columnFormSampleRows = 3;

@@ -78,6 +78,9 @@ struct ModelState {
     /// A .csv the reader refused for its columns, held for the mapping form apart from the
     /// kept export until it is imported, the form is closed or the review is replaced.
     std::optional<KeptExport> heldCSVExport; // bookkeeping
+    /// The kept export's records: a re-read at another rate, duration or start timecode parses
+    /// no byte again. Dropped with the bytes; replaced when the column mapping changes.
+    std::optional<KeptRecords> keptRecords; // bookkeeping
     /// The ids of the kept export's comments by index: a re-read keeps each comment's id.
     QList<QUuid> keptCommentIDs; // bookkeeping
     /// The folder the kept export was opened from, when known: the first place to look for its video.

@@ -15,22 +15,22 @@ constexpr QStringView stringProperty = u"OMFI:ATTB:StringAttribute";
 constexpr QStringView intProperty = u"OMFI:ATTB:IntAttribute";
 
 // The comment of one locator, text and XML alike: an empty comment takes the marker name as its
-// text, and a locator without a user is "Unknown". `record` is the locator's place in the file.
-ReviewComment locatorComment(qint64 record, qint64 frame, const QString &text, const QString &markerName,
-                             const QString &user)
+// text, and a locator without a user is "Unknown". `index` is the locator's place in the file.
+ReaderText::TimelineRecord locatorRecord(qint64 index, QStringView timecode, const QString &text,
+                                         const QString &markerName, const QString &user)
 {
-    ReviewComment comment;
-    comment.index = record;
-    comment.frame = frame;
+    ReaderText::TimelineRecord record;
+    record.index = index;
+    record.timecode = timecodeFields(timecode);
     if (text.isEmpty()) {
-        comment.text = markerName;
+        record.text = markerName;
     } else {
-        comment.text = text;
+        record.text = text;
         if (!markerName.isEmpty())
-            comment.markerName = markerName;
+            record.markerName = markerName;
     }
-    comment.commenter = user.isEmpty() ? CommentParser::unknownCommenter() : user;
-    return comment;
+    record.commenter = user.isEmpty() ? CommentParser::unknownCommenter() : user;
+    return record;
 }
 
 } // namespace
@@ -46,48 +46,45 @@ bool looksLikeAvidLocatorText(QStringView text)
     return fields.size() >= 5 && ReaderText::looksLikeTimecode(fields[1].trimmed());
 }
 
-CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName, const FrameRate &rate,
-                                   std::optional<qint64> knownTotal, QStringView startTimecode)
+QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
 {
-    const qint64 start = ReaderText::startFrame(startTimecode, rate);
     const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
-    ReaderText::TimelineComments read;
-    read.comments.reserve(lines.size());
-    qint64 record = -1;
+    QList<ReaderText::TimelineRecord> records;
+    records.reserve(lines.size());
     for (QStringView line : lines) {
         const QList<QStringView> fields = line.split(u'\t');
         if (fields.size() < 5)
             continue;
-        ++record;
-        const auto frame = ReaderText::frameFromStart(fields[1].trimmed(), rate, start);
-        if (!frame) {
-            ++read.unreadable;
-            continue;
-        }
         const QString markerName = fields.size() >= 7 ? fields[6].trimmed().toString() : QString();
-        read.comments.append(locatorComment(record, *frame, fields[4].trimmed().toString(), markerName,
-                                            fields[0].trimmed().toString()));
+        records.append(locatorRecord(records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
+                                     fields[0].trimmed().toString()));
     }
-    return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
+    return records;
+}
+
+CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName, const FrameRate &rate,
+                                   std::optional<qint64> knownTotal, QStringView startTimecode)
+{
+    return ReaderText::timelineSource(avidLocatorTextRecords(text), fallbackName, rate, knownTotal, startTimecode);
+}
+
+QList<ReaderText::TimelineRecord> avidLocatorXMLRecords(const QByteArray &data)
+{
+    const QList<AvidLocatorXMLReader::Record> locators = AvidLocatorXMLReader::collect(data);
+    QList<ReaderText::TimelineRecord> records;
+    records.reserve(locators.size());
+    for (const AvidLocatorXMLReader::Record &locator : locators) {
+        // The collector has trimmed every value already; a locator without a timecode has no frame.
+        records.append(locatorRecord(records.size(), locator.timecode.value_or(QString()), locator.comment,
+                                     locator.markerName, locator.user));
+    }
+    return records;
 }
 
 CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbackName, const FrameRate &rate,
                                   std::optional<qint64> knownTotal, QStringView startTimecode)
 {
-    const QList<AvidLocatorXMLReader::Record> records = AvidLocatorXMLReader::collect(data);
-    const qint64 start = ReaderText::startFrame(startTimecode, rate);
-    ReaderText::TimelineComments read;
-    for (qsizetype position = 0; position < records.size(); ++position) {
-        const AvidLocatorXMLReader::Record &record = records[position];
-        // The collector has trimmed every value already.
-        const auto frame = record.timecode ? ReaderText::frameFromStart(*record.timecode, rate, start) : std::nullopt;
-        if (!frame) {
-            ++read.unreadable;
-            continue;
-        }
-        read.comments.append(locatorComment(position, *frame, record.comment, record.markerName, record.user));
-    }
-    return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
+    return ReaderText::timelineSource(avidLocatorXMLRecords(data), fallbackName, rate, knownTotal, startTimecode);
 }
 
 } // namespace CommentParser

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "review/framerate.h"
+#include "review/readertext.h"
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
@@ -18,11 +19,19 @@ namespace CommentParser {
 /// second field: such a .txt export is read as Avid locator text rather than as a table.
 [[nodiscard]] bool looksLikeAvidLocatorText(QStringView text);
 
+/// The locators of Avid locator text (lines of five or more tab-separated fields) before a rate and
+/// start timecode apply; each record's index is its locator's place among them.
+[[nodiscard]] QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text);
+
 /// Avid locator text (user, timecode, track, colour, comment, 1, marker name; tab-separated).
 /// Frames count from the start timecode (00:00:00:00 when it is not valid). Throws
 /// ParseError::noComments when no line holds a locator with a valid timecode.
 [[nodiscard]] CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName, const FrameRate &rate,
                                                  std::optional<qint64> knownTotal, QStringView startTimecode);
+
+/// The locators of Avid locator XML, read as parseAvidLocatorXML reads them, before a rate and
+/// start timecode apply.
+[[nodiscard]] QList<ReaderText::TimelineRecord> avidLocatorXMLRecords(const QByteArray &data);
 
 /// Avid locator XML; malformed XML yields the records completed before the error, and so do an
 /// undecodable byte and a start tag with an absurd number of attributes. No DTD or

@@ -209,6 +209,56 @@ QString decodedExport(const QByteArray &data)
     return *std::move(text);
 }
 
+enum class TimeColumn { time, frame };
+
+// The time cell as the column holds it. A column named Frame takes a plain number; any other
+// takes a timecode, or seconds, M:S or H:M:S (base 60) with decimal places.
+CommentParser::CSVTime timeOf(QStringView cell, TimeColumn column)
+{
+    using Kind = CommentParser::CSVTime::Kind;
+    const QStringView trimmed = trimmedSpaces(cell);
+    CommentParser::CSVTime time;
+    if (column == TimeColumn::frame) {
+        if (const auto number = numberInCell(trimmed)) {
+            if (const auto frame = Checked::roundToInt64(*number))
+                time = {Kind::frame, *frame, {}, 0};
+        }
+        return time;
+    }
+    const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
+    qsizetype count = 0;
+    for (auto it = pieces.begin(); it != pieces.end(); ++it)
+        ++count;
+    if (count == 0)
+        return time;
+    if (count == 4) {
+        if (const auto fields = timecodeFields(trimmed))
+            time = {Kind::timecode, 0, *fields, 0};
+        return time;
+    }
+    double seconds = 0;
+    for (QStringView piece : pieces) {
+        const auto value = numberInCell(piece);
+        if (!value)
+            return time;
+        seconds = seconds * 60 + *value;
+    }
+    return {Kind::seconds, 0, {}, seconds};
+}
+
+// The frame of a time at the rate; none when the time gives none at this rate.
+std::optional<qint64> frameAt(const CommentParser::CSVTime &time, const FrameRate &rate)
+{
+    using Kind = CommentParser::CSVTime::Kind;
+    switch (time.kind) {
+    case Kind::none: return std::nullopt;
+    case Kind::frame: return time.frame;
+    case Kind::timecode: return frameFromTimecode(time.timecode, rate);
+    case Kind::seconds: return framesFromSeconds(time.seconds, rate);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<QHash<QString, QString>> parseCSVRecords(QStringView text, QChar separator)
@@ -337,23 +387,7 @@ CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
 
 std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
 {
-    const QStringView trimmed = trimmedSpaces(cell);
-    const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
-    qsizetype count = 0;
-    for (auto it = pieces.begin(); it != pieces.end(); ++it)
-        ++count;
-    if (count == 0)
-        return std::nullopt;
-    if (count == 4)
-        return frameFromTimecode(trimmed, rate);
-    double seconds = 0;
-    for (QStringView piece : pieces) {
-        const auto value = numberInCell(piece);
-        if (!value)
-            return std::nullopt;
-        seconds = seconds * 60 + *value;
-    }
-    return framesFromSeconds(seconds, rate);
+    return frameAt(timeOf(cell, TimeColumn::time), rate);
 }
 
 FlagCell parseFlagCell(QStringView cell)
@@ -376,9 +410,8 @@ FlagCell parseFlagCell(QStringView cell)
     return {true, trimmed.toString()};
 }
 
-CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
-                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping,
-                       const ReadMonitor &monitor)
+CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::optional<CSVColumnMapping> &mapping,
+                      const ReadMonitor &monitor)
 {
     monitor.reached(0);
     ByteRowReader rows(data, separator.unicode());
@@ -400,22 +433,18 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     const Column annotation(headers, chosen->annotationColumn);
     const Column reply(headers, chosen->replyColumn);
     const Column type(headers, chosen->typeColumn);
-    const bool timeIsFrame = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"));
+    const TimeColumn timeColumn = lowerEquals(trimmedSpaces(chosen->timeColumn), QLatin1StringView("frame"))
+                                      ? TimeColumn::frame
+                                      : TimeColumn::time;
 
-    CommentSource source;
-    source.name = fallbackName;
-    source.frameRate = rate;
-    source.comments.reserve(rowsAtMost(QByteArrayView(data)) - 1);
+    CSVRecords records;
+    records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
     RecentNames commenters;
-    CommentIDs ids;
-    bool anyKept = false;
-    qint64 otherTypes = 0;
-    qint64 frameless = 0;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
-    qint64 record = -1;
+    qint64 index = -1;
     while (rows.next()) {
-        ++record;
-        if (record % 1024 == 0)
+        ++index;
+        if (index % 1024 == 0)
             monitor.reached(rows.progress());
         const RowReader &row = rows.row();
         // Rows without a time are not comments at all; rows of other marker types are counted.
@@ -425,55 +454,69 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
         if (const auto typeCell = type.cell(row)) {
             const QStringView kind = trimmedSpaces(*typeCell);
             if (!kind.isEmpty() && !lowerEquals(kind, QLatin1StringView("comment"))) {
-                ++otherTypes;
+                ++records.otherTypes;
                 continue;
             }
         }
-        if (!anyKept) {
-            anyKept = true;
+        if (records.records.isEmpty()) {
             if (const auto name = file.cell(row); name && !name->isEmpty())
-                source.name = repairedCell(*name);
-        }
-
-        std::optional<qint64> frame;
-        if (timeIsFrame) {
-            if (const auto number = numberInCell(trimmedSpaces(*timeCell)))
-                frame = Checked::roundToInt64(*number);
-        } else {
-            frame = frameForTimeCell(*timeCell, rate);
-        }
-        if (!frame) {
-            ++frameless;
-            continue;
+                records.name = repairedCell(*name);
         }
 
         FlagCell replyFlag;
         if (const auto replyCell = reply.cell(row))
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
-        ReviewComment comment = ids.freshComment();
-        comment.index = record;
-        comment.frame = *frame;
+        CSVRecord record;
+        record.index = index;
+        record.time = timeOf(*timeCell, timeColumn);
         QStringView body;
         if (replyFlag.text)
             body = *replyFlag.text;
         else if (const auto textCell = text.cell(row))
             body = *textCell;
-        comment.text = repairedCell(body.trimmed());
+        record.text = repairedCell(body.trimmed());
         const auto authorCell = author.cell(row);
-        comment.commenter = authorCell && !authorCell->isEmpty() ? commenters.repaired(*authorCell) : unknownCommenter();
+        record.commenter = authorCell && !authorCell->isEmpty() ? commenters.repaired(*authorCell) : unknownCommenter();
         const auto completedCell = completed.cell(row);
-        comment.completed = completedCell && isTrueWord(*completedCell);
+        record.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);
-        comment.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
-        comment.isReply = replyFlag.flag;
+        record.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
+        record.isReply = replyFlag.flag;
+        records.records.append(std::move(record));
+    }
+    if (records.records.isEmpty())
+        throw ParseError::noComments();
+    return records;
+}
+
+CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
+                        std::optional<qint64> knownTotal)
+{
+    CommentSource source;
+    source.name = records.name.value_or(fallbackName);
+    source.frameRate = rate;
+    source.comments.reserve(records.records.size());
+    qint64 frameless = 0;
+    CommentIDs ids;
+    for (const CSVRecord &record : records.records) {
+        const auto frame = frameAt(record.time, rate);
+        if (!frame) {
+            ++frameless;
+            continue;
+        }
+        ReviewComment comment = ids.freshComment();
+        comment.index = record.index;
+        comment.frame = *frame;
+        comment.text = record.text;
+        comment.commenter = record.commenter;
+        comment.completed = record.completed;
+        comment.hasAnnotation = record.hasAnnotation;
+        comment.isReply = record.isReply;
         source.comments.append(std::move(comment));
     }
-    if (!anyKept)
-        throw ParseError::noComments();
-
-    if (otherTypes > 0)
-        source.warnings.append(Warnings::otherMarkerTypes(otherTypes));
+    if (records.otherTypes > 0)
+        source.warnings.append(Warnings::otherMarkerTypes(records.otherTypes));
     if (frameless > 0)
         source.warnings.append(Warnings::commentsWithoutFrame(frameless));
     const TimelineLength length = timelineLength(source.comments, rate, knownTotal);
@@ -481,6 +524,13 @@ CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &f
     if (length.warning)
         source.warnings.append(*length.warning);
     return finalize(std::move(source));
+}
+
+CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
+                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping,
+                       const ReadMonitor &monitor)
+{
+    return csvSource(csvRecords(data, separator, mapping, monitor), fallbackName, rate, knownTotal);
 }
 
 } // namespace CommentParser

@@ -4,6 +4,7 @@
 #include "review/framerate.h"
 #include "review/readmonitor.h"
 #include "review/reviewcomment.h"
+#include "review/timecode.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -70,6 +71,53 @@ struct CSVPreview {
 /// The header row and up to sampleCount data rows of a comma-separated export. Throws
 /// ParseError::notReadable for bytes that are not UTF-8, ParseError::noComments without a row.
 [[nodiscard]] CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount);
+
+/// A time cell as its column holds it, before a rate makes it a frame.
+struct CSVTime {
+    enum class Kind { none, frame, timecode, seconds };
+    Kind kind = Kind::none;
+    /// A Frame column's number, rounded.
+    qint64 frame = 0;
+    TimecodeFields timecode;
+    double seconds = 0;
+
+    bool operator==(const CSVTime &) const = default;
+};
+
+/// One data row with a time, as it reads before a rate applies.
+struct CSVRecord {
+    /// The row's place among the data rows, rows without a time or of another type included.
+    qint64 index = 0;
+    CSVTime time;
+    QString text;
+    QString commenter;
+    bool completed = false;
+    bool hasAnnotation = false;
+    bool isReply = false;
+
+    bool operator==(const CSVRecord &) const = default;
+};
+
+/// What a comma- or tab-separated export holds apart from the rate and length it is read at.
+struct CSVRecords {
+    /// The file cell of the first row read, when it names one.
+    std::optional<QString> name;
+    QList<CSVRecord> records;
+    /// Rows of marker types other than Comment, skipped.
+    qint64 otherTypes = 0;
+
+    bool operator==(const CSVRecords &) const = default;
+};
+
+/// The rows of a comma- or tab-separated export that have a time; without a mapping the header
+/// words choose the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments).
+[[nodiscard]] CSVRecords csvRecords(const QByteArray &data, QChar separator,
+                                    const std::optional<CSVColumnMapping> &mapping, const ReadMonitor &monitor = {});
+
+/// The finished comment set of the records at the rate. Throws ParseError::noComments when no
+/// row's time is a frame at the rate.
+[[nodiscard]] CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
+                                      std::optional<qint64> knownTotal);
 
 /// Reads a comma- or tab-separated comment export; without a mapping the header words choose
 /// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments), and ReadStopped

@@ -125,36 +125,34 @@ QList<Marker> parse(QStringView text)
 
 namespace CommentParser {
 
+QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
+{
+    const QList<EDLReader::Marker> markers = EDLReader::parse(decodedText(data));
+    QList<ReaderText::TimelineRecord> records;
+    records.reserve(markers.size());
+    for (qsizetype index = 0; index < markers.size(); ++index) {
+        const EDLReader::Marker &marker = markers[index];
+        ReaderText::TimelineRecord record;
+        record.index = index;
+        record.timecode = timecodeFields(marker.timecode);
+        record.commenter = unknownCommenter();
+        if (!marker.note.isEmpty()) {
+            record.text = marker.note;
+            if (marker.name && !marker.name->isEmpty())
+                record.commenter = *marker.name;
+        } else {
+            record.text = marker.name.value_or(QString()).trimmed();
+        }
+        records.append(std::move(record));
+    }
+    return records;
+}
+
 CommentSource parseEDL(const QByteArray &data, const QString &fallbackName, const FrameRate &rate,
                        std::optional<qint64> knownTotal, QStringView startTimecode)
 {
-    const QString text = decodedText(data);
-    const qint64 start = ReaderText::startFrame(startTimecode, rate);
-    const QList<EDLReader::Marker> markers = EDLReader::parse(text);
-    ReaderText::TimelineComments read;
-    read.comments.reserve(markers.size());
-    for (qsizetype record = 0; record < markers.size(); ++record) {
-        const EDLReader::Marker &marker = markers[record];
-        const auto frame = ReaderText::frameFromStart(marker.timecode, rate, start);
-        if (!frame) {
-            ++read.unreadable;
-            continue;
-        }
-        ReviewComment comment;
-        comment.index = record;
-        comment.frame = *frame;
-        comment.commenter = unknownCommenter();
-        if (!marker.note.isEmpty()) {
-            comment.text = marker.note;
-            if (marker.name && !marker.name->isEmpty())
-                comment.commenter = *marker.name;
-        } else {
-            comment.text = marker.name.value_or(QString()).trimmed();
-        }
-        read.comments.append(std::move(comment));
-    }
     // No marker with a readable timecode: the finishing step refuses the file.
-    return ReaderText::finishTimeline(std::move(read), fallbackName, rate, knownTotal);
+    return ReaderText::timelineSource(edlRecords(data), fallbackName, rate, knownTotal, startTimecode);
 }
 
 } // namespace CommentParser

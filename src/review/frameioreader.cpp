@@ -144,7 +144,7 @@ ReviewComment commentFrom(const QJsonObject &object, qint64 frame, CommentParser
 
 namespace CommentParser {
 
-CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, const ReadMonitor &monitor)
+FrameIORecords frameIORecords(const QByteArray &data, const ReadMonitor &monitor)
 {
     monitor.reached(0);
     QJsonParseError error;
@@ -158,9 +158,10 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, 
     const QJsonObject asset = assetValue.toObject();
     const QJsonObject blob = asset.value(u"metadata").toObject().value(u"blob").toObject();
 
-    CommentSource source;
-    const QJsonValue name = asset.value(u"name");
-    source.name = name.isString() ? name.toString() : fallbackName;
+    FrameIORecords records;
+    CommentSource &source = records.source;
+    if (const QJsonValue name = asset.value(u"name"); name.isString())
+        records.name = name.toString();
     const double fps = firstUsable({asset.value(u"fps"), blob.value(u"fps")},
                                    [](double v) { return std::optional<double>(v); })
                            .value_or(24.0);
@@ -180,7 +181,6 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, 
 
     const QJsonArray comments =
         arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
-    qint64 frameless = 0;
     const ReadMonitor recordsRead = monitor.part(0.5, 1);
     CommentIDs ids;
     source.comments.reserve(comments.size());
@@ -191,16 +191,28 @@ CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, 
         // A frame that is no number, or none that fits 64 bits, leaves a general note.
         const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
         if (!frame) {
-            ++frameless;
+            ++records.frameless;
             continue;
         }
         ReviewComment comment = commentFrom(object, *frame, ids);
         comment.index = record;
         source.comments.append(std::move(comment));
     }
-    if (frameless > 0)
-        source.warnings.append(Warnings::commentsWithoutFrame(frameless));
+    return records;
+}
+
+CommentSource frameIOSource(const FrameIORecords &records, const QString &fallbackName)
+{
+    CommentSource source = records.source;
+    source.name = records.name.value_or(fallbackName);
+    if (records.frameless > 0)
+        source.warnings.append(Warnings::commentsWithoutFrame(records.frameless));
     return finalize(std::move(source));
+}
+
+CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, const ReadMonitor &monitor)
+{
+    return frameIOSource(frameIORecords(data, monitor), fallbackName);
 }
 
 } // namespace CommentParser

@@ -62,30 +62,40 @@ qint64 startFrame(QStringView startTimecode, const FrameRate &rate)
     return frameFromTimecode(startTimecode, rate).value_or(0);
 }
 
-std::optional<qint64> frameFromStart(QStringView timecode, const FrameRate &rate, qint64 start)
+CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name, const FrameRate &rate,
+                             std::optional<qint64> knownTotal, QStringView startTimecode)
 {
-    // Both frames are 0 or more, so the difference always fits.
-    const auto frame = frameFromTimecode(timecode, rate);
-    if (!frame)
-        return std::nullopt;
-    return *frame - start;
-}
-
-CommentSource finishTimeline(TimelineComments read, const QString &name, const FrameRate &rate,
-                             std::optional<qint64> knownTotal)
-{
-    if (read.comments.isEmpty())
+    const qint64 start = startFrame(startTimecode, rate);
+    QList<ReviewComment> comments;
+    comments.reserve(records.size());
+    qint64 unreadable = 0;
+    for (const TimelineRecord &record : records) {
+        const auto frame = record.timecode ? frameFromTimecode(*record.timecode, rate) : std::nullopt;
+        if (!frame) {
+            ++unreadable;
+            continue;
+        }
+        ReviewComment comment;
+        comment.index = record.index;
+        // Both frames are 0 or more, so the difference always fits.
+        comment.frame = *frame - start;
+        comment.text = record.text;
+        comment.commenter = record.commenter;
+        comment.markerName = record.markerName;
+        comments.append(std::move(comment));
+    }
+    if (comments.isEmpty())
         throw ParseError::noComments();
     CommentSource source;
     source.name = name;
     source.frameRate = rate;
-    if (read.unreadable > 0)
-        source.warnings.append(CommentParser::Warnings::unreadableTimecodes(read.unreadable));
-    const auto length = CommentParser::timelineLength(read.comments, rate, knownTotal);
+    if (unreadable > 0)
+        source.warnings.append(CommentParser::Warnings::unreadableTimecodes(unreadable));
+    const auto length = CommentParser::timelineLength(comments, rate, knownTotal);
     source.totalFrames = length.totalFrames;
     if (length.warning)
         source.warnings.append(*length.warning);
-    source.comments = std::move(read.comments);
+    source.comments = std::move(comments);
     return CommentParser::finalize(std::move(source));
 }
 

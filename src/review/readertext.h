@@ -2,6 +2,7 @@
 
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
+#include "review/timecode.h"
 
 #include <QList>
 #include <QString>
@@ -10,8 +11,8 @@
 #include <optional>
 
 // Text rules shared by the line-based readers (Avid locators and marker EDL): how lines and
-// timecode-like tokens are recognised, and how a list of comments on timeline frames becomes
-// a finished comment set.
+// timecode-like tokens are recognised, and how the markers read from a file become a finished
+// comment set at a rate and start timecode.
 namespace ReaderText {
 
 /// The lines of a text, split at LF, VT, FF, CR, CR LF, NEL, U+2028 and U+2029; empty lines are
@@ -29,21 +30,26 @@ namespace ReaderText {
 /// The frame of the start timecode, or 0 when it is not a valid timecode.
 [[nodiscard]] qint64 startFrame(QStringView startTimecode, const FrameRate &rate);
 
-/// The timecode's frame counted from the start frame (negative before it); none when the timecode
-/// is invalid. The start frame is one of startFrame().
-[[nodiscard]] std::optional<qint64> frameFromStart(QStringView timecode, const FrameRate &rate, qint64 start);
+/// One marker of a timeline export as the file gives it, before a rate and a start timecode
+/// turn its timecode into a frame.
+struct TimelineRecord {
+    /// The marker's place among the file's markers, the comment's index.
+    qint64 index = 0;
+    /// None when the timecode is not four integers, at any rate.
+    std::optional<TimecodeFields> timecode;
+    QString text;
+    QString commenter;
+    std::optional<QString> markerName;
 
-/// What a timeline reader found before finishing: the comments in file order and how many
-/// markers it skipped for an unreadable timecode.
-struct TimelineComments {
-    QList<ReviewComment> comments;
-    qint64 unreadable = 0;
+    bool operator==(const TimelineRecord &) const = default;
 };
 
-/// The comment set of a timeline export without length or picture size: the unreadable-timecode
-/// warning, the known or guessed length with its warning, 1920 x 1080, then the finishing step.
-/// Throws ParseError::noComments when nothing was read.
-[[nodiscard]] CommentSource finishTimeline(TimelineComments read, const QString &name, const FrameRate &rate,
-                                           std::optional<qint64> knownTotal);
+/// The comment set of a timeline export without length or picture size: each record's frame
+/// counted from the start timecode (0 when it is not valid), the unreadable-timecode warning for
+/// records without a valid timecode at the rate, the known or guessed length with its warning,
+/// 1920 x 1080, then the finishing step. Throws ParseError::noComments when no record has a frame.
+[[nodiscard]] CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name,
+                                           const FrameRate &rate, std::optional<qint64> knownTotal,
+                                           QStringView startTimecode);
 
 } // namespace ReaderText

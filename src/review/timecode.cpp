@@ -20,7 +20,7 @@ QString timecodeString(qint64 frame, const FrameRate &rate)
                              static_cast<long long>(f));
 }
 
-std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
+std::optional<TimecodeFields> timecodeFields(QStringView text)
 {
     // Readers call this once per row: the pieces are counted without building a list.
     QStringView pieces[4];
@@ -39,6 +39,11 @@ std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
             return std::nullopt;
         fields[i] = *value;
     }
+    return TimecodeFields{fields[0], fields[1], fields[2], fields[3]};
+}
+
+std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate)
+{
     const qint64 n = rate.nominalRate();
     const auto [h, m, s, f] = fields;
     if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= n)
@@ -51,6 +56,14 @@ std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
     if (total)
         total = Checked::add(*total, f);
     return total;
+}
+
+std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)
+{
+    const auto fields = timecodeFields(text);
+    if (!fields)
+        return std::nullopt;
+    return frameFromTimecode(*fields, rate);
 }
 
 std::optional<qint64> framesFromSeconds(double seconds, const FrameRate &rate)

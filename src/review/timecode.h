@@ -11,9 +11,25 @@
 /// frame keeps its sign in each field.
 [[nodiscard]] QString timecodeString(qint64 frame, const FrameRate &rate);
 
-/// The frame of a non-drop-frame timecode: four colon-separated integers (empty pieces are
-/// dropped, signs allowed, no trimming), minutes and seconds 0-59, frames below the nominal
-/// rate. None for anything else, including a frame beyond the 64-bit range.
+/// The fields of an "HH:MM:SS:FF" text as written, before a rate says whether they are a timecode.
+struct TimecodeFields {
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    qint64 frames = 0;
+
+    bool operator==(const TimecodeFields &) const = default;
+};
+
+/// Four colon-separated integers (empty pieces are dropped, signs allowed, no trimming); none for
+/// anything else.
+[[nodiscard]] std::optional<TimecodeFields> timecodeFields(QStringView text);
+
+/// The frame of non-drop-frame timecode fields: hours 0 or more, minutes and seconds 0-59, frames
+/// below the nominal rate. None for anything else, including a frame beyond the 64-bit range.
+[[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate);
+
+/// The frame of a non-drop-frame timecode text: timecodeFields(), then the fields at the rate.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate);
 
 /// Seconds to frames: seconds x rate, rounded half away from zero; none when not finite or

@@ -407,6 +407,7 @@ private slots:
     void changesStayOnTheirRecords_data();
     void changesStayOnTheirRecords();
     void aDoneCommentFollowsTheRate();
+    void anotherFileOfTheSameNameIsReadAnew();
 
 private:
     /// Opens the file of this text as the user does.
@@ -469,6 +470,22 @@ void ReReadsTest::aDoneCommentFollowsTheRate()
     QCOMPARE(m_model->source()->comments[0].frame, 25);
     QCOMPARE(m_model->source()->comments[1].frame, 75);
     QVERIFY(m_model->source()->comments[1].completed);
+}
+
+// A re-read starts from what was parsed of the open file; a new file under the same name must
+// not be mistaken for it.
+void ReReadsTest::anotherFileOfTheSameNameIsReadAnew()
+{
+    openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:01:00,One\n");
+    m_model->setFrameRate(FrameRate::all()[2]);
+    openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:02:00,Two\n00:00:03:00,Three\n");
+    m_model->setFrameRate(FrameRate::all()[3]);
+    m_model->setFrameRate(FrameRate::all()[2]);
+    const QList<ReviewComment> &comments = m_model->source()->comments;
+    QCOMPARE(comments.size(), 2);
+    QCOMPARE(comments[0].text, u"Two"_qs);
+    QCOMPARE(comments[0].frame, 50);
+    QCOMPARE(comments[1].frame, 75);
 }
 
 QTEST_GUILESS_MAIN(ReReadsTest)
