@@ -89,7 +89,6 @@ private slots:
     void reviewToolExport();
     void blocksGiveTheRowsOfTheWhole_data();
     void blocksGiveTheRowsOfTheWhole();
-    void blocksFindBytesThatAreNotUTF8();
 };
 
 void CSVReaderTest::tokenizer_data()
@@ -468,6 +467,13 @@ void CSVReaderTest::errors_data()
     QTest::newRow("mapped column not in the header")
         << QByteArray("Time,Comment\n1,a\n") << OptionalMapping(mapping(u"Start"_qs, u"Comment"_qs))
         << ParseError::noComments() << noComments;
+    // Bytes that are not UTF-8 far after the header (past the blocks decoded first) are still
+    // what is wrong with the file, with or without a mapping.
+    QByteArray late = "When,Remark\n" + QByteArray("00:00:01:00,fine\n").repeated(260000) + "1,Caf\xC3(\n";
+    QTest::newRow("not UTF-8 late, unmapped header") << late << OptionalMapping() << ParseError::notReadable()
+                                                     << notReadable;
+    QTest::newRow("not UTF-8 late, mapped") << late << OptionalMapping(mapping(u"When"_qs, u"Remark"_qs))
+                                            << ParseError::notReadable() << notReadable;
     // The last frame a 64-bit number holds leaves no room for the guessed two seconds.
     QTest::newRow("timecode at the 64-bit limit")
         << QByteArray("Timecode,Comment\n106751991167300:38:45:07,a\n") << OptionalMapping()
@@ -567,29 +573,6 @@ void CSVReaderTest::blocksGiveTheRowsOfTheWhole()
             rows.append(reader.row().toStringList());
         QVERIFY2(rows == whole, qPrintable(u"block of %1 bytes"_qs.arg(block)));
         QCOMPARE(reader.progress(), 1.0);
-    }
-}
-
-void CSVReaderTest::blocksFindBytesThatAreNotUTF8()
-{
-    // A header the reader cannot map, with bad bytes far after it: the bytes are what is wrong.
-    QByteArray data = "When,Remark\n";
-    for (int i = 0; i < 200000; ++i)
-        data += "00:00:01:00,fine\n";
-    data += "00:00:02:00,Caf\xC3(\n";
-    try {
-        (void)CommentParser::parseCSV(data, u',', u"x.csv"_qs, rate("24"), std::nullopt, std::nullopt);
-        QFAIL("no error");
-    } catch (const ParseError &error) {
-        QCOMPARE(error.kind(), ParseError::Kind::notReadable);
-    }
-    // With a mapping the rows before the bad bytes are read, and the read still fails.
-    try {
-        (void)CommentParser::parseCSV(data, u',', u"x.csv"_qs, rate("24"), std::nullopt,
-                                      CSVColumnMapping{u"When"_qs, u"Remark"_qs, {}, {}, {}, {}, {}, {}});
-        QFAIL("no error");
-    } catch (const ParseError &error) {
-        QCOMPARE(error.kind(), ParseError::Kind::notReadable);
     }
 }
 
