@@ -3,6 +3,7 @@
 #include "app/dropzone.h"
 #include "model/convertermodel.h"
 #include "views/errorbanner.h"
+#include "views/filereadbar.h"
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
 #include "views/opendialog.h"
@@ -59,6 +60,9 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     m_banner->hide();
     bannerSlot->addWidget(m_banner);
     column->addLayout(bannerSlot);
+    // A large file dropped here is read in the background; the window stays usable meanwhile.
+    m_fileRead = new Views::FileReadBar(model, content);
+    column->addWidget(m_fileRead);
     column->addStretch(1);
     setCentralWidget(content);
     // The window is as large as its content, like the fixed frame it shows.

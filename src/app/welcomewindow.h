@@ -11,6 +11,7 @@ class DropZone;
 class FilePickerPresenter;
 
 namespace Views {
+class FileReadBar;
 class HelpPresenter;
 }
 
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] DropHighlight *dropHighlight() const { return m_highlight; }
     [[nodiscard]] QFileDialog *openDialog() const { return m_openDialog; }
     [[nodiscard]] Views::HelpPresenter *help() const { return m_help; }
+    [[nodiscard]] Views::FileReadBar *fileReadBar() const { return m_fileRead; }
 
 signals:
     void closed();
@@ -56,5 +58,6 @@ private:
     DismissibleErrorBanner *m_banner;
     DropHighlight *m_highlight;
     Views::HelpPresenter *m_help;
+    Views::FileReadBar *m_fileRead;
     QPointer<QFileDialog> m_openDialog;
 };

@@ -42,6 +42,15 @@ ReviewComment CommentEdit::appliedTo(ReviewComment comment, const FrameRate &rat
 QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                      const CommentIndexes &deleted, const QList<ReviewComment> &authored)
 {
+    const auto inOrder = [](const ReviewComment &a, const ReviewComment &b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.index < b.index;
+    };
+    // A set read a moment ago has no layers and is in order already: it is shared, not copied,
+    // which spares a large review a sort and a copy of every comment.
+    if (edited.isEmpty() && deleted.isEmpty() && authored.isEmpty()
+        && std::is_sorted(base.comments.cbegin(), base.comments.cend(), inOrder)) {
+        return base.comments;
+    }
     // The edited comments live here while the pointers below point at them.
     std::vector<ReviewComment> changed;
     changed.reserve(static_cast<std::size_t>(edited.size()));
@@ -63,9 +72,8 @@ QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComm
     // Indexes are unique, so the order is total: on one frame the newest authored comment
     // comes first, then the base comments in file order. Sorting pointers spares moving
     // whole comments around.
-    std::sort(order.begin(), order.end(), [](const ReviewComment *a, const ReviewComment *b) {
-        return a->frame != b->frame ? a->frame < b->frame : a->index < b->index;
-    });
+    std::sort(order.begin(), order.end(),
+              [&inOrder](const ReviewComment *a, const ReviewComment *b) { return inOrder(*a, *b); });
     QList<ReviewComment> comments;
     comments.reserve(qsizetype(order.size()));
     for (const ReviewComment *comment : order)

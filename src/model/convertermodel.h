@@ -135,6 +135,10 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool focusSearchTrigger READ focusSearchTrigger WRITE setFocusSearchTrigger NOTIFY focusSearchTriggerChanged)
     Q_PROPERTY(bool toggleCommentsTrigger READ toggleCommentsTrigger WRITE setToggleCommentsTrigger NOTIFY toggleCommentsTriggerChanged)
     Q_PROPERTY(bool isClosingWindow READ isClosingWindow WRITE setIsClosingWindow NOTIFY isClosingWindowChanged)
+    // A large file read in the background.
+    Q_PROPERTY(bool isReadingFile READ isReadingFile NOTIFY isReadingFileChanged)
+    Q_PROPERTY(double fileReadProgress READ fileReadProgress NOTIFY fileReadProgressChanged)
+    Q_PROPERTY(QString readingFileName READ readingFileName NOTIFY readingFileNameChanged)
     // Derived; each notifies after any change of its inputs.
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
@@ -301,6 +305,13 @@ public:
     [[nodiscard]] bool focusSearchTrigger() const { return m_state.focusSearchTrigger; }
     [[nodiscard]] bool toggleCommentsTrigger() const { return m_state.toggleCommentsTrigger; }
     [[nodiscard]] bool isClosingWindow() const { return m_state.isClosingWindow; }
+    // A large file read in the background.
+    /// A comment export or document too large to read at once is being read.
+    [[nodiscard]] bool isReadingFile() const { return m_fileRead.running; }
+    /// How far that read got, 0..1.
+    [[nodiscard]] double fileReadProgress() const { return m_fileRead.progress; }
+    /// The last path component of the file being read; empty while none is.
+    [[nodiscard]] const QString &readingFileName() const { return m_fileRead.fileName; }
 
     // Bookkeeping fields, notifying nobody.
     [[nodiscard]] qint64 nextAuthoredIndex() const { return m_state.nextAuthoredIndex; }
@@ -438,8 +449,12 @@ public:
     /// Acts on the picker's result for the kind asked for last.
     void handlePickedFiles(const Model::PickerResult &result);
     /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
-    /// sets the error text. `then` runs when done with the file, not after a Cancel.
+    /// sets the error text. `then` runs when done with the file, not after a Cancel. A file
+    /// larger than the background read size is read on a worker first.
     void importCommentExport(const QString &path, OpenContinuation then = {});
+    /// Stops the background read of a large file; the open review stays exactly as it was and
+    /// the files opened after it in the same hand-off are not opened.
+    void cancelFileRead();
     /// The typed duration in frames, when it is a number above zero.
     [[nodiscard]] std::optional<qint64> durationFrames() const;
     /// No video is loaded and the kept export is one whose reading needs a rate and a duration.
@@ -655,6 +670,9 @@ signals:
     void focusSearchTriggerChanged();
     void toggleCommentsTriggerChanged();
     void isClosingWindowChanged();
+    void isReadingFileChanged();
+    void fileReadProgressChanged();
+    void readingFileNameChanged();
 
     void hasSourceChanged();
     void canSaveChanged();
@@ -698,6 +716,22 @@ private:
     /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
     [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// What reading an export of this name with this mapping depends on now.
+    [[nodiscard]] Model::ReadRecipe readRecipe(const QString &fileName,
+                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// The import once the file was read (or failed to read) and its comment set made.
+    void settleImport(Model::ExportFileRead read, OpenContinuation then);
+    /// Reads a large export on a worker, then settles the import as a small one is.
+    void startBackgroundImport(const QString &path, OpenContinuation then);
+    /// Reads and decodes a large document on a worker, then opens it as a small one is.
+    void startBackgroundDocumentOpen(const QString &path, OpenContinuation then);
+    /// The file is read on a worker: a regular file larger than the background read size.
+    [[nodiscard]] bool readsInBackground(const QString &path) const;
+    /// Marks the read of the file as running (true) or over.
+    void setFileReadRunning(const QString &fileName, bool running);
+    void setFileReadProgress(double value);
+    /// The worker's progress, posted to the GUI thread in steps of one per cent at most.
+    [[nodiscard]] ReadMonitor fileReadMonitor(const Model::JobContext &job);
     /// readExport from records parsed already, named after the file.
     [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
                                                  const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
@@ -707,6 +741,8 @@ private:
                                                    const std::optional<CommentParser::CSVColumnMapping> &mapping);
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
     bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
+    void showColumnForm(const CommentParser::CSVPreview &preview,
+                        const std::optional<CommentParser::CSVColumnMapping> &inForce);
     void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
     /// The files of one hand-off, opened one after another.
     struct OpenRun {
@@ -795,6 +831,16 @@ private:
     std::unique_ptr<Model::MessageCenter> m_messages;
     std::unique_ptr<Model::ReportJob> m_report;
     std::unique_ptr<Model::WebReviewSession> m_webReview;
+    /// The background read of a large file, if one runs.
+    struct FileRead {
+        bool running = false;
+        double progress = 0;
+        QString fileName;
+    };
+    FileRead m_fileRead;
+    /// Set while an import puts its own read set in place: the settings it clears on the way
+    /// would each read the whole file again only to be overwritten.
+    bool m_holdingRereads = false;
 
     // Share.
     /// The hand-off whose file is being opened: its question is asked once at most.

@@ -5,10 +5,6 @@
 
 using namespace Model;
 
-namespace {
-constexpr qsizetype previewRows = 3;
-} // namespace
-
 void ConverterModel::chooseCSVColumns()
 {
     if (!m_state.fileData || !m_state.fileName || lowerCasedExtension(*m_state.fileName) != u"csv")
@@ -36,15 +32,21 @@ bool ConverterModel::openColumnForm(const QByteArray &data,
 {
     CommentParser::CSVPreview preview;
     try {
-        preview = CommentParser::csvPreview(data, previewRows);
+        preview = CommentParser::csvPreview(data, columnFormSampleRows);
     } catch (const ParseError &) {
         return false;
     }
+    showColumnForm(preview, inForce);
+    return true;
+}
+
+void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
+                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
+{
     setMediaNotInLibrary(false);
     setCsvPreview(preview);
     setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
     setIsChoosingCSVColumns(true);
-    return true;
 }
 
 void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)

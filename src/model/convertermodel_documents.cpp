@@ -124,6 +124,10 @@ bool ConverterModel::saveChosenDocument(const QString &path)
 
 void ConverterModel::openDocument(const QString &path, OpenContinuation then)
 {
+    if (readsInBackground(path)) {
+        startBackgroundDocumentOpen(path, std::move(then));
+        return;
+    }
     const QString fileName = QFileInfo(path).fileName();
     VellumarDocument document;
     {
@@ -147,6 +151,59 @@ void ConverterModel::openDocument(const QString &path, OpenContinuation then)
     replaceReviewAsking(
         [path, document = std::move(document)](ConverterModel &model, bool) { model.openReadDocument(path, document); },
         std::move(then));
+}
+
+namespace {
+
+// What reading and decoding a document on a worker gave.
+struct DocumentFileRead {
+    std::optional<VellumarDocument> document;
+    QString failure;
+};
+
+} // namespace
+
+void ConverterModel::startBackgroundDocumentOpen(const QString &path, OpenContinuation then)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    setFileReadRunning(fileName, true);
+    m_jobs.start<DocumentFileRead>(
+        JobKind::fileRead,
+        [this, path](const JobContext &job) {
+            DocumentFileRead read;
+            const ReadMonitor monitor = fileReadMonitor(job);
+            try {
+                const Platform::ScopedAccess access(path);
+                const ReadFile file = readWholeFile(path, monitor.part(0, 0.5));
+                if (!file.data) {
+                    read.failure = file.failure;
+                    return read;
+                }
+                monitor.reached(0.5);
+                try {
+                    read.document = VellumarDocument::decode(*file.data);
+                } catch (const DocumentError &error) {
+                    read.failure = error.message();
+                }
+                monitor.reached(1);
+            } catch (const ReadStopped &) {
+                // Cancelled: the result is dropped unseen.
+                return DocumentFileRead();
+            }
+            return read;
+        },
+        [this, path, fileName, then = std::move(then)](DocumentFileRead read) mutable {
+            setFileReadRunning({}, false);
+            if (!read.document) {
+                m_messages->setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
+                if (then)
+                    then(*this);
+                return;
+            }
+            replaceReviewAsking([path, document = std::move(*read.document)](
+                                    ConverterModel &model, bool) { model.openReadDocument(path, document); },
+                                std::move(then));
+        });
 }
 
 void ConverterModel::openReadDocument(const QString &path, const VellumarDocument &document)

@@ -7,6 +7,9 @@
 #include "review/parseerror.h"
 
 #include <QFileInfo>
+#include <QPointer>
+
+#include <utility>
 
 using namespace Model;
 
@@ -66,45 +69,171 @@ void ConverterModel::setPendingCSVMapping(const Model::PendingCSVMapping &value)
 
 void ConverterModel::importCommentExport(const QString &path, OpenContinuation then)
 {
-    const auto goOn = [&then, this] {
-        if (then)
-            then(*this);
-    };
     const QString fileName = QFileInfo(path).fileName();
     // No byte of a file that no reader takes is read: it may be a video of gigabytes.
     if (const QString extension = lowerCasedExtension(fileName);
         !hasCommentReader(extension) && !notRegularFile(path)) {
         m_messages->setErrorMessage(ParseError::unsupportedFormat(extension).message());
-        goOn();
+        if (then)
+            then(*this);
         return;
     }
+    if (readsInBackground(path)) {
+        startBackgroundImport(path, std::move(then));
+        return;
+    }
+    ExportFileRead read;
     ReadFile file = readWholeFile(path);
     if (!file.data) {
-        m_messages->setErrorMessage(tr("Can't read %1: %2").arg(fileName, file.failure));
+        read.readFailure = file.failure;
+    } else {
+        read.file = KeptExport{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
+        try {
+            read.source = readExport(*read.file, std::nullopt);
+        } catch (const ParseError &error) {
+            read.error = error;
+        }
+    }
+    if (!read.file)
+        read.file = KeptExport{{}, fileName, std::nullopt};
+    settleImport(std::move(read), std::move(then));
+}
+
+void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation then)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    const ReadRecipe recipe = readRecipe(fileName, std::nullopt);
+    setFileReadRunning(fileName, true);
+    m_jobs.start<ExportFileRead>(
+        JobKind::fileRead,
+        [this, path, fileName, folder, recipe](const JobContext &job) {
+            // Exceptions stay on this thread: the result says what happened.
+            ExportFileRead read;
+            const ReadMonitor monitor = fileReadMonitor(job);
+            try {
+                ReadFile file = readWholeFile(path, monitor.part(0, 0.1));
+                if (!file.data) {
+                    read.readFailure = file.failure;
+                    read.file = KeptExport{{}, fileName, std::nullopt};
+                    return read;
+                }
+                read.file = KeptExport{std::move(*file.data), fileName, folder};
+                const QString extension = lowerCasedExtension(fileName);
+                try {
+                    read.source = readExportAs(read.file->data, extension, recipe, monitor.part(0.1, 1));
+                } catch (const ParseError &error) {
+                    read.error = error;
+                    if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {
+                        try {
+                            read.preview = CommentParser::csvPreview(read.file->data, columnFormSampleRows);
+                        } catch (const ParseError &) {
+                        }
+                    }
+                }
+            } catch (const ReadStopped &) {
+                // Cancelled: the result is dropped unseen.
+                return ExportFileRead();
+            }
+            return read;
+        },
+        [this, recipe, then = std::move(then)](ExportFileRead read) mutable {
+            setFileReadRunning({}, false);
+            // A setting or a video that changed while the worker read leaves its set stale.
+            if (read.source && readRecipe(read.file->fileName, std::nullopt) != recipe) {
+                read.source.reset();
+                try {
+                    read.source = readExport(*read.file, std::nullopt);
+                } catch (const ParseError &error) {
+                    read.error = error;
+                }
+            }
+            settleImport(std::move(read), std::move(then));
+        });
+}
+
+void ConverterModel::settleImport(ExportFileRead read, OpenContinuation then)
+{
+    const auto goOn = [&then, this] {
+        if (then)
+            then(*this);
+    };
+    const QString fileName = read.file->fileName;
+    if (!read.readFailure.isEmpty() || (!read.source && !read.error)) {
+        m_messages->setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.readFailure));
         goOn();
         return;
     }
-    KeptExport read{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
-    CommentSource source;
-    try {
-        source = readExport(read, std::nullopt);
-    } catch (const ParseError &error) {
+    if (read.error) {
         // The open review stays as it is; only a .csv the reader could not map gets the form.
-        m_messages->setErrorMessage(error.message());
-        if (error.kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv"
-            && openColumnForm(read.data, std::nullopt)) {
-            m_state.heldCSVExport = std::move(read);
+        m_messages->setErrorMessage(read.error->message());
+        if (read.error->kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv") {
+            const bool shown = read.preview ? (showColumnForm(*read.preview, std::nullopt), true)
+                                            : openColumnForm(read.file->data, std::nullopt);
+            if (shown)
+                m_state.heldCSVExport = std::move(*read.file);
         }
         goOn();
         return;
     }
     replaceReviewAsking(
-        [read = std::move(read), source = std::move(source)](ConverterModel &model, bool asked) {
-            std::optional<CommentSource> current = asked ? model.readAfterQuestion(read, std::nullopt) : source;
+        [file = std::move(*read.file), source = std::move(*read.source),
+         recipe = readRecipe(fileName, std::nullopt)](ConverterModel &model, bool asked) {
+            // Only a question gives the settings time to change before the set is opened.
+            std::optional<CommentSource> current =
+                asked && model.readRecipe(file.fileName, std::nullopt) != recipe
+                    ? model.readAfterQuestion(file, std::nullopt)
+                    : std::optional<CommentSource>(source);
             if (current)
-                model.openImportedExport(read, std::move(*current), std::nullopt);
+                model.openImportedExport(file, std::move(*current), std::nullopt);
         },
         std::move(then));
+}
+
+void ConverterModel::cancelFileRead()
+{
+    if (!m_fileRead.running)
+        return;
+    // The worker stops at its next row; whatever it read is dropped with its result.
+    m_jobs.cancel(JobKind::fileRead);
+    setFileReadRunning({}, false);
+}
+
+bool ConverterModel::readsInBackground(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > m_inputs.backgroundReadSize;
+}
+
+void ConverterModel::setFileReadRunning(const QString &fileName, bool running)
+{
+    setFileReadProgress(0);
+    if (std::exchange(m_fileRead.fileName, fileName) != fileName)
+        emit readingFileNameChanged();
+    if (std::exchange(m_fileRead.running, running) != running)
+        emit isReadingFileChanged();
+}
+
+void ConverterModel::setFileReadProgress(double value)
+{
+    if (std::exchange(m_fileRead.progress, value) != value)
+        emit fileReadProgressChanged();
+}
+
+ReadMonitor ConverterModel::fileReadMonitor(const JobContext &job)
+{
+    auto posted = std::make_shared<int>(0);
+    return ReadMonitor(job.stopToken(), [job, posted, model = QPointer<ConverterModel>(this)](double fraction) {
+        // Whole per cents only, so that the GUI thread gets a hundred updates at most.
+        const int percent = int(fraction * 100);
+        if (percent <= *posted)
+            return;
+        *posted = percent;
+        job.post([model, fraction] {
+            if (model)
+                model->setFileReadProgress(fraction);
+        });
+    });
 }
 
 void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
@@ -128,9 +257,11 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setOrigin(Origin::commentExport);
     setDocumentURL(std::nullopt);
     m_messages->setStatusMessage(std::nullopt);
-    // Each re-reads the new file; the base set assigned below replaces what they read.
+    // Each would re-read the new file only for the base set assigned below to replace it.
+    m_holdingRereads = true;
     setDurationFramesText({});
     setCsvColumnMapping(mapping);
+    m_holdingRereads = false;
     setCsvPreview(std::nullopt);
     setExcluded({});
     setSearch({});
@@ -148,6 +279,8 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
 
 void ConverterModel::reparseCommentExport()
 {
+    if (m_holdingRereads)
+        return;
     switch (m_state.origin) {
     case Origin::document:
         if (m_state.media && m_state.baseSource) {
@@ -201,6 +334,21 @@ void ConverterModel::reparseCommentExport()
     rebuildSource();
 }
 
+ReadRecipe ConverterModel::readRecipe(const QString &fileName,
+                                      const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+{
+    ReadRecipe recipe;
+    recipe.inputs = readingInputs(fileName, mapping);
+    recipe.commenterName = m_state.commenterName;
+    recipe.overrideCommenter = m_state.overrideImportedCommenter;
+    // The loaded video's picture size holds over the reader's, as its rate and length do.
+    if (m_state.media) {
+        recipe.videoWidth = m_state.media->width;
+        recipe.videoHeight = m_state.media->height;
+    }
+    return recipe;
+}
+
 ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
                                             const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
@@ -229,13 +377,9 @@ CommentSource ConverterModel::readExport(const KeptExport &file,
 CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
                                                const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
-    CommentSource source = parsedCommentSource(parsed, readingInputs(fileName, mapping));
-    applyCommenterOverride(source);
-    // The loaded video's picture size holds over the reader's, as its rate and length do.
-    if (m_state.media) {
-        source.width = m_state.media->width;
-        source.height = m_state.media->height;
-    }
+    const ReadRecipe recipe = readRecipe(fileName, mapping);
+    CommentSource source = parsedCommentSource(parsed, recipe.inputs);
+    applyRecipe(source, recipe);
     return source;
 }
 

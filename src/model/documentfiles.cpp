@@ -90,7 +90,31 @@ std::optional<QString> notRegularFile(const QString &path)
     return std::nullopt;
 }
 
-ReadFile readWholeFile(const QString &path)
+namespace {
+
+// Read a block at a time so that a large file can report its progress and stop between blocks.
+std::optional<QByteArray> readInBlocks(QFile &file, qint64 expected, const ReadMonitor &monitor)
+{
+    constexpr qint64 block = qint64(4) << 20;
+    QByteArray data;
+    data.reserve(expected);
+    for (;;) {
+        monitor.reached(expected > 0 ? std::min(1.0, double(data.size()) / double(expected)) : 0);
+        const qsizetype before = data.size();
+        data.resize(before + block);
+        const qint64 got = file.read(data.data() + before, block);
+        if (got < 0)
+            return std::nullopt;
+        data.resize(before + got);
+        if (got == 0)
+            break;
+    }
+    return data;
+}
+
+} // namespace
+
+ReadFile readWholeFile(const QString &path, const ReadMonitor &monitor)
 {
     ReadFile read;
     // Refused before anything is opened: a FIFO blocks the open for good, a device never ends.
@@ -114,8 +138,8 @@ ReadFile readWholeFile(const QString &path)
     }
     QFile file;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        QByteArray data = file.readAll();
-        if (file.error() == QFileDevice::NoError)
+        std::optional<QByteArray> data = readInBlocks(file, info.st_size, monitor);
+        if (data && file.error() == QFileDevice::NoError)
             read.data = std::move(data);
     } else {
         ::close(fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 #include "review/vellumardocument.h"
 
@@ -45,8 +46,9 @@ struct ReadFile {
 [[nodiscard]] std::optional<QString> notRegularFile(const QString &path);
 
 /// Reads a regular file whole (links followed); anything else (a folder, a device, a FIFO, a
-/// socket) is refused with the not-a-regular-file reason before it is opened.
-[[nodiscard]] ReadFile readWholeFile(const QString &path);
+/// socket) is refused with the not-a-regular-file reason before it is opened. Reports to the
+/// monitor between blocks and throws ReadStopped when it stops the read.
+[[nodiscard]] ReadFile readWholeFile(const QString &path, const ReadMonitor &monitor = {});
 
 /// Who may read a written file: whoever the folder and the umask allow, or its owner alone.
 enum class FileAccess { usual, ownerOnly };

@@ -26,14 +26,17 @@ QByteArray collapsedTabs(const QString &text)
 }
 
 ParsedExport parseTabSeparatedText(const QByteArray &data,
-                                   const std::optional<CommentParser::CSVColumnMapping> &columnMapping)
+                                   const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                   const ReadMonitor &monitor)
 {
     const std::optional<QString> text = TextRules::strictUTF8(data, TextRules::ByteOrderMark::drop);
     if (!text)
         throw ParseError::notReadable();
     if (CommentParser::looksLikeAvidLocatorText(*text))
         return {CommentParser::avidLocatorTextRecords(*text), ParsedExport::Start::avid};
-    return {CommentParser::csvRecords(collapsedTabs(*text), u'\t', columnMapping), ParsedExport::Start::none};
+    monitor.reached(0.1);
+    return {CommentParser::csvRecords(collapsedTabs(*text), u'\t', columnMapping, monitor.part(0.15, 1)),
+            ParsedExport::Start::none};
 }
 
 } // namespace
@@ -57,15 +60,17 @@ bool KeptRecords::parsedFrom(const QByteArray &bytes, const QString &ext,
 }
 
 ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
-                                const std::optional<CommentParser::CSVColumnMapping> &columnMapping)
+                                const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                const ReadMonitor &monitor)
 {
     using Start = ParsedExport::Start;
     if (extension == u"fiojson" || extension == u"json")
-        return {CommentParser::frameIORecords(data), Start::none};
+        return {CommentParser::frameIORecords(data, monitor), Start::none};
     if (extension == u"csv")
-        return {CommentParser::csvRecords(data, u',', columnMapping), Start::none};
+        return {CommentParser::csvRecords(data, u',', columnMapping, monitor), Start::none};
     if (extension == u"txt")
-        return parseTabSeparatedText(data, columnMapping);
+        return parseTabSeparatedText(data, columnMapping, monitor);
+    monitor.reached(0);
     if (extension == u"edl")
         return {CommentParser::edlRecords(data), Start::edl};
     if (extension == u"xml")
@@ -84,9 +89,27 @@ CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInput
     return ReaderText::timelineSource(timeline, in.fallbackName, in.frameRate, in.knownTotal, start);
 }
 
-CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in)
+CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in,
+                                const ReadMonitor &monitor)
 {
-    return parsedCommentSource(parseCommentExport(data, extension, in.columnMapping), in);
+    return parsedCommentSource(parseCommentExport(data, extension, in.columnMapping, monitor), in);
+}
+
+CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
+                           const ReadMonitor &monitor)
+{
+    CommentSource source = readCommentExport(data, extension, recipe.inputs, monitor);
+    applyRecipe(source, recipe);
+    return source;
+}
+
+void applyRecipe(CommentSource &source, const ReadRecipe &recipe)
+{
+    applyCommenterOverride(source, recipe.commenterName, recipe.overrideCommenter);
+    if (recipe.videoWidth)
+        source.width = *recipe.videoWidth;
+    if (recipe.videoHeight)
+        source.height = *recipe.videoHeight;
 }
 
 std::optional<qint64> durationFrames(const QString &text)

@@ -3,7 +3,9 @@
 #include "review/csvreader.h"
 #include "review/frameioreader.h"
 #include "review/framerate.h"
+#include "review/parseerror.h"
 #include "review/readertext.h"
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
@@ -32,6 +34,18 @@ struct ReadingInputs {
     std::optional<CommentParser::CSVColumnMapping> columnMapping;
 
     bool operator==(const ReadingInputs &) const = default;
+};
+
+/// Everything the reading of an export depends on besides its bytes: the reader's inputs, the
+/// default commenter, and the loaded video's picture size, which holds over the reader's.
+struct ReadRecipe {
+    ReadingInputs inputs;
+    QString commenterName;
+    bool overrideCommenter = false;
+    std::optional<qint64> videoWidth;
+    std::optional<qint64> videoHeight;
+
+    bool operator==(const ReadRecipe &) const = default;
 };
 
 /// A file's bytes with its name (last path component, extension included) and, when it was
@@ -76,9 +90,11 @@ struct KeptRecords {
 
 /// Parses the export with the reader its lower-cased extension selects; only a CSV or
 /// tab-separated export uses the mapping. Throws ParseError, also unsupportedFormat for an
-/// extension no reader handles and notReadable for a .txt that is not UTF-8.
+/// extension no reader handles and notReadable for a .txt that is not UTF-8. The CSV and
+/// Frame.io readers report to the monitor and throw ReadStopped when it stops them.
 [[nodiscard]] ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
-                                              const std::optional<CommentParser::CSVColumnMapping> &columnMapping);
+                                              const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
+                                              const ReadMonitor &monitor = {});
 
 /// The comment set of parsed records at the inputs' rate, length, start timecodes and name (the
 /// column mapping was the parse's). Throws ParseError.
@@ -87,7 +103,30 @@ struct KeptRecords {
 /// Reads the export with the reader its lower-cased extension selects: the parse, then the
 /// comment set at the inputs. Throws as those do.
 [[nodiscard]] CommentSource readCommentExport(const QByteArray &data, const QString &extension,
-                                              const ReadingInputs &inputs);
+                                              const ReadingInputs &inputs, const ReadMonitor &monitor = {});
+
+/// Reads the export as the recipe says: the reader, then the default commenter and the video's
+/// picture size. Throws like readCommentExport.
+[[nodiscard]] CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
+                                         const ReadMonitor &monitor = {});
+
+/// What the recipe adds to a reader's set: the default commenter and the video's picture size.
+void applyRecipe(CommentSource &source, const ReadRecipe &recipe);
+
+/// The data rows the column-mapping form shows under the header.
+inline constexpr qsizetype columnFormSampleRows = 3;
+
+/// What reading an export file on a worker gave: the kept file with its comment set, or the
+/// reason it gave none. A .csv whose columns were not recognised brings the mapping form's
+/// preview along, so that the GUI thread never decodes the whole file for it.
+struct ExportFileRead {
+    std::optional<KeptExport> file;
+    /// Why the file could not be read; empty when it was.
+    QString readFailure;
+    std::optional<CommentSource> source;
+    std::optional<ParseError> error;
+    std::optional<CommentParser::CSVPreview> preview;
+};
 
 /// The typed duration: trimmed of spaces and tabs, a signed decimal integer, kept only above 0.
 [[nodiscard]] std::optional<qint64> durationFrames(const QString &text);

@@ -29,8 +29,9 @@ enum class JobKind {
     reportGeneration,
     reportExportBuild,
     share,
+    fileRead,
 };
-inline constexpr std::size_t jobKindCount = 8;
+inline constexpr std::size_t jobKindCount = 9;
 
 /// How a worker's result was handled on the GUI thread.
 enum class JobOutcome { applied, dropped };

@@ -25,6 +25,9 @@ struct ModelInputs {
     QString temporaryRoot = Platform::temporaryRoot();
     std::chrono::milliseconds reportPause{350};
     std::chrono::milliseconds hoverStillPause{80};
+    /// Comment exports and documents larger than this many bytes are read on a worker, with
+    /// progress and a way to cancel; smaller ones are read at once.
+    qint64 backgroundReadSize = qint64(8) << 20;
     /// Tests hold workers with these; the application leaves them none.
     JobGates *gates = nullptr;
 };

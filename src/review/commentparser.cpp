@@ -5,8 +5,11 @@
 #include "review/timecode.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace CommentParser {
 
@@ -20,6 +23,25 @@ QString counted(const char *text, qint64 count)
 QString unknownCommenter()
 {
     return QStringLiteral("Unknown");
+}
+
+CommentIDs::CommentIDs() : m_state(QRandomGenerator::system()->generate64()) {}
+
+QUuid CommentIDs::next()
+{
+    // SplitMix64: every step gives another value, so no two ids of one read are equal.
+    const auto step = [this] {
+        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    const quint64 high = step();
+    const quint64 low = step();
+    // Version 4 in the high nibble of the third field, variant 10 in the top bits of the fourth.
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0FFF) | 0x4000),
+                 uchar(((low >> 56) & 0x3F) | 0x80), uchar(low >> 48), uchar(low >> 40), uchar(low >> 32),
+                 uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
 }
 
 ReviewComment commentWithID(const QUuid &id, qint64 index)
@@ -89,6 +111,41 @@ TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameR
     return {total, Warnings::guessedDuration(total)};
 }
 
+namespace {
+
+// A stable sort by frame that sorts small keys and then moves each comment once, in place: a
+// sort of the comments themselves would move large records many times and take a buffer as
+// large as the whole list.
+void sortByFrame(QList<ReviewComment> &comments)
+{
+    std::vector<std::pair<qint64, qsizetype>> keys;
+    keys.reserve(std::size_t(comments.size()));
+    for (qsizetype i = 0; i < comments.size(); ++i)
+        keys.emplace_back(comments[i].frame, i);
+    // The position breaks ties: equal frames keep their order.
+    std::sort(keys.begin(), keys.end());
+    // Place i takes the comment from keys[i].second; follow each cycle of that permutation.
+    std::vector<bool> placed(keys.size(), false);
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start])
+            continue;
+        ReviewComment held = std::move(comments[qsizetype(start)]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = std::size_t(keys[at].second);
+            if (from == start) {
+                comments[qsizetype(at)] = std::move(held);
+                break;
+            }
+            comments[qsizetype(at)] = std::move(comments[qsizetype(from)]);
+            at = from;
+        }
+    }
+}
+
+} // namespace
+
 CommentSource finalize(CommentSource source)
 {
     if (source.comments.isEmpty())
@@ -122,7 +179,7 @@ CommentSource finalize(CommentSource source)
     const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
     // Exports are mostly in time order already, and the sort moves every comment even then.
     if (!std::is_sorted(source.comments.cbegin(), source.comments.cend(), byFrame))
-        std::stable_sort(source.comments.begin(), source.comments.end(), byFrame);
+        sortByFrame(source.comments);
 
     source.totalFrames = total;
     return source;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -19,6 +20,21 @@ namespace CommentParser {
 /// A comment of this id and index, every other field as a new comment's. Unlike a default-made
 /// one it draws no new id: drawing one costs more than all the rest of a re-read's comment.
 [[nodiscard]] ReviewComment commentWithID(const QUuid &id, qint64 index);
+
+/// Fresh ids for the many comments of one read: random (version 4) ids drawn from a generator
+/// seeded once from the system's. Asking the system for each of a million comments would cost
+/// a read several seconds.
+class CommentIDs
+{
+public:
+    CommentIDs();
+    [[nodiscard]] QUuid next();
+    /// A comment with a fresh id and every other field at its default.
+    [[nodiscard]] ReviewComment freshComment() { return commentWithID(next(), 0); }
+
+private:
+    quint64 m_state;
+};
 
 namespace Warnings {
 [[nodiscard]] QString commentsWithoutFrame(qint64 count);

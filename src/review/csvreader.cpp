@@ -21,6 +21,7 @@
 namespace {
 
 using CSVTokenizer::isStandaloneQuote;
+using CSVTokenizer::ByteRowReader;
 using CSVTokenizer::RowReader;
 using CSVTokenizer::rowsAtMost;
 
@@ -146,6 +147,37 @@ QString repairedCell(QStringView cell)
         return *std::move(repaired);
     return cell.toString();
 }
+
+// The few names of a long export's commenters, each kept once: a million comments share a
+// handful of strings instead of holding a copy each.
+class RecentNames
+{
+public:
+    QString repaired(QStringView cell)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.cell == cell)
+                return entry.name;
+        }
+        Entry entry{cell.toString(), repairedCell(cell)};
+        if (m_entries.size() < capacity) {
+            m_entries.append(std::move(entry));
+            return m_entries.last().name;
+        }
+        m_next = (m_next + 1) % capacity;
+        m_entries[m_next] = std::move(entry);
+        return m_entries[m_next].name;
+    }
+
+private:
+    static constexpr qsizetype capacity = 16;
+    struct Entry {
+        QString cell;
+        QString name;
+    };
+    QList<Entry> m_entries;
+    qsizetype m_next = 0;
+};
 
 // A reply cell wrapped in quotes of its own (left over when a tool quotes a field twice).
 QStringView withoutWrappingQuotes(QStringView cell)
@@ -367,16 +399,20 @@ FlagCell parseFlagCell(QStringView cell)
     return {true, trimmed.toString()};
 }
 
-CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::optional<CSVColumnMapping> &mapping)
+CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::optional<CSVColumnMapping> &mapping,
+                      const ReadMonitor &monitor)
 {
-    const QString decoded = decodedExport(data);
-    RowReader rows(decoded, separator.unicode());
+    monitor.reached(0);
+    ByteRowReader rows(data, separator.unicode());
     if (!rows.next())
         throw ParseError::noComments();
-    const QStringList headers = rows.toStringList();
+    const QStringList headers = rows.row().toStringList();
     const std::optional<CSVColumnMapping> chosen = mapping ? mapping : CSVColumnMapping::suggested(headers);
-    if (!chosen)
+    if (!chosen) {
+        // Bytes that are not UTF-8 are the first thing wrong with a file, wherever they are.
+        rows.checkRest();
         throw ParseError::unrecognizedCSV();
+    }
 
     const Column time(headers, chosen->timeColumn);
     const Column text(headers, chosen->textColumn);
@@ -391,12 +427,16 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
                                       : TimeColumn::time;
 
     CSVRecords records;
-    records.records.reserve(rowsAtMost(decoded) - 1);
+    records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
+    CommentIDs ids;
+    RecentNames commenters;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
     qint64 index = -1;
     while (rows.next()) {
         ++index;
-        const RowReader &row = rows;
+        if (index % 1024 == 0)
+            monitor.reached(rows.progress());
+        const RowReader &row = rows.row();
         // Rows without a time are not comments at all; rows of other marker types are counted.
         const auto timeCell = time.cell(row);
         if (!timeCell || trimmedSpaces(*timeCell).isEmpty())
@@ -418,6 +458,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
         CSVRecord record;
+        record.id = ids.next();
         record.index = index;
         record.time = timeOf(*timeCell, timeColumn);
         QStringView body;
@@ -427,7 +468,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             body = *textCell;
         record.text = repairedCell(body.trimmed());
         const auto authorCell = author.cell(row);
-        record.commenter = authorCell && !authorCell->isEmpty() ? repairedCell(*authorCell) : unknownCommenter();
+        record.commenter = authorCell && !authorCell->isEmpty() ? commenters.repaired(*authorCell) : unknownCommenter();
         const auto completedCell = completed.cell(row);
         record.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);
@@ -475,9 +516,10 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
 }
 
 CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,
-                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping)
+                       std::optional<qint64> knownTotal, const std::optional<CSVColumnMapping> &mapping,
+                       const ReadMonitor &monitor)
 {
-    return csvSource(csvRecords(data, separator, mapping), fallbackName, rate, knownTotal);
+    return csvSource(csvRecords(data, separator, mapping, monitor), fallbackName, rate, knownTotal);
 }
 
 } // namespace CommentParser

@@ -2,6 +2,7 @@
 
 #include "review/csvtokenizer.h"
 #include "review/framerate.h"
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 #include "review/timecode.h"
 
@@ -88,7 +89,7 @@ struct CSVTime {
 struct CSVRecord {
     /// The id of the comment read from this row: every re-read from the same records keeps it,
     /// so that only a fresh read draws new ones.
-    QUuid id = QUuid::createUuid();
+    QUuid id;
     /// The row's place among the data rows, rows without a time or of another type included.
     qint64 index = 0;
     CSVTime time;
@@ -115,7 +116,7 @@ struct CSVRecords {
 /// The rows of a comma- or tab-separated export that have a time; without a mapping the header
 /// words choose the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments).
 [[nodiscard]] CSVRecords csvRecords(const QByteArray &data, QChar separator,
-                                    const std::optional<CSVColumnMapping> &mapping);
+                                    const std::optional<CSVColumnMapping> &mapping, const ReadMonitor &monitor = {});
 
 /// The finished comment set of the records at the rate. Throws ParseError::noComments when no
 /// row's time is a frame at the rate.
@@ -123,10 +124,12 @@ struct CSVRecords {
                                       std::optional<qint64> knownTotal);
 
 /// Reads a comma- or tab-separated comment export; without a mapping the header words choose
-/// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments).
+/// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments), and ReadStopped
+/// when the monitor stops it.
 [[nodiscard]] CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName,
                                      const FrameRate &rate, std::optional<qint64> knownTotal,
-                                     const std::optional<CSVColumnMapping> &mapping);
+                                     const std::optional<CSVColumnMapping> &mapping,
+                                     const ReadMonitor &monitor = {});
 
 /// The frame of a time cell: an "HH:MM:SS:FF" timecode, or seconds, M:S, H:M:S (base 60) with
 /// decimal places, times the rate rounded half away from zero. None when it is no time.

@@ -1,6 +1,10 @@
 #include "review/csvtokenizer.h"
 
 #include "review/graphemes.h"
+#include "review/parseerror.h"
+#include "review/textrules.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,9 +56,11 @@ bool isStandaloneQuote(QStringView text, qsizetype i)
     return i < text.size() && text[i] == quote && standsAlone(text, i);
 }
 
-RowReader::RowReader(QStringView text, char16_t separator) : m_text(text), m_separator(separator)
+RowReader::RowReader(QStringView text, char16_t separator, Part part)
+    : m_text(text), m_separator(separator), m_atEnd(part == Part::whole || part == Part::end)
 {
-    if (!m_text.isEmpty() && m_text[0] == QChar(0xFEFF))
+    const bool atStart = part == Part::whole || part == Part::start;
+    if (atStart && !m_text.isEmpty() && m_text[0] == QChar(0xFEFF))
         m_next = 1;
 }
 
@@ -137,6 +143,7 @@ bool RowReader::next()
 {
     m_cells.resize(0);
     m_scratch.resize(0);
+    const qsizetype rowStart = m_next;
     const QStringView text = m_text;
     const qsizetype n = text.size();
     qsizetype i = m_next;
@@ -190,6 +197,16 @@ bool RowReader::next()
             append(i, i + 1); // a quote inside a field is ordinary text
         ++i;
     }
+    if (!m_atEnd) {
+        // The row goes on in text not given yet: it is read again from its start with it.
+        m_next = rowStart;
+        m_cells.resize(0);
+        m_quoted = false;
+        m_runFrom = 0;
+        m_runSize = 0;
+        m_fieldInScratch = -1;
+        return false;
+    }
     m_next = n;
     if (m_ended)
         return false;
@@ -206,6 +223,80 @@ qsizetype rowsAtMost(QStringView text)
             ++breaks;
     }
     return breaks + 1;
+}
+
+qsizetype rowsAtMost(QByteArrayView utf8)
+{
+    // The line breaks of the text: LF, VT, FF, CR (a CR LF once), NEL (C2 85), LINE and
+    // PARAGRAPH SEPARATOR (E2 80 A8, E2 80 A9).
+    qsizetype breaks = 0;
+    const qsizetype n = utf8.size();
+    const auto at = [&utf8](qsizetype i) { return static_cast<unsigned char>(utf8[i]); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = at(i);
+        if (c >= 0x0A && c <= 0x0D)
+            breaks += !(c == '\r' && i + 1 < n && at(i + 1) == '\n');
+        else if (c == 0x85 && i > 0 && at(i - 1) == 0xC2)
+            ++breaks;
+        else if ((c == 0xA8 || c == 0xA9) && i > 1 && at(i - 1) == 0x80 && at(i - 2) == 0xE2)
+            ++breaks;
+    }
+    return breaks + 1;
+}
+
+ByteRowReader::ByteRowReader(QByteArrayView bytes, char16_t separator, qsizetype blockSize)
+    : m_bytes(bytes), m_separator(separator), m_blockSize(std::max<qsizetype>(blockSize, 1))
+{
+    decodeBlock();
+}
+
+bool ByteRowReader::decodeBlock()
+{
+    if (m_rows && m_decoded >= m_bytes.size())
+        return false;
+    // Blocks end after a LF byte, which never lies inside a UTF-8 sequence or between CR and LF.
+    qsizetype end = std::min(m_bytes.size(), m_decoded + m_blockSize);
+    if (end < m_bytes.size()) {
+        const qsizetype lineFeedAt = m_bytes.indexOf('\n', end);
+        end = lineFeedAt < 0 ? m_bytes.size() : lineFeedAt + 1;
+    }
+    const std::optional<QString> block =
+        TextRules::strictUTF8(m_bytes.sliced(m_decoded, end - m_decoded), TextRules::ByteOrderMark::keep);
+    if (!block)
+        throw ParseError::notReadable();
+    const bool first = !m_rows;
+    QString text = first ? QString() : m_text.sliced(m_rows->position());
+    // A row longer than a block is read again with every block: the blocks grow with it.
+    if (!first && text.size() > m_blockSize / 4)
+        m_blockSize *= 2;
+    text.append(*block);
+    m_rows.reset();
+    m_text = std::move(text);
+    m_decoded = end;
+    const bool last = end >= m_bytes.size();
+    using Part = RowReader::Part;
+    m_rows.emplace(m_text, m_separator, first ? (last ? Part::whole : Part::start) : (last ? Part::end : Part::middle));
+    return true;
+}
+
+bool ByteRowReader::next()
+{
+    while (!m_rows->next()) {
+        if (!decodeBlock())
+            return false;
+    }
+    return true;
+}
+
+double ByteRowReader::progress() const
+{
+    return m_bytes.isEmpty() ? 1.0 : double(m_decoded) / double(m_bytes.size());
+}
+
+void ByteRowReader::checkRest() const
+{
+    if (!m_bytes.sliced(m_decoded).isValidUtf8())
+        throw ParseError::notReadable();
 }
 
 } // namespace CSVTokenizer

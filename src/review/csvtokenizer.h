@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 /// Splits comma- or tab-separated text into rows of fields. Fields keep their spaces; a quoted
 /// field loses only its quotes, and a line break inside quotes becomes one LF. Blank lines are
@@ -21,10 +24,17 @@ namespace CSVTokenizer {
 class RowReader
 {
 public:
-    RowReader(QStringView text, char16_t separator);
+    /// Where the text stands in the whole: the start (a byte-order mark is dropped there) and
+    /// the end (the last row ends with it) or neither.
+    enum class Part { whole, middle, start, end };
 
-    /// Reads the next row; false after the last one. Blank lines are passed over.
+    RowReader(QStringView text, char16_t separator, Part part = Part::whole);
+
+    /// Reads the next row; false after the last one. Blank lines are passed over. Text that
+    /// the whole goes on after stops before a row it does not end: position() is that row's start.
     bool next();
+    /// Where the next row starts in the text.
+    [[nodiscard]] qsizetype position() const { return m_next; }
 
     [[nodiscard]] qsizetype size() const { return m_cells.size(); }
     [[nodiscard]] QStringView operator[](qsizetype j) const
@@ -51,6 +61,7 @@ private:
 
     QStringView m_text;
     char16_t m_separator;
+    bool m_atEnd = true;
     qsizetype m_next = 0;
     bool m_ended = false;
     bool m_quoted = false;
@@ -65,6 +76,37 @@ private:
 
 /// An upper bound of the number of rows, for sizing what is built per row once.
 [[nodiscard]] qsizetype rowsAtMost(QStringView text);
+/// The same bound, counted in UTF-8 bytes.
+[[nodiscard]] qsizetype rowsAtMost(QByteArrayView utf8);
+
+/// The rows of UTF-8 bytes, decoded a block at a time, so that a large export never stands
+/// whole as UTF-16 text beside its bytes. Gives the rows a RowReader gives of the whole
+/// decoded text. Throws ParseError::notReadable on reaching bytes that are not UTF-8.
+class ByteRowReader
+{
+public:
+    /// `blockSize`: the bytes decoded at a time, at least; each block ends after a LF byte.
+    ByteRowReader(QByteArrayView bytes, char16_t separator, qsizetype blockSize = qsizetype(4) << 20);
+
+    bool next();
+    /// The current row; valid until the next one.
+    [[nodiscard]] const RowReader &row() const { return *m_rows; }
+    /// The share of the bytes decoded so far.
+    [[nodiscard]] double progress() const;
+    /// Decodes the bytes not read yet, only to learn whether they are UTF-8; throws when not.
+    void checkRest() const;
+
+private:
+    /// Decodes the next block after what is left of the current one; false at the end.
+    bool decodeBlock();
+
+    QByteArrayView m_bytes;
+    char16_t m_separator;
+    qsizetype m_decoded = 0;
+    qsizetype m_blockSize;
+    QString m_text;
+    std::optional<RowReader> m_rows;
+};
 
 /// True when the code unit at i is a quote that is a user-perceived character on its own.
 [[nodiscard]] bool isStandaloneQuote(QStringView text, qsizetype i);

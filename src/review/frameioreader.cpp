@@ -125,9 +125,9 @@ qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView ke
         .value_or(fallback);
 }
 
-ReviewComment commentFrom(const QJsonObject &object, qint64 frame)
+ReviewComment commentFrom(const QJsonObject &object, qint64 frame, CommentParser::CommentIDs &ids)
 {
-    ReviewComment comment;
+    ReviewComment comment = ids.freshComment();
     comment.frame = frame;
     comment.text = object.value(u"text").toString().trimmed();
     const QJsonValue owner = object.value(u"owner");
@@ -144,8 +144,9 @@ ReviewComment commentFrom(const QJsonObject &object, qint64 frame)
 
 namespace CommentParser {
 
-FrameIORecords frameIORecords(const QByteArray &data)
+FrameIORecords frameIORecords(const QByteArray &data, const ReadMonitor &monitor)
 {
+    monitor.reached(0);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -180,7 +181,12 @@ FrameIORecords frameIORecords(const QByteArray &data)
 
     const QJsonArray comments =
         arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
+    const ReadMonitor recordsRead = monitor.part(0.5, 1);
+    CommentIDs ids;
+    source.comments.reserve(comments.size());
     for (qsizetype record = 0; record < comments.size(); ++record) {
+        if (record % 1024 == 0)
+            recordsRead.reached(double(record) / double(comments.size()));
         const QJsonObject object = comments[record].toObject();
         // A frame that is no number, or none that fits 64 bits, leaves a general note.
         const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
@@ -188,7 +194,7 @@ FrameIORecords frameIORecords(const QByteArray &data)
             ++records.frameless;
             continue;
         }
-        ReviewComment comment = commentFrom(object, *frame);
+        ReviewComment comment = commentFrom(object, *frame, ids);
         comment.index = record;
         source.comments.append(std::move(comment));
     }
@@ -204,9 +210,9 @@ CommentSource frameIOSource(const FrameIORecords &records, const QString &fallba
     return finalize(std::move(source));
 }
 
-CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName)
+CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName, const ReadMonitor &monitor)
 {
-    return frameIOSource(frameIORecords(data), fallbackName);
+    return frameIOSource(frameIORecords(data, monitor), fallbackName);
 }
 
 } // namespace CommentParser

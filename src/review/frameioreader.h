@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 
 #include <QByteArray>
@@ -22,15 +23,17 @@ struct FrameIORecords {
     bool operator==(const FrameIORecords &) const = default;
 };
 
-/// Throws ParseError::malformedJSON as parseFrameIO does.
-[[nodiscard]] FrameIORecords frameIORecords(const QByteArray &data);
+/// Throws ParseError::malformedJSON as parseFrameIO does, and ReadStopped when the monitor stops it.
+[[nodiscard]] FrameIORecords frameIORecords(const QByteArray &data, const ReadMonitor &monitor = {});
 
 /// The finished comment set of the records. Throws ParseError::noComments without a comment.
 [[nodiscard]] CommentSource frameIOSource(const FrameIORecords &records, const QString &fallbackName);
 
 /// A Frame.io JSON export. Rate, length and picture size come from the file itself. Throws
 /// ParseError::malformedJSON when the root is not an object with an "asset" object, and
-/// ParseError::noComments when no comment carries a frame.
-[[nodiscard]] CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName);
+/// ParseError::noComments when no comment carries a frame, and ReadStopped when the monitor
+/// stops it.
+[[nodiscard]] CommentSource parseFrameIO(const QByteArray &data, const QString &fallbackName,
+                                         const ReadMonitor &monitor = {});
 
 } // namespace CommentParser

@@ -4,6 +4,7 @@
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "views/errorbanner.h"
+#include "views/filereadbar.h"
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -267,8 +268,12 @@ void DocumentWindow::buildContent()
     auto *messagesLayout = new QVBoxLayout(messages);
     messagesLayout->setContentsMargins(contentMargin, 0, contentMargin, contentMargin);
     messagesLayout->setSpacing(16);
-    auto *bannerRow = new QHBoxLayout;
+    auto *bannerRow = new QVBoxLayout;
     bannerRow->setContentsMargins(contentMargin, 0, contentMargin, 0);
+    bannerRow->setSpacing(8);
+    // A large file dropped here is read in the background; the review stays usable meanwhile.
+    m_fileRead = new Views::FileReadBar(m_model, messages);
+    bannerRow->addWidget(m_fileRead);
     m_errorBanner = new DismissibleErrorBanner(messages);
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     // Shown whenever the model holds an error, with or without a comment set: a failed

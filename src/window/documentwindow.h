@@ -20,6 +20,10 @@ class QToolButton;
 class QVBoxLayout;
 class SharePresenter;
 
+namespace Views {
+class FileReadBar;
+}
+
 namespace Window {
 
 class CommentCommands;
@@ -72,6 +76,7 @@ public:
     [[nodiscard]] QWidget *mainColumn() const { return m_mainColumn; }
     [[nodiscard]] QWidget *commentColumn() const { return m_commentColumn; }
     [[nodiscard]] DismissibleErrorBanner *errorBanner() const { return m_errorBanner; }
+    [[nodiscard]] Views::FileReadBar *fileReadBar() const { return m_fileRead; }
     [[nodiscard]] ExportArea *exportArea() const { return m_exportArea; }
     [[nodiscard]] NoticesBar *noticesBar() const { return m_noticesBar; }
     [[nodiscard]] QWidget *dropHighlight() const;
@@ -150,6 +155,7 @@ private:
     QWidget *m_videoArea = nullptr;
     QWidget *m_exportColumn = nullptr;
     DismissibleErrorBanner *m_errorBanner = nullptr;
+    Views::FileReadBar *m_fileRead = nullptr;
     ExportArea *m_exportArea = nullptr;
     NoticesBar *m_noticesBar = nullptr;
     HeightGlide *m_bannerGlide = nullptr;

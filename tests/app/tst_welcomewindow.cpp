@@ -8,6 +8,7 @@
 #include "app/welcomewindow.h"
 #include "model/messagecenter.h"
 #include "views/errorbanner.h"
+#include "views/filereadbar.h"
 #include "views/opendialog.h"
 #include "views/viewstyle.h"
 
@@ -16,6 +17,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 using namespace WindowTesting;
@@ -61,6 +64,8 @@ private slots:
     void drops();
     void dropZoneKeepsItsLayoutBesideTheBanner_data();
     void dropZoneKeepsItsLayoutBesideTheBanner();
+    void largeFileShowsItsReadUntilCancelled_data();
+    void largeFileShowsItsReadUntilCancelled();
 
 private:
     [[nodiscard]] WelcomeWindow &welcome() { return *m_app->windows().welcomeWindow(); }
@@ -223,6 +228,58 @@ void WelcomeWindowTest::dropZoneKeepsItsLayoutBesideTheBanner()
         QCOMPARE(content->size(), QSize(420, 320));
     }
     WindowTest::grabForReview(welcome(), u"welcome-banner-%1"_qs.arg(bannerLines));
+}
+
+
+void WelcomeWindowTest::largeFileShowsItsReadUntilCancelled_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void WelcomeWindowTest::largeFileShowsItsReadUntilCancelled()
+{
+    QFETCH(bool, byKey);
+    // Every fixture counts as a large file here.
+    m_app.reset();
+    m_fixture->backgroundReadSize = 8;
+    VellumarApp::Hooks hooks;
+    hooks.save = &saveReview;
+    hooks.quit = [] {};
+    m_app = std::make_unique<VellumarApp>(m_fixture->inputs(), m_fixture->seams(), std::move(hooks));
+    m_app->start();
+    QVERIFY(QTest::qWaitForWindowExposed(&welcome()));
+    Views::FileReadBar *bar = welcome().fileReadBar();
+    QVERIFY(bar->isHidden());
+
+    m_fixture->gates.close(Model::JobKind::fileRead);
+    QMimeData csv;
+    csv.setUrls({QUrl::fromLocalFile(csvFixture())});
+    QVERIFY(drop(welcome(), csv));
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->progressBar()->value() > 0);
+    QCOMPARE(bar->progressBar()->accessibleName(), u"Reading progress"_qs);
+    QCOMPARE(bar->cancelButton()->accessibleName(), u"Cancel reading"_qs);
+    QVERIFY(bar->cancelButton()->focusPolicy() & Qt::TabFocus);
+    QVERIFY(bar->findChild<QLabel *>(u"fileReadTitle"_qs)->text().contains(csvFixture().section(u'/', -1)));
+    WindowTest::grabForReview(welcome(), u"welcome-reading"_qs);
+
+    if (byKey) {
+        welcome().activateWindow();
+        QTest::keyClick(&welcome(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
+    }
+    QVERIFY(!m_app->model().isReadingFile());
+    QTRY_VERIFY(bar->isHidden());
+    m_fixture->gates.open(Model::JobKind::fileRead);
+    QTRY_VERIFY(!m_app->model().jobs().isRunning(Model::JobKind::fileRead));
+    QTest::qWait(50);
+    // Escape took the read, not the window; nothing was opened.
+    QVERIFY(welcome().isVisible());
+    QVERIFY(!m_app->windows().documentWindow());
+    QVERIFY(!m_app->model().source());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(WelcomeWindowTest)

@@ -95,6 +95,8 @@ public:
         in.discoveryRoots = {path(u"roots/movies"_qs)};
         in.temporaryRoot = m_dir.path();
         in.gates = &gates;
+        if (backgroundReadSize)
+            in.backgroundReadSize = *backgroundReadSize;
         return in;
     }
 
@@ -132,6 +134,8 @@ public:
     RecordingWorkspace workspace;
     Model::MediaLayerBackend media{PlayerOutputs{PlayerOutputs::Video::none, PlayerOutputs::Audio::none}};
     Model::JobGates gates;
+    /// Files larger than this are read in the background; small test files stand in for large ones.
+    std::optional<qint64> backgroundReadSize;
 
 private:
     QTemporaryDir m_dir;

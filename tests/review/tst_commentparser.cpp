@@ -2,6 +2,7 @@
 #include "review/parseerror.h"
 #include "review/reviewcomment.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <limits>
@@ -57,6 +58,7 @@ private slots:
     void finalize_data();
     void finalize();
     void finalizeRefusesEmptyAndOverflow();
+    void freshCommentsHaveTheirOwnIDs();
     void timelineLength_data();
     void timelineLength();
     void timelineLengthOverflowRefuses();
@@ -226,6 +228,26 @@ void CommentParserTest::valueEquality()
     QVERIFY(copy == draft);
     copy.editing->text = u"changed"_qs;
     QVERIFY(copy != draft);
+}
+
+void CommentParserTest::freshCommentsHaveTheirOwnIDs()
+{
+    QSet<QUuid> seen;
+    for (int read = 0; read < 2; ++read) {
+        CommentParser::CommentIDs ids;
+        for (int i = 0; i < 50000; ++i) {
+            const ReviewComment comment = ids.freshComment();
+            QCOMPARE(comment.id.version(), QUuid::Random);
+            QCOMPARE(comment.id.variant(), QUuid::DCE);
+            seen.insert(comment.id);
+            // Every other field is a default comment's.
+            ReviewComment plain;
+            plain.id = comment.id;
+            QVERIFY(comment == plain);
+        }
+    }
+    // Across reads too: each read seeds its own.
+    QCOMPARE(seen.size(), 100000);
 }
 
 QTEST_APPLESS_MAIN(CommentParserTest)

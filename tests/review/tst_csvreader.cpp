@@ -1,5 +1,6 @@
 #include "review/commentparser.h"
 #include "review/csvreader.h"
+#include "review/csvtokenizer.h"
 #include "review/parseerror.h"
 
 #include <QFile>
@@ -86,6 +87,8 @@ private slots:
     void errors();
     void preview();
     void reviewToolExport();
+    void blocksGiveTheRowsOfTheWhole_data();
+    void blocksGiveTheRowsOfTheWhole();
 };
 
 void CSVReaderTest::tokenizer_data()
@@ -464,6 +467,13 @@ void CSVReaderTest::errors_data()
     QTest::newRow("mapped column not in the header")
         << QByteArray("Time,Comment\n1,a\n") << OptionalMapping(mapping(u"Start"_qs, u"Comment"_qs))
         << ParseError::noComments() << noComments;
+    // Bytes that are not UTF-8 far after the header (past the blocks decoded first) are still
+    // what is wrong with the file, with or without a mapping.
+    QByteArray late = "When,Remark\n" + QByteArray("00:00:01:00,fine\n").repeated(260000) + "1,Caf\xC3(\n";
+    QTest::newRow("not UTF-8 late, unmapped header") << late << OptionalMapping() << ParseError::notReadable()
+                                                     << notReadable;
+    QTest::newRow("not UTF-8 late, mapped") << late << OptionalMapping(mapping(u"When"_qs, u"Remark"_qs))
+                                            << ParseError::notReadable() << notReadable;
     // The last frame a 64-bit number holds leaves no room for the guessed two seconds.
     QTest::newRow("timecode at the 64-bit limit")
         << QByteArray("Timecode,Comment\n106751991167300:38:45:07,a\n") << OptionalMapping()
@@ -535,6 +545,35 @@ void CSVReaderTest::reviewToolExport()
     QCOMPARE(source.totalFrames, qint64(1645 + 50));
     QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::otherMarkerTypes(1),
                                            CommentParser::Warnings::guessedDuration(1695)}));
+}
+
+void CSVReaderTest::blocksGiveTheRowsOfTheWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rows and a blank line") << u"a,b\n\n1,2\r\n3,4"_qs;
+    QTest::newRow("quoted line breaks") << u"t,c\n1,\"one\r\ntwo\nthree\"\n2,\"x\"\"y\"\n"_qs;
+    QTest::newRow("byte-order mark") << u"\uFEFFtime,note\n\uFEFF1,x\n"_qs;
+    QTest::newRow("other line breaks") << u"a\u2028b\u0085c\u2029d\ve\ff"_qs;
+    QTest::newRow("marks on quotes and commas") << u"a,\"\u0301b\n\",\u0301c\n\"q\"\u0301,d\n"_qs;
+    QTest::newRow("unclosed quote") << u"a,\"b\nc,d\ne"_qs;
+    QTest::newRow("no final line break") << u"x\ny,\"z"_qs;
+    QTest::newRow("empty") << QString();
+}
+
+void CSVReaderTest::blocksGiveTheRowsOfTheWhole()
+{
+    QFETCH(QString, text);
+    const QByteArray bytes = text.toUtf8();
+    const Rows whole = parseCSVRows(text, u',');
+    // Every block size from one byte on: each boundary falls somewhere else in the rows.
+    for (qsizetype block = 1; block <= bytes.size() + 1; ++block) {
+        CSVTokenizer::ByteRowReader reader(bytes, u',', block);
+        Rows rows;
+        while (reader.next())
+            rows.append(reader.row().toStringList());
+        QVERIFY2(rows == whole, qPrintable(u"block of %1 bytes"_qs.arg(block)));
+        QCOMPARE(reader.progress(), 1.0);
+    }
 }
 
 QTEST_APPLESS_MAIN(CSVReaderTest)

@@ -1,11 +1,14 @@
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "window/commentcolumnsetting.h"
+#include "views/filereadbar.h"
 #include "window/documentwindow.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +28,7 @@ private slots:
     void closeWithChanges();
     void secondCloseWhileAsking();
     void commentColumnSetting();
+    void largeFileReadShowsAndCancels();
 
 private:
     void showWindow();
@@ -173,6 +177,33 @@ void DocumentWindowTest::commentColumnSetting()
     // A key of its own, apart from the model's settings.
     QCOMPARE(m_fixture->settings().value(u"Document/showsComments"_qs).toBool(), false);
     QVERIFY(!m_fixture->settings().value(u"showsComments"_qs).isValid());
+}
+
+void DocumentWindowTest::largeFileReadShowsAndCancels()
+{
+    // Every fixture counts as a large file for this model.
+    m_model.reset();
+    m_fixture->backgroundReadSize = 8;
+    m_model = m_fixture->makeModel();
+    openReview(*m_model);
+    QTRY_VERIFY(m_model->hasSource());
+    showWindow();
+    dismissNotInLibrary(*m_model);
+    Views::FileReadBar *bar = m_window->fileReadBar();
+    QVERIFY(bar->isHidden());
+    const std::optional<CommentSource> before = m_model->source();
+
+    m_fixture->gates.close(Model::JobKind::fileRead);
+    m_model->open({QStringLiteral(VELLUMAR_SOURCE_DIR "/tests/model/data/spot.fiojson")});
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->progressBar()->value() > 0);
+    WindowTest::grabForReview(*m_window, u"document-reading"_qs);
+    QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(bar->isHidden());
+    m_fixture->gates.open(Model::JobKind::fileRead);
+    QTRY_VERIFY(!m_model->jobs().isRunning(Model::JobKind::fileRead));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_model->source(), before);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(DocumentWindowTest)

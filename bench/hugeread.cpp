@@ -1,0 +1,201 @@
+// Reading a large comment export, three ways (bench/hugeread.sh runs them and sets the figures
+// against their yardsticks):
+//   hugeread read FILE    the model's worker read alone (whole file, reader, default commenter):
+//                         "seconds" (wall), "cpu_seconds", "peak_rss_mb" (the process's peak, MiB)
+//                         and "comments"
+//   hugeread window FILE  the whole application on the X server the caller provides: the file is
+//                         opened from the Welcome window and read while a 2 ms timer ticks on the
+//                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
+//                         the open until the Document window has shown the review for a second
+//   hugeread cancel FILE  the same open, cancelled with the window's Cancel button a second in:
+//                         "cancel_to_window_ms" until the window has its bar gone, and
+//                         "cancel_to_worker_ms" until the worker has stopped and let its read go
+
+#include "app/vellumarapp.h"
+#include "app/welcomewindow.h"
+#include "model/documentfiles.h"
+#include "model/messagecenter.h"
+#include "views/windowdialogs.h"
+#include "window/documentwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <clocale>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class NoWorkspace final : public Model::Workspace
+{
+public:
+    bool openInDefaultApplication(const QString &) override { return false; }
+};
+
+/// User and system time of the process so far, in seconds: the fair yardstick on a busy machine.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakResidentMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+int readAlone(const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    Model::ReadFile file = Model::readWholeFile(path);
+    if (!file.data) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return 1;
+    }
+    Model::ReadRecipe recipe;
+    recipe.inputs.frameRate = FrameRate::defaultRate();
+    recipe.inputs.fallbackName = QFileInfo(path).fileName();
+    recipe.commenterName = QStringLiteral("Vellumar User");
+    const CommentSource source =
+        Model::readExportAs(*file.data, Model::lowerCasedExtension(path), recipe);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("seconds %.3f\ncpu_seconds %.3f\npeak_rss_mb %.1f\ncomments %lld\n", seconds,
+                cpuSeconds() - cpuBefore, peakResidentMB(), static_cast<long long>(source.comments.size()));
+    return 0;
+}
+
+/// Turns the event loop until the condition holds or the time is up.
+bool turnUntil(int milliseconds, const std::function<bool()> &until)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (until())
+            loop.quit();
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(1);
+    timeout.start(milliseconds);
+    if (!until())
+        loop.exec();
+    return until();
+}
+
+/// The longest gap between two ticks of a 2 ms timer on the GUI thread while it runs.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(2);
+    }
+    [[nodiscard]] double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+int inWindow(const QString &path, bool cancel, int argc, char *argv[])
+{
+    VellumarApp::applyIdentity();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTemporaryDir dir;
+    Model::ModelInputs inputs;
+    inputs.settings = Platform::SettingsStore::iniFile(dir.filePath(QStringLiteral("settings.ini")));
+    inputs.temporaryRoot = dir.path();
+    inputs.discoveryRoots = {dir.path()};
+    WindowDialogs dialogs;
+    NoWorkspace workspace;
+    const Model::MediaLayerBackend media{PlayerOutputs{PlayerOutputs::Video::none, PlayerOutputs::Audio::none}};
+    VellumarApp app(std::move(inputs), Model::ModelSeams{&dialogs, &workspace, &media});
+    app.start();
+    WelcomeWindow *welcome = app.windows().welcomeWindow();
+    if (!turnUntil(10000, [welcome] { return welcome && welcome->isVisible(); }))
+        return 1;
+    turnUntil(500, [] { return false; });
+    ConverterModel &model = app.model();
+
+    StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    model.open({path});
+    if (!cancel) {
+        const auto shown = [&app, &model] {
+            return !model.isReadingFile() && app.windows().documentWindow()
+                && app.windows().documentWindow()->isVisible();
+        };
+        if (!turnUntil(600000, shown)) {
+            std::fprintf(stderr, "the review did not open: %s\n", qPrintable(model.messages().errorMessage().value_or(QString())));
+            return 1;
+        }
+        const double opened = double(clock.nsecsElapsed()) / 1e9;
+        turnUntil(1000, [] { return false; });
+        std::printf("open_to_document_window_s %.3f\nlongest_stall_ms %.1f\ncomments %lld\n", opened,
+                    meter.longestMs(), static_cast<long long>(model.source() ? model.source()->comments.size() : 0));
+        return 0;
+    }
+    turnUntil(1000, [] { return false; });
+    auto *button = welcome->findChild<QPushButton *>(QStringLiteral("cancelFileRead"));
+    if (!model.isReadingFile() || !button || !button->isVisible()) {
+        std::fprintf(stderr, "the read was over before the cancel\n");
+        return 1;
+    }
+    bool workerDone = false;
+    QObject::connect(&model.jobs(), &Model::Jobs::settled, [&workerDone](Model::JobKind kind, Model::JobOutcome) {
+        if (kind == Model::JobKind::fileRead)
+            workerDone = true;
+    });
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    button->click();
+    turnUntil(5000, [button] { return !button->isVisible(); });
+    const double toWindow = double(sinceCancel.nsecsElapsed()) / 1e6;
+    turnUntil(60000, [&workerDone] { return workerDone; });
+    const double toWorker = double(sinceCancel.nsecsElapsed()) / 1e6;
+    std::printf("cancel_to_window_ms %.1f\ncancel_to_worker_ms %.1f\nlongest_stall_ms %.1f\nreview_opened %d\n",
+                toWindow, toWorker, meter.longestMs(), model.source() ? 1 : 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s read|window|cancel FILE\n", argv[0]);
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (mode == u"read")
+        return readAlone(path);
+    return inWindow(path, mode == u"cancel", argc, argv);
+}

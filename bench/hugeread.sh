@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Large comment exports: a 200 MB CSV and a Frame.io export of 1,000,000 comments, made in a
+# temporary folder. Each is read by the model's worker read and, in the same run, by Python's
+# csv.reader or json.load (the yardsticks); then opened in the whole application on a private X
+# server, once to the end (the longest stall of the GUI thread) and once cancelled a second in.
+# Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
+# json.load; no stall over 100 ms; Cancel within 200 ms.
+# Usage: bench/hugeread.sh [build folder, default build/bench]; HUGEREAD_DISPLAY=:N uses that
+# X server instead of starting one.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=OFF >/dev/null || exit 1
+cmake --build "$build" --target hugeread >/dev/null || exit 1
+program=$build/bench/hugeread
+
+scratch=$(mktemp -d)
+trap 'kill ${xvfb:-} 2>/dev/null; rm -rf "$scratch"' EXIT
+csv=$scratch/review.csv
+fio=$scratch/review.fiojson
+
+python3 - "$csv" "$fio" <<'PY'
+import json, random, sys
+rng = random.Random(53)
+names = ["Ana", "Bo Larsen", "Chidi", "Dana", "Émile", "Farah", "Grete", "Hiro"]
+words = ("warm cool lift the shadows logo late trim head tail music loud quiet colour grade "
+         "sky cut later earlier frame flash sound mix title card fade in out wider tighter").split()
+def sentence(shortest=4, longest=16):
+    text = " ".join(rng.choice(words) for _ in range(rng.randint(shortest, longest)))
+    return text.capitalize()
+with open(sys.argv[1], "w", encoding="utf-8", newline="") as out:
+    out.write("Timecode,Comment,Author,Completed\r\n")
+    size, frame = 0, 0
+    while size < 200 * 1000 * 1000:
+        frame += rng.randint(1, 40)
+        h, rest = divmod(frame, 3600 * 24)
+        m, rest = divmod(rest, 60 * 24)
+        s, f = divmod(rest, 24)
+        text = sentence()
+        if rng.random() < 0.3:
+            text = '"' + text + ', and "that" too"'.replace('"that"', '""that""')
+        line = "%02d:%02d:%02d:%02d,%s,%s,%s\r\n" % (h % 24, m, s, f, text, rng.choice(names),
+                                                  rng.choice(["yes", "no", ""]))
+        out.write(line)
+        size += len(line.encode("utf-8"))
+comments = []
+for i in range(1000 * 1000):
+    comment = {"frame": i * 3, "text": sentence(1, 5), "owner": {"name": rng.choice(names)},
+               "completed": rng.random() < 0.4}
+    if rng.random() < 0.05:
+        comment["annotation"] = [{"x": 1, "y": 2}]
+    comments.append(comment)
+export = {"asset": {"name": "Feature.mov", "fps": 23.976, "frames": 3 * 1000 * 1000 + 10,
+                    "metadata": {"blob": {"streams": [{"codec_type": "video", "width": 3840, "height": 2160}]}}},
+          "comments": comments}
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    json.dump(export, out, ensure_ascii=False, separators=(",", ":"))
+PY
+
+# timed <out> <command...>: writes "seconds", "cpu_seconds" and "peak_rss_mb" lines of the run
+timed() {
+  local out=$1; shift
+  /usr/bin/time -f 'seconds %e\ncpu_seconds %U %S\npeak_rss_kb %M' -o "$out.raw" "$@" >/dev/null || return 1
+  awk '$1 == "cpu_seconds" { printf "cpu_seconds %.3f\n", $2 + $3; next }
+       $1 == "peak_rss_kb" { printf "peak_rss_mb %.1f\n", $2 / 1024; next } { print }' "$out.raw" > "$out"
+}
+value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0) ? "yes" : "no" }'; }
+rows=()
+row() { rows+=("$(printf '%-56s %-36s %-10s %s' "$1" "$2" "$3" "$4")"); }
+
+csv_mb=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1048576 }')
+fio_mb=$(awk -v b="$(stat -c %s "$fio")" 'BEGIN { printf "%.1f", b / 1048576 }')
+echo "== files: $csv_mb MiB CSV ($(wc -l < "$csv") lines), $fio_mb MiB Frame.io JSON (1,000,000 comments)"
+
+# The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
+# the wall time, which other work on the machine stretches.
+echo "== CSV: Python csv.reader, then our read"
+timed "$scratch/py-csv" python3 -c 'import csv, sys
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
+    print(sum(1 for _ in csv.reader(f)))' "$csv"
+cat "$scratch/py-csv"
+"$program" read "$csv" | tee "$scratch/csv"
+for measure in seconds cpu_seconds; do
+  ours=$(value $measure "$scratch/csv"); py=$(value $measure "$scratch/py-csv"); r=$(ratio "$ours" "$py")
+  row "200 MB CSV read vs csv.reader ($measure)" "$ours s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
+done
+peak_csv=$(value peak_rss_mb "$scratch/csv")
+r=$(ratio "$peak_csv" "$csv_mb")
+row "200 MB CSV read, peak memory vs file" "$peak_csv MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
+
+echo "== Frame.io: Python json.load, then our read"
+timed "$scratch/py-fio" python3 -c 'import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    print(len(json.load(f)["comments"]))' "$fio"
+cat "$scratch/py-fio"
+"$program" read "$fio" | tee "$scratch/fio"
+for measure in seconds cpu_seconds; do
+  ours=$(value $measure "$scratch/fio"); py=$(value $measure "$scratch/py-fio"); r=$(ratio "$ours" "$py")
+  row "1M-comment Frame.io read vs json.load ($measure)" "$ours s / $py s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
+done
+r=$(ratio "$(value peak_rss_mb "$scratch/fio")" "$fio_mb")
+row "1M-comment Frame.io read, peak memory vs file" "$(value peak_rss_mb "$scratch/fio") MiB / $fio_mb MiB = ${r}x" "(none)" "-"
+
+# The X server: the one HUGEREAD_DISPLAY names, else a private one on a free display.
+if [[ -n ${HUGEREAD_DISPLAY:-} ]]; then
+  export DISPLAY=$HUGEREAD_DISPLAY
+else
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
+  xvfb=$!
+  until [[ -s $scratch/display ]]; do sleep 0.05; done
+  export DISPLAY=:$(cat "$scratch/display")
+fi
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+for kind in csv fio; do
+  file=$csv; [[ $kind == fio ]] && file=$fio
+  echo "== $kind opened in the application"
+  "$program" window "$file" | tee "$scratch/$kind.window"
+  stall=$(value longest_stall_ms "$scratch/$kind.window")
+  row "$kind: longest GUI stall, open to shown review" "$stall ms" "<= 100 ms" "$(within "$stall" 100)"
+  echo "== $kind cancelled a second in"
+  "$program" cancel "$file" | tee "$scratch/$kind.cancel"
+  window=$(value cancel_to_window_ms "$scratch/$kind.cancel")
+  worker=$(value cancel_to_worker_ms "$scratch/$kind.cancel")
+  stall=$(value longest_stall_ms "$scratch/$kind.cancel")
+  row "$kind: Cancel to the window's bar gone" "$window ms" "<= 200 ms" "$(within "$window" 200)"
+  row "$kind: Cancel to the worker stopped" "$worker ms" "<= 200 ms" "$(within "$worker" 200)"
+  row "$kind: longest GUI stall while read, cancelled" "$stall ms" "<= 100 ms" "$(within "$stall" 100)"
+done
+
+echo
+printf '%-56s %-36s %-10s %s\n' figure measured target met
+printf '%s\n' "${rows[@]}"

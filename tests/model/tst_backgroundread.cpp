@@ -1,0 +1,220 @@
+#include "importtesting.h"
+#include "modelfixture.h"
+
+#include "model/messagecenter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ImportTesting;
+using Model::JobKind;
+
+namespace {
+
+// Every file of the fixtures is larger than this, so each is read in the background.
+constexpr qint64 smallThreshold = 8;
+
+// What a cancelled or failed read must leave untouched.
+struct ReviewState {
+    std::optional<CommentSource> source;
+    std::optional<QString> fileName;
+    std::optional<QByteArray> fileData;
+    std::optional<QString> documentURL;
+    std::optional<QString> errorMessage;
+    int undoCount = 0;
+    bool unsaved = false;
+
+    bool operator==(const ReviewState &) const = default;
+};
+
+ReviewState stateOf(ConverterModel &model)
+{
+    return {model.source(),       model.fileName(),           model.fileData(),
+            model.documentURL(), model.messages().errorMessage(),        model.undoStack()->count(),
+            model.hasUnsavedChanges()};
+}
+
+QStringList texts(const ConverterModel &model)
+{
+    QStringList all;
+    if (model.source()) {
+        for (const ReviewComment &comment : model.source()->comments)
+            all.append(comment.text);
+    }
+    return all;
+}
+
+} // namespace
+
+class BackgroundReadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void largeFilesAreReadInTheBackground_data();
+    void largeFilesAreReadInTheBackground();
+    void smallFilesStayImmediate();
+    void cancelLeavesTheReviewAsItWas();
+    void laterFilesWaitForTheRead();
+    void failuresSayWhatAnImmediateReadSays_data();
+    void failuresSayWhatAnImmediateReadSays();
+
+private:
+    // A model whose threshold makes every fixture file a large one.
+    std::unique_ptr<ConverterModel> makeModel(ModelFixture &fixture, std::optional<qint64> threshold);
+    QString savedDocument();
+
+    std::unique_ptr<ModelFixture> m_fixture;
+    std::unique_ptr<ConverterModel> m_model;
+};
+
+std::unique_ptr<ConverterModel> BackgroundReadTest::makeModel(ModelFixture &fixture, std::optional<qint64> threshold)
+{
+    fixture.backgroundReadSize = threshold;
+    return fixture.makeModel();
+}
+
+void BackgroundReadTest::init()
+{
+    m_model.reset();
+    m_fixture = std::make_unique<ModelFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_model = makeModel(*m_fixture, smallThreshold);
+}
+
+QString BackgroundReadTest::savedDocument()
+{
+    ModelFixture writer;
+    std::unique_ptr<ConverterModel> model = writer.makeModel();
+    model->open({fixture(u"review.csv"_qs)});
+    const QString path = m_fixture->path(u"Saved Review.vellumar"_qs);
+    if (model->writeDocument(path))
+        return {};
+    return path;
+}
+
+void BackgroundReadTest::largeFilesAreReadInTheBackground_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("csv") << u"review.csv"_qs
+                         << QStringList{u"Trim, the head"_qs, u"Warm colour"_qs, u"Music too loud"_qs, u"Logo flash"_qs, u"Soft focus"_qs};
+    QTest::newRow("frame.io") << u"spot.fiojson"_qs << QStringList{u"Lift the shadows"_qs, u"Logo late"_qs};
+    QTest::newRow("document") << QString() << QStringList{u"Trim, the head"_qs, u"Warm colour"_qs,
+                                                          u"Music too loud"_qs, u"Logo flash"_qs,
+                                                          u"Soft focus"_qs};
+}
+
+void BackgroundReadTest::largeFilesAreReadInTheBackground()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    const QString path = file.isEmpty() ? savedDocument() : fixture(file);
+    QVERIFY(!path.isEmpty());
+    ConverterModel &model = *m_model;
+    QSignalSpy progress(&model, &ConverterModel::fileReadProgressChanged);
+    m_fixture->gates.close(JobKind::fileRead);
+
+    model.open({path});
+    // Nothing is open yet: the worker holds its set at the gate, the window shows how far it got.
+    QVERIFY(model.isReadingFile());
+    QCOMPARE(model.readingFileName(), path.section(u'/', -1));
+    QVERIFY(!model.source());
+    QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
+    QTRY_VERIFY(model.fileReadProgress() > 0);
+    QVERIFY(model.fileReadProgress() <= 1);
+
+    m_fixture->gates.open(JobKind::fileRead);
+    QTRY_VERIFY(!model.isReadingFile());
+    QCOMPARE(texts(model), expected);
+    QVERIFY(!model.messages().errorMessage());
+    QCOMPARE(model.readingFileName(), QString());
+    QCOMPARE(model.fileReadProgress(), 0.0);
+    QVERIFY(progress.count() >= 2);
+}
+
+void BackgroundReadTest::smallFilesStayImmediate()
+{
+    ModelFixture fixtureOfDefaults;
+    std::unique_ptr<ConverterModel> model = makeModel(fixtureOfDefaults, std::nullopt);
+    QSignalSpy reading(model.get(), &ConverterModel::isReadingFileChanged);
+    model->open({fixture(u"review.csv"_qs)});
+    QCOMPARE(texts(*model).size(), 5);
+    QCOMPARE(reading.count(), 0);
+    QVERIFY(!model->jobs().isRunning(JobKind::fileRead));
+}
+
+void BackgroundReadTest::cancelLeavesTheReviewAsItWas()
+{
+    ConverterModel &model = *m_model;
+    // An open review with an edit in its history, read before the threshold applied to it.
+    m_fixture->gates.close(JobKind::fileRead);
+    model.open({fixture(u"review.csv"_qs)});
+    m_fixture->gates.open(JobKind::fileRead);
+    QTRY_VERIFY(model.source());
+    const ReviewComment first = model.source()->comments.first();
+    model.toggleCompleted(first);
+    const ReviewState before = stateOf(model);
+    QVERIFY(before.unsaved);
+
+    QSignalSpy settled(&model.jobs(), &Model::Jobs::settled);
+    m_fixture->gates.close(JobKind::fileRead);
+    model.open({fixture(u"spot.fiojson"_qs)});
+    QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
+    model.cancelFileRead();
+    QVERIFY(!model.isReadingFile());
+    QCOMPARE(model.readingFileName(), QString());
+    m_fixture->gates.open(JobKind::fileRead);
+    QTRY_COMPARE(settled.count(), 1);
+    QCOMPARE(settled.first().at(1).value<Model::JobOutcome>(), Model::JobOutcome::dropped);
+    // No question was asked either: the set never came back to be opened.
+    QCOMPARE(m_fixture->dialogs.alerts.size(), 0);
+    QVERIFY(stateOf(model) == before);
+}
+
+void BackgroundReadTest::laterFilesWaitForTheRead()
+{
+    ConverterModel &model = *m_model;
+    QStringList names;
+    connect(&model, &ConverterModel::fileNameChanged, this, [&] { names.append(model.fileName().value_or(QString())); });
+    m_fixture->gates.close(JobKind::fileRead);
+    model.open({fixture(u"spot.fiojson"_qs), fixture(u"review.csv"_qs)});
+    QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
+    QCOMPARE(model.readingFileName(), u"spot.fiojson"_qs);
+    m_fixture->gates.open(JobKind::fileRead);
+    QTRY_COMPARE(names, (QStringList{u"spot.fiojson"_qs, u"review.csv"_qs}));
+    QTRY_VERIFY(!model.isReadingFile());
+}
+
+void BackgroundReadTest::failuresSayWhatAnImmediateReadSays_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opensColumnForm");
+    QTest::newRow("malformed Frame.io") << u"broken.fiojson"_qs << false;
+    QTest::newRow("unmapped columns") << u"unmapped.csv"_qs << true;
+    QTest::newRow("not UTF-8") << u"invalid.txt"_qs << false;
+}
+
+void BackgroundReadTest::failuresSayWhatAnImmediateReadSays()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, opensColumnForm);
+    ModelFixture fixtureOfDefaults;
+    std::unique_ptr<ConverterModel> immediate = makeModel(fixtureOfDefaults, std::nullopt);
+    immediate->open({fixture(file)});
+    QVERIFY(immediate->messages().errorMessage());
+
+    ConverterModel &model = *m_model;
+    model.open({fixture(file)});
+    QVERIFY(model.isReadingFile());
+    QTRY_VERIFY(!model.isReadingFile());
+    QCOMPARE(model.messages().errorMessage(), immediate->messages().errorMessage());
+    QVERIFY(!model.source());
+    QCOMPARE(model.isChoosingCSVColumns(), opensColumnForm);
+    QCOMPARE(model.csvPreview(), immediate->csvPreview());
+}
+
+QTEST_GUILESS_MAIN(BackgroundReadTest)
+#include "tst_backgroundread.moc"
