@@ -6,6 +6,7 @@
 #include "model/messagecenter.h"
 #include "model/modelinputs.h"
 #include "platform/filebookmark.h"
+#include "review/textrules.h"
 
 #include <QFileInfo>
 
@@ -98,7 +99,7 @@ qint64 WebReviewSession::webReviewPageRound() const
 
 void WebReviewSession::recordWebReviewRound(qint64 number, const QDateTime &time)
 {
-    const QString note = trimmedOfSpacesAndTabs(m_roundNote);
+    const QString note = TextRules::trimmed(m_roundNote, TextRules::TrimSet::spacesAndTabs).toString();
     setWebReviewRounds(withRecordedRound(
         m_rounds,
         {number, isoTimestamp(time), note.isEmpty() ? std::nullopt : std::optional<QString>(note)}));
@@ -219,8 +220,9 @@ std::optional<WebReviewPage> WebReviewSession::makeWebReviewPage() const
         return std::nullopt;
 
     const qint64 round = webReviewPageRound();
+    const QString note = TextRules::trimmed(m_roundNote, TextRules::TrimSet::spacesAndTabs).toString();
     const QByteArray html = WebReviewBuilder::build(
-        *exported, *video, round, trimmedOfSpacesAndTabs(m_roundNote), QDateTime::currentDateTimeUtc(),
+        *exported, *video, round, note, QDateTime::currentDateTimeUtc(),
         QUuid::createUuid().toString(QUuid::WithoutBraces), WebReviewBuilder::pageLanguage(m_inputs.locale.uiLanguages()));
     return WebReviewPage{html, round, webReviewFileName(exported->name, round)};
 }
