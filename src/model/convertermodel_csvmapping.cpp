@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "review/parseerror.h"
 
@@ -40,7 +41,7 @@ bool ConverterModel::openColumnForm(const QByteArray &data,
     } catch (const ParseError &) {
         return false;
     }
-    setMediaNotInLibrary(false);
+    m_library->setMediaNotInLibrary(false);
     setCsvPreview(preview);
     setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
     setIsChoosingCSVColumns(true);
