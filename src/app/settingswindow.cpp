@@ -3,6 +3,7 @@
 #include "app/automaticupdates.h"
 #include "media/librarytarget.h"
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -224,7 +225,7 @@ QWidget *SettingsWindow::referenceFoldersPane()
     layout->addStretch(1);
 
     showFolders();
-    connect(&m_model, &ConverterModel::referenceFoldersChanged, this, &SettingsWindow::showFolders);
+    connect(&m_model.library(), &Model::LibraryLookup::referenceFoldersChanged, this, &SettingsWindow::showFolders);
     connect(m_folders, &QListWidget::itemSelectionChanged, this,
             [this] { m_remove->setEnabled(!m_folders->selectedItems().isEmpty()); });
     connect(m_add, &QToolButton::clicked, this, &SettingsWindow::chooseFolder);
@@ -238,7 +239,7 @@ void SettingsWindow::showFolders()
     const QList<QListWidgetItem *> selected = m_folders->selectedItems();
     const QString kept = selected.isEmpty() ? QString() : selected.constFirst()->data(Qt::UserRole).toString();
     m_folders->clear();
-    for (const QString &folder : m_model.referenceFolders()) {
+    for (const QString &folder : m_model.library().referenceFolders()) {
         auto *item = new QListWidgetItem(QDir::toNativeSeparators(folder), m_folders);
         item->setData(Qt::UserRole, folder);
         item->setToolTip(QDir::toNativeSeparators(folder));
@@ -265,7 +266,7 @@ void SettingsWindow::addFolder(const QString &folder)
 {
     if (folder.isEmpty() || !LibraryTarget::addSearchFolder(m_model.inputs().settings, folder))
         return;
-    m_model.reloadReferenceFolders();
+    m_model.library().reloadReferenceFolders();
 }
 
 void SettingsWindow::removeSelectedFolder()
@@ -276,7 +277,7 @@ void SettingsWindow::removeSelectedFolder()
     const QString folder = selected.constFirst()->data(Qt::UserRole).toString();
     m_folders->clearSelection();
     LibraryTarget::removeSearchFolder(m_model.inputs().settings, folder);
-    m_model.reloadReferenceFolders();
+    m_model.library().reloadReferenceFolders();
 }
 
 QWidget *SettingsWindow::updatesPane()

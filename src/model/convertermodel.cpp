@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -33,12 +34,13 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     };
     webReviewSources.markChangedBeyondUndo = [this] { markChangedBeyondUndo(); };
     m_webReview = std::make_unique<WebReviewSession>(m_inputs, std::move(webReviewSources), *m_messages);
+    m_library = std::make_unique<LibraryLookup>(m_inputs, lookupSources(), m_jobs);
     readSettings();
     connectExportChecks();
     connectLibraryNames();
     // Both run in the background: the first window never waits for a folder walk.
-    scanLibrary();
-    refreshDiscoveredLibraries();
+    m_library->scanLibrary();
+    m_library->refreshDiscoveredLibraries();
 }
 
 ConverterModel::~ConverterModel()

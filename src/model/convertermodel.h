@@ -1,6 +1,5 @@
 #pragma once
 
-#include "media/librarytarget.h"
 #include "model/assignment.h"
 #include "model/exportdocument.h"
 #include "model/exporttabs.h"
@@ -30,6 +29,8 @@
 
 namespace Model {
 
+class LibraryLookup;
+struct LookupSources;
 class MessageCenter;
 class ReportJob;
 class WebReviewSession;
@@ -37,8 +38,8 @@ class WebReviewSession;
 } // namespace Model
 
 /// The one state object the windows receive: the open review, its import settings, the comment
-/// edit layers, the export settings, the library lookup and the background jobs, with the areas
-/// that own the rest (`messages()`, `report()`, `webReview()`). Lives on the GUI thread from
+/// edit layers, the export settings and the background jobs, with the areas that own the rest
+/// (`messages()`, `report()`, `webReview()`, `library()`). Lives on the GUI thread from
 /// launch to quit. Every observed field notifies only when an assignment changes it, and its
 /// handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
@@ -82,18 +83,7 @@ class ConverterModel final : public QObject
     Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
     Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
-    // Library and folders.
-    Q_PROPERTY(std::optional<QString> libraryLocation READ libraryLocation WRITE setLibraryLocation NOTIFY libraryLocationChanged)
-    Q_PROPERTY(bool isScanningLibrary READ isScanningLibrary WRITE setIsScanningLibrary NOTIFY isScanningLibraryChanged)
-    Q_PROPERTY(bool isSearchingReferenceFolders READ isSearchingReferenceFolders WRITE setIsSearchingReferenceFolders NOTIFY isSearchingReferenceFoldersChanged)
-    Q_PROPERTY(std::optional<QString> locatedEvent READ locatedEvent WRITE setLocatedEvent NOTIFY locatedEventChanged)
-    Q_PROPERTY(bool mediaNotInLibrary READ mediaNotInLibrary WRITE setMediaNotInLibrary NOTIFY mediaNotInLibraryChanged)
-    Q_PROPERTY(QStringList availableEvents READ availableEvents WRITE setAvailableEvents NOTIFY availableEventsChanged)
-    Q_PROPERTY(QStringList discoveredLibraries READ discoveredLibraries WRITE setDiscoveredLibraries NOTIFY discoveredLibrariesChanged)
-    Q_PROPERTY(QStringList referenceFolders READ referenceFolders WRITE setReferenceFolders NOTIFY referenceFoldersChanged)
-    Q_PROPERTY(QString eventName READ eventName WRITE setEventName NOTIFY eventNameChanged)
-    Q_PROPERTY(std::optional<QString> libraryName READ libraryName NOTIFY libraryNameChanged)
-    Q_PROPERTY(QString effectiveEventName READ effectiveEventName NOTIFY effectiveEventNameChanged)
+    // Names of the browser clip.
     Q_PROPERTY(std::optional<QString> suggestedClipName READ suggestedClipName NOTIFY suggestedClipNameChanged)
     Q_PROPERTY(bool clipNameMatchesOriginal READ clipNameMatchesOriginal NOTIFY clipNameMatchesOriginalChanged)
     // Export settings.
@@ -187,6 +177,8 @@ public:
     [[nodiscard]] const Model::ReportJob &report() const { return *m_report; }
     [[nodiscard]] Model::WebReviewSession &webReview() { return *m_webReview; }
     [[nodiscard]] const Model::WebReviewSession &webReview() const { return *m_webReview; }
+    [[nodiscard]] Model::LibraryLookup &library() { return *m_library; }
+    [[nodiscard]] const Model::LibraryLookup &library() const { return *m_library; }
 
     // Derived values.
     /// A review is open.
@@ -260,21 +252,7 @@ public:
     [[nodiscard]] const std::optional<Model::MediaRequester> &mediaRequester() const { return m_state.mediaRequester; }
     /// Who asked for the load that is running; none while none runs.
     [[nodiscard]] std::optional<Model::MediaRequester> runningMediaLoad() const;
-    // Library and folders.
-    [[nodiscard]] const std::optional<QString> &libraryLocation() const { return m_state.libraryLocation; }
-    [[nodiscard]] bool isScanningLibrary() const { return m_state.isScanningLibrary; }
-    [[nodiscard]] bool isSearchingReferenceFolders() const { return m_state.isSearchingReferenceFolders; }
-    [[nodiscard]] const std::optional<QString> &locatedEvent() const { return m_state.locatedEvent; }
-    [[nodiscard]] bool mediaNotInLibrary() const { return m_state.mediaNotInLibrary; }
-    [[nodiscard]] const QStringList &availableEvents() const { return m_state.availableEvents; }
-    [[nodiscard]] const QStringList &discoveredLibraries() const { return m_state.discoveredLibraries; }
-    [[nodiscard]] const QStringList &referenceFolders() const { return m_state.referenceFolders; }
-    [[nodiscard]] const QString &eventName() const { return m_state.eventName; }
-    /// The library's file name without its last extension.
-    [[nodiscard]] std::optional<QString> libraryName() const;
-    /// The event name without spaces and tabs at its ends (line breaks stay); "Comments" when
-    /// nothing is left.
-    [[nodiscard]] QString effectiveEventName() const;
+    // Names of the browser clip.
     /// The name the Final Cut Pro export gives the browser clip; none without a video.
     [[nodiscard]] std::optional<QString> suggestedClipName() const;
     /// False without a video.
@@ -365,16 +343,6 @@ public:
     void answerMediaReplacement(Model::MediaReplacementAnswer answer);
     /// Shows the hovered comment's still from the cache, or renders it after a short pause.
     void refreshHoveredStill();
-    // Library and folders.
-    void setLibraryLocation(const std::optional<QString> &value);
-    void setIsScanningLibrary(bool value);
-    void setIsSearchingReferenceFolders(bool value);
-    void setLocatedEvent(const std::optional<QString> &value);
-    void setMediaNotInLibrary(bool value);
-    void setAvailableEvents(const QStringList &value);
-    void setDiscoveredLibraries(const QStringList &value);
-    void setReferenceFolders(const QStringList &value);
-    void setEventName(const QString &value);
     // Export settings.
     void setSelectedTab(Model::ExportTab value);
     void setLastSelectedEditor(Model::ExportTab value);
@@ -481,19 +449,6 @@ public:
     void resetAuthoring();
     /// Filters the visible list again.
     void refreshVisibleComments();
-    /// Scans the chosen library or, without one, searches the reference folders.
-    void scanLibrary();
-    /// Finds the libraries on the machine in the background; the newest walk started wins.
-    void refreshDiscoveredLibraries();
-    /// Makes the library the chosen one and stores its bookmark when one can be made; without
-    /// a bookmark the choice lasts until the application quits.
-    void chooseLibrary(const QString &path);
-    /// Removes the stored library and chooses none.
-    void forgetLibrary();
-    /// Looks for the open export's video in the reference folders, when it has none.
-    void searchReferenceFolders();
-    /// Reads the reference folders again (after the settings changed them) and rediscovers.
-    void reloadReferenceFolders();
 
     // Export tabs, blockers and building.
     /// The selected tab can export now: a set is open and nothing blocks it.
@@ -617,18 +572,7 @@ signals:
     void playerControllerChanged();
     void isLoadingMediaChanged();
     void hasVideoChanged();
-    // Library and folders.
-    void libraryLocationChanged();
-    void isScanningLibraryChanged();
-    void isSearchingReferenceFoldersChanged();
-    void locatedEventChanged();
-    void mediaNotInLibraryChanged();
-    void availableEventsChanged();
-    void discoveredLibrariesChanged();
-    void referenceFoldersChanged();
-    void eventNameChanged();
-    void libraryNameChanged();
-    void effectiveEventNameChanged();
+    // Names of the browser clip.
     void suggestedClipNameChanged();
     void clipNameMatchesOriginalChanged();
     // Export settings.
@@ -799,15 +743,13 @@ private:
     Model::ReplyComments addReplyComments(const VellumarDocument &reply, const CommentSource &replySource);
     void finishExportPanel(const Model::Export &exported, const std::optional<QString> &path);
 
-    // Library lookup.
+    // What the library lookup asks of the video.
     void connectLibraryNames();
-    void applyLibraryScan(const LibraryTarget::Scan &scan, bool lookedFor);
-    void applyFolderSearch(const std::optional<QString> &found);
+    /// The lookup's view of the open review and its loads.
+    [[nodiscard]] Model::LookupSources lookupSources();
     /// An automatic lookup may load its hit: no load of the user's runs, and the video loaded,
     /// if any, came from an earlier lookup.
     [[nodiscard]] bool lookupMayLoad() const;
-    /// After a library miss: the video an earlier library hit brought goes, with its load.
-    void unloadLibraryVideo();
     /// A running lookup load stops, and a video a lookup loaded goes; the user's video stays.
     /// True when a video went.
     bool unloadLookupVideo();
@@ -831,6 +773,7 @@ private:
     std::unique_ptr<Model::MessageCenter> m_messages;
     std::unique_ptr<Model::ReportJob> m_report;
     std::unique_ptr<Model::WebReviewSession> m_webReview;
+    std::unique_ptr<Model::LibraryLookup> m_library;
     /// The background read of a large file, if one runs.
     struct FileRead {
         bool running = false;

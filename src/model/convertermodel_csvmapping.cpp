@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "review/parseerror.h"
 
@@ -43,7 +44,7 @@ bool ConverterModel::openColumnForm(const QByteArray &data,
 void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
                                     const std::optional<CommentParser::CSVColumnMapping> &inForce)
 {
-    setMediaNotInLibrary(false);
+    m_library->setMediaNotInLibrary(false);
     setCsvPreview(preview);
     setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
     setIsChoosingCSVColumns(true);

@@ -2,6 +2,7 @@
 
 #include "export/exportfilename.h"
 #include "model/documentfiles.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewrounds.h"
 #include "model/webreviewsession.h"
@@ -45,9 +46,9 @@ std::optional<VellumarDocument> ConverterModel::makeDocument() const
     // means they are never issued again.
     if (m_webReview->legacyWebReviewRoundFloor() > 0)
         document.webReviewRoundsGenerated = m_webReview->legacyWebReviewRoundFloor();
-    if (m_state.libraryLocation) {
-        document.libraryPath = *m_state.libraryLocation;
-        document.libraryBookmark = bookmarkData(*m_state.libraryLocation);
+    if (m_library->libraryLocation()) {
+        document.libraryPath = *m_library->libraryLocation();
+        document.libraryBookmark = bookmarkData(*m_library->libraryLocation());
     }
     document.comments = storedComments(source.comments);
     return document;
@@ -225,7 +226,7 @@ void ConverterModel::openReadDocument(const QString &path, const VellumarDocumen
         m_messages->setStatusMessage(moved);
     openDocumentVideo(document);
     openDocumentLibrary(document);
-    scanLibrary();
+    m_library->scanLibrary();
 }
 
 void ConverterModel::openDocumentVideo(const VellumarDocument &document)
@@ -251,7 +252,7 @@ void ConverterModel::openDocumentLibrary(const VellumarDocument &document)
     // Without one the chosen library and its stored key stay as they are.
     if (const std::optional<QString> library =
             storedLocation(document.libraryBookmark, document.libraryPath, StoredKind::anything)) {
-        chooseLibrary(*library);
+        m_library->chooseLibrary(*library);
     }
 }
 

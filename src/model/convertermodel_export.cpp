@@ -5,6 +5,7 @@
 #include "export/fcpxmlbuilder.h"
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
+#include "model/librarylookup.h"
 #include "model/modelmedia.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -238,12 +239,12 @@ std::optional<Export> ConverterModel::makeExport(ExportTab tab) const
     case ExportTab::finalCutPro: {
         if (!canExportFinalCut())
             return std::nullopt;
-        const std::optional<QUrl> library =
-            s.libraryLocation ? std::optional<QUrl>(QUrl::fromLocalFile(*s.libraryLocation)) : std::nullopt;
+        const std::optional<QString> &location = m_library->libraryLocation();
+        const std::optional<QUrl> library = location ? std::optional<QUrl>(QUrl::fromLocalFile(*location)) : std::nullopt;
         // Titles belong to the reference timeline; a browser clip never carries them.
         const AddTitles titles = !s.useBrowserClip && s.includeTitles ? AddTitles::yes : AddTitles::no;
         const QString text = FCPXMLBuilder::build({source}, s.markerType, browserClipMedia(), library,
-                                                  effectiveEventName(), s.clipSuffix, commenter, titles);
+                                                  m_library->effectiveEventName(), s.clipSuffix, commenter, titles);
         return Export::of(ExportDocument::fcpxml(text), commentMarkersFileName(source));
     }
     case ExportTab::daVinci: {

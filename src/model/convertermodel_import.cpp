@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "model/documentfiles.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -247,7 +248,7 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     ++m_state.reviewSerial;
     const bool rereadWithoutVideo = unloadLookupVideo();
     if (rereadWithoutVideo)
-        setLocatedEvent(std::nullopt);
+        m_library->setLocatedEvent(std::nullopt);
     m_state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
     m_state.keptCommentIDs.clear();
@@ -274,7 +275,7 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     rebuildSource();
     if (rereadWithoutVideo)
         reparseCommentExport();
-    scanLibrary();
+    m_library->scanLibrary();
 }
 
 void ConverterModel::reparseCommentExport()

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "platform/filebookmark.h"
@@ -52,7 +53,7 @@ void ConverterModel::setMedia(const std::optional<MediaReference> &value)
     m_report->invalidateReport();
     // A loaded video is no missing one: the question where it is has no more point.
     if (m_state.media)
-        setMediaNotInLibrary(false);
+        m_library->setMediaNotInLibrary(false);
 }
 
 void ConverterModel::setPendingMediaReplacement(const std::optional<QString> &value)
@@ -135,7 +136,7 @@ void ConverterModel::loadMedia(const QString &path, const std::optional<QString>
             if (m_state.origin == Origin::empty)
                 setOrigin(Origin::mediaOnly);
             if (event)
-                setLocatedEvent(event);
+                m_library->setLocatedEvent(event);
             setIsLoadingMedia(false);
             reparseCommentExport();
         });

@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "media/librarytarget.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 
@@ -68,7 +69,7 @@ void ConverterModel::presentPicker(FilePickerKind kind)
     if (m_state.activePicker || m_state.isExporting)
         return;
     // The not-in-library alert would compete with the picker.
-    setMediaNotInLibrary(false);
+    m_library->setMediaNotInLibrary(false);
     setActivePicker(kind);
 }
 
@@ -86,17 +87,16 @@ void ConverterModel::handlePickedFiles(const PickerResult &result)
         open(result.paths);
         break;
     case FilePickerKind::media:
-        setLocatedEvent(std::nullopt);
-        setMediaNotInLibrary(false);
+        m_library->setLocatedEvent(std::nullopt);
+        m_library->setMediaNotInLibrary(false);
         loadMedia(result.paths.first(), std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
         break;
     case FilePickerKind::library:
-        chooseLibrary(result.paths.first());
+        m_library->chooseLibrary(result.paths.first());
         break;
     case FilePickerKind::referenceFolder:
         if (LibraryTarget::addSearchFolder(m_inputs.settings, result.paths.first())) {
-            setReferenceFolders(LibraryTarget::searchFolders(m_inputs.settings));
-            refreshDiscoveredLibraries();
+            m_library->reloadReferenceFolders();
         }
         break;
     }

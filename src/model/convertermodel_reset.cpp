@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -15,10 +16,7 @@ void ConverterModel::resetDocument()
     }
     // Nothing of the closed review may come back into the next one: a late library hit would
     // load the old video, a held reply could be merged into another project.
-    m_jobs.cancel(JobKind::libraryScan);
-    setIsScanningLibrary(false);
-    m_jobs.cancel(JobKind::referenceFolderSearch);
-    setIsSearchingReferenceFolders(false);
+    m_library->stopForNewReview();
     m_jobs.cancel(JobKind::share);
     ++m_shareTicket;
     setIsPreparingShare(false);

@@ -1,30 +1,12 @@
 #include "model/convertermodel.h"
 
-#include "media/librarytarget.h"
 #include "model/reportjob.h"
 #include "model/storedsettings.h"
-#include "platform/filebookmark.h"
 
 using namespace Model;
 using namespace StoredSettings;
 
 namespace {
-
-/// The library the stored bookmark names, when it still exists. A bookmark that cannot be read
-/// or whose target is gone gives none and stays stored for the next launch.
-std::optional<QString> storedLibrary(const Platform::SettingsStore &settings)
-{
-    const QVariant stored = settings.value(finalCutLibraryBookmarkKey);
-    if (stored.typeId() != QMetaType::QByteArray && stored.typeId() != QMetaType::QString)
-        return std::nullopt;
-    const std::optional<Platform::FileBookmark> bookmark = Platform::FileBookmark::fromData(stored.toByteArray());
-    if (!bookmark)
-        return std::nullopt;
-    const Platform::FileBookmark::Resolved resolved = bookmark->resolve();
-    if (!resolved.targetExists)
-        return std::nullopt;
-    return resolved.path;
-}
 
 template<typename Enum, typename Parse>
 Enum storedCase(const QVariant &stored, Parse parse, Enum fallback)
@@ -43,9 +25,6 @@ void ConverterModel::readSettings()
     const Platform::SettingsStore &settings = m_inputs.settings;
     const auto read = [&](const QString &key) { return settings.value(key); };
     ModelState &s = m_state;
-
-    s.referenceFolders = LibraryTarget::searchFolders(settings);
-    s.libraryLocation = storedLibrary(settings);
 
     const std::optional<QString> editorText = text(read(lastSelectedEditorKey));
     const std::optional<ExportTab> editor = editorText ? exportTabFromRawValue(*editorText) : std::nullopt;

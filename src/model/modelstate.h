@@ -101,17 +101,6 @@ struct ModelState {
     /// The review count when the load last started.
     qint64 mediaLoadReview = 0; // bookkeeping
 
-    // Library and folders.
-    std::optional<QString> libraryLocation;
-    bool isScanningLibrary = false;
-    bool isSearchingReferenceFolders = false;
-    std::optional<QString> locatedEvent;
-    bool mediaNotInLibrary = false;
-    QStringList availableEvents;
-    QStringList discoveredLibraries;
-    QStringList referenceFolders;
-    QString eventName = QStringLiteral("Comments");
-
     // Export settings.
     ExportTab selectedTab = ExportTab::webReview;
     ExportTab lastSelectedEditor = ExportTab::finalCutPro;

@@ -220,8 +220,9 @@ std::optional<WebReviewPage> WebReviewSession::makeWebReviewPage() const
         return std::nullopt;
 
     const qint64 round = webReviewPageRound();
+    const QString note = TextRules::trimmed(m_roundNote, TextRules::TrimSet::spacesAndTabs).toString();
     const QByteArray html = WebReviewBuilder::build(
-        *exported, *video, round, TextRules::trimmed(m_roundNote, TextRules::TrimSet::spacesAndTabs).toString(), QDateTime::currentDateTimeUtc(),
+        *exported, *video, round, note, QDateTime::currentDateTimeUtc(),
         QUuid::createUuid().toString(QUuid::WithoutBraces), WebReviewBuilder::pageLanguage(m_inputs.locale.uiLanguages()));
     return WebReviewPage{html, round, webReviewFileName(exported->name, round)};
 }

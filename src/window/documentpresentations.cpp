@@ -1,6 +1,7 @@
 #include "window/documentpresentations.h"
 
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "model/webreviewsession.h"
 #include "views/commenteditorsheet.h"
 #include "views/dialogrules.h"
@@ -50,10 +51,11 @@ DocumentPresentations::DocumentPresentations(ConverterModel &model, QWidget &win
     m_csvColumns = new CSVColumnMappingPresenter(m_model, m_window, CSVColumnMappingPresenter::PresentsWhen::reviewOpen);
     m_help = new Views::HelpPresenter(m_model, m_window, Views::HelpPresenter::PresentsWhen::reviewOpen);
 
-    for (auto signal : {&ConverterModel::commentDraftChanged, &ConverterModel::mediaNotInLibraryChanged,
-                        &ConverterModel::pendingMediaReplacementChanged, &ConverterModel::isConfirmingBulkDeleteChanged,
-                        &ConverterModel::isLoadingMediaChanged})
+    for (auto signal : {&ConverterModel::commentDraftChanged, &ConverterModel::pendingMediaReplacementChanged,
+                        &ConverterModel::isConfirmingBulkDeleteChanged, &ConverterModel::isLoadingMediaChanged})
         connect(&m_model, signal, this, &DocumentPresentations::scheduleSync);
+    connect(&m_model.library(), &Model::LibraryLookup::mediaNotInLibraryChanged, this,
+            &DocumentPresentations::scheduleSync);
     connect(&m_model.webReview(), &Model::WebReviewSession::pendingWebReviewImportChanged, this,
             &DocumentPresentations::scheduleSync);
     // The bulk-delete title names the comments Delete would remove, as they are now.
@@ -145,7 +147,7 @@ bool DocumentPresentations::holds(Question which) const
     switch (which) {
     case Question::notInLibrary:
         // A video on its way in may be the missing one: the question waits for it.
-        return m_model.mediaNotInLibrary() && !m_model.isLoadingMedia();
+        return m_model.library().mediaNotInLibrary() && !m_model.isLoadingMedia();
     case Question::mediaReplacement:
         return m_model.pendingMediaReplacement().has_value();
     case Question::bulkDelete:
@@ -186,7 +188,7 @@ void DocumentPresentations::writeTexts(Question which, QMessageBox &box) const
     switch (which) {
     case Question::notInLibrary: {
         const QString name = m_model.source() ? m_model.source()->name : tr("The video");
-        if (const std::optional<QString> library = m_model.libraryName()) {
+        if (const std::optional<QString> library = m_model.library().libraryName()) {
             title = tr("\u201C%1\u201D isn't in this library").arg(name);
             message = tr("No event in \u201C%1\u201D holds this file. You can generate a reference timeline with "
                          "the markers alone, or point at where the video is.")
@@ -237,8 +239,8 @@ QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question whi
     switch (which) {
     case Question::notInLibrary: {
         const auto lower = [&model] {
-            if (model.mediaNotInLibrary())
-                model.setMediaNotInLibrary(false);
+            if (model.library().mediaNotInLibrary())
+                model.library().setMediaNotInLibrary(false);
         };
         return {{tr("Reference Timeline"), Answer::Role::plain,
                  [&model, lower] {

@@ -1,6 +1,7 @@
 #include "window/finalcutpane.h"
 
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -81,8 +82,8 @@ FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(par
         model, [](const ConverterModel &m) { return m.fcpMarkersNeedMedia(); }, this);
     m_footer->setObjectName(QStringLiteral("finalCutFooter"));
 
-    for (auto signal : {&ConverterModel::libraryLocationChanged, &ConverterModel::referenceFoldersChanged})
-        connect(&model, signal, this, &FinalCutPane::syncLibraryRow);
+    for (auto signal : {&Model::LibraryLookup::libraryLocationChanged, &Model::LibraryLookup::referenceFoldersChanged})
+        connect(&model.library(), signal, this, &FinalCutPane::syncLibraryRow);
     connect(&model, &ConverterModel::useBrowserClipChanged, this, &FinalCutPane::syncClipRows);
     for (auto signal : {&ConverterModel::suggestedClipNameChanged, &ConverterModel::clipNameMatchesOriginalChanged})
         connect(&model, signal, this, &FinalCutPane::syncClipName);
@@ -110,7 +111,7 @@ QWidget *FinalCutPane::libraryCell()
     Views::setSymbol(forget, QStringLiteral("xmark.circle"), Views::shadeColor(palette(), Views::Shade::secondary));
     forget->setToolTip(tr("Forget this library"));
     forget->setAccessibleName(tr("Forget library"));
-    connect(forget, &QToolButton::clicked, &m_model, &ConverterModel::forgetLibrary);
+    connect(forget, &QToolButton::clicked, &m_model.library(), &Model::LibraryLookup::forgetLibrary);
     m_forget = forget;
     row->addWidget(forget, 0, Qt::AlignVCenter);
     row->addStretch();
@@ -130,11 +131,11 @@ QWidget *FinalCutPane::eventCell()
     event->setAccessibleName(tr("Event name"));
     event->lineEdit()->setAccessibleName(event->accessibleName());
     event->setFixedSize(220, 24);
-    const auto options = [event, this] { event->setOptions(m_model.availableEvents()); };
+    const auto options = [event, this] { event->setOptions(m_model.library().availableEvents()); };
     options();
-    connect(&m_model, &ConverterModel::availableEventsChanged, event, options);
-    Views::bindText(event, &m_model, &ConverterModel::eventName, &ConverterModel::setEventName,
-                    &ConverterModel::eventNameChanged);
+    connect(&m_model.library(), &Model::LibraryLookup::availableEventsChanged, event, options);
+    Views::bindText(event, &m_model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
+                    &Model::LibraryLookup::eventNameChanged);
 
     auto *star = new QLabel;
     star->setObjectName(QStringLiteral("eventStar"));
@@ -154,13 +155,13 @@ QWidget *FinalCutPane::eventCell()
     caption->setObjectName(QStringLiteral("eventCaption"));
     const auto sync = [caption, this] {
         // Exact and case-sensitive: "comments" is a new event beside an existing "Comments".
-        caption->setText(m_model.availableEvents().contains(m_model.effectiveEventName())
+        caption->setText(m_model.library().availableEvents().contains(m_model.library().effectiveEventName())
                              ? tr("Existing event: the clip lands in it.")
                              : tr("New event: Final Cut creates it during the import."));
     };
     sync();
-    for (auto signal : {&ConverterModel::availableEventsChanged, &ConverterModel::effectiveEventNameChanged})
-        connect(&m_model, signal, caption, sync);
+    for (auto signal : {&Model::LibraryLookup::availableEventsChanged, &Model::LibraryLookup::effectiveEventNameChanged})
+        connect(&m_model.library(), signal, caption, sync);
     return OptionPane::controlCell({top, caption});
 }
 
@@ -188,8 +189,8 @@ QWidget *FinalCutPane::clipNameCell()
 
 void FinalCutPane::syncLibraryRow()
 {
-    m_forget->setVisible(m_model.libraryLocation().has_value());
-    const QStringList &folders = m_model.referenceFolders();
+    m_forget->setVisible(m_model.library().libraryLocation().has_value());
+    const QStringList &folders = m_model.library().referenceFolders();
     QString text;
     QString tip;
     if (!folders.isEmpty()) {
@@ -198,7 +199,7 @@ void FinalCutPane::syncLibraryRow()
                                    : tr("Also searching “%1” and %2 more — see Settings.")
                                          .arg(first)
                                          .arg(folders.size() - 1);
-    } else if (!m_model.libraryLocation()) {
+    } else if (!m_model.library().libraryLocation()) {
         text = tr("Final Cut will ask where to import.");
         tip = tr("No library selected: Final Cut Pro will ask where to import on XML open.");
     }

@@ -1,6 +1,7 @@
 #include "window/librarymenu.h"
 
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 #include "window/elidinglabel.h"
@@ -62,9 +63,9 @@ LibraryMenu::LibraryMenu(ConverterModel &model, QWidget *parent)
     }
     row->setStretch(2, 1);
 
-    for (auto signal : {&ConverterModel::libraryNameChanged, &ConverterModel::libraryLocationChanged,
-                        &ConverterModel::isScanningLibraryChanged})
-        connect(&m_model, signal, this, &LibraryMenu::syncLabel);
+    for (auto signal : {&Model::LibraryLookup::libraryNameChanged, &Model::LibraryLookup::libraryLocationChanged,
+                        &Model::LibraryLookup::isScanningLibraryChanged})
+        connect(&m_model.library(), signal, this, &LibraryMenu::syncLabel);
     syncLabel();
 }
 
@@ -113,12 +114,12 @@ void LibraryMenu::paintEvent(QPaintEvent *event)
 void LibraryMenu::rebuildMenu()
 {
     m_menu->clear();
-    const QStringList libraries = m_model.discoveredLibraries();
+    const QStringList libraries = m_model.library().discoveredLibraries();
     for (const QString &library : libraries) {
         QAction *item = m_menu->addAction(itemTitle(library));
         Views::setSymbol(item, QStringLiteral("square.grid.2x2"));
         item->setData(library);
-        connect(item, &QAction::triggered, &m_model, [this, library] { m_model.chooseLibrary(library); });
+        connect(item, &QAction::triggered, &m_model.library(), [this, library] { m_model.library().chooseLibrary(library); });
     }
     if (!libraries.isEmpty())
         m_menu->addSeparator();
@@ -130,8 +131,8 @@ void LibraryMenu::rebuildMenu()
 
 void LibraryMenu::syncLabel()
 {
-    m_busy->setVisible(m_model.isScanningLibrary());
-    const std::optional<QString> name = m_model.libraryName();
+    m_busy->setVisible(m_model.library().isScanningLibrary());
+    const std::optional<QString> name = m_model.library().libraryName();
     QPalette palette = this->palette();
     if (name) {
         Views::setSymbol(m_symbol, QStringLiteral("square.grid.2x2"), palette.color(QPalette::ButtonText));

@@ -1,6 +1,7 @@
 #include "window/videoarea.h"
 
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "review/timecode.h"
 #include "views/commentmarkerstrip.h"
 #include "views/playerview.h"
@@ -64,8 +65,8 @@ protected:
 
 MediaStatusInputs mediaStatusInputs(const ConverterModel &model)
 {
-    return {model.isLoadingMedia(), model.media().has_value(), model.locatedEvent(), model.origin(),
-            model.fcpMarkersNeedMedia(), model.libraryLocation().has_value()};
+    return {model.isLoadingMedia(), model.media().has_value(), model.library().locatedEvent(), model.origin(),
+            model.fcpMarkersNeedMedia(), model.library().libraryLocation().has_value()};
 }
 
 MediaStatusLine mediaStatusLine(const MediaStatusInputs &inputs)
@@ -198,9 +199,10 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
         syncStatus();
     });
     for (auto signal : {&ConverterModel::isLoadingMediaChanged, &ConverterModel::mediaChanged,
-                        &ConverterModel::locatedEventChanged, &ConverterModel::originChanged,
-                        &ConverterModel::fcpMarkersNeedMediaChanged, &ConverterModel::libraryLocationChanged})
+                        &ConverterModel::originChanged, &ConverterModel::fcpMarkersNeedMediaChanged})
         connect(&m_model, signal, this, [this] { syncStatus(); });
+    for (auto signal : {&Model::LibraryLookup::locatedEventChanged, &Model::LibraryLookup::libraryLocationChanged})
+        connect(&m_model.library(), signal, this, [this] { syncStatus(); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { syncSource(); });
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this,
             [this] { m_strip->setComments(m_model.visibleComments()); });

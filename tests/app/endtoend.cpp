@@ -1,5 +1,6 @@
 #include "endtoend.h"
 
+#include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "platform/desktop.h"
 
@@ -64,7 +65,7 @@ bool Application::waitForDocument()
         QWidget *document = documentWindow();
         // The question where the video is comes once the lookups have ended, on the turn after.
         return document && document->isVisible() && QApplication::activeWindow() == document && !welcomeWindow()
-            && !model().isScanningLibrary() && !model().isSearchingReferenceFolders() && !model().mediaNotInLibrary();
+            && !model().library().isScanningLibrary() && !model().library().isSearchingReferenceFolders() && !model().library().mediaNotInLibrary();
     };
     // On the way a comment export in CSV shows the columns it will read, and one without a video
     // asks where its video is: the columns are taken as found, the markers go on a reference

@@ -60,7 +60,7 @@ void DocumentDialogsTest::commentKeyOpensTheEditor()
     QTRY_VERIFY(window->presentations()->question(Window::DocumentPresentations::Question::notInLibrary));
     QTest::keyClick(window->presentations()->question(Window::DocumentPresentations::Question::notInLibrary),
                     Qt::Key_Escape);
-    QVERIFY(!model.mediaNotInLibrary());
+    QVERIFY(!model.library().mediaNotInLibrary());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
 

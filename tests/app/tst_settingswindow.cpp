@@ -172,7 +172,7 @@ void SettingsWindowTest::addingAFolder()
     dialog->selectFile(folder);
     static_cast<QDialog *>(dialog)->accept();
     QCOMPARE(listed(settings().folderList()), QStringList{folder});
-    QCOMPARE(model.referenceFolders(), QStringList{folder});
+    QCOMPARE(model.library().referenceFolders(), QStringList{folder});
 
     // A library put there afterwards is found when the same folder is added again: one entry,
     // and discovery runs anew.
@@ -180,7 +180,7 @@ void SettingsWindowTest::addingAFolder()
     QVERIFY(QDir().mkpath(library));
     settings().addFolder(folder);
     QCOMPARE(listed(settings().folderList()), QStringList{folder});
-    QTRY_VERIFY(model.discoveredLibraries().contains(library));
+    QTRY_VERIFY(model.library().discoveredLibraries().contains(library));
     WindowTest::grabForReview(settings(), u"settings-folders"_qs);
 }
 
@@ -195,7 +195,7 @@ void SettingsWindowTest::removingAFolderKeepsTheOthers()
     QCOMPARE(listed(settings().folderList()), folders);
     // C's drive goes away: it is not listed, but it stays stored.
     QVERIFY(QDir(folders.at(2)).removeRecursively());
-    model.reloadReferenceFolders();
+    model.library().reloadReferenceFolders();
     QCOMPARE(listed(settings().folderList()), folders.mid(0, 2));
 
     QVERIFY(!settings().removeButton()->isEnabled());

@@ -3,6 +3,7 @@
 // Properties by name, wherever they live: on the model itself or on the area that owns them.
 
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -18,7 +19,8 @@ struct ModelTesting {
     /// The object that carries the property: the model itself or the area that owns it.
     static QObject &owner(ConverterModel &model, const char *property)
     {
-        for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview()}) {
+        for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview(),
+                                                                   &model.library()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }

@@ -1,4 +1,5 @@
 #include "importtesting.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 
@@ -57,13 +58,13 @@ void CSVMappingTest::formStartsFromTheSuggestion()
 {
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.setMediaNotInLibrary(true);
+    model.library().setMediaNotInLibrary(true);
     QSignalSpy choosing(&model, &ConverterModel::isChoosingCSVColumnsChanged);
     model.chooseCSVColumns();
 
     QVERIFY(model.isChoosingCSVColumns());
     QCOMPARE(choosing.count(), 1);
-    QVERIFY(!model.mediaNotInLibrary());
+    QVERIFY(!model.library().mediaNotInLibrary());
     QCOMPARE(model.csvPreview()->headers, (QStringList{u"Timecode"_qs, u"Comment"_qs, u"Author"_qs}));
     QCOMPARE(model.csvPreview()->sampleRows.size(), 3);
     QCOMPARE(model.csvPreview()->sampleRows.at(1),

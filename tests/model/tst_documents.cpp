@@ -3,6 +3,7 @@
 #include "layertesting.h"
 #include "librarytesting.h"
 #include "messagetesting.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -424,8 +425,8 @@ void DocumentsTest::documentLibrary()
     const QString library = m_fixture->path(u"Lib.fcpbundle"_qs);
     QVERIFY(LibraryTesting::makeLibrary(earlier, {u"Old Event"_qs}));
     QVERIFY(LibraryTesting::makeLibrary(library, {u"EventA"_qs, u"EventB"_qs}));
-    m_model->chooseLibrary(earlier);
-    QTRY_COMPARE(m_model->availableEvents(), QStringList{u"Old Event"_qs});
+    m_model->library().chooseLibrary(earlier);
+    QTRY_COMPARE(m_model->library().availableEvents(), QStringList{u"Old Event"_qs});
     const QVariant earlierKey = m_fixture->settings().value(u"finalCutLibraryBookmark"_qs);
     QVERIFY(earlierKey.isValid());
 
@@ -437,17 +438,17 @@ void DocumentsTest::documentLibrary()
     m_model->open({path});
     QVERIFY(!m_model->messages().errorMessage());
     if (where == Stored::nothing) {
-        QCOMPARE(m_model->libraryLocation(), earlier);
+        QCOMPARE(m_model->library().libraryLocation(), earlier);
         QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs), earlierKey);
         // The document's scan lists the chosen library's events again.
-        QTRY_VERIFY(!m_model->isScanningLibrary());
-        QCOMPARE(m_model->availableEvents(), QStringList{u"Old Event"_qs});
+        QTRY_VERIFY(!m_model->library().isScanningLibrary());
+        QCOMPARE(m_model->library().availableEvents(), QStringList{u"Old Event"_qs});
         return;
     }
-    QCOMPARE(m_model->libraryLocation(), library);
+    QCOMPARE(m_model->library().libraryLocation(), library);
     QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs).toByteArray(), *Model::bookmarkData(library));
-    QTRY_COMPARE(m_model->availableEvents(), (QStringList{u"EventA"_qs, u"EventB"_qs}));
-    QVERIFY(!m_model->isScanningLibrary());
+    QTRY_COMPARE(m_model->library().availableEvents(), (QStringList{u"EventA"_qs, u"EventB"_qs}));
+    QVERIFY(!m_model->library().isScanningLibrary());
 
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
     const VellumarDocument saved = VellumarDocument::decode(readAll(path));

@@ -5,6 +5,7 @@
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
 #include "exporttesting.h"
+#include "lookuptesting.h"
 #include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -154,7 +155,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     else
         m_model->setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
     m_model->setMarkerType(MarkerType::standard);
-    m_model->setEventName(u"  Day 2\t"_qs);
+    m_model->library().setEventName(u"  Day 2\t"_qs);
     m_model->setClipSuffix(u"(notes)"_qs);
     m_model->setIncludeCommenter(false);
     m_model->setDavinciColor(EDLBuilder::MarkerColor::mint);
@@ -200,7 +201,7 @@ void ExportSavingTest::finalCutFileIsValid()
         } else {
             m_model->setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
         }
-        m_model->setLibraryLocation(m_fixture->path(u"Show & Tell.fcpbundle"_qs));
+        LookupTesting::setLibraryLocation(*m_model, m_fixture->path(u"Show & Tell.fcpbundle"_qs));
         m_model->setSelectedTab(ExportTab::finalCutPro);
         m_model->exportCurrentTab();
         const QString path = answerPath(m_fixture->path(onClip ? u"clip"_qs : u"timeline"_qs));

@@ -1,5 +1,6 @@
 #include "importtesting.h"
 #include "messagetesting.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 
@@ -105,19 +106,19 @@ void ImportTest::pickerRequests()
 {
     using Kind = Model::FilePickerKind;
     ConverterModel &model = *m_model;
-    model.setMediaNotInLibrary(true);
+    model.library().setMediaNotInLibrary(true);
     model.presentPicker(Kind::webReviewReply);
     QCOMPARE(model.activePicker(), Kind::webReviewReply);
     QCOMPARE(model.pendingPicker(), Kind::webReviewReply);
-    QVERIFY(!model.mediaNotInLibrary());
+    QVERIFY(!model.library().mediaNotInLibrary());
 
     // A second request while one is open changes nothing.
-    model.setMediaNotInLibrary(true);
+    model.library().setMediaNotInLibrary(true);
     QSignalSpy active(&model, &ConverterModel::activePickerChanged);
     model.presentPicker(Kind::library);
     QCOMPARE(model.activePicker(), Kind::webReviewReply);
     QCOMPARE(model.pendingPicker(), Kind::webReviewReply);
-    QVERIFY(model.mediaNotInLibrary());
+    QVERIFY(model.library().mediaNotInLibrary());
     QCOMPARE(active.count(), 0);
 
     // Nor while an export's save dialog is open.
@@ -126,7 +127,7 @@ void ImportTest::pickerRequests()
     model.presentPicker(Kind::media);
     QVERIFY(!model.activePicker());
     QVERIFY(!model.pendingPicker());
-    QVERIFY(model.mediaNotInLibrary());
+    QVERIFY(model.library().mediaNotInLibrary());
 }
 
 void ImportTest::pickerResults()
@@ -164,10 +165,10 @@ void ImportTest::pickedReferenceFolder()
     ConverterModel &model = *m_model;
     const QString folder = m_fixture->path(u"Footage"_qs);
     QVERIFY(QDir().mkpath(folder));
-    QSignalSpy folders(&model, &ConverterModel::referenceFoldersChanged);
+    QSignalSpy folders(&model.library(), &Model::LibraryLookup::referenceFoldersChanged);
     model.presentPicker(Model::FilePickerKind::referenceFolder);
     model.handlePickedFiles(Model::PickerResult::chosen({folder, m_fixture->path(u"roots"_qs)}));
-    QCOMPARE(model.referenceFolders(), QStringList{folder});
+    QCOMPARE(model.library().referenceFolders(), QStringList{folder});
     QCOMPARE(folders.count(), 1);
 }
 

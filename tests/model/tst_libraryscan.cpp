@@ -1,5 +1,7 @@
 #include "librarytesting.h"
+#include "lookuptesting.h"
 
+#include "media/librarytarget.h"
 #include "model/messagecenter.h"
 #include "model/storedsettings.h"
 #include "platform/filebookmark.h"
@@ -19,7 +21,7 @@ namespace {
 /// No lookup and no load is running.
 bool idle(const ConverterModel &model)
 {
-    return !model.isScanningLibrary() && !model.isSearchingReferenceFolders() && !model.isLoadingMedia();
+    return !model.library().isScanningLibrary() && !model.library().isSearchingReferenceFolders() && !model.isLoadingMedia();
 }
 
 } // namespace
@@ -108,32 +110,32 @@ void LibraryScanTest::choosingTheLibraryListsItsEventsAndLoadsTheHit()
     const QString library = makeLibraryWithVideo();
     QVERIFY(!library.isEmpty());
     const auto model = m_fixture->makeModel();
-    QSignalSpy events(model.get(), &ConverterModel::availableEventsChanged);
+    QSignalSpy events(&model->library(), &Model::LibraryLookup::availableEventsChanged);
 
-    model->chooseLibrary(library);
-    QCOMPARE(model->libraryLocation(), library);
-    QCOMPARE(model->libraryName(), u"Lib"_qs);
-    QVERIFY(model->isScanningLibrary());
+    model->library().chooseLibrary(library);
+    QCOMPARE(model->library().libraryLocation(), library);
+    QCOMPARE(model->library().libraryName(), u"Lib"_qs);
+    QVERIFY(model->library().isScanningLibrary());
     const auto stored = Platform::FileBookmark::fromData(
         m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).toByteArray());
     QVERIFY(stored);
     QCOMPARE(stored->path(), library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
     QCOMPARE(events.count(), 1);
     // A document-less model has no video to look for.
     QCOMPARE(model->media(), std::nullopt);
 
-    model->setMediaNotInLibrary(true);
+    model->library().setMediaNotInLibrary(true);
     openExport(*model);
-    QVERIFY(model->isScanningLibrary());
+    QVERIFY(model->library().isScanningLibrary());
     QTRY_VERIFY(idle(*model));
-    QCOMPARE(model->eventName(), u"EventB"_qs);
-    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    QCOMPARE(model->library().eventName(), u"EventB"_qs);
+    QCOMPARE(model->library().locatedEvent(), u"EventB"_qs);
     QCOMPARE(loadedPath(*model), resolved(library + u"/EventB/Original Media/interview.MOV"_qs));
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
     QVERIFY(model->playerController());
-    QCOMPARE(model->mediaNotInLibrary(), false);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
     QCOMPARE(model->messages().errorMessage(), std::nullopt);
     // The same list again does not notify.
     QCOMPARE(events.count(), 1);
@@ -156,7 +158,7 @@ void LibraryScanTest::aHitNeverReplacesTheUsersVideo()
     const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
     // Once the export's own folder has been looked through.
-    QTRY_COMPARE(model->mediaNotInLibrary(), true);
+    QTRY_COMPARE(model->library().mediaNotInLibrary(), true);
 
     if (loadHeld)
         m_fixture->gates.close(JobKind::mediaLoad);
@@ -167,12 +169,12 @@ void LibraryScanTest::aHitNeverReplacesTheUsersVideo()
     else
         QTRY_COMPARE(m_fixture->gates.held(JobKind::mediaLoad), 1);
 
-    model->chooseLibrary(library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->eventName(), u"Comments"_qs);
-    QCOMPARE(model->mediaNotInLibrary(), false);
+    model->library().chooseLibrary(library);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().eventName(), u"Comments"_qs);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
     QCOMPARE(model->runningMediaLoad(), loadHeld ? std::optional(MediaRequester::user) : std::nullopt);
 
     m_fixture->gates.open(JobKind::mediaLoad);
@@ -199,7 +201,7 @@ void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
     openExport(*model);
     if (loadHeld)
         m_fixture->gates.close(JobKind::mediaLoad);
-    model->chooseLibrary(first);
+    model->library().chooseLibrary(first);
     if (loadHeld) {
         QTRY_COMPARE(m_fixture->gates.held(JobKind::mediaLoad), 1);
         QCOMPARE(model->runningMediaLoad(), MediaRequester::lookup);
@@ -207,21 +209,21 @@ void LibraryScanTest::aMissUnloadsTheVideoOfAnEarlierHit()
         QTRY_VERIFY(idle(*model) && model->media());
         QVERIFY(model->playerController());
     }
-    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    QCOMPARE(model->library().locatedEvent(), u"EventB"_qs);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
-    model->chooseLibrary(second);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents(), QStringList({u"Day 1"_qs}));
+    model->library().chooseLibrary(second);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents(), QStringList({u"Day 1"_qs}));
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->playerController(), nullptr);
     QCOMPARE(model->isLoadingMedia(), false);
     QCOMPARE(model->runningMediaLoad(), std::nullopt);
-    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
     // Found nowhere: not beside the export, and no reference folders to search.
-    QTRY_COMPARE(model->mediaNotInLibrary(), true);
+    QTRY_COMPARE(model->library().mediaNotInLibrary(), true);
     // The event name the hit set stays the user's to change.
-    QCOMPARE(model->eventName(), u"EventB"_qs);
+    QCOMPARE(model->library().eventName(), u"EventB"_qs);
 
     m_fixture->gates.open(JobKind::mediaLoad);
     if (loadHeld)
@@ -246,18 +248,18 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
     QVERIFY(placeVideo(m_video.path(), own));
     const auto model = m_fixture->makeModel();
     openExport(*model);
-    model->chooseLibrary(first);
+    model->library().chooseLibrary(first);
     QTRY_VERIFY(idle(*model) && model->media());
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
 
     if (picked) {
         model->presentPicker(Model::FilePickerKind::media);
         model->handlePickedFiles(Model::PickerResult::chosen({own}));
-        QCOMPARE(model->locatedEvent(), std::nullopt);
+        QCOMPARE(model->library().locatedEvent(), std::nullopt);
     } else {
         model->open({own});
         // A file opened by the user leaves the event of the earlier hit in place.
-        QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+        QCOMPARE(model->library().locatedEvent(), u"EventB"_qs);
     }
     // The hit's video carries the set's comments, so the user is asked first.
     QCOMPARE(model->pendingMediaReplacement(), own);
@@ -265,12 +267,12 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
     QTRY_VERIFY(idle(*model) && loadedPath(*model) == resolved(own));
     QCOMPARE(model->mediaRequester(), MediaRequester::user);
 
-    model->chooseLibrary(second);
+    model->library().chooseLibrary(second);
     QTRY_VERIFY(idle(*model));
     QCOMPARE(loadedPath(*model), resolved(own));
     QVERIFY(model->playerController());
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->mediaNotInLibrary(), false);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
 }
 
 void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
@@ -282,25 +284,25 @@ void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
     const GatesOpenAtExit release(m_fixture->gates);
     openExport(*model);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
-    QSignalSpy scanning(model.get(), &ConverterModel::isScanningLibraryChanged);
+    QSignalSpy scanning(&model->library(), &Model::LibraryLookup::isScanningLibraryChanged);
 
     m_fixture->gates.close(JobKind::libraryScan);
-    model->chooseLibrary(first);
-    model->chooseLibrary(second);
-    QVERIFY(model->isScanningLibrary());
+    model->library().chooseLibrary(first);
+    model->library().chooseLibrary(second);
+    QVERIFY(model->library().isScanningLibrary());
     QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryScan), 2);
     m_fixture->gates.open(JobKind::libraryScan);
     // Both walks finish; which one first is up to the pool.
     QTRY_COMPARE(outcomes(settled, JobKind::libraryScan).size(), 2);
     QCOMPARE(outcomes(settled, JobKind::libraryScan).count(JobOutcome::applied), 1);
 
-    QCOMPARE(model->availableEvents(), QStringList({u"Day 1"_qs, u"Day 2"_qs}));
-    QCOMPARE(model->isScanningLibrary(), false);
+    QCOMPARE(model->library().availableEvents(), QStringList({u"Day 1"_qs, u"Day 2"_qs}));
+    QCOMPARE(model->library().isScanningLibrary(), false);
     // The first library held the video; its dropped result loads nothing.
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
     // Raised once by the first scan, lowered once by the second one's result.
     QCOMPARE(scanning.count(), 2);
 }
@@ -317,11 +319,11 @@ void LibraryScanTest::aScanDropsTheSearchItReplaces()
 
     m_fixture->gates.close(JobKind::referenceFolderSearch);
     openExport(*model);
-    QVERIFY(model->isSearchingReferenceFolders());
+    QVERIFY(model->library().isSearchingReferenceFolders());
     QTRY_COMPARE(m_fixture->gates.held(JobKind::referenceFolderSearch), 1);
 
-    model->chooseLibrary(library);
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    model->library().chooseLibrary(library);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
     QTRY_VERIFY(idle(*model) && model->media());
     const QString hit = resolved(library + u"/EventB/Original Media/interview.MOV"_qs);
     QCOMPARE(loadedPath(*model), hit);
@@ -329,8 +331,8 @@ void LibraryScanTest::aScanDropsTheSearchItReplaces()
     m_fixture->gates.open(JobKind::referenceFolderSearch);
     QTRY_COMPARE(outcomes(settled, JobKind::referenceFolderSearch), QList({JobOutcome::dropped}));
     QCOMPARE(loadedPath(*model), hit);
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
-    QCOMPARE(model->locatedEvent(), u"EventB"_qs);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
+    QCOMPARE(model->library().locatedEvent(), u"EventB"_qs);
 }
 
 void LibraryScanTest::aResetDropsTheHeldLookup_data()
@@ -350,8 +352,8 @@ void LibraryScanTest::aResetDropsTheHeldLookup()
     const auto model = m_fixture->makeModel();
     const GatesOpenAtExit release(m_fixture->gates);
     if (held == JobKind::libraryScan) {
-        model->chooseLibrary(library);
-        QTRY_VERIFY(!model->isScanningLibrary());
+        model->library().chooseLibrary(library);
+        QTRY_VERIFY(!model->library().isScanningLibrary());
     }
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
 
@@ -359,29 +361,29 @@ void LibraryScanTest::aResetDropsTheHeldLookup()
     openExport(*model);
     QTRY_COMPARE(m_fixture->gates.held(held), 1);
     model->resetDocument();
-    QCOMPARE(model->isScanningLibrary(), false);
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    QCOMPARE(model->library().isScanningLibrary(), false);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
 
     m_fixture->gates.open(held);
     QTRY_COMPARE(outcomes(settled, held), QList({JobOutcome::dropped}));
     QCOMPARE(model->source(), std::nullopt);
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
-    QCOMPARE(model->isScanningLibrary(), false);
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    QCOMPARE(model->library().isScanningLibrary(), false);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
 }
 
 void LibraryScanTest::theSameLibraryAgainStartsNoScan()
 {
     const QString library = makeLibraryWithVideo();
     const auto model = m_fixture->makeModel();
-    model->chooseLibrary(library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QSignalSpy location(model.get(), &ConverterModel::libraryLocationChanged);
-    QSignalSpy scanning(model.get(), &ConverterModel::isScanningLibraryChanged);
+    model->library().chooseLibrary(library);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QSignalSpy location(&model->library(), &Model::LibraryLookup::libraryLocationChanged);
+    QSignalSpy scanning(&model->library(), &Model::LibraryLookup::isScanningLibraryChanged);
 
-    model->chooseLibrary(library + u'/');
-    model->setLibraryLocation(library);
+    model->library().chooseLibrary(library + u'/');
+    LookupTesting::setLibraryLocation(*model, library);
     QVERIFY(!model->jobs().isRunning(JobKind::libraryScan));
     QCOMPARE(location.count(), 0);
     QCOMPARE(scanning.count(), 0);
@@ -395,31 +397,31 @@ void LibraryScanTest::forgettingTheLibrary()
     QVERIFY(placeVideo(m_video.path(), folder + u"/Interview.mov"_qs));
     const auto model = m_fixture->makeModel();
     const GatesOpenAtExit release(m_fixture->gates);
-    model->chooseLibrary(library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    model->setLocatedEvent(u"EventA"_qs);
+    model->library().chooseLibrary(library);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    model->library().setLocatedEvent(u"EventA"_qs);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     // The export's scan is still out when the library is forgotten.
     m_fixture->gates.close(JobKind::libraryScan);
     openExport(*model);
-    QVERIFY(model->isScanningLibrary());
+    QVERIFY(model->library().isScanningLibrary());
     QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
-    model->reloadReferenceFolders();
+    model->library().reloadReferenceFolders();
 
-    model->forgetLibrary();
+    model->library().forgetLibrary();
     QVERIFY(!m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).isValid());
-    QCOMPARE(model->libraryLocation(), std::nullopt);
-    QCOMPARE(model->libraryName(), std::nullopt);
-    QCOMPARE(model->availableEvents(), QStringList());
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->isScanningLibrary(), false);
-    QVERIFY(model->isSearchingReferenceFolders());
+    QCOMPARE(model->library().libraryLocation(), std::nullopt);
+    QCOMPARE(model->library().libraryName(), std::nullopt);
+    QCOMPARE(model->library().availableEvents(), QStringList());
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().isScanningLibrary(), false);
+    QVERIFY(model->library().isSearchingReferenceFolders());
     QTRY_VERIFY(idle(*model));
     QCOMPARE(loadedPath(*model), resolved(folder + u"/Interview.mov"_qs));
     m_fixture->gates.open(JobKind::libraryScan);
     QTRY_COMPARE(outcomes(settled, JobKind::libraryScan), QList({JobOutcome::dropped}));
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->availableEvents(), QStringList());
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().availableEvents(), QStringList());
 }
 
 void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents_data()
@@ -450,16 +452,16 @@ void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents()
         QCOMPARE(model->origin(), ConverterModel::Origin::mediaOnly);
     }
     const std::optional<QString> before = loadedPath(*model);
-    model->setMediaNotInLibrary(true);
+    model->library().setMediaNotInLibrary(true);
 
-    model->chooseLibrary(library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
+    model->library().chooseLibrary(library);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents(), QStringList({u"EventA"_qs, u"EventB"_qs}));
     QVERIFY(!model->isLoadingMedia());
     QCOMPARE(loadedPath(*model), before);
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->eventName(), u"Comments"_qs);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().eventName(), u"Comments"_qs);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
 }
 
 void LibraryScanTest::derivedNames_data()
@@ -494,11 +496,11 @@ void LibraryScanTest::derivedNames()
     QFETCH(std::optional<QString>, suggestedClipName);
     QFETCH(bool, matches);
     const auto model = m_fixture->makeModel();
-    QSignalSpy effective(model.get(), &ConverterModel::effectiveEventNameChanged);
+    QSignalSpy effective(&model->library(), &Model::LibraryLookup::effectiveEventNameChanged);
     QSignalSpy clip(model.get(), &ConverterModel::suggestedClipNameChanged);
     QSignalSpy match(model.get(), &ConverterModel::clipNameMatchesOriginalChanged);
 
-    model->setEventName(eventName);
+    model->library().setEventName(eventName);
     model->setClipSuffix(clipSuffix);
     if (video) {
         MediaReference media;
@@ -506,7 +508,7 @@ void LibraryScanTest::derivedNames()
         media.name = u"Interview"_qs;
         model->setMedia(media);
     }
-    QCOMPARE(model->effectiveEventName(), effectiveEventName);
+    QCOMPARE(model->library().effectiveEventName(), effectiveEventName);
     QCOMPARE(model->suggestedClipName(), suggestedClipName);
     QCOMPARE(model->clipNameMatchesOriginal(), matches);
     QCOMPARE(effective.count(), 1);
@@ -530,9 +532,9 @@ void LibraryScanTest::aLibraryThatCannotBeListedIsAMiss()
         QSKIP("file permissions do not bind the superuser");
     const QString library = makeLibraryWithVideo();
     const auto model = m_fixture->makeModel();
-    model->chooseLibrary(library);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents().size(), 2);
+    model->library().chooseLibrary(library);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents().size(), 2);
     if (kind == u"unreadable") {
         QVERIFY(QFile::setPermissions(library, QFileDevice::Permissions()));
     } else if (kind == u"gone" || kind == u"file") {
@@ -553,10 +555,10 @@ void LibraryScanTest::aLibraryThatCannotBeListedIsAMiss()
     QTRY_VERIFY(idle(*model));
     if (kind == u"unreadable")
         QFile::setPermissions(library, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCOMPARE(model->availableEvents(), QStringList());
+    QCOMPARE(model->library().availableEvents(), QStringList());
     QCOMPARE(model->media(), std::nullopt);
-    QCOMPARE(model->locatedEvent(), std::nullopt);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->messages().errorMessage(), std::nullopt);
 }
 
@@ -583,10 +585,10 @@ void LibraryScanTest::theStoredBookmarkAtLaunch()
 
     // Built directly, to see the scan the model starts at launch.
     const auto model = std::make_unique<ConverterModel>(m_fixture->inputs(), m_fixture->seams());
-    QCOMPARE(model->libraryLocation(), kept ? std::optional(library) : std::nullopt);
-    QCOMPARE(model->isScanningLibrary(), kept);
-    QTRY_VERIFY(!model->isScanningLibrary());
-    QCOMPARE(model->availableEvents(), kept ? QStringList({u"EventA"_qs, u"EventB"_qs}) : QStringList());
+    QCOMPARE(model->library().libraryLocation(), kept ? std::optional(library) : std::nullopt);
+    QCOMPARE(model->library().isScanningLibrary(), kept);
+    QTRY_VERIFY(!model->library().isScanningLibrary());
+    QCOMPARE(model->library().availableEvents(), kept ? QStringList({u"EventA"_qs, u"EventB"_qs}) : QStringList());
     // Reading never rewrites or removes the stored value.
     QCOMPARE(m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).toByteArray(), bytes);
 }

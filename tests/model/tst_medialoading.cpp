@@ -1,6 +1,7 @@
 #include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "testvideo.h"
@@ -160,7 +161,7 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
     QVERIFY(model.playerController());
     QCOMPARE(model.playerController()->totalFrames(), qint64(250));
     QCOMPARE(model.origin(), Model::Origin::commentExport);
-    QVERIFY(!model.locatedEvent());
+    QVERIFY(!model.library().locatedEvent());
     QCOMPARE(placed(model), (QStringList{u"1 25"_qs, u"0 50"_qs, u"3 75"_qs, u"2 112"_qs, u"4 125"_qs}));
     QCOMPARE(model.source()->totalFrames, qint64(250));
     QCOMPARE(model.messages().visibleWarnings(), QStringList());
@@ -171,23 +172,23 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
 void MediaLoadingTest::mediaPickerLoadsTheFirstVideo()
 {
     ConverterModel &model = *m_model;
-    model.setLocatedEvent(u"Day 1"_qs);
-    model.setMediaNotInLibrary(true);
+    model.library().setLocatedEvent(u"Day 1"_qs);
+    model.library().setMediaNotInLibrary(true);
     model.presentPicker(Model::FilePickerKind::media);
-    QSignalSpy locatedEvent(&model, &ConverterModel::locatedEventChanged);
+    QSignalSpy locatedEvent(&model.library(), &Model::LibraryLookup::locatedEventChanged);
     connect(&model, &ConverterModel::isLoadingMediaChanged, this, [&] {
         // Both are cleared before the load starts.
         if (model.isLoadingMedia()) {
             QCOMPARE(locatedEvent.size(), 1);
-            QVERIFY(!model.mediaNotInLibrary());
+            QVERIFY(!model.library().mediaNotInLibrary());
         }
     });
     model.handlePickedFiles(Model::PickerResult::chosen({video(u"Other.mp4"_qs), video(u"Cut.mov"_qs)}));
     QVERIFY(model.isLoadingMedia());
     QVERIFY(waitForLoad(model));
     QCOMPARE(model.media()->name, u"Other"_qs);
-    QVERIFY(!model.locatedEvent());
-    QVERIFY(!model.mediaNotInLibrary());
+    QVERIFY(!model.library().locatedEvent());
+    QVERIFY(!model.library().mediaNotInLibrary());
 }
 
 void MediaLoadingTest::bareVideoBecomesAnEmptySet()
@@ -323,7 +324,7 @@ void MediaLoadingTest::newerLoadSupersedes()
     QVERIFY(!model.runningMediaLoad());
     QCOMPARE(model.media()->name, u"Other"_qs);
     QCOMPARE(model.mediaRequester(), MediaRequester::user);
-    QCOMPARE(model.locatedEvent(), u"Day 2"_qs);
+    QCOMPARE(model.library().locatedEvent(), u"Day 2"_qs);
     QCOMPARE(model.source()->name, u"Other"_qs);
 }
 
@@ -346,7 +347,7 @@ void MediaLoadingTest::resetCancelsTheLoad()
     QVERIFY(!model.media());
     QVERIFY(!model.playerController());
     QVERIFY(!model.source());
-    QVERIFY(!model.locatedEvent());
+    QVERIFY(!model.library().locatedEvent());
     QCOMPARE(model.origin(), Model::Origin::empty);
 }
 

@@ -1,5 +1,6 @@
 #include "media/librarytarget.h"
 #include "messagetesting.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -82,13 +83,13 @@ void fill(ConverterModel &model, const QString &folder)
 
     // Kept by the reset.
     model.setSelectedTab(ExportTab::premiere);
-    model.setEventName(u"Day 2"_qs);
+    model.library().setEventName(u"Day 2"_qs);
     model.setAvidTrack(u"A2"_qs);
     model.setMarkerType(MarkerType::chapter);
     model.setUseBrowserClip(false);
     model.webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
-    model.setLocatedEvent(u"Day 1"_qs);
-    model.setMediaNotInLibrary(true);
+    model.library().setLocatedEvent(u"Day 1"_qs);
+    model.library().setMediaNotInLibrary(true);
     model.setIsChoosingCSVColumns(true);
     ConverterModel::PendingCSVMapping pending;
     pending.timeColumn = u"Time"_qs;
@@ -175,13 +176,13 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->frameRate(), FrameRate::all().at(2));
     QCOMPARE(model->selectedTab(), ExportTab::premiere);
     QCOMPARE(model->lastSelectedEditor(), ExportTab::premiere);
-    QCOMPARE(model->eventName(), u"Day 2"_qs);
+    QCOMPARE(model->library().eventName(), u"Day 2"_qs);
     QCOMPARE(model->avidTrack(), u"A2"_qs);
     QCOMPARE(model->markerType(), MarkerType::chapter);
     QCOMPARE(model->useBrowserClip(), false);
     QCOMPARE(model->webReview().webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
-    QCOMPARE(model->locatedEvent(), u"Day 1"_qs);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().locatedEvent(), u"Day 1"_qs);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->isChoosingCSVColumns(), true);
     QCOMPARE(model->pendingCSVMapping().timeColumn, u"Time"_qs);
     QCOMPARE(model->selectedCommentID(), selected);

@@ -1,3 +1,4 @@
+#include "lookuptesting.h"
 #include "model/reportjob.h"
 #include "model/storedsettings.h"
 #include "model/webreviewsession.h"
@@ -276,20 +277,20 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
     model->setSelectedTab(ExportTab::webReview);
     model->setMarkerType(MarkerType::chapter);
     model->setUseBrowserClip(false);
-    model->setEventName(u"Day 2"_qs);
+    model->library().setEventName(u"Day 2"_qs);
     model->setIsExporting(true);
     model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
     model->webReview().setWebReviewVideoLink(u"https://vimeo.com/1"_qs);
     model->webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
-    model->setLibraryLocation(m_fixture->path(u"roots"_qs));
+    LookupTesting::setLibraryLocation(*model, m_fixture->path(u"roots"_qs));
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
 
     const auto second = m_fixture->makeModel();
     QCOMPARE(second->frameRate(), FrameRate::defaultRate());
     QCOMPARE(second->selectedTab(), ExportTab::webReview);
-    QCOMPARE(second->eventName(), u"Comments"_qs);
+    QCOMPARE(second->library().eventName(), u"Comments"_qs);
     QCOMPARE(second->useBrowserClip(), true);
-    QCOMPARE(second->libraryLocation(), std::nullopt);
+    QCOMPARE(second->library().libraryLocation(), std::nullopt);
 }
 
 void ModelSettingsTest::libraryBookmark()
@@ -298,19 +299,19 @@ void ModelSettingsTest::libraryBookmark()
     QVERIFY(QDir().mkpath(library));
     const QByteArray bookmark = Platform::FileBookmark::create(library)->data();
     m_fixture->settings().setValue(u"finalCutLibraryBookmark"_qs, bookmark);
-    QCOMPARE(m_fixture->makeModel()->libraryLocation(), library);
+    QCOMPARE(m_fixture->makeModel()->library().libraryLocation(), library);
 
     QVERIFY(QDir(library).removeRecursively());
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->libraryLocation(), std::nullopt);
+    QCOMPARE(model->library().libraryLocation(), std::nullopt);
     QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs).toByteArray(), bookmark);
 
     // Assigning the library is no choice of it: the stored bookmark stays as it was.
-    model->setLibraryLocation(m_fixture->path(u"roots"_qs));
+    LookupTesting::setLibraryLocation(*model, m_fixture->path(u"roots"_qs));
     QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs).toByteArray(), bookmark);
 
     m_fixture->settings().setValue(u"finalCutLibraryBookmark"_qs, QByteArray("no bookmark"));
-    QCOMPARE(m_fixture->makeModel()->libraryLocation(), std::nullopt);
+    QCOMPARE(m_fixture->makeModel()->library().libraryLocation(), std::nullopt);
     QCOMPARE(m_fixture->settings().value(u"finalCutLibraryBookmark"_qs).toByteArray(), QByteArray("no bookmark"));
 }
 
@@ -331,7 +332,7 @@ void ModelSettingsTest::garbageFileGivesTheDefaults()
     QCOMPARE(model->includeTitles(), false);
     QCOMPARE(model->lastSelectedEditor(), ExportTab::finalCutPro);
     QCOMPARE(model->report().reportPageSize(), PageSize(PageSize::usLetter));
-    QCOMPARE(model->libraryLocation(), std::nullopt);
+    QCOMPARE(model->library().libraryLocation(), std::nullopt);
 }
 
 void ModelSettingsTest::selectingATab_data()

@@ -1,4 +1,6 @@
 #include "librarytesting.h"
+#include "media/librarytarget.h"
+#include "model/librarylookup.h"
 #include "model/messagecenter.h"
 
 #include <QSignalSpy>
@@ -99,19 +101,19 @@ void ReferenceFoldersTest::theSearchLoadsTheFirstFoldersFile()
     for (const QString &file : std::as_const(files))
         QVERIFY(placeVideo(m_video.path(), m_fixture->path(file)));
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->referenceFolders(), QStringList({m_fixture->path(u"F1"_qs), m_fixture->path(u"F2"_qs)}));
-    model->setEventName(u"Day 2"_qs);
-    QSignalSpy located(model.get(), &ConverterModel::locatedEventChanged);
+    QCOMPARE(model->library().referenceFolders(), QStringList({m_fixture->path(u"F1"_qs), m_fixture->path(u"F2"_qs)}));
+    model->library().setEventName(u"Day 2"_qs);
+    QSignalSpy located(&model->library(), &Model::LibraryLookup::locatedEventChanged);
 
     openExport(*model, setName);
-    QVERIFY(model->isSearchingReferenceFolders());
-    QTRY_VERIFY(!model->isSearchingReferenceFolders() && !model->isLoadingMedia());
+    QVERIFY(model->library().isSearchingReferenceFolders());
+    QTRY_VERIFY(!model->library().isSearchingReferenceFolders() && !model->isLoadingMedia());
     QCOMPARE(loadedPath(*model), resolved(m_fixture->path(loaded)));
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
-    QCOMPARE(model->mediaNotInLibrary(), false);
-    QCOMPARE(model->locatedEvent(), std::nullopt);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
+    QCOMPARE(model->library().locatedEvent(), std::nullopt);
     QCOMPARE(located.count(), 0);
-    QCOMPARE(model->eventName(), u"Day 2"_qs);
+    QCOMPARE(model->library().eventName(), u"Day 2"_qs);
 }
 
 void ReferenceFoldersTest::aVideoFoundNowhere_data()
@@ -134,11 +136,11 @@ void ReferenceFoldersTest::aVideoFoundNowhere()
 
     openExport(*model, u"Interview.mov"_qs);
     // The export's own folder is looked through even without reference folders.
-    QCOMPARE(model->mediaNotInLibrary(), false);
-    QVERIFY(model->isSearchingReferenceFolders());
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
+    QVERIFY(model->library().isSearchingReferenceFolders());
     QTRY_COMPARE(outcomes(settled, JobKind::referenceFolderSearch), QList({JobOutcome::applied}));
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
 }
@@ -164,15 +166,15 @@ void ReferenceFoldersTest::theExportsFolderComesFirst()
     const auto model = m_fixture->makeModel();
 
     openExport(*model, u"cut.mov"_qs);
-    QTRY_VERIFY(!model->isSearchingReferenceFolders() && !model->isLoadingMedia());
+    QTRY_VERIFY(!model->library().isSearchingReferenceFolders() && !model->isLoadingMedia());
     if (loaded.isEmpty()) {
         QCOMPARE(model->media(), std::nullopt);
-        QCOMPARE(model->mediaNotInLibrary(), true);
+        QCOMPARE(model->library().mediaNotInLibrary(), true);
         return;
     }
     QCOMPARE(loadedPath(*model), resolved(m_fixture->path(loaded)));
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
-    QCOMPARE(model->mediaNotInLibrary(), false);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
     QVERIFY(m_fixture->dialogs.alerts.isEmpty());
 }
 
@@ -212,13 +214,13 @@ void ReferenceFoldersTest::lookupsBelongToTheirReview()
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->playerController(), nullptr);
     m_fixture->gates.open(JobKind::mediaLoad);
-    QTRY_VERIFY(!model->isSearchingReferenceFolders());
+    QTRY_VERIFY(!model->library().isSearchingReferenceFolders());
     if (loadHeld)
         QTRY_COMPARE(outcomes(settled, JobKind::mediaLoad), QList({JobOutcome::dropped}));
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
     QCOMPARE(model->source()->frameRate.label(), u"24"_qs);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
 }
 
 void ReferenceFoldersTest::aHitNeverReplacesTheUsersLoad()
@@ -243,8 +245,8 @@ void ReferenceFoldersTest::aHitNeverReplacesTheUsersLoad()
     m_fixture->gates.open(JobKind::referenceFolderSearch);
     QTRY_COMPARE(outcomes(settled, JobKind::referenceFolderSearch), QList({JobOutcome::applied}));
     QCOMPARE(model->runningMediaLoad(), MediaRequester::user);
-    QCOMPARE(model->mediaNotInLibrary(), false);
-    QCOMPARE(model->isSearchingReferenceFolders(), false);
+    QCOMPARE(model->library().mediaNotInLibrary(), false);
+    QCOMPARE(model->library().isSearchingReferenceFolders(), false);
 
     m_fixture->gates.open(JobKind::mediaLoad);
     QTRY_VERIFY(!model->isLoadingMedia());
@@ -264,9 +266,9 @@ void ReferenceFoldersTest::aLinkLoopEndsTheSearch()
     const auto model = m_fixture->makeModel();
 
     openExport(*model, u"Interview.mov"_qs);
-    QTRY_VERIFY(!model->isSearchingReferenceFolders());
+    QTRY_VERIFY(!model->library().isSearchingReferenceFolders());
     QCOMPARE(model->media(), std::nullopt);
-    QCOMPARE(model->mediaNotInLibrary(), true);
+    QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->messages().errorMessage(), std::nullopt);
 }
 
@@ -278,13 +280,13 @@ void ReferenceFoldersTest::discoveryListsTheRootsAndTheFolders()
     QVERIFY(makeLibrary(m_fixture->path(u"elsewhere/Gamma.fcpbundle"_qs), {}));
     QVERIFY(addFolders({u"F1"_qs}));
     const auto model = m_fixture->makeModel();
-    QSignalSpy discovered(model.get(), &ConverterModel::discoveredLibrariesChanged);
+    QSignalSpy discovered(&model->library(), &Model::LibraryLookup::discoveredLibrariesChanged);
 
     // The model has discovered them at launch.
-    QCOMPARE(model->discoveredLibraries(), QStringList({m_fixture->path(u"F1/2024/alpha.fcpbundle"_qs),
+    QCOMPARE(model->library().discoveredLibraries(), QStringList({m_fixture->path(u"F1/2024/alpha.fcpbundle"_qs),
                                                          m_fixture->path(u"roots/movies/Clients/Zeta Cut.fcpbundle"_qs)}));
     // The same list again does not notify.
-    model->refreshDiscoveredLibraries();
+    model->library().refreshDiscoveredLibraries();
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     QTRY_COMPARE(outcomes(settled, JobKind::libraryDiscovery), QList({JobOutcome::applied}));
     QCOMPARE(discovered.count(), 0);
@@ -303,24 +305,24 @@ void ReferenceFoldersTest::addingAFolderDiscoversItsLibrary()
     const QString folder = m_fixture->path(u"Projects"_qs);
     QVERIFY(makeLibrary(folder + u"/Spring/Spring Cut.fcpbundle"_qs, {u"Day 1"_qs}));
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->discoveredLibraries(), QStringList());
+    QCOMPARE(model->library().discoveredLibraries(), QStringList());
 
     if (throughPicker) {
         model->presentPicker(Model::FilePickerKind::referenceFolder);
         model->handlePickedFiles(Model::PickerResult::chosen({folder}));
     } else {
         QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
-        QCOMPARE(model->referenceFolders(), QStringList());
-        model->reloadReferenceFolders();
+        QCOMPARE(model->library().referenceFolders(), QStringList());
+        model->library().reloadReferenceFolders();
     }
-    QCOMPARE(model->referenceFolders(), QStringList({folder}));
-    QTRY_COMPARE(model->discoveredLibraries(), QStringList({folder + u"/Spring/Spring Cut.fcpbundle"_qs}));
+    QCOMPARE(model->library().referenceFolders(), QStringList({folder}));
+    QTRY_COMPARE(model->library().discoveredLibraries(), QStringList({folder + u"/Spring/Spring Cut.fcpbundle"_qs}));
 
     // Removing it in the settings and reloading forgets its library again.
     LibraryTarget::removeSearchFolder(m_fixture->settings(), folder);
-    model->reloadReferenceFolders();
-    QCOMPARE(model->referenceFolders(), QStringList());
-    QTRY_COMPARE(model->discoveredLibraries(), QStringList());
+    model->library().reloadReferenceFolders();
+    QCOMPARE(model->library().referenceFolders(), QStringList());
+    QTRY_COMPARE(model->library().discoveredLibraries(), QStringList());
 }
 
 void ReferenceFoldersTest::anOlderDiscoveryChangesNothing()
@@ -335,14 +337,14 @@ void ReferenceFoldersTest::anOlderDiscoveryChangesNothing()
     QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryDiscovery), 1);
 
     QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
-    model->reloadReferenceFolders();
+    model->library().reloadReferenceFolders();
     QTRY_COMPARE(m_fixture->gates.held(JobKind::libraryDiscovery), 2);
     m_fixture->gates.open(JobKind::libraryDiscovery);
 
     // Whichever of the two the pool finishes last, only the newer one's list stands.
     QTRY_COMPARE(outcomes(settled, JobKind::libraryDiscovery).size(), 2);
     QCOMPARE(outcomes(settled, JobKind::libraryDiscovery).count(JobOutcome::applied), 1);
-    QCOMPARE(model->discoveredLibraries(), QStringList({folder + u"/Spring Cut.fcpbundle"_qs}));
+    QCOMPARE(model->library().discoveredLibraries(), QStringList({folder + u"/Spring Cut.fcpbundle"_qs}));
 }
 
 QTEST_MAIN(ReferenceFoldersTest)

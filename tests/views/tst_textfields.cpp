@@ -1,3 +1,4 @@
+#include "lookuptesting.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -49,8 +50,8 @@ void TextFieldsTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
     ConverterModel &model = m_fixture->model();
-    model.setEventName(u"Day One"_qs);
-    model.setAvailableEvents({u"Day One"_qs, u"Day Two"_qs, u"Pickups"_qs});
+    model.library().setEventName(u"Day One"_qs);
+    LookupTesting::setAvailableEvents(model, {u"Day One"_qs, u"Day Two"_qs, u"Pickups"_qs});
 
     m_window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_window.get());
@@ -60,13 +61,13 @@ void TextFieldsTest::init()
     m_combo = new ComboBoxField;
     for (QWidget *widget : std::initializer_list<QWidget *>{m_other, m_text, m_search, m_combo})
         layout->addWidget(widget);
-    Views::bindText(m_text, &model, &ConverterModel::eventName, &ConverterModel::setEventName,
-                    &ConverterModel::eventNameChanged);
+    Views::bindText(m_text, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
+                    &Model::LibraryLookup::eventNameChanged);
     Views::bindText(m_search, &model, &ConverterModel::search, &ConverterModel::setSearch,
                     &ConverterModel::searchChanged);
-    Views::bindText(m_combo, &model, &ConverterModel::eventName, &ConverterModel::setEventName,
-                    &ConverterModel::eventNameChanged);
-    m_combo->setOptions(model.availableEvents());
+    Views::bindText(m_combo, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
+                    &Model::LibraryLookup::eventNameChanged);
+    m_combo->setOptions(model.library().availableEvents());
     m_search->setFocusTrigger(model.focusSearchTrigger());
     connect(&model, &ConverterModel::focusSearchTriggerChanged, m_search,
             [this, &model] { m_search->setFocusTrigger(model.focusSearchTrigger()); });
@@ -120,7 +121,7 @@ void TextFieldsTest::focusSelectsWholeText()
     QTRY_COMPARE(edit->selectedText(), u"Day One"_qs);
 
     QTest::keyClicks(field, u"Reshoots"_qs);
-    QCOMPARE(m_fixture->model().eventName(), u"Reshoots"_qs);
+    QCOMPARE(m_fixture->model().library().eventName(), u"Reshoots"_qs);
 }
 
 void TextFieldsTest::keystrokesReachTheModel()
@@ -128,9 +129,9 @@ void TextFieldsTest::keystrokesReachTheModel()
     ConverterModel &model = m_fixture->model();
     m_text->setFocus();
     QTest::keyClick(m_text, Qt::Key_End);
-    QSignalSpy changes(&model, &ConverterModel::eventNameChanged);
+    QSignalSpy changes(&model.library(), &Model::LibraryLookup::eventNameChanged);
     QStringList seen;
-    connect(&model, &ConverterModel::eventNameChanged, this, [&] { seen.append(model.eventName()); });
+    connect(&model.library(), &Model::LibraryLookup::eventNameChanged, this, [&] { seen.append(model.library().eventName()); });
     QTest::keyClicks(m_text, u" AB"_qs);
     QCOMPARE(seen, (QStringList{u"Day One "_qs, u"Day One A"_qs, u"Day One AB"_qs}));
     // The other field bound to the same value follows, without reporting an edit back.
@@ -145,12 +146,12 @@ void TextFieldsTest::keystrokesReachTheModel()
 void TextFieldsTest::modelChangesShowAndEqualValuesKeepTheCaret()
 {
     ConverterModel &model = m_fixture->model();
-    model.setEventName(u"Night Shoot"_qs);
+    model.library().setEventName(u"Night Shoot"_qs);
     QCOMPARE(m_text->text(), u"Night Shoot"_qs);
     QCOMPARE(m_combo->currentText(), u"Night Shoot"_qs);
     // A value that is not among the suggestions shows no selected item.
     QCOMPARE(m_combo->currentIndex(), -1);
-    model.setEventName(u"Pickups"_qs);
+    model.library().setEventName(u"Pickups"_qs);
     QCOMPARE(m_combo->currentIndex(), 2);
 
     m_text->setFocus();
@@ -243,20 +244,20 @@ void TextFieldsTest::comboKeepsItemsForTheSameList()
     QCOMPARE(removals.count(), 0);
     QCOMPARE(m_combo->count(), 3);
 
-    m_fixture->model().setEventName(u"Typed"_qs);
+    m_fixture->model().library().setEventName(u"Typed"_qs);
     m_combo->setOptions({u"Pickups"_qs});
     QCOMPARE(m_combo->count(), 1);
     QCOMPARE(m_combo->currentText(), u"Typed"_qs);
-    QCOMPARE(m_fixture->model().eventName(), u"Typed"_qs);
+    QCOMPARE(m_fixture->model().library().eventName(), u"Typed"_qs);
 
     // Typing a prefix completes it in place; the completed text is the value.
     m_combo->setFocus();
     m_combo->lineEdit()->clear();
     QTest::keyClicks(m_combo, u"Pi"_qs);
     QCOMPARE(m_combo->currentText(), u"Pickups"_qs);
-    QCOMPARE(m_fixture->model().eventName(), u"Pickups"_qs);
+    QCOMPARE(m_fixture->model().library().eventName(), u"Pickups"_qs);
     QTest::keyClicks(m_combo, u"x"_qs);
-    QCOMPARE(m_fixture->model().eventName(), u"Pix"_qs);
+    QCOMPARE(m_fixture->model().library().eventName(), u"Pix"_qs);
 }
 
 void TextFieldsTest::chosenSuggestionArrivesOnTheNextTurn()
@@ -270,8 +271,8 @@ void TextFieldsTest::chosenSuggestionArrivesOnTheNextTurn()
     list->setCurrentIndex(m_combo->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(edits.count(), 0);
-    QCOMPARE(model.eventName(), u"Day One"_qs);
-    QTRY_COMPARE(model.eventName(), u"Day Two"_qs);
+    QCOMPARE(model.library().eventName(), u"Day One"_qs);
+    QTRY_COMPARE(model.library().eventName(), u"Day Two"_qs);
     QCOMPARE(edits.count(), 1);
 }
 
@@ -301,7 +302,7 @@ void TextFieldsTest::undoGoesToTheCommentsUnlessTheFieldHasTyping()
         QTest::keyClicks(field, typed);
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(model.undoStack()->index(), commentsUndone ? 0 : 1);
-        QCOMPARE(model.eventName(), u"Day One"_qs);
+        QCOMPARE(model.library().eventName(), u"Day One"_qs);
         model.undoStack()->redo();
     }
 }

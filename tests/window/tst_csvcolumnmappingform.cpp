@@ -81,7 +81,7 @@ void CSVColumnMappingFormTest::init()
     m_window = WindowTesting::showDocumentWindow(model(), m_memory);
     QVERIFY(m_window);
     // The open review has no video: the window asks about it first.
-    model().setMediaNotInLibrary(false);
+    model().library().setMediaNotInLibrary(false);
 }
 
 void CSVColumnMappingFormTest::cleanup()

@@ -1,3 +1,4 @@
+#include "lookuptesting.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
 #include "windowfixture.h"
@@ -187,7 +188,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
     const auto holds = [&] {
         switch (which) {
         case Question::notInLibrary:
-            return model().mediaNotInLibrary();
+            return model().library().mediaNotInLibrary();
         case Question::mediaReplacement:
             return model().pendingMediaReplacement().has_value();
         case Question::bulkDelete:
@@ -200,7 +201,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
     const auto raise = [&] {
         switch (which) {
         case Question::notInLibrary:
-            model().setMediaNotInLibrary(true);
+            model().library().setMediaNotInLibrary(true);
             break;
         case Question::mediaReplacement:
             model().setPendingMediaReplacement(m_fixture->base.path(u"new take.mov"_qs));
@@ -248,7 +249,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
     WindowTest::grabForReview(*box, u"question-"_qs + QString::number(static_cast<int>(which)));
     switch (which) {
     case Question::notInLibrary:
-        model().setMediaNotInLibrary(false);
+        model().library().setMediaNotInLibrary(false);
         break;
     case Question::mediaReplacement:
         model().setPendingMediaReplacement(std::nullopt);
@@ -317,25 +318,25 @@ void DocumentPresentationsTest::bulkDeleteRemovesTheShownComments()
 
 void DocumentPresentationsTest::referenceTimelineAndLocate()
 {
-    model().setLibraryLocation(m_fixture->base.path(u"Edit.fcpbundle"_qs));
+    LookupTesting::setLibraryLocation(model(), m_fixture->base.path(u"Edit.fcpbundle"_qs));
     model().setUseBrowserClip(true);
     QCOMPARE(model().markerTarget(), Model::MarkerTarget::browserClip);
 
-    model().setMediaNotInLibrary(true);
+    model().library().setMediaNotInLibrary(true);
     QMessageBox *box = waitForQuestion(Question::notInLibrary);
     QVERIFY(box);
     buttonNamed(box, u"Reference Timeline"_qs)->click();
-    QVERIFY(!model().mediaNotInLibrary());
+    QVERIFY(!model().library().mediaNotInLibrary());
     QVERIFY(!model().useBrowserClip());
     QVERIFY(model().markerTarget() != Model::MarkerTarget::browserClip);
-    QCOMPARE(model().libraryLocation(), std::optional(m_fixture->base.path(u"Edit.fcpbundle"_qs)));
+    QCOMPARE(model().library().libraryLocation(), std::optional(m_fixture->base.path(u"Edit.fcpbundle"_qs)));
 
     // Locate the File… asks for the video, and the picker opens on this window.
-    model().setMediaNotInLibrary(true);
+    model().library().setMediaNotInLibrary(true);
     box = waitForQuestion(Question::notInLibrary);
     QVERIFY(box);
     buttonNamed(box, u"Locate the File\u2026"_qs)->click();
-    QVERIFY(!model().mediaNotInLibrary());
+    QVERIFY(!model().library().mediaNotInLibrary());
     QCOMPARE(model().activePicker(), std::optional(Model::FilePickerKind::media));
     QTRY_VERIFY(presentations().filePickers()->dialog());
     QCOMPARE(presentations().filePickers()->dialog()->parentWidget(), m_window.get());
@@ -446,10 +447,10 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
         model().open({file.fileName()});
         QCOMPARE(model().source()->name, name);
         // Asked afresh, with the new set's name, once the search for the video has ended.
-        QTRY_VERIFY(!model().isSearchingReferenceFolders());
-        model().setMediaNotInLibrary(false);
+        QTRY_VERIFY(!model().library().isSearchingReferenceFolders());
+        model().library().setMediaNotInLibrary(false);
         QTRY_VERIFY(!presentations().question(which));
-        model().setMediaNotInLibrary(true);
+        model().library().setMediaNotInLibrary(true);
     }
     QMessageBox *box = waitForQuestion(which);
     QVERIFY(box);

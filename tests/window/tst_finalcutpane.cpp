@@ -1,3 +1,4 @@
+#include "lookuptesting.h"
 #include "messagetesting.h"
 #include "model/storedsettings.h"
 #include "panetesting.h"
@@ -185,7 +186,7 @@ void FinalCutPaneTest::choosingAndForgettingADiscoveredLibrary()
         open->actions().constFirst()->trigger();
     }));
     QCOMPARE(items.mid(0, 2), (QStringList{u"Spring Cut — ~/Videos"_qs, u"-"_qs}));
-    QCOMPARE(m_model->libraryLocation(), std::optional(m_home->path(u"Videos/Spring Cut.fcpbundle"_qs)));
+    QCOMPARE(m_model->library().libraryLocation(), std::optional(m_home->path(u"Videos/Spring Cut.fcpbundle"_qs)));
     QCOMPARE(menu->nameLabel()->text(), u"Spring Cut"_qs);
     QVERIFY(forget->isVisible());
     QCOMPARE(forget->accessibleName(), u"Forget library"_qs);
@@ -195,7 +196,7 @@ void FinalCutPaneTest::choosingAndForgettingADiscoveredLibrary()
     WindowTest::grabForReview(*pane()->parentWidget(), u"finalcut-library"_qs);
 
     QTest::mouseClick(forget, Qt::LeftButton);
-    QCOMPARE(m_model->libraryLocation(), std::nullopt);
+    QCOMPARE(m_model->library().libraryLocation(), std::nullopt);
     QVERIFY(!m_fixture->settings().value(StoredSettings::finalCutLibraryBookmarkKey).isValid());
     QVERIFY(!forget->isVisible());
     QCOMPARE(menu->nameLabel()->text(), u"Choose a Library…"_qs);
@@ -216,8 +217,8 @@ void FinalCutPaneTest::referenceFolderCaptions()
     QFETCH(QStringList, folders);
     QFETCH(QString, caption);
     showWindow();
-    QVERIFY(!m_model->libraryLocation());
-    m_model->setReferenceFolders(folders);
+    QVERIFY(!m_model->library().libraryLocation());
+    LookupTesting::setReferenceFolders(*m_model, folders);
     auto *label = find<QLabel>(u"libraryCaption"_qs);
     // The folders' caption takes the place of "ask where to import", though no library is chosen.
     QVERIFY(label->isVisible());
@@ -229,8 +230,8 @@ void FinalCutPaneTest::referenceFolderCaptions()
 void FinalCutPaneTest::eventCaption()
 {
     showWindow(true);
-    m_model->chooseLibrary(m_home->path(u"Videos/Spring Cut.fcpbundle"_qs));
-    QTRY_COMPARE(m_model->availableEvents(), QStringList{u"Comments"_qs});
+    m_model->library().chooseLibrary(m_home->path(u"Videos/Spring Cut.fcpbundle"_qs));
+    QTRY_COMPARE(m_model->library().availableEvents(), QStringList{u"Comments"_qs});
     auto *field = find<ComboBoxField>(u"eventName"_qs);
     auto *caption = find<QLabel>(u"eventCaption"_qs);
     QCOMPARE(field->options(), QStringList{u"Comments"_qs});
@@ -244,7 +245,7 @@ void FinalCutPaneTest::eventCaption()
         field->lineEdit()->clear();
         field->setFocus();
         QTest::keyClicks(field->lineEdit(), typed);
-        QCOMPARE(m_model->eventName().trimmed(), typed.trimmed());
+        QCOMPARE(m_model->library().eventName().trimmed(), typed.trimmed());
         QCOMPARE(caption->text(), expected);
     }
 }

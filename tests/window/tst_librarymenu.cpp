@@ -1,3 +1,4 @@
+#include "lookuptesting.h"
 #include "panetesting.h"
 #include "windowfixture.h"
 #include "model/storedsettings.h"
@@ -59,7 +60,7 @@ void LibraryMenuTest::withoutLibrariesOnlyTheTwoCommands()
     ModelFixture fixture;
     auto model = home.makeModel(fixture);
     QVERIFY(model);
-    QVERIFY(model->discoveredLibraries().isEmpty());
+    QVERIFY(model->library().discoveredLibraries().isEmpty());
     LibraryMenu menu(*model);
     menu.show();
     QStringList items;
@@ -75,7 +76,7 @@ void LibraryMenuTest::choosingADiscoveredLibrary()
     auto model = home.makeModel(fixture);
     QVERIFY(model);
     const QString library = home.path(u"Videos/Spring Cut.fcpbundle"_qs);
-    QCOMPARE(model->discoveredLibraries(), QStringList{library});
+    QCOMPARE(model->library().discoveredLibraries(), QStringList{library});
 
     LibraryMenu menu(*model);
     menu.show();
@@ -86,7 +87,7 @@ void LibraryMenuTest::choosingADiscoveredLibrary()
         open->actions().constFirst()->trigger();
     }));
     QCOMPARE(items, (QStringList{u"Spring Cut — ~/Videos"_qs, u"-"_qs, u"Search a Folder…"_qs, u"Other…"_qs}));
-    QCOMPARE(model->libraryLocation(), std::optional(library));
+    QCOMPARE(model->library().libraryLocation(), std::optional(library));
     // The model stored the choice; the view wrote no setting of its own.
     QVERIFY(fixture.settings().value(StoredSettings::finalCutLibraryBookmarkKey).isValid());
     QCOMPARE(menu.nameLabel()->text(), u"Spring Cut"_qs);
@@ -95,8 +96,8 @@ void LibraryMenuTest::choosingADiscoveredLibrary()
 
     // The menu is read again each time it opens: a library found later is listed.
     QVERIFY(home.makeLibrary(u"Videos/Archive.fcpbundle"_qs));
-    model->reloadReferenceFolders();
-    QTRY_COMPARE(model->discoveredLibraries().size(), 2);
+    model->library().reloadReferenceFolders();
+    QTRY_COMPARE(model->library().discoveredLibraries().size(), 2);
     QVERIFY(PaneTesting::whileMenuOpen(&menu, [&](QMenu *open) { items = PaneTesting::itemTexts(open); }));
     QCOMPARE(items.mid(0, 3), (QStringList{u"Archive — ~/Videos"_qs, u"Spring Cut — ~/Videos"_qs, u"-"_qs}));
 }
@@ -136,14 +137,14 @@ void LibraryMenuTest::labelFollowsScanAndChoice()
     QVERIFY(!menu.busyIndicator()->isVisible());
 
     // During a scan the indicator stands before the prompt or the name.
-    model.setIsScanningLibrary(true);
+    LookupTesting::setIsScanningLibrary(model, true);
     QVERIFY(menu.busyIndicator()->isVisible());
     QVERIFY(menu.busyIndicator()->geometry().right() < menu.nameLabel()->geometry().left());
-    model.setLibraryLocation(fixture.base.path(u"Edit.fcpbundle"_qs));
+    LookupTesting::setLibraryLocation(model, fixture.base.path(u"Edit.fcpbundle"_qs));
     QCOMPARE(menu.nameLabel()->text(), u"Edit"_qs);
     QVERIFY(menu.nameLabel()->palette().color(QPalette::WindowText) != Views::warningColor());
-    model.setIsScanningLibrary(false);
-    QTRY_VERIFY(!model.isScanningLibrary());
+    LookupTesting::setIsScanningLibrary(model, false);
+    QTRY_VERIFY(!model.library().isScanningLibrary());
     QVERIFY(!menu.busyIndicator()->isVisible());
 }
 
@@ -154,7 +155,7 @@ void LibraryMenuTest::longNameIsElidedAtTheTail()
     LibraryMenu menu(model);
     menu.show();
     const QString name = u"A very long library name that cannot fit into the control column"_qs;
-    model.setLibraryLocation(fixture.base.path(name + u".fcpbundle"_qs));
+    LookupTesting::setLibraryLocation(model, fixture.base.path(name + u".fcpbundle"_qs));
     QVERIFY(menu.sizeHint().width() <= 240);
     menu.resize(menu.sizeHint());
     QCOMPARE(menu.nameLabel()->text(), name);

@@ -5,6 +5,7 @@
 
 #include "modelfixture.h"
 #include "model/convertermodel.h"
+#include "model/librarylookup.h"
 #include "window/documentwindow.h"
 #include "window/savequestion.h"
 
@@ -35,10 +36,10 @@ inline void openReview(ConverterModel &model)
 /// the Document window is up.
 inline void dismissNotInLibrary(ConverterModel &model)
 {
-    if (!QTest::qWaitFor([&model] { return !model.isSearchingReferenceFolders(); }))
+    if (!QTest::qWaitFor([&model] { return !model.library().isSearchingReferenceFolders(); }))
         qWarning("The search for the video did not end.");
-    if (model.mediaNotInLibrary())
-        model.setMediaNotInLibrary(false);
+    if (model.library().mediaNotInLibrary())
+        model.library().setMediaNotInLibrary(false);
 }
 
 /// One comment toggled: the review has unsaved changes.
