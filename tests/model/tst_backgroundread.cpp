@@ -30,9 +30,8 @@ struct ReviewState {
 
 ReviewState stateOf(ConverterModel &model)
 {
-    return {model.source(),       model.fileName(),           model.fileData(),
-            model.documentURL(), model.messages().errorMessage(),        model.undoStack()->count(),
-            model.hasUnsavedChanges()};
+    return {model.source(), model.fileName(), model.fileData(), model.documentURL(),
+            model.messages().errorMessage(), model.undoStack()->count(), model.hasUnsavedChanges()};
 }
 
 QStringList texts(const ConverterModel &model)
