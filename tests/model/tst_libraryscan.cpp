@@ -302,6 +302,8 @@ void LibraryScanTest::onlyTheLaterOfTwoScansApplies()
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->isLoadingMedia(), false);
     QCOMPARE(model->library().locatedEvent(), std::nullopt);
+    // The miss goes on to the export's folder; the alert waits for that search's answer.
+    QTRY_COMPARE(model->library().isSearchingReferenceFolders(), false);
     QCOMPARE(model->library().mediaNotInLibrary(), true);
     // Raised once by the first scan, lowered once by the second one's result.
     QCOMPARE(scanning.count(), 2);
