@@ -37,6 +37,8 @@ class WebReviewSession;
 
 } // namespace Model
 
+struct ModelTesting;
+
 /// The one state object the windows receive: the open review, its import settings, the comment
 /// edit layers, the export settings and the background jobs, with the areas that own the rest
 /// (`messages()`, `report()`, `webReview()`, `library()`). Lives on the GUI thread from
@@ -632,6 +634,8 @@ signals:
     void canCommitCommentDraftChanged();
 
 private:
+    friend struct ::ModelTesting;
+
     template<typename T, typename U>
     bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)
     {
@@ -654,12 +658,13 @@ private:
     /// The import from keeping the file onward: the read set becomes the open review, read with
     /// `mapping`, which stays in force.
     void openImportedExport(Model::KeptExport file, CommentSource source,
-                            const std::optional<CommentParser::CSVColumnMapping> &mapping);
+                            const std::optional<CommentParser::CSVColumnMapping> &mapping, Model::ParsedExport parsed);
     [[nodiscard]] Model::ReadingInputs readingInputs(const QString &fallbackName,
                                                      const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Reads the bytes as a file of this name, with the default commenter applied. Throws ParseError.
-    [[nodiscard]] CommentSource readExport(const Model::KeptExport &file,
-                                           const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
+    /// Reads the bytes as a file of this name, with the default commenter applied, keeping the
+    /// records. Throws ParseError.
+    [[nodiscard]] Model::RecordsAndSource readExport(const Model::KeptExport &file,
+                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
     /// What reading an export of this name with this mapping depends on now.
     [[nodiscard]] Model::ReadRecipe readRecipe(const QString &fileName,
                                                const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
@@ -679,9 +684,9 @@ private:
     /// readExport from records parsed already, named after the file.
     [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
                                                  const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Reads the file again once a question was answered, since a video may have loaded
-    /// meanwhile; none, with the error shown, when it no longer reads.
-    std::optional<CommentSource> readAfterQuestion(const Model::KeptExport &file,
+    /// Derives the set from the file's records again once a question was answered, since a video
+    /// may have loaded meanwhile; none, with the error shown, when it no longer reads.
+    std::optional<CommentSource> readAfterQuestion(const QString &fileName, const Model::ParsedExport &parsed,
                                                    const std::optional<CommentParser::CSVColumnMapping> &mapping);
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
     bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);

@@ -53,21 +53,21 @@ void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
 void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
 {
     KeptExport held = *m_state.heldCSVExport;
-    CommentSource source;
+    RecordsAndSource read;
     try {
-        source = readExport(held, mapping);
+        read = readExport(held, mapping);
     } catch (const ParseError &error) {
         // The form stays open on the same bytes for another choice.
         m_messages->setErrorMessage(error.message());
         return;
     }
     // Cancel at the question leaves the form open on the same bytes.
-    replaceReviewAsking([held = std::move(held), source = std::move(source), mapping](ConverterModel &model,
-                                                                                     bool asked) {
-        std::optional<CommentSource> current = asked ? model.readAfterQuestion(held, mapping) : source;
+    replaceReviewAsking([held = std::move(held), read = std::move(read), mapping](ConverterModel &model, bool asked) {
+        std::optional<CommentSource> current =
+            asked ? model.readAfterQuestion(held.fileName, read.parsed, mapping) : read.source;
         if (!current)
             return;
-        model.openImportedExport(held, std::move(*current), mapping);
+        model.openImportedExport(held, std::move(*current), mapping, read.parsed);
         model.setIsChoosingCSVColumns(false);
     });
 }

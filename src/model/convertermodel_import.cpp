@@ -90,7 +90,9 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     } else {
         read.file = KeptExport{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
         try {
-            read.source = readExport(*read.file, std::nullopt);
+            RecordsAndSource records = readExport(*read.file, std::nullopt);
+            read.parsed = std::move(records.parsed);
+            read.source = std::move(records.source);
         } catch (const ParseError &error) {
             read.error = error;
         }
@@ -122,7 +124,10 @@ void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation
                 read.file = KeptExport{std::move(*file.data), fileName, folder};
                 const QString extension = lowerCasedExtension(fileName);
                 try {
-                    read.source = readExportAs(read.file->data, extension, recipe, monitor.part(0.1, 1));
+                    RecordsAndSource records =
+                        readExportKeepingRecords(read.file->data, extension, recipe, monitor.part(0.1, 1));
+                    read.parsed = std::move(records.parsed);
+                    read.source = std::move(records.source);
                 } catch (const ParseError &error) {
                     read.error = error;
                     if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {
@@ -144,7 +149,7 @@ void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation
             if (read.source && readRecipe(read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
                 try {
-                    read.source = readExport(*read.file, std::nullopt);
+                    read.source = readParsedExport(*read.parsed, read.file->fileName, std::nullopt);
                 } catch (const ParseError &error) {
                     read.error = error;
                 }
@@ -178,15 +183,15 @@ void ConverterModel::settleImport(ExportFileRead read, OpenContinuation then)
         return;
     }
     replaceReviewAsking(
-        [file = std::move(*read.file), source = std::move(*read.source),
+        [file = std::move(*read.file), source = std::move(*read.source), parsed = std::move(*read.parsed),
          recipe = readRecipe(fileName, std::nullopt)](ConverterModel &model, bool asked) {
             // Only a question gives the settings time to change before the set is opened.
             std::optional<CommentSource> current =
                 asked && model.readRecipe(file.fileName, std::nullopt) != recipe
-                    ? model.readAfterQuestion(file, std::nullopt)
+                    ? model.readAfterQuestion(file.fileName, parsed, std::nullopt)
                     : std::optional<CommentSource>(source);
             if (current)
-                model.openImportedExport(file, std::move(*current), std::nullopt);
+                model.openImportedExport(file, std::move(*current), std::nullopt, parsed);
         },
         std::move(then));
 }
@@ -238,7 +243,8 @@ ReadMonitor ConverterModel::fileReadMonitor(const JobContext &job)
 }
 
 void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
-                                        const std::optional<CommentParser::CSVColumnMapping> &mapping)
+                                        const std::optional<CommentParser::CSVColumnMapping> &mapping,
+                                        ParsedExport parsed)
 {
     dropHeldCSVExport();
     // A reply held for the repeated-round question belongs to the review being replaced.
@@ -263,6 +269,8 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setDurationFramesText({});
     setCsvColumnMapping(mapping);
     m_holdingRereads = false;
+    // The set was read from these records: a re-read at other settings derives from them.
+    m_state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
     setCsvPreview(std::nullopt);
     setExcluded({});
     setSearch({});
@@ -368,11 +376,10 @@ ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
     return inputs;
 }
 
-CommentSource ConverterModel::readExport(const KeptExport &file,
-                                         const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+RecordsAndSource ConverterModel::readExport(const KeptExport &file,
+                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
-    return readParsedExport(parseCommentExport(file.data, lowerCasedExtension(file.fileName), mapping),
-                            file.fileName, mapping);
+    return readExportKeepingRecords(file.data, lowerCasedExtension(file.fileName), readRecipe(file.fileName, mapping));
 }
 
 CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
@@ -384,11 +391,11 @@ CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const
     return source;
 }
 
-std::optional<CommentSource> ConverterModel::readAfterQuestion(const KeptExport &file,
+std::optional<CommentSource> ConverterModel::readAfterQuestion(const QString &fileName, const ParsedExport &parsed,
                                                               const std::optional<CommentParser::CSVColumnMapping> &mapping)
 {
     try {
-        return readExport(file, mapping);
+        return readParsedExport(parsed, fileName, mapping);
     } catch (const ParseError &error) {
         m_messages->setErrorMessage(error.message());
         return std::nullopt;

@@ -103,6 +103,15 @@ CommentSource readExportAs(const QByteArray &data, const QString &extension, con
     return source;
 }
 
+RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
+                                          const ReadMonitor &monitor)
+{
+    RecordsAndSource read{parseCommentExport(data, extension, recipe.inputs.columnMapping, monitor), {}};
+    read.source = parsedCommentSource(read.parsed, recipe.inputs);
+    applyRecipe(read.source, recipe);
+    return read;
+}
+
 void applyRecipe(CommentSource &source, const ReadRecipe &recipe)
 {
     applyCommenterOverride(source, recipe.commenterName, recipe.overrideCommenter);

@@ -110,6 +110,16 @@ struct KeptRecords {
 [[nodiscard]] CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
                                          const ReadMonitor &monitor = {});
 
+/// An export's records with the comment set the recipe derives from them.
+struct RecordsAndSource {
+    ParsedExport parsed;
+    CommentSource source;
+};
+
+/// readExportAs that also gives back the records, for a later re-read to start from.
+[[nodiscard]] RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension,
+                                                        const ReadRecipe &recipe, const ReadMonitor &monitor = {});
+
 /// What the recipe adds to a reader's set: the default commenter and the video's picture size.
 void applyRecipe(CommentSource &source, const ReadRecipe &recipe);
 
@@ -124,6 +134,9 @@ struct ExportFileRead {
     /// Why the file could not be read; empty when it was.
     QString readFailure;
     std::optional<CommentSource> source;
+    /// The records the set was derived from: the model keeps them, so that its first re-read at
+    /// other settings does not parse the whole file again on the GUI thread.
+    std::optional<ParsedExport> parsed;
     std::optional<ParseError> error;
     std::optional<CommentParser::CSVPreview> preview;
 };

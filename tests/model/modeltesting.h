@@ -44,4 +44,9 @@ struct ModelTesting {
         }
         return owner(model, property).setProperty(property, value);
     }
+    /// The records a re-read at other settings derives from.
+    static const std::optional<Model::KeptRecords> &keptRecords(const ConverterModel &model)
+    {
+        return model.m_state.keptRecords;
+    }
 };

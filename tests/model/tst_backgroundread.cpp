@@ -1,5 +1,6 @@
 #include "importtesting.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 
 #include "model/messagecenter.h"
 
@@ -42,6 +43,15 @@ QStringList texts(const ConverterModel &model)
             all.append(comment.text);
     }
     return all;
+}
+
+// The records of the file read stay with the model, so that a re-read at another rate,
+// duration or start derives from them instead of parsing the file again on the GUI thread.
+bool keepsTheRecordsOf(const ConverterModel &model, const QString &file)
+{
+    const std::optional<Model::KeptRecords> &kept = ModelTesting::keptRecords(model);
+    return kept && model.fileData() &&
+           kept->parsedFrom(*model.fileData(), Model::lowerCasedExtension(file), model.csvColumnMapping());
 }
 
 } // namespace
@@ -132,6 +142,8 @@ void BackgroundReadTest::largeFilesAreReadInTheBackground()
     QCOMPARE(model.readingFileName(), QString());
     QCOMPARE(model.fileReadProgress(), 0.0);
     QVERIFY(progress.count() >= 2);
+    if (!file.isEmpty())
+        QVERIFY(keepsTheRecordsOf(model, file));
 }
 
 void BackgroundReadTest::smallFilesStayImmediate()
@@ -142,6 +154,7 @@ void BackgroundReadTest::smallFilesStayImmediate()
     model->open({fixture(u"review.csv"_qs)});
     QCOMPARE(texts(*model).size(), 5);
     QCOMPARE(reading.count(), 0);
+    QVERIFY(keepsTheRecordsOf(*model, u"review.csv"_qs));
     QVERIFY(!model->jobs().isRunning(JobKind::fileRead));
 }
 
