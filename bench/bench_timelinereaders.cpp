@@ -1,4 +1,5 @@
 #include "benchreview.h"
+#include "benchscaling.h"
 #include "export/avidtxtbuilder.h"
 #include "export/edlbuilder.h"
 #include "review/avidlocatorreader.h"
@@ -43,5 +44,34 @@ static void BM_ParseEDL(benchmark::State &state)
     });
 }
 BENCHMARK(BM_ParseEDL)->Apply(reviewSizes)->Arg(100000);
+
+// Both readers at 10,000 and 100,000 comments, interleaved: a reader that grows linearly gives a
+// ratio of about 10; target: at most 11.
+static void BM_AvidLocatorTextScaling(benchmark::State &state)
+{
+    const CommentSource small = longReview(smallReviewSize);
+    const auto text = [](const CommentSource &review) {
+        return AvidTXTBuilder::build(review, AvidTXTBuilder::MarkerColor::red, u"V1"_qs, oneHour);
+    };
+    scalingRatio(state, text(small), text(longReview(largeReviewSize)), [&](const QString &export_) {
+        return CommentParser::parseAvidLocatorText(export_, u"locators.txt"_qs, small.frameRate, std::nullopt,
+                                                   u"01:00:00:00")
+            .comments.size();
+    });
+}
+BENCHMARK(BM_AvidLocatorTextScaling)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+static void BM_EDLScaling(benchmark::State &state)
+{
+    const CommentSource small = longReview(smallReviewSize);
+    const auto bytes = [](const CommentSource &review) {
+        return EDLBuilder::build(review, IncludeCommenter::yes, EDLBuilder::MarkerColor::blue, oneHour).toUtf8();
+    };
+    scalingRatio(state, bytes(small), bytes(longReview(largeReviewSize)), [&](const QByteArray &export_) {
+        return CommentParser::parseEDL(export_, u"markers.edl"_qs, small.frameRate, std::nullopt, u"01:00:00:00")
+            .comments.size();
+    });
+}
+BENCHMARK(BM_EDLScaling)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_MAIN();

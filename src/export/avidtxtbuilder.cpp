@@ -3,6 +3,7 @@
 #include "export/markerfiles.h"
 #include "export/markerlabels.h"
 #include "export/rawvalues.h"
+#include "export/textout.h"
 #include "review/timecode.h"
 
 #include <QStringList>
@@ -41,8 +42,8 @@ QString user(const FrameGroup &group)
 QString locatorName(const FrameGroup &group, const QString &cleanedText)
 {
     QStringList names;
-    for (const ReviewComment &comment : group.comments) {
-        const QString name = comment.markerName.value_or(QString()).trimmed();
+    for (const ReviewComment *comment : group.comments) {
+        const QString name = comment->markerName.value_or(QString()).trimmed();
         if (!name.isEmpty())
             names.append(name);
     }
@@ -73,15 +74,33 @@ QString build(const CommentSource &source, MarkerColor color, const QString &tra
 {
     const QString trackField = track.trimmed().isEmpty() ? u"V1"_qs : cleanedField(track);
     const QString colorField = rawValue(color);
-    QString out;
-    for (const FrameGroup &group : commentsByFrame(source)) {
+    const FrameGroups groups = commentsByFrame(source);
+    // Room for every locator at once; the texts and names are the only long parts.
+    qsizetype expected = groups.size() * (96 + trackField.size() + 2 * colorField.size());
+    for (const ReviewComment &comment : source.comments)
+        expected += 16 + comment.text.size() + comment.commenter.size()
+                    + (comment.markerName ? comment.markerName->size() : 0);
+
+    TextOut out;
+    out.reserve(expected);
+    for (const FrameGroup &group : groups) {
         const QString locatorText = cleanedField(labelsOf(group).join(u" / "_qs));
-        out += user(group) % u'\t'
-               % timecodeString(timelineFrame(group.frame, startFrame), source.frameRate) % u'\t'
-               % trackField % u'\t' % colorField % u'\t' % locatorText % u"\t1\t"_qs
-               % locatorName(group, locatorText) % u'\t' % colorField % u"\r\n"_qs;
+        out.append(user(group));
+        out.append(u'\t');
+        out.append(timecodeString(timelineFrame(group.frame, startFrame), source.frameRate));
+        out.append(u'\t');
+        out.append(trackField);
+        out.append(u'\t');
+        out.append(colorField);
+        out.append(u'\t');
+        out.append(locatorText);
+        out.append(u"\t1\t");
+        out.append(locatorName(group, locatorText));
+        out.append(u'\t');
+        out.append(colorField);
+        out.append(u"\r\n");
     }
-    return out;
+    return std::move(out).text();
 }
 
 } // namespace AvidTXTBuilder

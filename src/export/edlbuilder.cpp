@@ -2,6 +2,7 @@
 
 #include "export/markerfiles.h"
 #include "export/rawvalues.h"
+#include "export/textout.h"
 #include "review/checkedmath.h"
 #include "review/timecode.h"
 
@@ -77,24 +78,41 @@ QString resolveColorName(MarkerColor color)
 QString build(const CommentSource &source, IncludeCommenter includeCommenter, MarkerColor color,
               qint64 startFrame)
 {
-    QStringList lines{QString(u"TITLE: "_qs % oneLineText(source.name) % u" Markers"_qs),
-                      u"FCM: NON-DROP FRAME"_qs, QString()};
     const QString colorField = u" |C:ResolveColor"_qs % resolveColorName(color);
+    const FrameGroups groups = commentsByFrame(source);
+    // Room for every event and comment line at once; the texts are the only long part.
+    qsizetype expected = 256 + source.name.size() + groups.size() * (128 + colorField.size());
+    for (const ReviewComment &comment : source.comments)
+        expected += 16 + comment.text.size() + comment.commenter.size();
+
+    TextOut out;
+    out.reserve(expected);
+    out.append(u"TITLE: ");
+    out.append(oneLineText(source.name));
+    out.append(u" Markers\nFCM: NON-DROP FRAME\n");
     qint64 eventNumber = 0;
-    for (const FrameGroup &group : commentsByFrame(source)) {
+    for (const FrameGroup &group : groups) {
         ++eventNumber;
         const qint64 in = timelineFrame(group.frame, startFrame);
         const QString inText = timecodeString(in, source.frameRate);
         const QString outText = timecodeString(Checked::add(in, 1).value_or(in), source.frameRate);
-        lines.append(QString::asprintf("%03lld", static_cast<long long>(eventNumber))
-                     % u"  001      V     C        "_qs % inText % u' ' % outText % u' ' % inText
-                     % u' ' % outText);
+        // An empty line before each event; the event number has at least three digits.
+        out.append(u'\n');
+        for (qint64 place = 100; place > 1 && eventNumber < place; place /= 10)
+            out.append(u'0');
+        out.appendNumber(eventNumber);
+        out.append(u"  001      V     C       ");
+        for (const QStringView time : {inText, outText, inText, outText}) {
+            out.append(u' ');
+            out.append(time);
+        }
+        out.append(u'\n');
         const QString commentLine = withoutBars(labelsOf(group).join(u" | "_qs)) % colorField % u" |M:"_qs
                                     % markerName(group, includeCommenter) % u" |D:1"_qs;
-        lines.append(oneLineText(commentLine));
-        lines.append(QString());
+        out.append(oneLineText(commentLine));
+        out.append(u'\n');
     }
-    return lines.join(u'\n');
+    return std::move(out).text();
 }
 
 } // namespace EDLBuilder

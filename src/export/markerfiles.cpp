@@ -45,32 +45,33 @@ QStringList nonBlankLines(QStringView text)
     return lines;
 }
 
-QList<FrameGroup> commentsByFrame(const CommentSource &source)
+FrameGroups::FrameGroups(const CommentSource &source)
+    : m_order(commentsInFrameOrder(source))
 {
-    QList<ReviewComment> sorted = source.comments;
-    sortCommentsByFrame(sorted);
-    QList<FrameGroup> groups;
-    for (const ReviewComment &comment : std::as_const(sorted)) {
-        if (groups.isEmpty() || groups.last().frame != comment.frame)
-            groups.append(FrameGroup{comment.frame, {}});
-        groups.last().comments.append(comment);
+    for (std::size_t start = 0; start < m_order.size();) {
+        const qint64 frame = m_order[start]->frame;
+        std::size_t end = start + 1;
+        while (end < m_order.size() && m_order[end]->frame == frame)
+            ++end;
+        m_groups.push_back(FrameGroup{frame, std::span(m_order).subspan(start, end - start)});
+        start = end;
     }
-    return groups;
 }
 
 QStringList labelsOf(const FrameGroup &group)
 {
     QStringList labels;
-    for (const ReviewComment &comment : group.comments)
-        labels.append(FCPXMLBuilder::markerLabel(comment));
+    labels.reserve(static_cast<qsizetype>(group.comments.size()));
+    for (const ReviewComment *comment : group.comments)
+        labels.append(FCPXMLBuilder::markerLabel(*comment));
     return labels;
 }
 
 QStringList commentersOf(const FrameGroup &group)
 {
     QStringList commenters;
-    for (const ReviewComment &comment : group.comments) {
-        const QString commenter = comment.commenter.trimmed();
+    for (const ReviewComment *comment : group.comments) {
+        const QString commenter = comment->commenter.trimmed();
         if (!commenter.isEmpty())
             commenters.append(commenter);
     }

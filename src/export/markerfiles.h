@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <span>
+#include <vector>
+
 // What the EDL, Avid locator and SubRip writers share beyond the marker labels.
 //
 // Those files keep a record on one line (EDL, Avid) or end a cue at an empty line (SubRip),
@@ -26,11 +29,32 @@
 /// The comments of one frame, in the order they came.
 struct FrameGroup {
     qint64 frame = 0;
-    QList<ReviewComment> comments;
+    std::span<const ReviewComment *const> comments;
 };
 
-/// One group per distinct frame, ascending, after a stable sort by frame.
-[[nodiscard]] QList<FrameGroup> commentsByFrame(const CommentSource &source);
+/// One group per distinct frame, ascending, after a stable sort by frame. The groups point into
+/// the source's comments, so the source outlives them; they are moved, never copied, since a
+/// copy would point into the original.
+class FrameGroups
+{
+public:
+    explicit FrameGroups(const CommentSource &source);
+    FrameGroups(FrameGroups &&) = default;
+    FrameGroups &operator=(FrameGroups &&) = default;
+
+    [[nodiscard]] auto begin() const { return m_groups.cbegin(); }
+    [[nodiscard]] auto end() const { return m_groups.cend(); }
+    [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(m_groups.size()); }
+
+private:
+    std::vector<const ReviewComment *> m_order;
+    std::vector<FrameGroup> m_groups;
+};
+
+[[nodiscard]] inline FrameGroups commentsByFrame(const CommentSource &source)
+{
+    return FrameGroups(source);
+}
 
 /// The label of each comment of the group without its commenter, in group order.
 [[nodiscard]] QStringList labelsOf(const FrameGroup &group);

@@ -62,6 +62,18 @@ void sortCommentsByFrame(QList<ReviewComment> &comments)
         stablySorted(comments, [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; });
 }
 
+std::vector<const ReviewComment *> commentsInFrameOrder(const CommentSource &source)
+{
+    std::vector<const ReviewComment *> sorted;
+    sorted.reserve(static_cast<size_t>(source.comments.size()));
+    for (const ReviewComment &comment : source.comments)
+        sorted.push_back(&comment);
+    const auto byFrame = [](const ReviewComment *a, const ReviewComment *b) { return a->frame < b->frame; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byFrame))
+        std::stable_sort(sorted.begin(), sorted.end(), byFrame);
+    return sorted;
+}
+
 ShortMarkerName shortMarkerNameOf(QStringView text)
 {
     const auto cut = endOfShortName(text);
@@ -115,18 +127,9 @@ QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommen
 
 QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter)
 {
-    // The order is kept as pointers: sorting the comments themselves would copy every one.
-    std::vector<const ReviewComment *> sorted;
-    sorted.reserve(static_cast<size_t>(source.comments.size()));
-    for (const ReviewComment &comment : source.comments)
-        sorted.push_back(&comment);
-    const auto byFrame = [](const ReviewComment *a, const ReviewComment *b) { return a->frame < b->frame; };
-    if (!std::is_sorted(sorted.begin(), sorted.end(), byFrame))
-        std::stable_sort(sorted.begin(), sorted.end(), byFrame);
-
     QList<Marker> out;
     out.reserve(source.comments.size());
-    for (const ReviewComment *commentInOrder : sorted) {
+    for (const ReviewComment *commentInOrder : commentsInFrameOrder(source)) {
         const ReviewComment &comment = *commentInOrder;
         const QString label = markerLabel(comment, includeCommenter);
         if (!out.isEmpty() && out.last().frame == comment.frame) {

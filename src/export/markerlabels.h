@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // The text rules every marker writer shares: one marker per commented frame, the one-line
 // label of a comment, the XML escaping of the two XML writers and the 40-character short name.
 // All of them are pure functions of values.
@@ -19,6 +21,10 @@ enum class IncludeCommenter : bool { no = false, yes = true };
 
 /// Sorts ascending by frame; comments on one frame keep their order.
 void sortCommentsByFrame(QList<ReviewComment> &comments);
+
+/// The comments in the order sortCommentsByFrame gives, as pointers into the source: a long
+/// review is sorted without copying a comment.
+[[nodiscard]] std::vector<const ReviewComment *> commentsInFrameOrder(const CommentSource &source);
 
 /// The text itself when it has at most 40 user-perceived characters; otherwise its first 40,
 /// trimmed of white space, and "…".

@@ -123,7 +123,13 @@ QString premiereXML(const CommentSource &source, const QString &sequenceName, In
     const qint64 width = media ? media->width : (source.width < 1 ? 1920 : source.width);
     const qint64 height = media ? media->height : (source.height < 1 ? 1080 : source.height);
 
+    // Room for the whole document at once: the head and the tracks are short, each marker
+    // holds its value and a short name.
+    qsizetype expected = 4096;
+    for (const FCPXMLBuilder::Marker &marker : markers)
+        expected += 200 + marker.value.size() + marker.value.size() / 8;
     XmlLines xml;
+    xml.reserve(expected);
     xml.line(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     xml.line(0, u"<!DOCTYPE xmeml>");
     xml.start(0, u"xmeml", {{u"version", u"5"_qs}});

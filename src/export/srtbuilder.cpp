@@ -1,6 +1,7 @@
 #include "export/srtbuilder.h"
 
 #include "export/markerfiles.h"
+#include "export/textout.h"
 #include "review/checkedmath.h"
 
 #include <QStringList>
@@ -77,16 +78,28 @@ QString build(const CommentSource &source, IncludeCommenter includeCommenter, do
     // A duration that is not a number counts as one frame, like one shorter than a frame.
     const double duration = std::max(frameLength, subtitleDuration);
 
-    QStringList cues;
-    cues.reserve(markers.size());
+    qsizetype expected = 0;
+    for (const FCPXMLBuilder::Marker &marker : markers)
+        expected += 48 + marker.value.size();
+    TextOut out;
+    out.reserve(expected);
     for (qsizetype k = 0; k < markers.size(); ++k) {
         const double start = startOf(markers[k]);
         const double next = k + 1 < markers.size() ? startOf(markers[k + 1]) : videoEnd;
         const double stop = std::min(next, start + duration);
-        cues.append(QString::number(k + 1) % u'\n' % timestamp(start) % u" --> "_qs % timestamp(stop)
-                    % u'\n' % cueText(markers[k].value) % u'\n');
+        // An empty line between two cues.
+        if (k > 0)
+            out.append(u'\n');
+        out.appendNumber(k + 1);
+        out.append(u'\n');
+        out.append(timestamp(start));
+        out.append(u" --> ");
+        out.append(timestamp(stop));
+        out.append(u'\n');
+        out.append(cueText(markers[k].value));
+        out.append(u'\n');
     }
-    return cues.join(u'\n');
+    return std::move(out).text();
 }
 
 QString timestamp(double seconds)

@@ -4,38 +4,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace {
-
-// The allocator hands a buffer this large out as fresh pages from the kernel on every call
-// once it passes its mapping threshold. Touched one small page at a time, that costs more than
-// writing the document; in huge pages it is a few dozen faults.
-constexpr qsizetype hugePageBufferBytes = qsizetype(4) << 20;
-
-void adviseHugePages([[maybe_unused]] void *begin, [[maybe_unused]] qsizetype bytes)
-{
-#ifdef Q_OS_LINUX
-    if (bytes < hugePageBufferBytes)
-        return;
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    const auto start = (reinterpret_cast<std::uintptr_t>(begin) + hugePage - 1) & ~(hugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(begin) + static_cast<std::uintptr_t>(bytes)) & ~(hugePage - 1);
-    // Only a hint: where the kernel declines, the pages are small ones as before.
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#endif
-}
 
 // The entity of each of the five characters XML reserves; empty for any other.
 constexpr std::u16string_view entityOf(char16_t c)
@@ -97,43 +73,6 @@ qsizetype plainRun(const char16_t *text, qsizetype size)
 }
 
 } // namespace
-
-void XmlLines::appendNumber(qint64 value)
-{
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    const qsizetype count = result.ptr - digits;
-    ensure(count);
-    m_cursor = std::copy(digits, result.ptr, m_cursor);
-}
-
-void XmlLines::reserve(qsizetype size)
-{
-    if (m_limit - m_begin < size)
-        grow(size - (m_cursor - m_begin));
-}
-
-void XmlLines::grow(qsizetype count)
-{
-    const qsizetype used = m_cursor - m_begin;
-    const qsizetype capacity = m_limit - m_begin;
-    // Doubling keeps a text of unknown length linear; the written part is all that is copied.
-    m_text.truncate(used);
-    m_text.reserve(std::max({used + count, 2 * capacity, qsizetype(256)}));
-    // Growing within the capacity leaves the new characters unset: nothing is written twice.
-    m_text.resize(m_text.capacity());
-    m_begin = reinterpret_cast<char16_t *>(m_text.data());
-    m_cursor = m_begin + used;
-    m_limit = m_begin + m_text.size();
-    adviseHugePages(m_cursor, (m_limit - m_cursor) * qsizetype(sizeof(char16_t)));
-}
-
-QString XmlLines::text() &&
-{
-    m_text.truncate(m_cursor - m_begin);
-    m_begin = m_cursor = m_limit = nullptr;
-    return std::move(m_text);
-}
 
 void XmlLines::appendAttributeValue(QStringView value)
 {

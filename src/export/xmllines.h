@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/textout.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -11,22 +13,14 @@
 // written as given unless a function says it escapes: the caller escapes what comes from
 // outside. Only a tab in an attribute value is written as a character reference here, since a
 // parser turns a literal one into a space.
-//
-// The text goes into one buffer that is made room for ahead and written through a pointer:
-// a document of ten thousand markers is millions of small pieces, and appending each through
-// QString would cost more than the writing itself.
 struct XmlAttribute {
     QStringView name;
     QString value;
 };
 
-class XmlLines
+class XmlLines : public TextOut
 {
 public:
-    XmlLines() = default;
-    XmlLines(const XmlLines &) = delete;
-    XmlLines &operator=(const XmlLines &) = delete;
-
     void line(int indent, QStringView text)
     {
         appendIndent(indent);
@@ -118,35 +112,7 @@ public:
     /// Outside text as an attribute value: escaped, and tabs as character references.
     void escapedAttributeValue(QStringView text) { appendEscaped(text, true); }
 
-    /// Text taken as it is: lines written elsewhere, a part of a value.
-    void append(QStringView text)
-    {
-        ensure(text.size());
-        m_cursor = std::copy_n(text.utf16(), text.size(), m_cursor);
-    }
-
-    void append(char16_t c)
-    {
-        ensure(1);
-        *m_cursor++ = c;
-    }
-
-    /// The number in decimal digits.
-    void appendNumber(qint64 value);
-
-    /// Room for the whole text at once, so that a long document is not moved while it grows.
-    void reserve(qsizetype size);
-
-    [[nodiscard]] QString text() &&;
-
 private:
-    void ensure(qsizetype count)
-    {
-        if (m_limit - m_cursor < count)
-            grow(count);
-    }
-
-    void grow(qsizetype count);
     void appendEscaped(QStringView text, bool tabAsReference);
 
     void appendIndent(int indent)
@@ -167,10 +133,4 @@ private:
 
     /// The value as given, tabs as character references.
     void appendAttributeValue(QStringView value);
-
-    // The buffer is m_text at its full size; what has been written ends at m_cursor.
-    QString m_text;
-    char16_t *m_begin = nullptr;
-    char16_t *m_cursor = nullptr;
-    char16_t *m_limit = nullptr;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+// The growth from 10,000 to 100,000 comments, the two sizes interleaved in each iteration: the
+// counters give both times and their ratio. Work that grows linearly gives about 10. On a
+// machine shared with other work the wall times move with the load, so the ratio of the
+// thread's CPU times is given too.
+
+inline constexpr qint64 smallReviewSize = 10000;
+inline constexpr qint64 largeReviewSize = 100000;
+
+inline double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+inline double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall and CPU seconds of the runs of one size.
+struct ScalingRuns {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    template <typename Run>
+    void time(Run run)
+    {
+        QElapsedTimer timer;
+        const double cpuStart = threadSeconds();
+        timer.start();
+        run();
+        wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        cpu.push_back(threadSeconds() - cpuStart);
+    }
+};
+
+/// Runs `run` (which returns the size of what it made) on the small and the large input once per
+/// iteration; the medians of each size give the ratios.
+template <typename Input, typename Run>
+void scalingRatio(benchmark::State &state, const Input &small, const Input &large, Run run)
+{
+    ScalingRuns smallRuns;
+    ScalingRuns largeRuns;
+    qsizetype largeSize = 0;
+    for (auto _ : state) {
+        smallRuns.time([&] { benchmark::DoNotOptimize(run(small)); });
+        largeRuns.time([&] { largeSize = run(large); });
+    }
+    const double smallMedian = medianOf(smallRuns.wall);
+    const double largeMedian = medianOf(largeRuns.wall);
+    state.counters["10k_ms"] = smallMedian * 1000;
+    state.counters["100k_ms"] = largeMedian * 1000;
+    state.counters["ratio"] = largeMedian / smallMedian;
+    state.counters["cpu_ratio"] = medianOf(largeRuns.cpu) / medianOf(smallRuns.cpu);
+    state.counters["100k_size"] = static_cast<double>(largeSize);
+}
