@@ -1,5 +1,7 @@
 #include "review/jsontokenizer.h"
 
+#include "review/utf8.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,43 +26,6 @@ bool endsPlainRun(quint64 word)
     constexpr quint64 highs = 0x8080808080808080ULL;
     const auto hasZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
     return ((word & highs) | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'))) != 0;
-}
-
-// Past the UTF-8 character at p, or null when it is not one: no overlong forms, no surrogates,
-// nothing past U+10FFFF, nothing cut short (as Qt's decoder checks them).
-const char *pastUTF8Character(const char *p, const char *end)
-{
-    const auto byte = [p](qsizetype i) { return static_cast<unsigned char>(p[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return p + 1;
-    qsizetype length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return nullptr;
-    }
-    if (end - p < length || byte(1) < low || byte(1) > high)
-        return nullptr;
-    for (qsizetype i = 2; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return nullptr;
-    }
-    return p + length;
 }
 
 int hexValue(char c)
@@ -230,7 +195,7 @@ std::optional<QByteArrayView> Reader::body(QString *decoded, bool *ascii)
             continue;
         }
         plain = false;
-        p = pastUTF8Character(p, m_end);
+        p = UTF8::pastCharacter(p, m_end);
         if (!p)
             throw Malformed{};
     }
@@ -258,7 +223,7 @@ void Reader::escapedBody(const char *start, QString *decoded)
         if (c == '"')
             break;
         if (c != '\\') {
-            p = c < 0x80 ? p + 1 : pastUTF8Character(p, m_end);
+            p = c < 0x80 ? p + 1 : UTF8::pastCharacter(p, m_end);
             if (!p)
                 throw Malformed{};
             continue;

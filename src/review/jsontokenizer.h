@@ -17,10 +17,12 @@ enum class Kind { object, array, string, number, boolean, null };
 
 // Walks a JSON document value by value over its UTF-8 bytes, so that a large export is read
 // without a tree of it and can stop between values. It accepts exactly what
-// QJsonDocument::fromJson accepts (the reader gave those results before and still must): an
-// object or array at the root, 1024 levels of nesting, any byte escaped by a backslash standing
-// for itself, a number read by QByteArray::toDouble, strict UTF-8, a byte-order mark first.
-// Every value read or skipped is checked; a document is good only once end() returned.
+// QJsonDocument::fromJson accepts (the reader gave those results before and still must): 1024
+// levels of nesting, any byte escaped by a backslash standing for itself, a number read by
+// QByteArray::toDouble, strict UTF-8, a byte-order mark first, and text as Qt gives it (a string
+// without escapes loses a leading byte-order mark). Qt takes only an object or an array at the
+// root: the caller checks the root's kind. Every value read or skipped is checked; a document is
+// good only once end() returned.
 class Reader
 {
 public:
