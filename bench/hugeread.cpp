@@ -7,7 +7,8 @@
 //                         opened from the Welcome window and read while a 2 ms timer ticks on the
 //                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
 //                         the open until the Document window has shown the review for a second
-//   hugeread cancel FILE  the same open, cancelled with the window's Cancel button a second in:
+//   hugeread cancel FILE [MS]  the same open, cancelled with the window's Cancel button MS
+//                         milliseconds in (a second unless given):
 //                         "cancel_to_window_ms" until the window has its bar gone, and
 //                         "cancel_to_worker_ms" until the worker has stopped and let its read go
 
@@ -30,7 +31,9 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -122,7 +125,7 @@ private:
     qint64 m_longest = 0;
 };
 
-int inWindow(const QString &path, bool cancel, int argc, char *argv[])
+int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, char *argv[])
 {
     VellumarApp::applyIdentity();
     QApplication application(argc, argv);
@@ -147,7 +150,7 @@ int inWindow(const QString &path, bool cancel, int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     model.open({path});
-    if (!cancel) {
+    if (!cancelAfterMs) {
         const auto shown = [&app, &model] {
             return !model.isReadingFile() && app.windows().documentWindow()
                 && app.windows().documentWindow()->isVisible();
@@ -162,7 +165,7 @@ int inWindow(const QString &path, bool cancel, int argc, char *argv[])
                     meter.longestMs(), static_cast<long long>(model.source() ? model.source()->comments.size() : 0));
         return 0;
     }
-    turnUntil(1000, [] { return false; });
+    turnUntil(*cancelAfterMs, [] { return false; });
     auto *button = welcome->findChild<QPushButton *>(QStringLiteral("cancelFileRead"));
     if (!model.isReadingFile() || !button || !button->isVisible()) {
         std::fprintf(stderr, "the read was over before the cancel\n");
@@ -189,13 +192,16 @@ int inWindow(const QString &path, bool cancel, int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s read|window|cancel FILE\n", argv[0]);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: %s read|window|cancel FILE [MS]\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (mode == u"read")
         return readAlone(path);
-    return inWindow(path, mode == u"cancel", argc, argv);
+    std::optional<int> cancelAfterMs;
+    if (mode == u"cancel")
+        cancelAfterMs = argc == 4 ? std::atoi(argv[3]) : 1000;
+    return inWindow(path, cancelAfterMs, 3, argv);
 }

@@ -2,11 +2,12 @@
 # Large comment exports: a 200 MB CSV and a Frame.io export of 1,000,000 comments, made in a
 # temporary folder. Each is read by the model's worker read and, in the same run, by Python's
 # csv.reader or json.load (the yardsticks); then opened in the whole application on a private X
-# server, once to the end (the longest stall of the GUI thread) and once cancelled a second in.
+# server, once to the end (the longest stall of the GUI thread) and once cancelled while it reads
+# (the CSV a second in, the Frame.io export, read in about two seconds, 250 ms in).
 # Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
 # json.load; no stall over 100 ms; Cancel within 200 ms.
 # Usage: bench/hugeread.sh [build folder, default build/bench]; HUGEREAD_DISPLAY=:N uses that
-# X server instead of starting one.
+# X server instead of starting one; HUGEREAD_PARTS="fio" (or "csv") runs only that export's part.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
@@ -19,7 +20,10 @@ trap 'kill ${xvfb:-} 2>/dev/null; rm -rf "$scratch"' EXIT
 csv=$scratch/review.csv
 fio=$scratch/review.fiojson
 
-python3 - "$csv" "$fio" <<'PY'
+parts=${HUGEREAD_PARTS:-csv fio}
+has() { [[ " $parts " == *" $1 "* ]]; }
+
+python3 - "$csv" "$fio" "$parts" <<'PY'
 import json, random, sys
 rng = random.Random(53)
 names = ["Ana", "Bo Larsen", "Chidi", "Dana", "Émile", "Farah", "Grete", "Hiro"]
@@ -28,10 +32,11 @@ words = ("warm cool lift the shadows logo late trim head tail music loud quiet c
 def sentence(shortest=4, longest=16):
     text = " ".join(rng.choice(words) for _ in range(rng.randint(shortest, longest)))
     return text.capitalize()
+parts = sys.argv[3].split()
 with open(sys.argv[1], "w", encoding="utf-8", newline="") as out:
     out.write("Timecode,Comment,Author,Completed\r\n")
     size, frame = 0, 0
-    while size < 200 * 1000 * 1000:
+    while "csv" in parts and size < 200 * 1000 * 1000:
         frame += rng.randint(1, 40)
         h, rest = divmod(frame, 3600 * 24)
         m, rest = divmod(rest, 60 * 24)
@@ -44,7 +49,7 @@ with open(sys.argv[1], "w", encoding="utf-8", newline="") as out:
         out.write(line)
         size += len(line.encode("utf-8"))
 comments = []
-for i in range(1000 * 1000):
+for i in range(1000 * 1000 if "fio" in parts else 0):
     comment = {"frame": i * 3, "text": sentence(1, 5), "owner": {"name": rng.choice(names)},
                "completed": rng.random() < 0.4}
     if rng.random() < 0.05:
@@ -74,34 +79,38 @@ csv_mb=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1048576 }')
 fio_mb=$(awk -v b="$(stat -c %s "$fio")" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo "== files: $csv_mb MiB CSV ($(wc -l < "$csv") lines), $fio_mb MiB Frame.io JSON (1,000,000 comments)"
 
-# The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
-# the wall time, which other work on the machine stretches.
-echo "== CSV: Python csv.reader, then our read"
-timed "$scratch/py-csv" python3 -c 'import csv, sys
+if has csv; then
+  # The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
+  # the wall time, which other work on the machine stretches.
+  echo "== CSV: Python csv.reader, then our read"
+  timed "$scratch/py-csv" python3 -c 'import csv, sys
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
     print(sum(1 for _ in csv.reader(f)))' "$csv"
-cat "$scratch/py-csv"
-"$program" read "$csv" | tee "$scratch/csv"
-for measure in seconds cpu_seconds; do
-  ours=$(value $measure "$scratch/csv"); py=$(value $measure "$scratch/py-csv"); r=$(ratio "$ours" "$py")
-  row "200 MB CSV read vs csv.reader ($measure)" "$ours s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
-done
-peak_csv=$(value peak_rss_mb "$scratch/csv")
-r=$(ratio "$peak_csv" "$csv_mb")
-row "200 MB CSV read, peak memory vs file" "$peak_csv MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
+  cat "$scratch/py-csv"
+  "$program" read "$csv" | tee "$scratch/csv"
+  for measure in seconds cpu_seconds; do
+    ours=$(value $measure "$scratch/csv"); py=$(value $measure "$scratch/py-csv"); r=$(ratio "$ours" "$py")
+    row "200 MB CSV read vs csv.reader ($measure)" "$ours s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
+  done
+  peak_csv=$(value peak_rss_mb "$scratch/csv")
+  r=$(ratio "$peak_csv" "$csv_mb")
+  row "200 MB CSV read, peak memory vs file" "$peak_csv MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
+fi
 
-echo "== Frame.io: Python json.load, then our read"
-timed "$scratch/py-fio" python3 -c 'import json, sys
+if has fio; then
+  echo "== Frame.io: Python json.load, then our read"
+  timed "$scratch/py-fio" python3 -c 'import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     print(len(json.load(f)["comments"]))' "$fio"
-cat "$scratch/py-fio"
-"$program" read "$fio" | tee "$scratch/fio"
-for measure in seconds cpu_seconds; do
-  ours=$(value $measure "$scratch/fio"); py=$(value $measure "$scratch/py-fio"); r=$(ratio "$ours" "$py")
-  row "1M-comment Frame.io read vs json.load ($measure)" "$ours s / $py s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
-done
-r=$(ratio "$(value peak_rss_mb "$scratch/fio")" "$fio_mb")
-row "1M-comment Frame.io read, peak memory vs file" "$(value peak_rss_mb "$scratch/fio") MiB / $fio_mb MiB = ${r}x" "(none)" "-"
+  cat "$scratch/py-fio"
+  "$program" read "$fio" | tee "$scratch/fio"
+  for measure in seconds cpu_seconds; do
+    ours=$(value $measure "$scratch/fio"); py=$(value $measure "$scratch/py-fio"); r=$(ratio "$ours" "$py")
+    row "1M-comment Frame.io read vs json.load ($measure)" "$ours s / $py s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
+  done
+  r=$(ratio "$(value peak_rss_mb "$scratch/fio")" "$fio_mb")
+  row "1M-comment Frame.io read, peak memory vs file" "$(value peak_rss_mb "$scratch/fio") MiB / $fio_mb MiB = ${r}x" "(none)" "-"
+fi
 
 # The X server: the one HUGEREAD_DISPLAY names, else a private one on a free display.
 if [[ -n ${HUGEREAD_DISPLAY:-} ]]; then
@@ -117,13 +126,16 @@ export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 for kind in csv fio; do
+  has $kind || continue
   file=$csv; [[ $kind == fio ]] && file=$fio
   echo "== $kind opened in the application"
   "$program" window "$file" | tee "$scratch/$kind.window"
   stall=$(value longest_stall_ms "$scratch/$kind.window")
   row "$kind: longest GUI stall, open to shown review" "$stall ms" "<= 100 ms" "$(within "$stall" 100)"
-  echo "== $kind cancelled a second in"
-  "$program" cancel "$file" | tee "$scratch/$kind.cancel"
+  # The Frame.io read is over in about two seconds: it is cancelled sooner, while it parses.
+  after=1000; [[ $kind == fio ]] && after=${HUGEREAD_FIO_CANCEL_MS:-250}
+  echo "== $kind cancelled $after ms in"
+  "$program" cancel "$file" "$after" | tee "$scratch/$kind.cancel"
   window=$(value cancel_to_window_ms "$scratch/$kind.cancel")
   worker=$(value cancel_to_worker_ms "$scratch/$kind.cancel")
   stall=$(value longest_stall_ms "$scratch/$kind.cancel")

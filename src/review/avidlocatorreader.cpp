@@ -16,10 +16,11 @@ constexpr QStringView intProperty = u"OMFI:ATTB:IntAttribute";
 
 // The comment of one locator, text and XML alike: an empty comment takes the marker name as its
 // text, and a locator without a user is "Unknown". `index` is the locator's place in the file.
-ReaderText::TimelineRecord locatorRecord(qint64 index, QStringView timecode, const QString &text,
-                                         const QString &markerName, const QString &user)
+ReaderText::TimelineRecord locatorRecord(CommentParser::CommentIDs &ids, qint64 index, QStringView timecode,
+                                         const QString &text, const QString &markerName, const QString &user)
 {
     ReaderText::TimelineRecord record;
+    record.id = ids.next();
     record.index = index;
     record.timecode = timecodeFields(timecode);
     if (text.isEmpty()) {
@@ -51,12 +52,13 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
     const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     QList<ReaderText::TimelineRecord> records;
     records.reserve(lines.size());
+    CommentIDs ids;
     for (QStringView line : lines) {
         const QList<QStringView> fields = line.split(u'\t');
         if (fields.size() < 5)
             continue;
         const QString markerName = fields.size() >= 7 ? fields[6].trimmed().toString() : QString();
-        records.append(locatorRecord(records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
+        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
                                      fields[0].trimmed().toString()));
     }
     return records;
@@ -73,9 +75,10 @@ QList<ReaderText::TimelineRecord> avidLocatorXMLRecords(const QByteArray &data)
     const QList<AvidLocatorXMLReader::Record> locators = AvidLocatorXMLReader::collect(data);
     QList<ReaderText::TimelineRecord> records;
     records.reserve(locators.size());
+    CommentIDs ids;
     for (const AvidLocatorXMLReader::Record &locator : locators) {
         // The collector has trimmed every value already; a locator without a timecode has no frame.
-        records.append(locatorRecord(records.size(), locator.timecode.value_or(QString()), locator.comment,
+        records.append(locatorRecord(ids, records.size(), locator.timecode.value_or(QString()), locator.comment,
                                      locator.markerName, locator.user));
     }
     return records;

@@ -130,9 +130,11 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
     const QList<EDLReader::Marker> markers = EDLReader::parse(decodedText(data));
     QList<ReaderText::TimelineRecord> records;
     records.reserve(markers.size());
+    CommentIDs ids;
     for (qsizetype index = 0; index < markers.size(); ++index) {
         const EDLReader::Marker &marker = markers[index];
         ReaderText::TimelineRecord record;
+        record.id = ids.next();
         record.index = index;
         record.timecode = timecodeFields(marker.timecode);
         record.commenter = unknownCommenter();

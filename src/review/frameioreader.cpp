@@ -2,20 +2,24 @@
 
 #include "review/checkedmath.h"
 #include "review/commentparser.h"
+#include "review/jsontokenizer.h"
 #include "review/parseerror.h"
 #include "review/timecode.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <locale.h>
 
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 // Frame.io writes numbers as JSON numbers or as strings; a string counts when the whole of it is
 // a number in the C library's syntax, whatever the process locale.
@@ -32,60 +36,130 @@ std::optional<double> numberFromString(const QString &text)
     return value;
 }
 
-// A number that a length, rate or size can use: finite values only, so that a string spelling
-// infinity or NaN falls back as if the value were absent.
-std::optional<double> number(const QJsonValue &value)
+// A member's value as far as the readings below look at it.
+struct Field {
+    enum class Kind { absent, null, boolean, number, string, array, object };
+    Kind kind = Kind::absent;
+    double number = 0;
+    /// A boolean's value; for an array or object, whether it holds anything.
+    bool truth = false;
+    QString text;
+};
+
+Field fieldOf(Field::Kind kind, bool truth = false)
+{
+    Field field;
+    field.kind = kind;
+    field.truth = truth;
+    return field;
+}
+
+Field numberField(double number)
+{
+    Field field = fieldOf(Field::Kind::number);
+    field.number = number;
+    return field;
+}
+
+Field stringField(QString text)
+{
+    Field field = fieldOf(Field::Kind::string);
+    field.text = std::move(text);
+    return field;
+}
+
+// The asset's description is read as a small tree; its values are looked at as fields too.
+Field fieldOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return fieldOf(Field::Kind::null);
+    case QJsonValue::Bool: return fieldOf(Field::Kind::boolean, value.toBool());
+    case QJsonValue::Double: return numberField(value.toDouble());
+    case QJsonValue::String: return stringField(value.toString());
+    case QJsonValue::Array: return fieldOf(Field::Kind::array, !value.toArray().isEmpty());
+    case QJsonValue::Object: return fieldOf(Field::Kind::object, !value.toObject().isEmpty());
+    case QJsonValue::Undefined: break;
+    }
+    return {};
+}
+
+// A comment's values are read straight from the stream; of an array or object only whether it
+// holds anything.
+Field readField(JSONTokenizer::Reader &json)
+{
+    using JSONTokenizer::Kind;
+    switch (json.peek()) {
+    case Kind::null: json.null(); return fieldOf(Field::Kind::null);
+    case Kind::boolean: return fieldOf(Field::Kind::boolean, json.boolean());
+    case Kind::number: return numberField(json.number());
+    case Kind::string: return stringField(json.string());
+    case Kind::array: {
+        json.beginArray();
+        Field field = fieldOf(Field::Kind::array);
+        for (; json.nextElement(); json.skip())
+            field.truth = true;
+        return field;
+    }
+    case Kind::object: {
+        json.beginObject();
+        Field field = fieldOf(Field::Kind::object);
+        for (; json.nextMember(); json.skip())
+            field.truth = true;
+        return field;
+    }
+    }
+    return {};
+}
+
+// A number that a length, rate, size or frame can use: finite values only, so that a string
+// spelling infinity or NaN falls back as if the value were absent.
+std::optional<double> number(const Field &field)
 {
     std::optional<double> read;
-    if (value.isDouble())
-        read = value.toDouble();
-    else if (value.isString())
-        read = numberFromString(value.toString());
+    if (field.kind == Field::Kind::number)
+        read = field.number;
+    else if (field.kind == Field::Kind::string)
+        read = numberFromString(field.text);
     if (read && !std::isfinite(*read))
         return std::nullopt;
     return read;
 }
 
-bool flag(const QJsonValue &value)
+bool flag(const Field &field)
 {
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    if (value.isString()) {
-        const QString lowered = value.toString().toLower();
+    switch (field.kind) {
+    case Field::Kind::boolean: return field.truth;
+    case Field::Kind::number: return field.number != 0;
+    case Field::Kind::string: {
+        const QString lowered = field.text.toLower();
         return lowered == u"true" || lowered == u"yes" || lowered == u"1";
     }
-    return false;
+    default: return false;
+    }
 }
 
 // A drawing is there when the annotation holds something: a non-empty string, array or object,
 // true or a non-zero number.
-bool annotation(const QJsonValue &value)
+bool annotation(const Field &field)
 {
-    switch (value.type()) {
-    case QJsonValue::String: return !value.toString().isEmpty();
-    case QJsonValue::Array: return !value.toArray().isEmpty();
-    case QJsonValue::Object: return !value.toObject().isEmpty();
-    case QJsonValue::Bool: return value.toBool();
-    case QJsonValue::Double: return value.toDouble() != 0;
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: return false;
+    switch (field.kind) {
+    case Field::Kind::string: return !field.text.isEmpty();
+    case Field::Kind::array:
+    case Field::Kind::object:
+    case Field::Kind::boolean: return field.truth;
+    case Field::Kind::number: return field.number != 0;
+    case Field::Kind::null:
+    case Field::Kind::absent: return false;
     }
     return false;
 }
 
-// The comment list counts only when every element is an object.
-std::optional<QJsonArray> arrayOfObjects(const QJsonValue &value)
+template <typename Convert>
+auto usable(const Field &field, Convert convert) -> decltype(convert(0.0))
 {
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
+    if (const auto value = number(field))
+        return convert(*value);
+    return std::nullopt;
 }
 
 // The first candidate that is a usable number, converted; absent or unusable ones are passed over.
@@ -93,10 +167,8 @@ template <typename Convert>
 auto firstUsable(std::initializer_list<QJsonValue> candidates, Convert convert) -> decltype(convert(0.0))
 {
     for (const QJsonValue &candidate : candidates) {
-        if (const auto value = number(candidate)) {
-            if (auto converted = convert(*value))
-                return converted;
-        }
+        if (auto converted = usable(fieldOf(candidate), convert))
+            return converted;
     }
     return std::nullopt;
 }
@@ -125,19 +197,172 @@ qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView ke
         .value_or(fallback);
 }
 
-ReviewComment commentFrom(const QJsonObject &object, qint64 frame, CommentParser::CommentIDs &ids)
+// The owner's name when the owner is an object whose name is a string.
+std::optional<QString> ownerName(JSONTokenizer::Reader &json)
 {
+    if (json.peek() != JSONTokenizer::Kind::object) {
+        json.skip();
+        return std::nullopt;
+    }
+    std::optional<QString> name;
+    json.beginObject();
+    while (json.nextMember()) {
+        if (!json.nameIs("name"_L1)) {
+            json.skip();
+        } else if (json.peek() == JSONTokenizer::Kind::string) {
+            name = json.string();
+        } else {
+            json.skip();
+            name.reset();
+        }
+    }
+    return name;
+}
+
+// One element of a comment list; none when it has no usable frame. Of members named twice the
+// last counts, as in a tree of the file.
+std::optional<ReviewComment> readComment(JSONTokenizer::Reader &json, CommentParser::CommentIDs &ids)
+{
+    Field frameValue;
+    QString text;
+    std::optional<QString> owner;
+    Field completed;
+    Field drawing;
+    Field replies;
+    json.beginObject();
+    while (json.nextMember()) {
+        if (json.nameIs("frame"_L1)) {
+            frameValue = readField(json);
+        } else if (json.nameIs("text"_L1)) {
+            if (json.peek() == JSONTokenizer::Kind::string) {
+                text = json.string();
+            } else {
+                json.skip();
+                text = QString();
+            }
+        } else if (json.nameIs("owner"_L1)) {
+            owner = ownerName(json);
+        } else if (json.nameIs("completed"_L1)) {
+            completed = readField(json);
+        } else if (json.nameIs("annotation"_L1)) {
+            drawing = readField(json);
+        } else if (json.nameIs("has_replies"_L1)) {
+            replies = readField(json);
+        } else {
+            json.skip();
+        }
+    }
+    // A frame that is no number, or none that fits 64 bits, leaves a general note.
+    const std::optional<qint64> frame = usable(frameValue, Checked::roundToInt64);
+    if (!frame)
+        return std::nullopt;
     ReviewComment comment = ids.freshComment();
-    comment.frame = frame;
-    comment.text = object.value(u"text").toString().trimmed();
-    const QJsonValue owner = object.value(u"owner");
-    const QJsonValue ownerName = owner.toObject().value(u"name");
-    comment.commenter = owner.isObject() && ownerName.isString() ? ownerName.toString()
-                                                                 : CommentParser::unknownCommenter();
-    comment.completed = flag(object.value(u"completed"));
-    comment.hasAnnotation = annotation(object.value(u"annotation"));
-    comment.hasReplies = flag(object.value(u"has_replies"));
+    comment.frame = *frame;
+    comment.text = std::move(text).trimmed();
+    comment.commenter = owner ? std::move(*owner) : CommentParser::unknownCommenter();
+    comment.completed = flag(completed);
+    comment.hasAnnotation = annotation(drawing);
+    comment.hasReplies = flag(replies);
     return comment;
+}
+
+// A list of comments as the file gives it: the comments with a frame, in file order.
+struct CommentList {
+    QList<ReviewComment> comments;
+    qint64 frameless = 0;
+};
+
+// A member that may hold the comment list; none unless it is an array of objects only. The
+// progress goes by the bytes read, every 1024 records.
+std::optional<CommentList> readCommentList(JSONTokenizer::Reader &json, CommentParser::CommentIDs &ids,
+                                           const std::function<void()> &progress)
+{
+    if (json.peek() != JSONTokenizer::Kind::array) {
+        json.skip();
+        return std::nullopt;
+    }
+    CommentList list;
+    bool objectsOnly = true;
+    json.beginArray();
+    for (qint64 record = 0; json.nextElement(); ++record) {
+        if (record % 1024 == 0)
+            progress();
+        if (!objectsOnly || json.peek() != JSONTokenizer::Kind::object) {
+            // The list is not used; the rest is only checked.
+            objectsOnly = false;
+            json.skip();
+            continue;
+        }
+        if (std::optional<ReviewComment> comment = readComment(json, ids)) {
+            comment->index = record;
+            list.comments.append(std::move(*comment));
+        } else {
+            ++list.frameless;
+        }
+    }
+    if (!objectsOnly)
+        return std::nullopt;
+    return list;
+}
+
+// The asset's description: its members that the reader looks at (the comment list aside).
+bool describesAsset(const JSONTokenizer::Reader &json)
+{
+    for (const auto name : {"name"_L1, "fps"_L1, "frames"_L1, "duration"_L1, "metadata"_L1}) {
+        if (json.nameIs(name))
+            return true;
+    }
+    return false;
+}
+
+struct ReadExport {
+    /// The last "asset" member, when it is an object; none when there is none or it is not one.
+    std::optional<QJsonObject> asset;
+    std::optional<CommentList> rootComments;
+    std::optional<CommentList> assetComments;
+};
+
+// Walks the document once. Only the comment lists are large: those are read record by record,
+// and the rest, the asset's description aside, is checked and passed over.
+ReadExport readExport(const QByteArray &data, const ReadMonitor &monitor)
+{
+    JSONTokenizer::Reader json(data);
+    const double size = std::max<double>(1, double(data.size()));
+    const std::function<void()> progress = [&] { monitor.reached(double(json.position()) / size); };
+    json.setPulse(progress);
+    CommentParser::CommentIDs ids;
+    ReadExport read;
+    if (json.peek() != JSONTokenizer::Kind::object)
+        throw JSONTokenizer::Malformed{};
+    json.beginObject();
+    while (json.nextMember()) {
+        if (json.nameIs("comments"_L1)) {
+            read.rootComments = readCommentList(json, ids, progress);
+        } else if (!json.nameIs("asset"_L1)) {
+            json.skip();
+        } else if (json.peek() != JSONTokenizer::Kind::object) {
+            json.skip();
+            read.asset.reset();
+            read.assetComments.reset();
+        } else {
+            QJsonObject asset;
+            read.assetComments.reset();
+            json.beginObject();
+            while (json.nextMember()) {
+                if (json.nameIs("comments"_L1)) {
+                    read.assetComments = readCommentList(json, ids, progress);
+                } else if (describesAsset(json)) {
+                    const QString name = json.name();
+                    asset.insert(name, json.value());
+                } else {
+                    json.skip();
+                }
+            }
+            read.asset = std::move(asset);
+        }
+    }
+    json.end();
+    return read;
 }
 
 } // namespace
@@ -147,15 +372,15 @@ namespace CommentParser {
 FrameIORecords frameIORecords(const QByteArray &data, const ReadMonitor &monitor)
 {
     monitor.reached(0);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    ReadExport read;
+    try {
+        read = readExport(data, monitor);
+    } catch (const JSONTokenizer::Malformed &) {
         throw ParseError::malformedJSON();
-    const QJsonObject root = document.object();
-    const QJsonValue assetValue = root.value(u"asset");
-    if (!assetValue.isObject())
+    }
+    if (!read.asset)
         throw ParseError::malformedJSON();
-    const QJsonObject asset = assetValue.toObject();
+    const QJsonObject &asset = *read.asset;
     const QJsonObject blob = asset.value(u"metadata").toObject().value(u"blob").toObject();
 
     FrameIORecords records;
@@ -179,25 +404,11 @@ FrameIORecords frameIORecords(const QByteArray &data, const ReadMonitor &monitor
     source.width = sizeOf(videoStream, blob, u"width", 1920);
     source.height = sizeOf(videoStream, blob, u"height", 1080);
 
-    const QJsonArray comments =
-        arrayOfObjects(root.value(u"comments")).value_or(arrayOfObjects(asset.value(u"comments")).value_or(QJsonArray()));
-    const ReadMonitor recordsRead = monitor.part(0.5, 1);
-    CommentIDs ids;
-    source.comments.reserve(comments.size());
-    for (qsizetype record = 0; record < comments.size(); ++record) {
-        if (record % 1024 == 0)
-            recordsRead.reached(double(record) / double(comments.size()));
-        const QJsonObject object = comments[record].toObject();
-        // A frame that is no number, or none that fits 64 bits, leaves a general note.
-        const auto frame = firstUsable({object.value(u"frame")}, Checked::roundToInt64);
-        if (!frame) {
-            ++records.frameless;
-            continue;
-        }
-        ReviewComment comment = commentFrom(object, *frame, ids);
-        comment.index = record;
-        source.comments.append(std::move(comment));
-    }
+    // The root's list when it is an array of objects, else the asset's.
+    CommentList comments = std::move(read.rootComments).value_or(std::move(read.assetComments).value_or(CommentList()));
+    source.comments = std::move(comments.comments);
+    records.frameless = comments.frameless;
+    monitor.reached(1);
     return records;
 }
 

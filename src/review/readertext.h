@@ -35,8 +35,9 @@ namespace ReaderText {
 /// turn its timecode into a frame.
 struct TimelineRecord {
     /// The id of the comment read from this marker: every re-read from the same records keeps
-    /// it, so that only a fresh read draws new ones.
-    QUuid id = QUuid::createUuid();
+    /// it, so that only a fresh read draws new ones. The parse stage draws it from the read's
+    /// CommentParser::CommentIDs.
+    QUuid id;
     /// The marker's place among the file's markers, the comment's index.
     qint64 index = 0;
     /// None when the timecode is not four integers, at any rate.

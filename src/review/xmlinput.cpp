@@ -1,5 +1,7 @@
 #include "review/xmlinput.h"
 
+#include "review/utf8.h"
+
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringView>
@@ -16,44 +18,15 @@ namespace {
 // nothing beyond U+10FFFF, no sequence cut off at the end.
 qsizetype validUTF8Length(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        qsizetype length = 0;
-        unsigned char low = 0x80; // the second byte's range narrows for a few leads
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return i;
-        }
-        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
-            return i;
-        for (qsizetype k = 2; k < length; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-                return i;
-        }
-        i += length;
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    for (const char *p = begin; p < end;) {
+        const char *const next = UTF8::pastCharacter(p, end);
+        if (!next)
+            return p - begin;
+        p = next;
     }
-    return n;
+    return bytes.size();
 }
 
 // The encoding named in the XML declaration, empty without one.

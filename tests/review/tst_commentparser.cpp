@@ -1,9 +1,15 @@
+#include "review/avidlocatorreader.h"
 #include "review/commentparser.h"
+#include "review/edlreader.h"
 #include "review/parseerror.h"
+#include "review/readertext.h"
 #include "review/reviewcomment.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
 
 #include <limits>
 
@@ -48,7 +54,19 @@ QList<qint64> indexesOf(const CommentSource &source)
     return out;
 }
 
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELLUMAR_TEST_DATA) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    return file.readAll();
+}
+
+using TimelineRead = std::function<QList<ReaderText::TimelineRecord>(const QByteArray &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TimelineRead)
 
 class CommentParserTest : public QObject
 {
@@ -59,6 +77,8 @@ private slots:
     void finalize();
     void finalizeRefusesEmptyAndOverflow();
     void freshCommentsHaveTheirOwnIDs();
+    void timelineRecordsHaveTheirOwnIDs_data();
+    void timelineRecordsHaveTheirOwnIDs();
     void timelineLength_data();
     void timelineLength();
     void timelineLengthOverflowRefuses();
@@ -248,6 +268,37 @@ void CommentParserTest::freshCommentsHaveTheirOwnIDs()
     }
     // Across reads too: each read seeds its own.
     QCOMPARE(seen.size(), 100000);
+}
+
+void CommentParserTest::timelineRecordsHaveTheirOwnIDs_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<TimelineRead>("read");
+    QTest::newRow("EDL") << u"edl/resolve-markers.edl"_qs << TimelineRead(&CommentParser::edlRecords);
+    QTest::newRow("Avid text") << u"avid/locators.txt"_qs << TimelineRead([](const QByteArray &data) {
+        return CommentParser::avidLocatorTextRecords(QString::fromUtf8(data));
+    });
+    QTest::newRow("Avid XML") << u"avid/locators.xml"_qs << TimelineRead(&CommentParser::avidLocatorXMLRecords);
+}
+
+// Each marker of a read gets an id of its own, and a second read of the same file draws new ones.
+void CommentParserTest::timelineRecordsHaveTheirOwnIDs()
+{
+    QFETCH(QString, file);
+    QFETCH(TimelineRead, read);
+    const QByteArray data = fixture(file);
+    QSet<QUuid> seen;
+    qsizetype records = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ReaderText::TimelineRecord &record : read(data)) {
+            QCOMPARE(record.id.version(), QUuid::Random);
+            QCOMPARE(record.id.variant(), QUuid::DCE);
+            seen.insert(record.id);
+            ++records;
+        }
+    }
+    QVERIFY(records >= 4);
+    QCOMPARE(seen.size(), records);
 }
 
 QTEST_APPLESS_MAIN(CommentParserTest)

@@ -2,14 +2,19 @@
 #include "review/frameioreader.h"
 #include "review/parseerror.h"
 
+#include "frameioreference.h"
 #include "readertesting.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <stop_token>
+#include <string_view>
+
 Q_DECLARE_METATYPE(ParseError)
 
 using namespace ReaderTesting;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -39,6 +44,65 @@ ReviewComment readComment(const QByteArray &commentMembers)
         .comments.first();
 }
 
+QByteArray bytes(std::string_view text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+// What a parse gave, the fresh ids aside, or the error it refused with.
+struct Outcome {
+    std::optional<CommentParser::FrameIORecords> records;
+    std::optional<ParseError> error;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+template <typename Parse>
+Outcome outcomeOf(Parse parse)
+{
+    try {
+        CommentParser::FrameIORecords records = parse();
+        for (ReviewComment &comment : records.source.comments)
+            comment.id = QUuid();
+        return {records, std::nullopt};
+    } catch (const ParseError &error) {
+        return {std::nullopt, error};
+    }
+}
+
+QString described(const Outcome &outcome)
+{
+    if (outcome.error)
+        return QString::fromLatin1(outcome.error->what());
+    const CommentParser::FrameIORecords &records = *outcome.records;
+    const CommentSource &source = records.source;
+    QString text = u"name %1, %2 fps, %3 frames, %4 x %5, %6 frameless\n"_qs.arg(
+        records.name.value_or(u"(none)"_qs), source.frameRate.label(), QString::number(source.totalFrames),
+        QString::number(source.width), QString::number(source.height), QString::number(records.frameless));
+    for (const ReviewComment &comment : source.comments) {
+        text += u"  #%1 frame %2 [%3] by [%4] %5%6%7\n"_qs.arg(
+            QString::number(comment.index), QString::number(comment.frame), comment.text, comment.commenter,
+            comment.completed ? u"done "_qs : QString(), comment.hasAnnotation ? u"drawn "_qs : QString(),
+            comment.hasReplies ? u"replies"_qs : QString());
+    }
+    return text;
+}
+
+// An export of this many comments, with an unread member of that many numbers before them.
+QByteArray largeExport(int comments, int unread = 0)
+{
+    QByteArray json = R"({"asset": {"frames": 100000}, "unread": [)";
+    for (int i = 0; i < unread; ++i)
+        json += i == 0 ? "0" : ",0";
+    json += R"(], "comments": [)";
+    for (int i = 0; i < comments; ++i) {
+        if (i > 0)
+            json += ',';
+        json += R"({"frame": )" + QByteArray::number(i) + R"(, "text": "note", "owner": {"name": "Ana"}})";
+    }
+    return json + "]}";
+}
+
 } // namespace
 
 class FrameIOReaderTest : public QObject
@@ -59,6 +123,11 @@ private slots:
     void commentListChoice();
     void errors_data();
     void errors();
+    void sameAsDocumentRead_data();
+    void sameAsDocumentRead();
+    void reportsProgress();
+    void stops_data();
+    void stops();
 };
 
 void FrameIOReaderTest::readsExport()
@@ -349,6 +418,186 @@ void FrameIOReaderTest::errors()
     QFETCH(QByteArray, json);
     QFETCH(ParseError, error);
     QCOMPARE(thrownBy([&] { return CommentParser::parseFrameIO(json, u"f.json"_qs); }), error);
+}
+
+// The reader walks the file itself; whatever the bytes, it must give what the whole-document parse
+// it replaced gave: the same records, or the same refusal.
+void FrameIOReaderTest::sameAsDocumentRead_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("readable");
+
+    const auto row = [](const char *name, std::string_view json, bool readable) {
+        QTest::newRow(name) << bytes(json) << readable;
+    };
+    QTest::newRow("fixture") << fixture(u"frameio/review.fiojson"_qs) << true;
+    row("white space and byte-order mark",
+        "\xEF\xBB\xBF \r\n\t{ \"asset\" : { } ,\r\n \"comments\" : [ { \"frame\" : 1 } ] }\n", true);
+    row("escapes", R"({"asset":{},"comments":[{"frame":1,"text":"q\" b\\ s\/ \b\f\n\r\t \u00e9 \uD83D\uDE00 end"}]})",
+        true);
+    row("lone surrogates kept",
+        R"({"asset":{},"comments":[{"frame":1,"text":"\uD800 and \uDC00x"},{"frame":2,"owner":{"name":"\udbff"}}]})",
+        true);
+    row("other escaped bytes stand for themselves",
+        "{\"asset\":{},\"comments\":[{\"frame\":1,\"text\":\"\\x\\'\\\xFF" "a\"}]}", true);
+    row("escaped member names",
+        R"({"\u0061sset":{"n\u0061me":"clip"},"c\u006Fmments":[{"fr\u0061me":3,"t\u0065xt":"hi",)"
+        R"("own\u0065r":{"n\u0061me":"Ana"},"has_r\u0065plies":true}]})",
+        true);
+    row("UTF-8 of every length",
+        "{\"asset\":{\"name\":\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC\"},\"comments\":[{\"frame\":1,"
+        "\"text\":\"\xE4\xB8\xAD\xE6\x96\x87\",\"owner\":{\"name\":\"\xC3\x89mile\"}}]}",
+        true);
+    row("byte-order marks inside strings and names",
+        "{\"asset\":{\"name\":\"\xEF\xBB\xBF\xEF\xBB\xBF" "a\\n\xEF\xBB\xBF" "b\",\"\xEF\xBB\xBF" "fps\":30},"
+        "\"comments\":[{\"frame\":1,\"text\":\"\xEF\xBB\xBF" "c\"},{\"\xEF\xBB\xBF" "frame\":2},"
+        "{\"frame\":3,\"owner\":{\"name\":\"\xEF\xBB\xBF\\u0041\"}}]}",
+        true);
+    row("control bytes and noncharacters in strings",
+        "{\"asset\":{},\"comments\":[{\"frame\":1,\"text\":\"\xEF\xBF\xBF\t\x01\0a \"}]}"sv, true);
+    row("numbers",
+        R"({"asset":{"fps":"25"},"comments":[{"frame":-0},{"frame":-0.0},{"frame":1.0},{"frame":1.000},{"frame":1e2},)"
+        R"({"frame":1E+2},{"frame":125e-1},{"frame":2.5},{"frame":-1.5},{"frame":9007199254740993},)"
+        R"({"frame":9223372036854775807},{"frame":9223372036854775808},{"frame":-9223372036854775809},)"
+        R"({"frame":1e308},{"frame":1e-320},{"frame":123456789012345678},{"frame":1234567890123456789},)"
+        R"({"frame":0.1e1},{"frame":"12.5"},{"frame":"1e3"},{"frame":" 4"},{"frame":"0x10"}]})",
+        true);
+    row("numbers Qt reads leniently",
+        R"({"asset":{"fps":.5e2},"comments":[{"frame":.5},{"frame":-.5},{"frame":1.},{"frame":1.e3}]})", true);
+    row("duplicate members, the last counts",
+        R"({"asset":{"name":"a","name":"b","fps":25,"fps":"30"},"comments":[{"frame":1,"frame":2,"text":"a",)"
+        R"("text":5,"owner":{"name":"A"},"owner":{"name":"B","name":7},"completed":true,"completed":false,)"
+        R"("annotation":[1],"annotation":[]},{"frame":3,"owner":{"name":"A","name":"C"},"has_replies":0,)"
+        R"("has_replies":"yes"}]})",
+        true);
+    row("root list given twice",
+        R"({"asset":{},"comments":[{"frame":1,"text":"first"}],"comments":[{"frame":2,"text":"second"}]})", true);
+    row("root list, then one with a non-object",
+        R"({"asset":{"comments":[{"frame":3}]},"comments":[{"frame":1}],"comments":[{"frame":2},7]})", true);
+    row("asset given twice", R"({"asset":"clip","asset":{"name":"b","comments":[{"frame":1}]}})", true);
+    row("earlier asset's list dropped", R"({"asset":{"comments":[{"frame":1}]},"asset":{"name":"b"}})", true);
+    row("empty root list beats the asset's", R"({"comments":[],"asset":{"comments":[{"frame":1}]}})", true);
+    row("root list after the asset", R"({"asset":{"comments":[{"frame":9}]},"comments":[{"frame":1}]})", true);
+    row("root list not a list", R"({"comments":{"frame":1},"asset":{"comments":[{"frame":2}]}})", true);
+    row("non-objects in the asset's list", R"({"asset":{"comments":[{"frame":1},"x"]}})", true);
+    row("replies, unknown members and nesting",
+        R"({"asset":{"metadata":{"blob":{"streams":[{"codec_type":"audio"},{"codec_type":"video","width":640,)"
+        R"("height":"480"}],"duration":"2"}},"extra":[1,{"a":[true,false,null]}]},"comments":[{"frame":1,)"
+        R"("replies":[{"frame":2,"text":"reply","replies":[]}],"owner":{"name":"A","avatar":{"url":"x"}},)"
+        R"("annotation":{"shapes":[]}},{"frame":4,"annotation":"","completed":"TRUE","owner":[]},)"
+        R"({"frame":5,"annotation":0.5,"owner":null},{"frame":6,"annotation":{},"text":null}],"extra":null})",
+        true);
+    row("literals", R"({"asset":{"name":null,"fps":true},"comments":[{"frame":true},{"frame":null,"text":false}]})",
+        true);
+
+    // One nesting level above the root's is Qt's limit of 1024.
+    const auto nested = [](int depth) {
+        return "{\"asset\":{},\"x\":" + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') + '}';
+    };
+    QTest::newRow("deepest nesting") << bytes(nested(1023)) << true;
+    QTest::newRow("one level too deep") << bytes(nested(1024)) << false;
+
+    row("empty", "", false);
+    row("white space only", " \n", false);
+    row("byte-order mark only", "\xEF\xBB\xBF", false);
+    row("byte-order mark before nothing readable", "\xEF\xBB\xBF{}", false);
+    row("root array", R"([{"asset":{}}])", false);
+    row("root string", R"("asset")", false);
+    row("no asset", R"({"comments":[{"frame":1}]})", false);
+    row("asset, then not an object", R"({"asset":{"comments":[{"frame":1}]},"asset":7})", false);
+    row("trailing comma in an object", R"({"asset":{},})", false);
+    row("trailing comma in a list", R"({"asset":{},"comments":[{"frame":1},]})", false);
+    row("comma first in a list", R"({"asset":{},"comments":[,{"frame":1}]})", false);
+    row("missing colon", R"({"asset" {}})", false);
+    row("missing comma", R"({"asset":{} "comments":[]})", false);
+    row("garbage after the root", R"({"asset":{}} x)", false);
+    row("two roots", R"({"asset":{}}{})", false);
+    row("NUL after the root", "{\"asset\":{}}\0"sv, false);
+    row("single quotes", R"({'asset':{}})", false);
+    row("bare name", R"({asset:{}})", false);
+    row("leading zero", R"({"asset":{"fps":01}})", false);
+    row("plus sign", R"({"asset":{"fps":+1}})", false);
+    row("lone minus", R"({"asset":{"fps":-}})", false);
+    row("exponent without digits", R"({"asset":{"fps":1e}})", false);
+    row("NaN", R"({"asset":{"fps":NaN}})", false);
+    row("number past a double's range", R"({"asset":{},"comments":[{"frame":1e400}]})", false);
+    row("number below a double's least", R"({"asset":{},"comments":[{"frame":-1e-400}]})", false);
+    row("point alone", R"({"asset":{"fps":.}})", false);
+    row("literal cut short", R"({"asset":{"x":tru}})", false);
+    row("literal run on", R"({"asset":{"x":nullx}})", false);
+    row("literal in capitals", R"({"asset":{"x":True}})", false);
+    row("unterminated string", R"({"asset":{"name":"abc}})", false);
+    row("overlong UTF-8", "{\"asset\":{\"name\":\"\xC0\x80\"}}", false);
+    row("UTF-8 surrogate", "{\"asset\":{\"name\":\"\xED\xA0\x80\"}}", false);
+    row("UTF-8 past U+10FFFF", "{\"asset\":{\"name\":\"\xF4\x90\x80\x80\"}}", false);
+    row("stray continuation byte", "{\"asset\":{\"name\":\"a\x80\"}}", false);
+    row("sequence cut by the quote", "{\"asset\":{\"name\":\"\xE2\x82\"}}", false);
+    row("bad UTF-8 in a name", "{\"\xFF\":1,\"asset\":{}}", false);
+    row("bad UTF-8 in a skipped value", "{\"asset\":{},\"x\":[\"\xC3\"]}", false);
+    row("bad UTF-8 after an escape", "{\"asset\":{\"name\":\"\\n\xC3\x28\"}}", false);
+    row("escaped lead byte, then its continuation", "{\"asset\":{\"name\":\"\\\xC3\xA9\"}}", false);
+    row("bad hex escape", R"({"asset":{"name":"\u12G4"}})", false);
+    row("short hex escape", R"({"asset":{"name":"\u12"}})", false);
+    row("comment list cut short", R"({"asset":{},"comments":[{"frame":1})", false);
+    row("bad value in a comment", R"({"asset":{},"comments":[{"frame":1,"text":'a'}]})", false);
+    row("bad value after a non-object", R"({"asset":{},"comments":[1,{"frame":}]})", false);
+}
+
+void FrameIOReaderTest::sameAsDocumentRead()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, readable);
+    const Outcome expected = outcomeOf([&] { return FrameIOReference::records(json); });
+    const Outcome streamed = outcomeOf([&] { return CommentParser::frameIORecords(json); });
+    QVERIFY2(streamed == expected, qPrintable(u"streamed:\n"_qs + described(streamed) + u"\nwhole document:\n"_qs +
+                                              described(expected)));
+    QCOMPARE(expected.records.has_value(), readable);
+    if (!readable)
+        QCOMPARE(expected.error, ParseError::malformedJSON());
+}
+
+// Progress goes by the bytes read, rising from 0 to 1, once per 1024 records or so.
+void FrameIOReaderTest::reportsProgress()
+{
+    QList<double> reports;
+    const ReadMonitor monitor(std::stop_token(), [&reports](double fraction) { reports.append(fraction); });
+    const CommentParser::FrameIORecords records = CommentParser::frameIORecords(largeExport(10000), monitor);
+    QCOMPARE(records.source.comments.size(), 10000);
+    QCOMPARE(reports.first(), 0.0);
+    QCOMPARE(reports.last(), 1.0);
+    QVERIFY2(reports.size() >= 10 && reports.size() <= 14, qPrintable(QString::number(reports.size())));
+    QVERIFY(std::is_sorted(reports.cbegin(), reports.cend()));
+}
+
+void FrameIOReaderTest::stops_data()
+{
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<double>("stopAt");
+    QTest::newRow("among the comments") << 0 << 0.3;
+    QTest::newRow("inside a member not read") << 200000 << 0.1;
+}
+
+// Asked to stop, the read ends soon after, wherever it is in the file.
+void FrameIOReaderTest::stops()
+{
+    QFETCH(int, unread);
+    QFETCH(double, stopAt);
+    std::stop_source stop;
+    double asked = -1;
+    double last = 0;
+    const ReadMonitor monitor(stop.get_token(), [&](double fraction) {
+        last = fraction;
+        if (fraction >= stopAt && asked < 0) {
+            asked = fraction;
+            stop.request_stop();
+        }
+    });
+    const QByteArray json = largeExport(20000, unread);
+    QVERIFY_THROWS_EXCEPTION(ReadStopped, (void)CommentParser::frameIORecords(json, monitor));
+    QVERIFY(asked >= stopAt);
+    // No report after the stop was asked: the next check threw.
+    QCOMPARE(last, asked);
+    QVERIFY(asked < stopAt + 0.1);
 }
 
 QTEST_APPLESS_MAIN(FrameIOReaderTest)
