@@ -128,8 +128,10 @@ CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
         && label.hasReplies == comment.hasReplies && same(label.text, comment.text)
         && same(label.commenter, comment.commenter)) {
         // The same texts in new strings (a file read again): keep those, so the next check is quick.
-        label.text = comment.text;
-        label.commenter = comment.commenter;
+        if (label.text.constData() != comment.text.constData())
+            label.text = comment.text;
+        if (label.commenter.constData() != comment.commenter.constData())
+            label.commenter = comment.commenter;
         return {slot, label.stamp, label.marker};
     }
     label.text = comment.text;

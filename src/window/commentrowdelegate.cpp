@@ -199,11 +199,13 @@ void CommentRowDelegate::measureFor(int rowWidth, const QStyleOptionViewItem &op
     m_fixedHeight = 2 * padY + lineSpacing + badgeLineHeight() + 1;
 }
 
-QStringList CommentRowDelegate::lines(const QModelIndex &index) const
+const QStringList &CommentRowDelegate::lines(const QModelIndex &index) const
 {
     const auto *rows = qobject_cast<const CommentListModel *>(index.model());
-    if (!rows)
-        return wrappedLines(index.data(Qt::DisplayRole).toString(), m_textFont, m_textWidth);
+    if (!rows) {
+        m_otherLines = wrappedLines(index.data(Qt::DisplayRole).toString(), m_textFont, m_textWidth);
+        return m_otherLines;
+    }
     if (rows != m_measuredModel) {
         // Stamps are the model's own.
         m_measures.clear();
@@ -271,7 +273,8 @@ void CommentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setFont(m_textFont);
     painter->setPen(included ? primary : secondary);
     int y = text.top();
-    for (const QString &line : lines(index)) {
+    const QStringList shown = lines(index);
+    for (const QString &line : shown) {
         painter->drawText(QRect(text.left(), y, text.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += m_lineHeight;
     }

@@ -61,8 +61,8 @@ private:
     void measureFor(int rowWidth, const QStyleOptionViewItem &option) const;
     /// The row's marker text in lines at the width measured for, broken once per text as the
     /// list model stamps it: a layout, a repaint and a filter that brings rows back break
-    /// nothing again, and finding the lines is two array steps.
-    [[nodiscard]] QStringList lines(const QModelIndex &index) const;
+    /// nothing again, and finding the lines is two array steps. Valid until the next call.
+    [[nodiscard]] const QStringList &lines(const QModelIndex &index) const;
 
     const CommentHoverFade *m_hoverFade = nullptr;
     // What the kept lines were broken for, and the row's measures that follow from it.
@@ -77,6 +77,8 @@ private:
     mutable const QAbstractItemModel *m_measuredModel = nullptr;
     // By the list model's slot of each comment.
     mutable std::vector<Measure> m_measures;
+    // The lines of a row of any other model.
+    mutable QStringList m_otherLines;
 };
 
 } // namespace Window
