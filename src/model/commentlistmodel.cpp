@@ -121,6 +121,7 @@ Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
 
 CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 {
+    Q_ASSERT(row >= 0 && row < m_rows.size());
     const int slot = m_rowSlots[row];
     Slot::Label &label = m_slots[size_t(slot)].label;
     const ReviewComment &comment = m_rows[row];
