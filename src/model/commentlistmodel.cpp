@@ -6,37 +6,21 @@
 #include "model/webreviewsession.h"
 #include "review/timecode.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace {
 
 // Beyond this many separate runs a reset is cheaper for the view than one signal per run.
 constexpr int maxFineRuns = 64;
 
-/// The ids that both lists hold keep their order: removals then insertions get from one to the
-/// other.
-bool keptInOrder(const QList<ReviewComment> &from, const QList<ReviewComment> &to, const QSet<QUuid> &toIds,
-                 const QSet<QUuid> &fromIds)
-{
-    qsizetype j = 0;
-    for (const ReviewComment &comment : from) {
-        if (!toIds.contains(comment.id))
-            continue;
-        while (j < to.size() && !fromIds.contains(to[j].id))
-            ++j;
-        if (j >= to.size() || to[j].id != comment.id)
-            return false;
-        ++j;
-    }
-    return true;
-}
-
-/// The runs of consecutive rows whose comment the other list lacks, as first and last row.
-QList<std::pair<int, int>> runsMissingFrom(const QList<ReviewComment> &rows, const QSet<QUuid> &otherIds)
+/// The runs of consecutive rows for which `missing` holds, as first and last row; stops once
+/// there are more than `limit`.
+template<typename Missing>
+QList<std::pair<int, int>> runsWhere(qsizetype rows, Missing missing, int limit)
 {
     QList<std::pair<int, int>> runs;
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (otherIds.contains(rows[row].id))
+    for (qsizetype row = 0; row < rows && runs.size() <= limit; ++row) {
+        if (!missing(row))
             continue;
         if (!runs.isEmpty() && runs.last().second == row - 1)
             runs.last().second = int(row);
@@ -46,20 +30,29 @@ QList<std::pair<int, int>> runsMissingFrom(const QList<ReviewComment> &rows, con
     return runs;
 }
 
+/// The same string, by its shared text first: labels are checked on every measure of a row.
+bool same(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     : QAbstractListModel(parent)
     , m_model(model)
-    , m_rows(model.visibleComments())
     , m_hovered(model.hoveredCommentID())
 {
-    rebuildRowIndex();
+    const QList<ReviewComment> &shown = model.visibleComments();
+    QList<int> shownSlots(shown.size());
+    for (qsizetype row = 0; row < shown.size(); ++row)
+        shownSlots[row] = slotFor(shown[row].id);
+    assignRows(shown, std::move(shownSlots));
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
     connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] {
-        m_labels.clear();
+        dropLabels();
         changeAll({Qt::DisplayRole});
     });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { changeAll({timecodeRole, roundTitleRole}); });
@@ -88,7 +81,7 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     const ReviewComment &comment = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
-        return label(comment);
+        return rowLabel(index.row()).text;
     case idRole:
         return comment.id;
     case frameRole:
@@ -126,19 +119,37 @@ Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
     return flags;
 }
 
-QString CommentListModel::label(const ReviewComment &comment) const
+CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 {
-    // Beyond this many comments the kept texts start over.
-    constexpr qsizetype maxLabels = 1 << 18;
-    auto found = m_labels.find(comment.id);
-    if (found != m_labels.end() && found->comment == comment)
-        return found->text;
-    if (found == m_labels.end() && m_labels.size() >= maxLabels)
-        m_labels.clear();
-    const QString text = FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
-                                                                                        : IncludeCommenter::no);
-    m_labels.insert(comment.id, Label{comment, text});
-    return text;
+    Q_ASSERT(row >= 0 && row < m_rows.size());
+    const int slot = m_rowSlots[row];
+    Slot::Label &label = m_slots[size_t(slot)].label;
+    const ReviewComment &comment = m_rows[row];
+    if (label.stamp != 0 && label.isReply == comment.isReply && label.hasAnnotation == comment.hasAnnotation
+        && label.hasReplies == comment.hasReplies && same(label.text, comment.text)
+        && same(label.commenter, comment.commenter)) {
+        // The same texts in new strings (a file read again): keep those, so the next check is quick.
+        if (label.text.constData() != comment.text.constData())
+            label.text = comment.text;
+        if (label.commenter.constData() != comment.commenter.constData())
+            label.commenter = comment.commenter;
+        return {slot, label.stamp, label.marker};
+    }
+    label.text = comment.text;
+    label.commenter = comment.commenter;
+    label.isReply = comment.isReply;
+    label.hasAnnotation = comment.hasAnnotation;
+    label.hasReplies = comment.hasReplies;
+    label.marker = FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
+                                                                                 : IncludeCommenter::no);
+    label.stamp = ++m_lastStamp;
+    return {slot, label.stamp, label.marker};
+}
+
+void CommentListModel::dropLabels()
+{
+    for (const Slot &slot : m_slots)
+        slot.label = {};
 }
 
 QString CommentListModel::accessibleDescription(const ReviewComment &comment) const
@@ -176,7 +187,8 @@ QHash<int, QByteArray> CommentListModel::roleNames() const
 
 int CommentListModel::rowOf(const QUuid &id) const
 {
-    return m_rowOf.value(id, -1);
+    const auto found = m_slotOf.constFind(id);
+    return found == m_slotOf.cend() ? -1 : m_slots[size_t(*found)].row;
 }
 
 std::optional<ReviewComment> CommentListModel::commentAt(int row) const
@@ -186,12 +198,58 @@ std::optional<ReviewComment> CommentListModel::commentAt(int row) const
     return m_rows[row];
 }
 
-void CommentListModel::rebuildRowIndex()
+int CommentListModel::slotFor(const QUuid &id)
 {
-    m_rowOf.clear();
-    m_rowOf.reserve(m_rows.size());
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
-        m_rowOf.insert(m_rows[row].id, int(row));
+    // One look-up whether the comment is new or not.
+    const qsizetype before = m_slotOf.size();
+    int &slot = m_slotOf[id];
+    if (m_slotOf.size() != before) {
+        slot = int(m_slots.size());
+        m_slots.push_back(Slot{id, -1, -1, {}});
+    }
+    return slot;
+}
+
+void CommentListModel::compactSlots()
+{
+    // Comments of earlier sets, or long deleted, hold slots until they are most of them.
+    const qsizetype known = std::max(m_rows.size(), m_model.source() ? m_model.source()->comments.size() : 0);
+    if (qsizetype(m_slots.size()) <= 2 * known + 4096)
+        return;
+    std::vector<int> moved(m_slots.size(), -1);
+    std::vector<Slot> kept;
+    kept.reserve(size_t(m_rows.size()));
+    m_slotOf.clear();
+    for (int &slot : m_rowSlots) {
+        int &to = moved[size_t(slot)];
+        if (to < 0) {
+            to = int(kept.size());
+            kept.push_back(std::move(m_slots[size_t(slot)]));
+            m_slotOf.insert(kept.back().id, to);
+        }
+        slot = to;
+    }
+    m_slots = std::move(kept);
+}
+
+void CommentListModel::assignRows(const QList<ReviewComment> &next, QList<int> &&nextSlots)
+{
+    for (const int slot : std::as_const(m_rowSlots))
+        m_slots[size_t(slot)].row = -1;
+    m_rows = next;
+    m_rowSlots = std::move(nextSlots);
+    m_twinRows = false;
+    for (qsizetype row = 0; row < m_rowSlots.size(); ++row) {
+        Slot &slot = m_slots[size_t(m_rowSlots[row])];
+        m_twinRows = m_twinRows || slot.row >= 0;
+        slot.row = int(row);
+    }
+}
+
+void CommentListModel::renumberFrom(qsizetype first)
+{
+    for (qsizetype row = first; row < m_rowSlots.size(); ++row)
+        m_slots[size_t(m_rowSlots[row])].row = int(row);
 }
 
 void CommentListModel::replaceRow(qsizetype row)
@@ -211,48 +269,63 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
-    QSet<QUuid> nextIds;
-    nextIds.reserve(next.size());
-    for (const ReviewComment &comment : next)
-        nextIds.insert(comment.id);
-    QSet<QUuid> oldIds;
-    oldIds.reserve(m_rows.size());
-    for (const ReviewComment &comment : m_rows)
-        oldIds.insert(comment.id);
+    compactSlots();
 
-    if (!keptInOrder(m_rows, next, nextIds, oldIds)) {
-        beginResetModel();
-        m_rows = next;
-        rebuildRowIndex();
-        endResetModel();
-        return;
+    // Each shown comment's slot, which knows the comment's row so far. Removals then insertions
+    // get from the old rows to the new ones when the kept rows keep their order.
+    QList<int> nextSlots(next.size());
+    bool inOrder = !m_twinRows;
+    int lastKept = -1;
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        const int slot = slotFor(next[row].id);
+        Slot &entry = m_slots[size_t(slot)];
+        // A comment met twice, or a kept one above one kept before it, leaves only a reset.
+        inOrder = inOrder && entry.nextRow < 0 && (entry.row < 0 || entry.row > lastKept);
+        if (entry.row >= 0)
+            lastKept = entry.row;
+        entry.nextRow = int(row);
+        nextSlots[row] = slot;
     }
+    QList<std::pair<int, int>> removals;
+    QList<std::pair<int, int>> insertions;
+    if (inOrder) {
+        removals = runsWhere(
+            m_rows.size(), [this](qsizetype row) { return m_slots[size_t(m_rowSlots[row])].nextRow < 0; }, maxFineRuns);
+        insertions = runsWhere(
+            next.size(), [&](qsizetype row) { return m_slots[size_t(nextSlots[row])].row < 0; },
+            maxFineRuns - int(removals.size()));
+    }
+    for (const int slot : std::as_const(nextSlots))
+        m_slots[size_t(slot)].nextRow = -1;
 
-    // Runs to remove (from the end, so earlier rows keep their numbers) and to insert.
-    const QList<std::pair<int, int>> removals = runsMissingFrom(m_rows, nextIds);
-    const QList<std::pair<int, int>> insertions = runsMissingFrom(next, oldIds);
-    if (removals.size() + insertions.size() > maxFineRuns) {
+    if (!inOrder || removals.size() + insertions.size() > maxFineRuns) {
         beginResetModel();
-        m_rows = next;
-        rebuildRowIndex();
+        assignRows(next, std::move(nextSlots));
         endResetModel();
         return;
     }
 
     for (auto it = removals.crbegin(); it != removals.crend(); ++it) {
-        beginRemoveRows({}, it->first, it->second);
-        m_rows.remove(it->first, it->second - it->first + 1);
-        rebuildRowIndex();
+        const auto [first, last] = *it;
+        beginRemoveRows({}, first, last);
+        for (int row = first; row <= last; ++row)
+            m_slots[size_t(m_rowSlots[row])].row = -1;
+        m_rows.remove(first, last - first + 1);
+        m_rowSlots.remove(first, last - first + 1);
+        renumberFrom(first);
         endRemoveRows();
     }
     // After the removals the rows are the kept ones in order; each run goes in at its final place.
-    for (const auto &[first, last] : insertions) {
+    for (const auto &[first, last] : std::as_const(insertions)) {
         beginInsertRows({}, first, last);
         m_rows.insert(first, last - first + 1, ReviewComment());
-        for (int row = first; row <= last; ++row)
+        m_rowSlots.insert(first, last - first + 1, 0);
+        for (int row = first; row <= last; ++row) {
             m_rows[row] = next[row];
+            m_rowSlots[row] = nextSlots[row];
+        }
         // Views look rows up by id while they hear of the insertion.
-        rebuildRowIndex();
+        renumberFrom(first);
         endInsertRows();
     }
 
@@ -263,6 +336,8 @@ void CommentListModel::followShownComments()
         m_rows[row] = next[row];
         emit dataChanged(index(int(row)), index(int(row)));
     }
+    // The same rows now: share the model's list rather than keep a copy.
+    m_rows = next;
 }
 
 void CommentListModel::changeAll(const QList<int> &roles)

@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 class ConverterModel;
 class VideoPlayerController;
@@ -52,14 +53,50 @@ public:
     [[nodiscard]] int rowOf(const QUuid &id) const;
     [[nodiscard]] std::optional<ReviewComment> commentAt(int row) const;
 
+    /// A row's marker text with what a view may keep its measures under. `slot` is the
+    /// comment's small number in this list (below `slotCount()`), so the measures fit an array;
+    /// `stamp` is new whenever that slot's text is made again, and never 0. The text stays valid
+    /// until the rows or the labels next change.
+    struct RowLabel {
+        int slot;
+        quint64 stamp;
+        const QString &text;
+    };
+    [[nodiscard]] RowLabel rowLabel(int row) const;
+    [[nodiscard]] int slotCount() const { return int(m_slots.size()); }
+
 private:
-    /// The row's marker text, made once per comment as it stands: a filter that brings rows
-    /// back has the list measure them without making every text again.
-    [[nodiscard]] QString label(const ReviewComment &comment) const;
+    // Every comment the list has shown keeps a slot: its row while shown and its marker text,
+    // made once per comment as it stands, so a filter that brings rows back has the list measure
+    // them without making every text again.
+    struct Slot {
+        QUuid id;
+        int row = -1;
+        // The row the comment takes in the list being followed; -1 outside that.
+        int nextRow = -1;
+        // The marker text and what it was made from: the text, commenter and the tags it shows.
+        struct Label {
+            QString text;
+            QString commenter;
+            bool isReply = false;
+            bool hasAnnotation = false;
+            bool hasReplies = false;
+            QString marker;
+            quint64 stamp = 0;
+        };
+        mutable Label label;
+    };
     [[nodiscard]] QString accessibleDescription(const ReviewComment &comment) const;
+    [[nodiscard]] int slotFor(const QUuid &id);
+    /// Drops the slots of comments no longer shown once they far outnumber the shown ones.
+    void compactSlots();
     void followShownComments();
+    /// Takes `next` over as the rows, their slots given.
+    void assignRows(const QList<ReviewComment> &next, QList<int> &&nextSlots);
+    /// Numbers the rows from `first` on again after rows came or went before them.
+    void renumberFrom(qsizetype first);
     void replaceRow(qsizetype row);
-    void rebuildRowIndex();
+    void dropLabels();
     void changeAll(const QList<int> &roles);
     void changeRowsOnFrame(qint64 frame);
     void changeRowOf(const std::optional<QUuid> &id);
@@ -67,13 +104,14 @@ private:
 
     ConverterModel &m_model;
     QList<ReviewComment> m_rows;
-    QHash<QUuid, int> m_rowOf;
+    // The slot of each row.
+    QList<int> m_rowSlots;
+    std::vector<Slot> m_slots;
+    QHash<QUuid, int> m_slotOf;
+    // Two rows of one comment (an id repeated in a file) have one slot: only a reset follows.
+    bool m_twinRows = false;
+    mutable quint64 m_lastStamp = 0;
     std::optional<QUuid> m_hovered;
-    struct Label {
-        ReviewComment comment;
-        QString text;
-    };
-    mutable QHash<QUuid, Label> m_labels;
     QPointer<VideoPlayerController> m_player;
     QMetaObject::Connection m_playerFrame;
     std::optional<qint64> m_playerFrameShown;

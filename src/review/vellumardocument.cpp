@@ -1,5 +1,6 @@
 #include "review/vellumardocument.h"
 
+#include "review/commentparser.h"
 #include "review/framerate.h"
 #include "review/rational.h"
 
@@ -475,10 +476,11 @@ CommentSource VellumarDocument::commentSource() const
     source.width = width <= 0 ? 1920 : width;
     source.height = height <= 0 ? 1080 : height;
     source.comments.reserve(comments.size());
+    // Each comment opened gets a fresh id, drawn from one stream rather than from the system each.
+    CommentParser::CommentIDs ids;
     for (qsizetype i = 0; i < comments.size(); ++i) {
         const StoredComment &stored = comments[i];
-        ReviewComment comment; // a fresh id
-        comment.index = i;
+        ReviewComment comment = CommentParser::commentWithID(ids.next(), i);
         comment.frame = stored.frame;
         comment.text = stored.text;
         comment.commenter = stored.commenter;

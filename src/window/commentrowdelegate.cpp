@@ -178,33 +178,55 @@ QList<CommentRowDelegate::Badge> CommentRowDelegate::badges(const QRect &row, co
     return out;
 }
 
-QStringList CommentRowDelegate::lines(const QString &text, int rowWidth, const QWidget *widget) const
+void CommentRowDelegate::measureFor(int rowWidth, const QStyleOptionViewItem &option) const
 {
-    // Beyond this many texts everything kept is dropped and broken again as rows ask.
-    constexpr qsizetype maxTexts = 1 << 18;
-    // The row's fonts are made from the application's: the same one, by its shared data, keeps
-    // every measure (asked of every row on each layout, so no font is made for the check).
-    const QFont base;
-    if (rowWidth != m_rowWidth || base != m_font || m_lines.size() >= maxTexts) {
+    // The row's fonts are made from the application's, which the view's font follows: only a new
+    // view font (compared by its shared data first) asks for them again.
+    bool changed = rowWidth != m_rowWidth;
+    if (!m_fontsMade || option.font != m_optionFont) {
+        m_fontsMade = true;
+        m_optionFont = option.font;
         const QFont font = textFont();
-        m_lines.clear();
-        m_rowWidth = rowWidth;
-        m_font = base;
-        m_textWidth = textRect(QRect(0, 0, rowWidth, 1000), widget).width();
-        m_lineHeight = QFontMetrics(font).height();
-        m_fixedHeight = 2 * padY + lineSpacing + badgeLineHeight() + 1;
+        changed = changed || font != m_textFont;
+        m_textFont = font;
     }
-    auto found = m_lines.constFind(text);
-    if (found == m_lines.cend())
-        found = m_lines.insert(text, wrappedLines(text, textFont(), m_textWidth));
-    return *found;
+    if (!changed)
+        return;
+    m_measures.clear();
+    m_rowWidth = rowWidth;
+    m_textWidth = textRect(QRect(0, 0, rowWidth, 1000), option.widget).width();
+    m_lineHeight = QFontMetrics(m_textFont).height();
+    m_fixedHeight = 2 * padY + lineSpacing + badgeLineHeight() + 1;
+}
+
+const QStringList &CommentRowDelegate::lines(const QModelIndex &index) const
+{
+    const auto *rows = qobject_cast<const CommentListModel *>(index.model());
+    if (!rows) {
+        m_otherLines = wrappedLines(index.data(Qt::DisplayRole).toString(), m_textFont, m_textWidth);
+        return m_otherLines;
+    }
+    if (rows != m_measuredModel) {
+        // Stamps are the model's own.
+        m_measures.clear();
+        m_measuredModel = rows;
+    }
+    const CommentListModel::RowLabel label = rows->rowLabel(index.row());
+    if (size_t(label.slot) >= m_measures.size())
+        m_measures.resize(size_t(rows->slotCount()));
+    Measure &measure = m_measures[size_t(label.slot)];
+    if (measure.stamp != label.stamp) {
+        measure.lines = wrappedLines(label.text, m_textFont, m_textWidth);
+        measure.stamp = label.stamp;
+    }
+    return measure.lines;
 }
 
 QSize CommentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = contentWidth(option.widget, option.rect.width());
-    const qsizetype lineCount = lines(index.data(Qt::DisplayRole).toString(), width, option.widget).size();
-    return QSize(width, int(lineCount) * m_lineHeight + m_fixedHeight);
+    measureFor(width, option);
+    return QSize(width, int(lines(index).size()) * m_lineHeight + m_fixedHeight);
 }
 
 qreal CommentRowDelegate::hoverLevel(const QModelIndex &index) const
@@ -247,13 +269,14 @@ void CommentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QColor primary = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
     QColor secondary = selected ? palette.color(QPalette::HighlightedText) : Views::shadeColor(palette, Views::Shade::secondary);
     const QRect text = textRect(row, option.widget);
-    painter->setFont(textFont());
+    measureFor(row.width(), option);
+    painter->setFont(m_textFont);
     painter->setPen(included ? primary : secondary);
-    const int lineHeight = QFontMetrics(textFont()).height();
     int y = text.top();
-    for (const QString &line : lines(index.data(Qt::DisplayRole).toString(), row.width(), option.widget)) {
-        painter->drawText(QRect(text.left(), y, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += lineHeight;
+    const QStringList shown = lines(index);
+    for (const QString &line : shown) {
+        painter->drawText(QRect(text.left(), y, text.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += m_lineHeight;
     }
 
     for (const Badge &badge : badges(row, index, option.widget)) {

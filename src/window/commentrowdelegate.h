@@ -5,10 +5,11 @@
 // drawing, round), with the hover highlight and a separator. Tooltips are per badge.
 
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 namespace Window {
 
@@ -49,19 +50,35 @@ public:
     [[nodiscard]] static QList<Badge> badges(const QRect &row, const QModelIndex &index, const QWidget *widget);
 
 private:
+    struct Measure {
+        quint64 stamp = 0;
+        QStringList lines;
+    };
+
     [[nodiscard]] qreal hoverLevel(const QModelIndex &index) const;
-    /// The marker text's lines in a row of this width, broken once per text, width and font: a
-    /// filter that brings rows back, a repaint and a layout at the same width break nothing again.
-    [[nodiscard]] QStringList lines(const QString &text, int rowWidth, const QWidget *widget) const;
+    /// Takes the row's measures for this width and the fonts of this option, dropping the lines
+    /// kept when either changed.
+    void measureFor(int rowWidth, const QStyleOptionViewItem &option) const;
+    /// The row's marker text in lines at the width measured for, broken once per text as the
+    /// list model stamps it: a layout, a repaint and a filter that brings rows back break
+    /// nothing again, and finding the lines is two array steps. Valid until the next call.
+    [[nodiscard]] const QStringList &lines(const QModelIndex &index) const;
 
     const CommentHoverFade *m_hoverFade = nullptr;
     // What the kept lines were broken for, and the row's measures that follow from it.
     mutable int m_rowWidth = -1;
-    mutable QFont m_font;
+    mutable bool m_fontsMade = false;
+    mutable QFont m_optionFont;
+    // Kept rather than made for each row: a font in use keeps its glyphs cached between paints.
+    mutable QFont m_textFont;
     mutable int m_textWidth = 0;
     mutable int m_lineHeight = 0;
     mutable int m_fixedHeight = 0;
-    mutable QHash<QString, QStringList> m_lines;
+    mutable const QAbstractItemModel *m_measuredModel = nullptr;
+    // By the list model's slot of each comment.
+    mutable std::vector<Measure> m_measures;
+    // The lines of a row of any other model.
+    mutable QStringList m_otherLines;
 };
 
 } // namespace Window

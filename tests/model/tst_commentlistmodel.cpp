@@ -9,6 +9,41 @@
 
 using namespace CommentListTesting;
 
+namespace {
+
+enum class LabelChange { hiddenAndShown, markedDone, textEdited, commenterRenamed, commenterLeftOut };
+
+/// `count` comments one frame apart, each with an id of its own.
+CommentSource manyComments(qsizetype count)
+{
+    CommentSource source = twelveComments();
+    source.comments.clear();
+    for (qsizetype i = 0; i < count; ++i) {
+        ReviewComment comment;
+        comment.index = i;
+        comment.frame = i;
+        comment.commenter = u"Ana"_qs;
+        comment.text = u"Note %1"_qs.arg(i);
+        source.comments.append(comment);
+    }
+    source.totalFrames = count;
+    return source;
+}
+
+/// The rows are the shown comments, in their order, and each is found by its id.
+void verifyRowsAreTheShownComments(const CommentListModel &rows, const QList<ReviewComment> &shown)
+{
+    QCOMPARE(rows.rowCount(), shown.size());
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), shown.at(row).id);
+        QCOMPARE(rows.index(rows.rowOf(shown.at(row).id)).data(CommentListModel::idRole).toUuid(), shown.at(row).id);
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LabelChange)
+
 class CommentListModelTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +55,10 @@ private slots:
     void rowsShowTheComment();
     void hoverAndEditsChangeOnlyTheirRows();
     void textEditedWhileHiddenShowsWhenBack();
+    void labelIsMadeAgainOnlyWhenItChanges_data();
+    void labelIsMadeAgainOnlyWhenItChanges();
+    void repeatedIdsFollowTheShownList();
+    void earlierSetsLeaveNoRowsBehind();
 
 private:
     std::unique_ptr<ModelFixture> m_fixture;
@@ -148,6 +187,110 @@ void CommentListModelTest::textEditedWhileHiddenShowsWhenBack()
     QCOMPARE(rows.rowCount(), 0);
     m_model->setSearch({});
     QCOMPARE(rows.index(rows.rowOf(id)).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4"_qs);
+}
+
+void CommentListModelTest::labelIsMadeAgainOnlyWhenItChanges_data()
+{
+    QTest::addColumn<LabelChange>("change");
+    QTest::addColumn<bool>("madeAgain");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hidden by a search, then shown") << LabelChange::hiddenAndShown << false << u"Ana: Trim shot 4"_qs;
+    QTest::newRow("marked done") << LabelChange::markedDone << false << u"Ana: Trim shot 4"_qs;
+    QTest::newRow("text edited") << LabelChange::textEdited << true << u"Ana: Trim shot 4 tighter"_qs;
+    QTest::newRow("commenter renamed") << LabelChange::commenterRenamed << true << u"Bo: Trim shot 4"_qs;
+    QTest::newRow("commenter left out") << LabelChange::commenterLeftOut << true << u"Trim shot 4"_qs;
+}
+
+void CommentListModelTest::labelIsMadeAgainOnlyWhenItChanges()
+{
+    // A view keeps a row's measures under the label's stamp: a stamp kept over a changed text
+    // leaves the row at the old text's height.
+    QFETCH(LabelChange, change);
+    QFETCH(bool, madeAgain);
+    QFETCH(QString, text);
+    open(*m_model, twelveComments());
+    CommentListModel rows(*m_model);
+    const ReviewComment comment = m_model->visibleComments().at(4);
+    const CommentListModel::RowLabel before = rows.rowLabel(4);
+    const int slot = before.slot;
+    const quint64 stamp = before.stamp;
+    QVERIFY(stamp != 0);
+    QVERIFY(slot < rows.slotCount());
+    switch (change) {
+    case LabelChange::hiddenAndShown:
+        m_model->setSearch(u"colour"_qs);
+        QCOMPARE(rows.rowOf(comment.id), -1);
+        m_model->setSearch({});
+        break;
+    case LabelChange::markedDone:
+        m_model->toggleCompleted(comment);
+        break;
+    case LabelChange::textEdited:
+    case LabelChange::commenterRenamed:
+        m_model->editComment(comment);
+        if (change == LabelChange::textEdited)
+            m_model->setDraftText(u"Trim shot 4 tighter"_qs);
+        else
+            m_model->setDraftCommenter(u"Bo"_qs);
+        m_model->commitCommentDraft();
+        break;
+    case LabelChange::commenterLeftOut:
+        m_model->setIncludeCommenter(false);
+        break;
+    }
+    const int row = rows.rowOf(comment.id);
+    QVERIFY(row >= 0);
+    const CommentListModel::RowLabel after = rows.rowLabel(row);
+    QCOMPARE(after.slot, slot);
+    QCOMPARE(after.stamp != stamp, madeAgain);
+    QCOMPARE(after.text, text);
+    QCOMPARE(rows.index(row).data().toString(), text);
+    // Asked again, the label stands.
+    QCOMPARE(rows.rowLabel(row).stamp, after.stamp);
+}
+
+void CommentListModelTest::repeatedIdsFollowTheShownList()
+{
+    // A file may repeat an id: the rows still follow the shown list through filters.
+    CommentSource source = twelveComments();
+    source.comments[6].id = source.comments[3].id;
+    source.comments[9].id = source.comments[3].id;
+    open(*m_model, source);
+    CommentListModel rows(*m_model);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const QString &search : {u"colour"_qs, u"shot 1"_qs, QString(), u"Trim"_qs, QString()}) {
+        m_model->setSearch(search);
+        QCOMPARE(rows.rowCount(), m_model->visibleComments().size());
+        for (int row = 0; row < rows.rowCount(); ++row)
+            QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), m_model->visibleComments().at(row).id);
+    }
+}
+
+void CommentListModelTest::earlierSetsLeaveNoRowsBehind()
+{
+    // Each set opened brings comments of new ids; the list keeps up with every one and does not
+    // hold on to all the ids it has ever shown.
+    constexpr qsizetype count = 1000;
+    constexpr int sets = 8;
+    CommentListModel rows(*m_model);
+    QList<QUuid> firstIds;
+    for (int set = 0; set < sets; ++set) {
+        open(*m_model, manyComments(count));
+        if (set == 0) {
+            for (const ReviewComment &comment : m_model->visibleComments())
+                firstIds.append(comment.id);
+        }
+        for (const QString &search : {u"Note 1"_qs, QString()}) {
+            m_model->setSearch(search);
+            verifyRowsAreTheShownComments(rows, m_model->visibleComments());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QVERIFY(rows.slotCount() < sets * count);
+    for (const QUuid &id : std::as_const(firstIds))
+        QCOMPARE(rows.rowOf(id), -1);
+    QCOMPARE(rows.index(7).data().toString(), u"Ana: Note 7"_qs);
 }
 
 QTEST_GUILESS_MAIN(CommentListModelTest)

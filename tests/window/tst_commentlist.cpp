@@ -64,6 +64,7 @@ private slots:
     void hoverHighlightFades();
     void rowsFollowTheirTextHeight();
     void rowsFollowTheColumnWidth();
+    void rowsFollowTheApplicationFont();
     void longListKeepsItsPlace();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
@@ -520,6 +521,51 @@ void CommentListTest::rowsFollowTheColumnWidth()
     }
     // The widths made a difference: the narrowest column wraps more.
     QVERIFY(listHeights.value(300) > listHeights.value(560));
+}
+
+void CommentListTest::rowsFollowTheApplicationFont()
+{
+    // The list keeps each row's wrapped lines: a new font must break them again.
+    CommentSource source = twelveComments();
+    for (ReviewComment &comment : source.comments)
+        comment.text += u" and hold the reveal a beat longer"_qs.repeated(int(comment.index % 3));
+    open(model(), source);
+    m_host = std::make_unique<QWidget>();
+    m_commands = new Window::CommentCommands(model(), m_host.get());
+    m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
+    auto *layout = new QVBoxLayout(m_host.get());
+    layout->addWidget(m_pane);
+    m_host->resize(300, 900);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    Window::CommentListView *list = m_pane->list();
+    const auto heights = [list] {
+        QApplication::processEvents();
+        QList<int> out;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            out.append(list->visualRect(list->model()->index(row, 0)).height());
+        return out;
+    };
+    const QList<int> before = heights();
+
+    const QFont applicationFont = QApplication::font();
+    QFont wide = applicationFont;
+    wide.setFamily(u"DejaVu Sans Mono"_qs);
+    wide.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    QApplication::setFont(wide);
+    const QList<int> after = heights();
+    QVERIFY(after != before);
+    // As tall as a delegate that has kept nothing measures them.
+    const Window::CommentRowDelegate fresh;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        QStyleOptionViewItem option;
+        option.widget = list;
+        option.font = wide;
+        option.rect = list->visualRect(list->model()->index(row, 0));
+        QCOMPARE(after.at(row), fresh.sizeHint(option, list->model()->index(row, 0)).height());
+    }
+    QApplication::setFont(applicationFont);
+    QCOMPARE(heights(), before);
 }
 
 void CommentListTest::longListKeepsItsPlace()
