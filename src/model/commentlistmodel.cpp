@@ -3,6 +3,7 @@
 #include "export/markerlabels.h"
 #include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "review/timecode.h"
 
@@ -58,7 +59,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
-    connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] {
+    connect(&m_model.exports(), &Model::ExportSettings::includeCommenterChanged, this, [this] {
         m_labels.clear();
         changeAll({Qt::DisplayRole});
     });
@@ -135,8 +136,9 @@ QString CommentListModel::label(const ReviewComment &comment) const
         return found->text;
     if (found == m_labels.end() && m_labels.size() >= maxLabels)
         m_labels.clear();
-    const QString text = FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
-                                                                                        : IncludeCommenter::no);
+    const IncludeCommenter commenter = m_model.exports().includeCommenter() ? IncludeCommenter::yes
+                                                                            : IncludeCommenter::no;
+    const QString text = FCPXMLBuilder::markerLabel(comment, commenter);
     m_labels.insert(comment.id, Label{comment, text});
     return text;
 }
