@@ -2,6 +2,7 @@
 #include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 #include "app/aboutdialog.h"
 #include "app/feedbackmail.h"

@@ -1,4 +1,5 @@
 #include "model/exportsettings.h"
+#include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"

@@ -6,6 +6,7 @@
 #include "views/errorbanner.h"
 #include "window/tabsizing.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 
 #include <QDialog>

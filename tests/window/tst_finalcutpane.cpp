@@ -1,5 +1,6 @@
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "notinlibrary.h"
 #include "model/exportsettings.h"
 #include "model/storedsettings.h"
 #include "panetesting.h"
