@@ -257,7 +257,6 @@ void ExportSettings::emitExportChecks()
     emit conversionBlockerChanged();
     emit fcpMarkersNeedMediaChanged();
     emit canExportFinalCutChanged();
-    emit browserClipMediaChanged();
     emit davinciStartFrameChanged();
     emit premiereStartFrameChanged();
     emit avidStartFrameChanged();

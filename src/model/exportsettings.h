@@ -122,8 +122,6 @@ public:
     [[nodiscard]] MarkerTarget markerTarget() const;
     /// Markers go on the browser clip and no video is loaded.
     [[nodiscard]] bool fcpMarkersNeedMedia() const;
-    /// The loaded video's clip while markers go on it, else the reference timeline.
-    [[nodiscard]] OutputTarget browserClipMedia() const;
     [[nodiscard]] bool canExportFinalCut() const;
     /// Each start text read as it stands (never trimmed) at the export source's rate, or at
     /// the import's rate without a set; none when it does not parse there.
@@ -133,11 +131,10 @@ public:
     [[nodiscard]] QString saveHelpText() const;
     [[nodiscard]] QString sendHelpText() const;
 
+    /// Selecting an editor's tab makes it the last selected editor.
     void setSelectedTab(ExportTab value);
-    void setLastSelectedEditor(ExportTab value);
     void setTabLabelDisplay(TabLabelDisplay value);
     void setUseBrowserClip(bool value);
-    void setIncludeTitles(bool value);
     void setIncludeCommenter(bool value);
     void setMarkerType(MarkerType value);
     void setClipSuffix(const QString &value);
@@ -165,13 +162,6 @@ public:
     void exportCurrentTab();
     /// "Can't export yet" with the blocker as its text and one OK button.
     void presentCannotExportAlert(const QString &blocker);
-    /// Asks where to save the export, unless a save dialog of an export is already open. The
-    /// answer writes a copy taken now, so later setting changes cannot alter the file.
-    void presentExportPanel(const Export &exported);
-    /// Offers the built report for saving; nothing without bytes.
-    void presentReportExport(const std::optional<QByteArray> &data, const QString &name);
-    /// After a successful write: opens what is opened and says what happened in the status.
-    void didSaveExport(const Export &exported, const QString &path);
 
 signals:
     void selectedTabChanged();
@@ -200,7 +190,6 @@ signals:
     void conversionBlockerChanged();
     void fcpMarkersNeedMediaChanged();
     void canExportFinalCutChanged();
-    void browserClipMediaChanged();
     void davinciStartFrameChanged();
     void premiereStartFrameChanged();
     void avidStartFrameChanged();
@@ -210,7 +199,10 @@ signals:
 private:
     friend struct ::ExportSettingsTesting;
 
-    /// Only the save panel raises and lowers it; tests reach it through their seam.
+    // Only the tab selection, the marker target and the save panel write these; tests reach
+    // them through their seam.
+    void setLastSelectedEditor(ExportTab value);
+    void setIncludeTitles(bool value);
     void setIsExporting(bool value);
 
     void readSettings();
@@ -220,8 +212,17 @@ private:
                          const QVariant &stored);
     void emitExportChecks();
     void emitClipNames();
+    /// The loaded video's clip while markers go on it, else the reference timeline.
+    [[nodiscard]] OutputTarget browserClipMedia() const;
     [[nodiscard]] std::optional<qint64> startFrame(const QString &text) const;
+    /// Asks where to save the export, unless a save dialog of an export is already open. The
+    /// answer writes a copy taken now, so later setting changes cannot alter the file.
+    void presentExportPanel(const Export &exported);
+    /// Offers the built report for saving; nothing without bytes.
+    void presentReportExport(const std::optional<QByteArray> &data, const QString &name);
     void finishExportPanel(const Export &exported, const std::optional<QString> &path);
+    /// After a successful write: opens what is opened and says what happened in the status.
+    void didSaveExport(const Export &exported, const QString &path);
 
     const ModelInputs &m_inputs;
     const ModelSeams &m_seams;

@@ -1,3 +1,4 @@
+#include "exportsettingstesting.h"
 #include "exporttesting.h"
 #include "model/exportsettings.h"
 #include "modelfixture.h"
@@ -200,7 +201,7 @@ void ExportTest::checksNotify_data()
         << Setup([](ConverterModel &m) { m.setMedia(video()); });
     QTest::newRow("markerTarget by the titles flag")
         << QByteArray("markerTarget") << ExportTab::finalCutPro
-        << Setup([](ConverterModel &m) { onTimeline(m); m.exports().setIncludeTitles(true); });
+        << Setup([](ConverterModel &m) { onTimeline(m); ExportSettingsTesting::setIncludeTitles(m, true); });
     QTest::newRow("davinciStartFrame by the rate")
         << QByteArray("davinciStartFrame") << ExportTab::daVinci
         << Setup([](ConverterModel &m) { m.exports().setDavinciStartTimecodeText(u"00:00:00:24"_qs); m.setFrameRate(rate25()); });
@@ -386,7 +387,7 @@ void ExportTest::markerTarget()
     QFETCH(bool, titlesAfter);
 
     m_model->exports().setUseBrowserClip(clipBefore);
-    m_model->exports().setIncludeTitles(titlesBefore);
+    ExportSettingsTesting::setIncludeTitles(*m_model, titlesBefore);
     m_model->exports().setMarkerTarget(set);
     QCOMPARE(m_model->exports().useBrowserClip(), clipAfter);
     QCOMPARE(m_model->exports().includeTitles(), titlesAfter);

@@ -1,4 +1,5 @@
 #include "../export/xmlcheck.h"
+#include "exportsettingstesting.h"
 #include "export/avidtxtbuilder.h"
 #include "export/edlbuilder.h"
 #include "export/fcpxmlbuilder.h"
@@ -223,7 +224,7 @@ void ExportSavingTest::secondExportAsksNothing()
     QSignalSpy exporting(&m_model->exports(), &Model::ExportSettings::isExportingChanged);
     m_model->exports().exportCurrentTab();
     m_model->exports().exportCurrentTab();
-    m_model->exports().presentExportPanel(*m_model->exports().makeExport(ExportTab::subtitles));
+    ExportSettingsTesting::presentExportPanel(*m_model, *m_model->exports().makeExport(ExportTab::subtitles));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QCOMPARE(exporting.size(), 1);
     QCOMPARE(m_fixture->dialogs.alerts.size(), 0);
