@@ -204,7 +204,10 @@ void ExportTest::checksNotify_data()
         << Setup([](ConverterModel &m) { onTimeline(m); ExportSettingsTesting::setIncludeTitles(m, true); });
     QTest::newRow("davinciStartFrame by the rate")
         << QByteArray("davinciStartFrame") << ExportTab::daVinci
-        << Setup([](ConverterModel &m) { m.exports().setDavinciStartTimecodeText(u"00:00:00:24"_qs); m.setFrameRate(rate25()); });
+        << Setup([](ConverterModel &m) {
+               m.exports().setDavinciStartTimecodeText(u"00:00:00:24"_qs);
+               m.setFrameRate(rate25());
+           });
     QTest::newRow("premiereStartFrame by its text")
         << QByteArray("premiereStartFrame") << ExportTab::premiere
         << Setup([](ConverterModel &m) { m.exports().setPremiereStartTimecodeText(u"00:00:01:00"_qs); });
@@ -403,11 +406,12 @@ void ExportTest::markerTarget()
 void ExportTest::helpTextsNameTheKeys()
 {
     QStringList saves;
+    Model::ExportSettings &exports = m_model->exports();
     for (const ExportTab tab : Model::allExportTabs()) {
-        m_model->exports().setSelectedTab(tab);
-        QVERIFY2(m_model->exports().saveHelpText().endsWith(u" (Ctrl+E)"), qPrintable(m_model->exports().saveHelpText()));
-        QVERIFY2(m_model->exports().sendHelpText().endsWith(u" (Ctrl+Shift+E)"), qPrintable(m_model->exports().sendHelpText()));
-        saves.append(m_model->exports().saveHelpText());
+        exports.setSelectedTab(tab);
+        QVERIFY2(exports.saveHelpText().endsWith(u" (Ctrl+E)"), qPrintable(exports.saveHelpText()));
+        QVERIFY2(exports.sendHelpText().endsWith(u" (Ctrl+Shift+E)"), qPrintable(exports.sendHelpText()));
+        saves.append(exports.saveHelpText());
     }
     QCOMPARE(saves.constFirst(), u"Save the Final Cut Pro markers (.fcpxml) (Ctrl+E)"_qs);
     QCOMPARE(saves.constLast(), u"Save this round's Web Review page (Ctrl+E)"_qs);

@@ -51,7 +51,11 @@ std::optional<Outcome> saveInChild(Limit limit, ConverterModel &model, const Rec
             ::_exit(2);
         save();
         const bool settled = QTest::qWaitFor(
-            [&] { return model.messages().errorMessage() || (model.messages().statusMessage() && !model.exports().isExporting()); }, 10000);
+            [&] {
+                return model.messages().errorMessage()
+                    || (model.messages().statusMessage() && !model.exports().isExporting());
+            },
+            10000);
         if (!settled)
             ::_exit(3);
         const QByteArray report = model.messages().errorMessage().value_or(QString()).toUtf8() + '\n'
