@@ -94,7 +94,7 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
         syncMainColumn();
         syncCommentColumn();
     });
-    // The column is shown before the comment list, connected after this, takes the focus.
+    // Shows the column first; the comment list, connected after this, then takes the focus.
     connect(&m_model, &ConverterModel::focusSearchRequested, this, [this] {
         if (!m_showsComments)
             setShowsComments(true);
