@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     const auto drawnBefore = view->framesDrawn();
     const double shown = busyWhilePlaying(5000);
     const auto drawnShown = view->framesDrawn() - drawnBefore;
-    model.setToggleCommentsTrigger(!model.toggleCommentsTrigger());
+    model.toggleComments();
     turn(500, [&app] { return !app.windows().documentWindow()->showsComments(); });
     const auto drawnBeforeHidden = view->framesDrawn();
     const double hidden = busyWhilePlaying(5000);

@@ -4,6 +4,7 @@
 #include "app/feedbackmail.h"
 #include "app/windowregistry.h"
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "platform/desktop.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
@@ -70,7 +71,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     saveAs = makeAction(u"saveAs"_qs, tr("Save As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     onModel(saveAs, [](ConverterModel &m) { m.saveDocumentAs(); });
     exportTab = makeAction(u"export"_qs, tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    onModel(exportTab, [](ConverterModel &m) { m.exportCurrentTab(); });
+    onModel(exportTab, [](ConverterModel &m) { m.exports().exportCurrentTab(); });
     share = makeAction(u"share"_qs, tr("Share…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     onModel(share, [](ConverterModel &m) { m.shareCurrentTab(); });
     openVideo = makeAction(u"locateMedia"_qs, tr("Open Video…"), QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -105,7 +106,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         connect(application, &QApplication::focusChanged, this, &MenuCommands::followFocus);
     findInComments = makeAction(u"find"_qs, tr("Find in Comments"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    onModel(findInComments, [](ConverterModel &m) { m.setFocusSearchTrigger(true); });
+    onModel(findInComments, [](ConverterModel &m) { m.requestSearchFocus(); });
     settings = makeAction(u"settings"_qs, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
     settings->setEnabled(false);
@@ -115,7 +116,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     });
 
     toggleComments = makeAction(u"toggleComments"_qs, tr("Toggle Comments"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    onModel(toggleComments, [](ConverterModel &m) { m.setToggleCommentsTrigger(!m.toggleCommentsTrigger()); });
+    onModel(toggleComments, [](ConverterModel &m) { m.toggleComments(); });
     const std::array<std::pair<QString, Model::ExportTab>, 6> formats{{
         {tr("Final Cut Pro"), Model::ExportTab::finalCutPro},
         {tr("DaVinci Resolve"), Model::ExportTab::daVinci},
@@ -127,7 +128,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     for (std::size_t i = 0; i < formats.size(); ++i) {
         const auto [title, tab] = formats[i];
         exportFormats[i] = makeAction(u"showTab%1"_qs.arg(i + 1), title, QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))));
-        onModel(exportFormats[i], [tab](ConverterModel &m) { m.setSelectedTab(tab); });
+        onModel(exportFormats[i], [tab](ConverterModel &m) { m.exports().setSelectedTab(tab); });
     }
 
     // Shift+1 types "!" on a US map; the X keyboard layer also offers the unshifted key, so this

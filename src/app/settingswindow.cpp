@@ -3,6 +3,7 @@
 #include "app/automaticupdates.h"
 #include "media/librarytarget.h"
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
@@ -145,14 +146,14 @@ QWidget *SettingsWindow::generalPane()
     labels->addWidget(Window::OptionPane::caption(tr("How the export tabs (Final Cut, Resolve, Premiere, …) show each one's name.")));
     static_cast<QVBoxLayout *>(pane->layout())->addStretch(1);
     const auto show = [this] {
-        if (QAbstractButton *button = m_tabLabels->button(static_cast<int>(m_model.tabLabelDisplay())))
+        if (QAbstractButton *button = m_tabLabels->button(static_cast<int>(m_model.exports().tabLabelDisplay())))
             button->setChecked(true);
     };
     show();
-    connect(&m_model, &ConverterModel::tabLabelDisplayChanged, pane, show);
+    connect(&m_model.exports(), &Model::ExportSettings::tabLabelDisplayChanged, pane, show);
     // Only a click writes; showing the model's value does not.
     connect(m_tabLabels, &QButtonGroup::idClicked, this,
-            [this](int id) { m_model.setTabLabelDisplay(static_cast<Model::TabLabelDisplay>(id)); });
+            [this](int id) { m_model.exports().setTabLabelDisplay(static_cast<Model::TabLabelDisplay>(id)); });
     return pane;
 }
 

@@ -3,6 +3,7 @@
 #include "export/markerlabels.h"
 #include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "review/timecode.h"
 
@@ -51,7 +52,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
-    connect(&m_model, &ConverterModel::includeCommenterChanged, this, [this] {
+    connect(&m_model.exports(), &Model::ExportSettings::includeCommenterChanged, this, [this] {
         dropLabels();
         changeAll({Qt::DisplayRole});
     });
@@ -140,7 +141,7 @@ CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
     label.isReply = comment.isReply;
     label.hasAnnotation = comment.hasAnnotation;
     label.hasReplies = comment.hasReplies;
-    label.marker = FCPXMLBuilder::markerLabel(comment, m_model.includeCommenter() ? IncludeCommenter::yes
+    label.marker = FCPXMLBuilder::markerLabel(comment, m_model.exports().includeCommenter() ? IncludeCommenter::yes
                                                                                  : IncludeCommenter::no);
     label.stamp = ++m_lastStamp;
     return {slot, label.stamp, label.marker};

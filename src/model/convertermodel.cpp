@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -21,8 +22,8 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
             return std::nullopt;
         return m_state.media->url.toLocalFile();
     };
-    reportSources.includeCommenter = [this] { return m_state.includeCommenter; };
-    reportSources.previewShown = [this] { return m_state.selectedTab == ExportTab::report; };
+    reportSources.includeCommenter = [this] { return m_exports->includeCommenter(); };
+    reportSources.previewShown = [this] { return m_exports->selectedTab() == ExportTab::report; };
     m_report = std::make_unique<ReportJob>(m_inputs, m_seams.media, std::move(reportSources), m_jobs, *m_messages,
                                            m_temporaryFiles);
     WebReviewSources webReviewSources;
@@ -35,9 +36,10 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     webReviewSources.markChangedBeyondUndo = [this] { markChangedBeyondUndo(); };
     m_webReview = std::make_unique<WebReviewSession>(m_inputs, std::move(webReviewSources), *m_messages);
     m_library = std::make_unique<LibraryLookup>(m_inputs, lookupSources(), m_jobs);
+    m_exports = std::make_unique<ExportSettings>(m_inputs, m_seams, exportSources(), *m_messages, *m_report,
+                                                 *m_webReview, *m_library);
     readSettings();
     connectExportChecks();
-    connectLibraryNames();
     // Both run in the background: the first window never waits for a folder walk.
     m_library->scanLibrary();
     m_library->refreshDiscoveredLibraries();
@@ -87,21 +89,9 @@ void ConverterModel::showAlert(const AlertRequest &request, std::function<void(C
     });
 }
 
-// Window triggers: the menus raise them, the windows act and lower them.
-
 void ConverterModel::setIsShowingHelp(bool value)
 {
     assign(m_state.isShowingHelp, value, &ConverterModel::isShowingHelpChanged);
-}
-
-void ConverterModel::setFocusSearchTrigger(bool value)
-{
-    assign(m_state.focusSearchTrigger, value, &ConverterModel::focusSearchTriggerChanged);
-}
-
-void ConverterModel::setToggleCommentsTrigger(bool value)
-{
-    assign(m_state.toggleCommentsTrigger, value, &ConverterModel::toggleCommentsTriggerChanged);
 }
 
 void ConverterModel::setIsClosingWindow(bool value)
@@ -109,14 +99,16 @@ void ConverterModel::setIsClosingWindow(bool value)
     assign(m_state.isClosingWindow, value, &ConverterModel::isClosingWindowChanged);
 }
 
+// The menus ask; the window acts. Nothing is kept: a request nobody hears is gone.
+
 void ConverterModel::requestSearchFocus()
 {
-    setFocusSearchTrigger(true);
+    emit focusSearchRequested();
 }
 
 void ConverterModel::toggleComments()
 {
-    setToggleCommentsTrigger(!m_state.toggleCommentsTrigger);
+    emit toggleCommentsRequested();
 }
 
 void ConverterModel::showHelp()

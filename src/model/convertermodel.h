@@ -2,7 +2,6 @@
 
 #include "model/assignment.h"
 #include "model/exportdocument.h"
-#include "model/exporttabs.h"
 #include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelinputs.h"
@@ -29,7 +28,9 @@
 
 namespace Model {
 
+class ExportSettings;
 class LibraryLookup;
+struct ExportSources;
 struct LookupSources;
 class MessageCenter;
 class ReportJob;
@@ -40,8 +41,8 @@ class WebReviewSession;
 struct ModelTesting;
 
 /// The one state object the windows receive: the open review, its import settings, the comment
-/// edit layers, the export settings and the background jobs, with the areas that own the rest
-/// (`messages()`, `report()`, `webReview()`, `library()`). Lives on the GUI thread from
+/// edit layers and the background jobs, with the areas that own the rest (`messages()`,
+/// `report()`, `webReview()`, `library()`, `exports()`). Lives on the GUI thread from
 /// launch to quit. Every observed field notifies only when an assignment changes it, and its
 /// handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
@@ -85,47 +86,11 @@ class ConverterModel final : public QObject
     Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
     Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
-    // Names of the browser clip.
-    Q_PROPERTY(std::optional<QString> suggestedClipName READ suggestedClipName NOTIFY suggestedClipNameChanged)
-    Q_PROPERTY(bool clipNameMatchesOriginal READ clipNameMatchesOriginal NOTIFY clipNameMatchesOriginalChanged)
-    // Export settings.
-    Q_PROPERTY(Model::ExportTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
-    Q_PROPERTY(Model::ExportTab lastSelectedEditor READ lastSelectedEditor WRITE setLastSelectedEditor NOTIFY lastSelectedEditorChanged)
-    Q_PROPERTY(Model::TabLabelDisplay tabLabelDisplay READ tabLabelDisplay WRITE setTabLabelDisplay NOTIFY tabLabelDisplayChanged)
-    Q_PROPERTY(bool useBrowserClip READ useBrowserClip WRITE setUseBrowserClip NOTIFY useBrowserClipChanged)
-    Q_PROPERTY(bool includeTitles READ includeTitles WRITE setIncludeTitles NOTIFY includeTitlesChanged)
-    Q_PROPERTY(bool includeCommenter READ includeCommenter WRITE setIncludeCommenter NOTIFY includeCommenterChanged)
-    Q_PROPERTY(MarkerType markerType READ markerType WRITE setMarkerType NOTIFY markerTypeChanged)
-    Q_PROPERTY(QString clipSuffix READ clipSuffix WRITE setClipSuffix NOTIFY clipSuffixChanged)
-    Q_PROPERTY(EDLBuilder::MarkerColor davinciColor READ davinciColor WRITE setDavinciColor NOTIFY davinciColorChanged)
-    Q_PROPERTY(QString davinciStartTimecodeText READ davinciStartTimecodeText WRITE setDavinciStartTimecodeText NOTIFY davinciStartTimecodeTextChanged)
-    Q_PROPERTY(QString premiereSequenceName READ premiereSequenceName WRITE setPremiereSequenceName NOTIFY premiereSequenceNameChanged)
-    Q_PROPERTY(QString premiereStartTimecodeText READ premiereStartTimecodeText WRITE setPremiereStartTimecodeText NOTIFY premiereStartTimecodeTextChanged)
-    Q_PROPERTY(AvidTXTBuilder::MarkerColor avidColor READ avidColor WRITE setAvidColor NOTIFY avidColorChanged)
-    Q_PROPERTY(QString avidTrack READ avidTrack WRITE setAvidTrack NOTIFY avidTrackChanged)
-    Q_PROPERTY(QString avidStartTimecodeText READ avidStartTimecodeText WRITE setAvidStartTimecodeText NOTIFY avidStartTimecodeTextChanged)
-    Q_PROPERTY(qint64 subtitleDuration READ subtitleDuration WRITE setSubtitleDuration NOTIFY subtitleDurationChanged)
-    Q_PROPERTY(bool isExporting READ isExporting WRITE setIsExporting NOTIFY isExportingChanged)
-    // Export checks, derived; each notifies after any change of its inputs.
-    Q_PROPERTY(Model::MarkerTarget markerTarget READ markerTarget WRITE setMarkerTarget NOTIFY markerTargetChanged)
-    Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
-    Q_PROPERTY(std::optional<QString> exportBlocker READ exportBlocker NOTIFY exportBlockerChanged)
-    Q_PROPERTY(std::optional<QString> commentsBlocker READ commentsBlocker NOTIFY commentsBlockerChanged)
-    Q_PROPERTY(std::optional<Model::ConversionBlocker> conversionBlocker READ conversionBlocker NOTIFY conversionBlockerChanged)
-    Q_PROPERTY(bool fcpMarkersNeedMedia READ fcpMarkersNeedMedia NOTIFY fcpMarkersNeedMediaChanged)
-    Q_PROPERTY(bool canExportFinalCut READ canExportFinalCut NOTIFY canExportFinalCutChanged)
-    Q_PROPERTY(std::optional<qint64> davinciStartFrame READ davinciStartFrame NOTIFY davinciStartFrameChanged)
-    Q_PROPERTY(std::optional<qint64> premiereStartFrame READ premiereStartFrame NOTIFY premiereStartFrameChanged)
-    Q_PROPERTY(std::optional<qint64> avidStartFrame READ avidStartFrame NOTIFY avidStartFrameChanged)
-    Q_PROPERTY(QString saveHelpText READ saveHelpText NOTIFY saveHelpTextChanged)
-    Q_PROPERTY(QString sendHelpText READ sendHelpText NOTIFY sendHelpTextChanged)
     // Pickers, share and window triggers.
     Q_PROPERTY(std::optional<Model::FilePickerKind> activePicker READ activePicker WRITE setActivePicker NOTIFY activePickerChanged)
     Q_PROPERTY(std::optional<QString> fileToShare READ fileToShare WRITE setFileToShare NOTIFY fileToShareChanged)
     Q_PROPERTY(bool isPreparingShare READ isPreparingShare WRITE setIsPreparingShare NOTIFY isPreparingShareChanged)
     Q_PROPERTY(bool isShowingHelp READ isShowingHelp WRITE setIsShowingHelp NOTIFY isShowingHelpChanged)
-    Q_PROPERTY(bool focusSearchTrigger READ focusSearchTrigger WRITE setFocusSearchTrigger NOTIFY focusSearchTriggerChanged)
-    Q_PROPERTY(bool toggleCommentsTrigger READ toggleCommentsTrigger WRITE setToggleCommentsTrigger NOTIFY toggleCommentsTriggerChanged)
     Q_PROPERTY(bool isClosingWindow READ isClosingWindow WRITE setIsClosingWindow NOTIFY isClosingWindowChanged)
     // A large file read in the background.
     Q_PROPERTY(bool isReadingFile READ isReadingFile NOTIFY isReadingFileChanged)
@@ -156,8 +121,6 @@ public:
     using ReportInput = Model::ReportInput;
     using ReportArtifact = Model::ReportArtifact;
     using Export = Model::Export;
-    using MarkerTarget = Model::MarkerTarget;
-    using ConversionBlocker = Model::ConversionBlocker;
 
     /// Reads the settings and starts the library lookup in the background; never fails and
     /// never waits for a folder walk.
@@ -181,6 +144,8 @@ public:
     [[nodiscard]] const Model::WebReviewSession &webReview() const { return *m_webReview; }
     [[nodiscard]] Model::LibraryLookup &library() { return *m_library; }
     [[nodiscard]] const Model::LibraryLookup &library() const { return *m_library; }
+    [[nodiscard]] Model::ExportSettings &exports() { return *m_exports; }
+    [[nodiscard]] const Model::ExportSettings &exports() const { return *m_exports; }
 
     // Derived values.
     /// A review is open.
@@ -254,36 +219,11 @@ public:
     [[nodiscard]] const std::optional<Model::MediaRequester> &mediaRequester() const { return m_state.mediaRequester; }
     /// Who asked for the load that is running; none while none runs.
     [[nodiscard]] std::optional<Model::MediaRequester> runningMediaLoad() const;
-    // Names of the browser clip.
-    /// The name the Final Cut Pro export gives the browser clip; none without a video.
-    [[nodiscard]] std::optional<QString> suggestedClipName() const;
-    /// False without a video.
-    [[nodiscard]] bool clipNameMatchesOriginal() const;
-    // Export settings.
-    [[nodiscard]] Model::ExportTab selectedTab() const { return m_state.selectedTab; }
-    [[nodiscard]] Model::ExportTab lastSelectedEditor() const { return m_state.lastSelectedEditor; }
-    [[nodiscard]] Model::TabLabelDisplay tabLabelDisplay() const { return m_state.tabLabelDisplay; }
-    [[nodiscard]] bool useBrowserClip() const { return m_state.useBrowserClip; }
-    [[nodiscard]] bool includeTitles() const { return m_state.includeTitles; }
-    [[nodiscard]] bool includeCommenter() const { return m_state.includeCommenter; }
-    [[nodiscard]] MarkerType markerType() const { return m_state.markerType; }
-    [[nodiscard]] const QString &clipSuffix() const { return m_state.clipSuffix; }
-    [[nodiscard]] EDLBuilder::MarkerColor davinciColor() const { return m_state.davinciColor; }
-    [[nodiscard]] const QString &davinciStartTimecodeText() const { return m_state.davinciStartTimecodeText; }
-    [[nodiscard]] const QString &premiereSequenceName() const { return m_state.premiereSequenceName; }
-    [[nodiscard]] const QString &premiereStartTimecodeText() const { return m_state.premiereStartTimecodeText; }
-    [[nodiscard]] AvidTXTBuilder::MarkerColor avidColor() const { return m_state.avidColor; }
-    [[nodiscard]] const QString &avidTrack() const { return m_state.avidTrack; }
-    [[nodiscard]] const QString &avidStartTimecodeText() const { return m_state.avidStartTimecodeText; }
-    [[nodiscard]] qint64 subtitleDuration() const { return m_state.subtitleDuration; }
-    [[nodiscard]] bool isExporting() const { return m_state.isExporting; }
     // Pickers, share and window triggers.
     [[nodiscard]] const std::optional<Model::FilePickerKind> &activePicker() const { return m_state.activePicker; }
     [[nodiscard]] const std::optional<QString> &fileToShare() const { return m_state.fileToShare; }
     [[nodiscard]] bool isPreparingShare() const { return m_state.isPreparingShare; }
     [[nodiscard]] bool isShowingHelp() const { return m_state.isShowingHelp; }
-    [[nodiscard]] bool focusSearchTrigger() const { return m_state.focusSearchTrigger; }
-    [[nodiscard]] bool toggleCommentsTrigger() const { return m_state.toggleCommentsTrigger; }
     [[nodiscard]] bool isClosingWindow() const { return m_state.isClosingWindow; }
     // A large file read in the background.
     /// A comment export or document too large to read at once is being read.
@@ -345,33 +285,11 @@ public:
     void answerMediaReplacement(Model::MediaReplacementAnswer answer);
     /// Shows the hovered comment's still from the cache, or renders it after a short pause.
     void refreshHoveredStill();
-    // Export settings.
-    void setSelectedTab(Model::ExportTab value);
-    void setLastSelectedEditor(Model::ExportTab value);
-    void setTabLabelDisplay(Model::TabLabelDisplay value);
-    void setUseBrowserClip(bool value);
-    void setIncludeTitles(bool value);
-    void setIncludeCommenter(bool value);
-    void setMarkerType(MarkerType value);
-    void setClipSuffix(const QString &value);
-    void setDavinciColor(EDLBuilder::MarkerColor value);
-    void setDavinciStartTimecodeText(const QString &value);
-    void setPremiereSequenceName(const QString &value);
-    void setPremiereStartTimecodeText(const QString &value);
-    void setAvidColor(AvidTXTBuilder::MarkerColor value);
-    void setAvidTrack(const QString &value);
-    void setAvidStartTimecodeText(const QString &value);
-    void setSubtitleDuration(qint64 value);
-    void setIsExporting(bool value);
-    /// Writes the two flags the target is read from, as the picker's table says.
-    void setMarkerTarget(Model::MarkerTarget value);
     // Pickers, share and window triggers.
     void setActivePicker(const std::optional<Model::FilePickerKind> &value);
     void setFileToShare(const std::optional<QString> &value);
     void setIsPreparingShare(bool value);
     void setIsShowingHelp(bool value);
-    void setFocusSearchTrigger(bool value);
-    void setToggleCommentsTrigger(bool value);
     void setIsClosingWindow(bool value);
 
     // Document.
@@ -406,7 +324,9 @@ public:
     void showAlert(const Model::AlertRequest &request, std::function<void(ConverterModel &, qsizetype)> answer);
 
     // Menu commands.
+    /// Asks the window to put the focus in the comment search.
     void requestSearchFocus();
+    /// Asks the window to show or hide the comment column.
     void toggleComments();
     void showHelp();
 
@@ -452,46 +372,6 @@ public:
     /// Filters the visible list again.
     void refreshVisibleComments();
 
-    // Export tabs, blockers and building.
-    /// The selected tab can export now: a set is open and nothing blocks it.
-    [[nodiscard]] bool canExport() const;
-    /// Why the selected tab cannot export; none when it can, and none without a set.
-    [[nodiscard]] std::optional<QString> exportBlocker() const;
-    /// The comment-count part of the blocker: none while a comment is included.
-    [[nodiscard]] std::optional<QString> commentsBlocker() const;
-    [[nodiscard]] std::optional<Model::ConversionBlocker> conversionBlocker() const;
-    [[nodiscard]] Model::MarkerTarget markerTarget() const;
-    /// Markers go on the browser clip and no video is loaded.
-    [[nodiscard]] bool fcpMarkersNeedMedia() const;
-    /// The loaded video's clip while markers go on it, else the reference timeline.
-    [[nodiscard]] OutputTarget browserClipMedia() const;
-    [[nodiscard]] bool canExportFinalCut() const;
-    /// Each start text read as it stands (never trimmed) at the export source's rate, or at
-    /// `frameRate` without a set; none when it does not parse there.
-    [[nodiscard]] std::optional<qint64> davinciStartFrame() const;
-    [[nodiscard]] std::optional<qint64> premiereStartFrame() const;
-    [[nodiscard]] std::optional<qint64> avidStartFrame() const;
-    [[nodiscard]] QString saveHelpText() const;
-    [[nodiscard]] QString sendHelpText() const;
-    /// The set with only the comments not excluded, in order; every other field unchanged.
-    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
-    /// The file of a marker tab with the settings as they are now; none without an included
-    /// comment, when the tab is blocked, and always for the report and web review tabs.
-    [[nodiscard]] std::optional<Model::Export> makeExport(Model::ExportTab tab) const;
-    /// The Export command: the blocker's alert, or the selected tab's file offered for saving.
-    void exportCurrentTab();
-    /// "Can't export yet" with the blocker as its text and one OK button.
-    void presentCannotExportAlert(const QString &blocker);
-
-    // Export saving and hand-off.
-    /// Asks where to save the export, unless a save dialog of an export is already open. The
-    /// answer writes a copy taken now, so later setting changes cannot alter the file.
-    void presentExportPanel(const Model::Export &exported);
-    /// Offers the built report for saving; nothing without bytes.
-    void presentReportExport(const std::optional<QByteArray> &data, const QString &name);
-    /// After a successful write: opens what is opened and says what happened in the status.
-    void didSaveExport(const Model::Export &exported, const QString &path);
-
     // Comment layers and undo.
     /// The state an undo step restores.
     [[nodiscard]] Model::CommentLayers commentLayers() const;
@@ -528,6 +408,8 @@ public:
     void deleteComment(const ReviewComment &comment);
     void requestDeleteShownComments();
     void deleteShownComments();
+    /// The set with only the comments not excluded, in order; every other field unchanged.
+    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
 
 
 signals:
@@ -574,48 +456,16 @@ signals:
     void playerControllerChanged();
     void isLoadingMediaChanged();
     void hasVideoChanged();
-    // Names of the browser clip.
-    void suggestedClipNameChanged();
-    void clipNameMatchesOriginalChanged();
-    // Export settings.
-    void selectedTabChanged();
-    void lastSelectedEditorChanged();
-    void tabLabelDisplayChanged();
-    void useBrowserClipChanged();
-    void includeTitlesChanged();
-    void includeCommenterChanged();
-    void markerTypeChanged();
-    void clipSuffixChanged();
-    void davinciColorChanged();
-    void davinciStartTimecodeTextChanged();
-    void premiereSequenceNameChanged();
-    void premiereStartTimecodeTextChanged();
-    void avidColorChanged();
-    void avidTrackChanged();
-    void avidStartTimecodeTextChanged();
-    void subtitleDurationChanged();
-    void isExportingChanged();
-    void markerTargetChanged();
-    void canExportChanged();
-    void exportBlockerChanged();
-    void commentsBlockerChanged();
-    void conversionBlockerChanged();
-    void fcpMarkersNeedMediaChanged();
-    void canExportFinalCutChanged();
-    void browserClipMediaChanged();
-    void davinciStartFrameChanged();
-    void premiereStartFrameChanged();
-    void avidStartFrameChanged();
-    void saveHelpTextChanged();
-    void sendHelpTextChanged();
     // Pickers, share and window triggers.
     void activePickerChanged();
     void fileToShareChanged();
     void isPreparingShareChanged();
     void isShowingHelpChanged();
-    void focusSearchTriggerChanged();
-    void toggleCommentsTriggerChanged();
     void isClosingWindowChanged();
+    /// The menus ask the window to put the focus in the comment search.
+    void focusSearchRequested();
+    /// The menus ask the window to show or hide the comment column.
+    void toggleCommentsRequested();
     void isReadingFileChanged();
     void fileReadProgressChanged();
     void readingFileNameChanged();
@@ -738,18 +588,16 @@ private:
     void editDraft(const std::function<void(CommentDraft &)> &change);
     void emitDraftDerived();
     void emitInclusionDerived();
-    /// Hooks the export checks' change signals to their inputs.
+    /// Hooks the export checks to their inputs outside the export area.
     void connectExportChecks();
-    void emitExportChecks();
-    [[nodiscard]] std::optional<qint64> startFrame(const QString &text) const;
+    /// The export area's view of the open review and its video.
+    [[nodiscard]] Model::ExportSources exportSources();
     /// The open set with only the comments going out; none without a set.
     [[nodiscard]] std::optional<CommentSource> exportedComments() const;
     /// Adds a web review reply's comments to the authored layer as one undoable step.
     Model::ReplyComments addReplyComments(const VellumarDocument &reply, const CommentSource &replySource);
-    void finishExportPanel(const Model::Export &exported, const std::optional<QString> &path);
 
     // What the library lookup asks of the video.
-    void connectLibraryNames();
     /// The lookup's view of the open review and its loads.
     [[nodiscard]] Model::LookupSources lookupSources();
     /// An automatic lookup may load its hit: no load of the user's runs, and the video loaded,
@@ -779,6 +627,7 @@ private:
     std::unique_ptr<Model::ReportJob> m_report;
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
+    std::unique_ptr<Model::ExportSettings> m_exports;
     /// The background read of a large file, if one runs.
     struct FileRead {
         bool running = false;

@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "model/documentfiles.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -370,7 +371,7 @@ ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
         inputs.knownTotal = durationFrames();
     }
     inputs.edlStartTimecode = m_state.edlImportStartTimecodeText;
-    inputs.avidStartTimecode = m_state.avidStartTimecodeText;
+    inputs.avidStartTimecode = m_exports->avidStartTimecodeText();
     inputs.fallbackName = fallbackName;
     inputs.columnMapping = mapping;
     return inputs;

@@ -1,32 +1,9 @@
 #include "model/convertermodel.h"
 
-#include "export/fcpxmlbuilder.h"
 #include "model/librarylookup.h"
 #include "model/modelmedia.h"
 
 using namespace Model;
-
-// The names derived from the video and the clip suffix.
-
-void ConverterModel::connectLibraryNames()
-{
-    for (const auto input : {&ConverterModel::mediaChanged, &ConverterModel::clipSuffixChanged}) {
-        connect(this, input, this, &ConverterModel::suggestedClipNameChanged);
-        connect(this, input, this, &ConverterModel::clipNameMatchesOriginalChanged);
-    }
-}
-
-std::optional<QString> ConverterModel::suggestedClipName() const
-{
-    if (!m_state.media)
-        return std::nullopt;
-    return FCPXMLBuilder::clipName(*m_state.media, m_state.clipSuffix);
-}
-
-bool ConverterModel::clipNameMatchesOriginal() const
-{
-    return m_state.media && suggestedClipName() == m_state.media->name;
-}
 
 // What the library lookup asks of the video.
 

@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "media/librarytarget.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
@@ -66,7 +67,7 @@ void ConverterModel::openInOrder(const std::shared_ptr<OpenRun> &run)
 
 void ConverterModel::presentPicker(FilePickerKind kind)
 {
-    if (m_state.activePicker || m_state.isExporting)
+    if (m_state.activePicker || m_exports->isExporting())
         return;
     // The not-in-library alert would compete with the picker.
     m_library->setMediaNotInLibrary(false);

@@ -2,6 +2,7 @@
 
 #include "export/exportfilename.h"
 #include "model/documentfiles.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -11,10 +12,20 @@
 
 using namespace Model;
 
+void ConverterModel::setFileToShare(const std::optional<QString> &value)
+{
+    assign(m_state.fileToShare, value, &ConverterModel::fileToShareChanged);
+}
+
+void ConverterModel::setIsPreparingShare(bool value)
+{
+    assign(m_state.isPreparingShare, value, &ConverterModel::isPreparingShareChanged);
+}
+
 void ConverterModel::shareCurrentTab()
 {
-    if (canExport() && !m_state.isExporting && !m_state.isPreparingShare) {
-        const ExportTab tab = m_state.selectedTab;
+    if (m_exports->canExport() && !m_exports->isExporting() && !m_state.isPreparingShare) {
+        const ExportTab tab = m_exports->selectedTab();
         setIsPreparingShare(true);
         const quint64 ticket = ++m_shareTicket;
         // Like every share, prepared on a later turn, so the flag is seen before the file.
@@ -32,8 +43,8 @@ void ConverterModel::shareCurrentTab()
             Qt::QueuedConnection);
         return;
     }
-    if (const std::optional<QString> blocker = exportBlocker())
-        presentCannotExportAlert(*blocker);
+    if (const std::optional<QString> blocker = m_exports->exportBlocker())
+        m_exports->presentCannotExportAlert(*blocker);
 }
 
 void ConverterModel::finishShare(quint64 ticket, ExportTab tab, const std::optional<QString> &file,
@@ -43,7 +54,7 @@ void ConverterModel::finishShare(quint64 ticket, ExportTab tab, const std::optio
         return;
     if (file) {
         // A file made for a tab the user has left stays on disk unoffered.
-        if (m_state.selectedTab == tab)
+        if (m_exports->selectedTab() == tab)
             setFileToShare(file);
     } else {
         m_messages->setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(failure));
@@ -64,7 +75,8 @@ void ConverterModel::makeShareFile(ExportTab tab, std::function<bool()> wanted,
         });
         return;
     }
-    const std::optional<Export> exported = tab == ExportTab::webReview ? m_webReview->makeWebReviewExport() : makeExport(tab);
+    const std::optional<Export> exported =
+        tab == ExportTab::webReview ? m_webReview->makeWebReviewExport() : m_exports->makeExport(tab);
     if (!exported) {
         done(std::nullopt, tr("nothing could be exported from this tab"));
         return;

@@ -52,6 +52,7 @@ signals:
 private:
     // The model's areas write; the windows never do.
     friend class ::ConverterModel;
+    friend class ExportSettings;
     friend class ReportJob;
     friend class WebReviewSession;
     friend struct ::MessageTesting;

@@ -101,33 +101,12 @@ struct ModelState {
     /// The review count when the load last started.
     qint64 mediaLoadReview = 0; // bookkeeping
 
-    // Export settings.
-    ExportTab selectedTab = ExportTab::webReview;
-    ExportTab lastSelectedEditor = ExportTab::finalCutPro;
-    TabLabelDisplay tabLabelDisplay = TabLabelDisplay::iconAndText;
-    bool useBrowserClip = true;
-    bool includeTitles = false;
-    bool includeCommenter = true;
-    MarkerType markerType = MarkerType::todo;
-    QString clipSuffix = QStringLiteral("\u2014 Comments");
-    EDLBuilder::MarkerColor davinciColor = EDLBuilder::MarkerColor::blue;
-    QString davinciStartTimecodeText = QStringLiteral("01:00:00:00");
-    QString premiereSequenceName = QStringLiteral("Comments");
-    QString premiereStartTimecodeText = QStringLiteral("00:00:00:00");
-    AvidTXTBuilder::MarkerColor avidColor = AvidTXTBuilder::MarkerColor::red;
-    QString avidTrack = QStringLiteral("V1");
-    QString avidStartTimecodeText = QStringLiteral("01:00:00:00");
-    qint64 subtitleDuration = 4;
-    bool isExporting = false;
-
     // Pickers, share and window triggers.
     std::optional<FilePickerKind> activePicker;
     std::optional<FilePickerKind> pendingPicker; // bookkeeping
     std::optional<QString> fileToShare;
     bool isPreparingShare = false;
     bool isShowingHelp = false;
-    bool focusSearchTrigger = false;
-    bool toggleCommentsTrigger = false;
     bool isClosingWindow = false;
 };
 

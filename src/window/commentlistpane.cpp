@@ -49,13 +49,9 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_search->setAccessibleName(tr("Search comments"));
     Views::bindText(m_search, &m_model, &ConverterModel::search, &ConverterModel::setSearch,
                     &ConverterModel::searchChanged);
-    const auto followTrigger = [this] { m_search->setFocusTrigger(m_model.focusSearchTrigger()); };
-    connect(&m_model, &ConverterModel::focusSearchTriggerChanged, this, followTrigger);
-    followTrigger();
-    connect(m_search, &SearchField::focused, this, [this] {
-        if (m_model.focusSearchTrigger())
-            m_model.setFocusSearchTrigger(false);
-    });
+    // The field keeps the request until its focus pass has run.
+    connect(&m_model, &ConverterModel::focusSearchRequested, m_search, [this] { m_search->setFocusTrigger(true); });
+    connect(m_search, &SearchField::focused, m_search, [this] { m_search->setFocusTrigger(false); });
     connect(m_search, &SearchField::navigateDown, this, [this] {
         const QList<ReviewComment> &shown = m_model.visibleComments();
         if (!shown.isEmpty())

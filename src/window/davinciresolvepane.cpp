@@ -1,5 +1,7 @@
 #include "window/davinciresolvepane.h"
 
+#include "model/convertermodel.h"
+
 #include "window/optionpane.h"
 
 #include <QGridLayout>
@@ -8,30 +10,33 @@ namespace Window {
 
 DaVinciResolvePane::DaVinciResolvePane(ConverterModel &model, QWidget *parent) : QWidget(parent)
 {
+    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("daVinciPane"));
     OptionPane::formColumn(this);
     QGridLayout *first = OptionPane::addSection(this);
-    OptionPane::addEditorRow(first, model);
+    OptionPane::addEditorRow(first, settings);
     QComboBox *color = OptionPane::enumPicker<EDLBuilder::MarkerColor>(
-        model, EDLBuilder::allMarkerColors(), [](EDLBuilder::MarkerColor value) { return EDLBuilder::rawValue(value); },
-        [&model] { return model.davinciColor(); },
-        [&model](EDLBuilder::MarkerColor value) { model.setDavinciColor(value); }, &ConverterModel::davinciColorChanged);
+        settings, EDLBuilder::allMarkerColors(), [](EDLBuilder::MarkerColor value) { return EDLBuilder::rawValue(value); },
+        [&settings] { return settings.davinciColor(); },
+        [&settings](EDLBuilder::MarkerColor value) { settings.setDavinciColor(value); },
+        &Model::ExportSettings::davinciColorChanged);
     color->setObjectName(QStringLiteral("markerColor"));
     OptionPane::addLabeledRow(first, tr("Marker color"), OptionPane::controlCell({color}));
-    OptionPane::addIncludeCommenterRow(first, model, tr("Commenter's name in the marker"));
+    OptionPane::addIncludeCommenterRow(first, settings, tr("Commenter's name in the marker"));
 
     QGridLayout *second = OptionPane::addSection(this);
     OptionPane::addTimelineStartRow(
         second, OptionPane::textFieldCell(
-                    model, &ConverterModel::davinciStartTimecodeText, &ConverterModel::setDavinciStartTimecodeText,
-                    &ConverterModel::davinciStartTimecodeTextChanged,
+                    settings, &Model::ExportSettings::davinciStartTimecodeText,
+                    &Model::ExportSettings::setDavinciStartTimecodeText,
+                    &Model::ExportSettings::davinciStartTimecodeTextChanged,
                     {QStringLiteral("startTimecode"), QStringLiteral("01:00:00:00"), 120,
                      tr("Timeline start timecode"), tr("Where the reviewed clip starts on your timeline."),
                      tr("Resolve reads a marker's timecode from the timeline, not from the clip: give the timecode "
                         "the reviewed clip starts at once it's on your timeline.")}));
 
     m_footer = OptionPane::footerWarningLabel(
-        model, [](const ConverterModel &m) { return m.davinciStartFrame(); }, this);
+        model, [](const ConverterModel &m) { return m.exports().davinciStartFrame(); }, this);
 }
 
 } // namespace Window

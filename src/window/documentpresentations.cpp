@@ -1,6 +1,7 @@
 #include "window/documentpresentations.h"
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/webreviewsession.h"
 #include "views/commenteditorsheet.h"
@@ -245,7 +246,7 @@ QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question whi
         return {{tr("Reference Timeline"), Answer::Role::plain,
                  [&model, lower] {
                      // The markers go to a reference timeline; the chosen library stays.
-                     model.setUseBrowserClip(false);
+                     model.exports().setUseBrowserClip(false);
                      lower();
                  }},
                 {tr("Locate the File\u2026"), Answer::Role::plain,

@@ -1,6 +1,7 @@
 #include "window/documentwindow.h"
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "views/errorbanner.h"
@@ -88,27 +89,22 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
 
     // The dialogs the model asks for, and the title and file path.
     m_presentations = new DocumentPresentations(m_model, *this);
-    connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { syncTab(); });
+    connect(&m_model.exports(), &Model::ExportSettings::selectedTabChanged, this, [this] { syncTab(); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] {
         syncMainColumn();
         syncCommentColumn();
     });
-    connect(&m_model, &ConverterModel::focusSearchTriggerChanged, this, [this] {
-        if (!m_model.focusSearchTrigger())
-            return;
+    // Shows the column first; the comment list, connected after this, then takes the focus.
+    connect(&m_model, &ConverterModel::focusSearchRequested, this, [this] {
         if (!m_showsComments)
             setShowsComments(true);
-        // The comment list takes the focus and lowers the trigger; without one, nothing would.
-        if (!m_commentList)
-            m_model.setFocusSearchTrigger(false);
     });
-    // The menu flips the trigger: every change, either way, is one toggle.
-    connect(&m_model, &ConverterModel::toggleCommentsTriggerChanged, this,
-            [this] { setShowsComments(!m_showsComments); });
-    for (auto signal : {&ConverterModel::canSaveChanged, &ConverterModel::canExportChanged,
-                        &ConverterModel::isExportingChanged, &ConverterModel::saveHelpTextChanged,
-                        &ConverterModel::sendHelpTextChanged, &ConverterModel::isPreparingShareChanged})
+    connect(&m_model, &ConverterModel::toggleCommentsRequested, this, [this] { setShowsComments(!m_showsComments); });
+    for (auto signal : {&ConverterModel::canSaveChanged, &ConverterModel::isPreparingShareChanged})
         connect(&m_model, signal, this, [this] { syncToolBar(); });
+    for (auto signal : {&Model::ExportSettings::canExportChanged, &Model::ExportSettings::isExportingChanged,
+                        &Model::ExportSettings::saveHelpTextChanged, &Model::ExportSettings::sendHelpTextChanged})
+        connect(&m_model.exports(), signal, this, [this] { syncToolBar(); });
     connect(&m_model.report(), &Model::ReportJob::isBuildingReportChanged, this, [this] { syncToolBar(); });
     m_commentCommands = new CommentCommands(m_model, this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
@@ -145,7 +141,7 @@ void DocumentWindow::buildToolBar()
 
     m_export = addToolAction(tr("Export"), QStringLiteral("arrow.down.doc"), true);
     m_export->setObjectName(QStringLiteral("exportAction"));
-    connect(m_export, &QAction::triggered, &m_model, &ConverterModel::exportCurrentTab);
+    connect(m_export, &QAction::triggered, &m_model.exports(), &Model::ExportSettings::exportCurrentTab);
 
     m_share = addToolAction(tr("Share"), QStringLiteral("square.and.arrow.up"), true);
     m_share->setObjectName(QStringLiteral("shareAction"));
@@ -207,10 +203,10 @@ QProgressBar *DocumentWindow::busyIndicator(QAction *action) const
 void DocumentWindow::syncToolBar()
 {
     m_addComment->setEnabled(m_model.canSave());
-    m_export->setEnabled(m_model.canExport());
-    m_share->setEnabled(m_model.canExport() && !m_model.isExporting());
-    m_export->setToolTip(m_model.saveHelpText());
-    m_share->setToolTip(m_model.sendHelpText());
+    m_export->setEnabled(m_model.exports().canExport());
+    m_share->setEnabled(m_model.exports().canExport() && !m_model.exports().isExporting());
+    m_export->setToolTip(m_model.exports().saveHelpText());
+    m_share->setToolTip(m_model.exports().sendHelpText());
     const auto showBusy = [this](QAction *action, bool busy) {
         // The indicator takes the label's place; the icon stays.
         toolButton(action)->setToolButtonStyle(busy ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -285,7 +281,7 @@ void DocumentWindow::buildContent()
     auto *exportLayout = new QVBoxLayout(m_exportColumn);
     exportLayout->setContentsMargins(0, 0, 0, 0);
     exportLayout->setSpacing(0);
-    m_exportArea = new ExportArea(m_model, m_exportColumn);
+    m_exportArea = new ExportArea(m_model.exports(), m_exportColumn);
     WebReviewPane::install(*m_exportArea, m_model);
     installExportPanes(*m_exportArea, m_model);
     exportLayout->addWidget(m_exportArea);
@@ -424,7 +420,7 @@ void DocumentWindow::syncTab()
 {
     if (!isVisible())
         return;
-    const Model::ExportTab tab = m_model.selectedTab();
+    const Model::ExportTab tab = m_model.exports().selectedTab();
     if (m_lastHandledTab == tab)
         return;
     const bool appeared = m_hasAppeared;

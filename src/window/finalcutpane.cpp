@@ -1,6 +1,7 @@
 #include "window/finalcutpane.h"
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
@@ -32,26 +33,29 @@ QColor clipNameTint()
 
 FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
+    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("finalCutPane"));
     OptionPane::formColumn(this);
     QGridLayout *first = OptionPane::addSection(this);
-    OptionPane::addEditorRow(first, model);
+    OptionPane::addEditorRow(first, settings);
 
     QComboBox *target = OptionPane::enumPicker<Model::MarkerTarget>(
-        model, Model::allMarkerTargets(), [](Model::MarkerTarget value) { return Model::title(value); },
-        [&model] { return model.markerTarget(); }, [&model](Model::MarkerTarget value) { model.setMarkerTarget(value); },
-        &ConverterModel::markerTargetChanged);
+        settings, Model::allMarkerTargets(), [](Model::MarkerTarget value) { return Model::title(value); },
+        [&settings] { return settings.markerTarget(); },
+        [&settings](Model::MarkerTarget value) { settings.setMarkerTarget(value); },
+        &Model::ExportSettings::markerTargetChanged);
     target->setObjectName(QStringLiteral("markersGo"));
     target->setToolTip(tr("The reference timeline's title is what carries the comments as text burned into the "
                           "picture, readable without Final Cut."));
     OptionPane::addLabeledRow(first, tr("Markers go"), OptionPane::controlCell({target}));
 
     QComboBox *type = OptionPane::enumPicker<MarkerType>(
-        model, allMarkerTypes(), [](MarkerType value) { return label(value); }, [&model] { return model.markerType(); },
-        [&model](MarkerType value) { model.setMarkerType(value); }, &ConverterModel::markerTypeChanged);
+        settings, allMarkerTypes(), [](MarkerType value) { return label(value); },
+        [&settings] { return settings.markerType(); },
+        [&settings](MarkerType value) { settings.setMarkerType(value); }, &Model::ExportSettings::markerTypeChanged);
     type->setObjectName(QStringLiteral("markerType"));
     OptionPane::addLabeledRow(first, tr("Marker type"), OptionPane::controlCell({type}));
-    OptionPane::addIncludeCommenterRow(first, model, tr("Commenter's name in the marker"));
+    OptionPane::addIncludeCommenterRow(first, settings, tr("Commenter's name in the marker"));
 
     QGridLayout *second = OptionPane::addSection(this);
     OptionPane::addLabeledRow(second, tr("Library"), libraryCell());
@@ -69,8 +73,8 @@ FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(par
     suffix->setPlaceholderText(QStringLiteral("— Comments"));
     suffix->setAccessibleName(tr("Clip suffix"));
     suffix->setFixedSize(236, 22);
-    Views::bindText(suffix, &model, &ConverterModel::clipSuffix, &ConverterModel::setClipSuffix,
-                    &ConverterModel::clipSuffixChanged);
+    Views::bindText(suffix, &settings, &Model::ExportSettings::clipSuffix, &Model::ExportSettings::setClipSuffix,
+                    &Model::ExportSettings::clipSuffixChanged);
     QWidget *suffixCell = OptionPane::controlCell({suffix});
     m_clipRows.append(OptionPane::addLabeledRow(second, tr("Clip Suffix"), suffixCell));
     m_clipRows.append(suffixCell);
@@ -79,14 +83,15 @@ FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(par
     m_clipRows.append(nameCell);
 
     m_footer = OptionPane::noCommentWarningLabel(
-        model, [](const ConverterModel &m) { return m.fcpMarkersNeedMedia(); }, this);
+        model, [](const ConverterModel &m) { return m.exports().fcpMarkersNeedMedia(); }, this);
     m_footer->setObjectName(QStringLiteral("finalCutFooter"));
 
     for (auto signal : {&Model::LibraryLookup::libraryLocationChanged, &Model::LibraryLookup::referenceFoldersChanged})
         connect(&model.library(), signal, this, &FinalCutPane::syncLibraryRow);
-    connect(&model, &ConverterModel::useBrowserClipChanged, this, &FinalCutPane::syncClipRows);
-    for (auto signal : {&ConverterModel::suggestedClipNameChanged, &ConverterModel::clipNameMatchesOriginalChanged})
-        connect(&model, signal, this, &FinalCutPane::syncClipName);
+    connect(&settings, &Model::ExportSettings::useBrowserClipChanged, this, &FinalCutPane::syncClipRows);
+    for (auto signal :
+         {&Model::ExportSettings::suggestedClipNameChanged, &Model::ExportSettings::clipNameMatchesOriginalChanged})
+        connect(&settings, signal, this, &FinalCutPane::syncClipName);
     syncLibraryRow();
     syncClipRows();
     syncClipName();
@@ -211,13 +216,13 @@ void FinalCutPane::syncLibraryRow()
 void FinalCutPane::syncClipRows()
 {
     for (QWidget *widget : std::as_const(m_clipRows))
-        widget->setVisible(m_model.useBrowserClip());
+        widget->setVisible(m_model.exports().useBrowserClip());
 }
 
 void FinalCutPane::syncClipName()
 {
-    const std::optional<QString> name = m_model.suggestedClipName();
-    const bool sameName = name && m_model.clipNameMatchesOriginal();
+    const std::optional<QString> name = m_model.exports().suggestedClipName();
+    const bool sameName = name && m_model.exports().clipNameMatchesOriginal();
     m_clipNameCaption->setVisible(!name);
     m_sameNameWarning->setVisible(sameName);
     m_clipName->setVisible(name && !sameName);

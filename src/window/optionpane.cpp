@@ -1,6 +1,7 @@
 #include "window/optionpane.h"
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
@@ -179,14 +180,14 @@ QCheckBox *oneLineToggle(const QString &text)
     return new OneLineToggle(text);
 }
 
-QCheckBox *addIncludeCommenterRow(QGridLayout *section, ConverterModel &model, const QString &toggleText)
+QCheckBox *addIncludeCommenterRow(QGridLayout *section, Model::ExportSettings &settings, const QString &toggleText)
 {
     auto *toggle = oneLineToggle(toggleText);
     toggle->setObjectName(QStringLiteral("includeCommenter"));
-    toggle->setChecked(model.includeCommenter());
-    QObject::connect(toggle, &QCheckBox::clicked, &model, &ConverterModel::setIncludeCommenter);
-    QObject::connect(&model, &ConverterModel::includeCommenterChanged, toggle, [toggle, &model] {
-        Views::writeIfDifferent(toggle, model.includeCommenter(), &QCheckBox::isChecked, &QCheckBox::setChecked);
+    toggle->setChecked(settings.includeCommenter());
+    QObject::connect(toggle, &QCheckBox::clicked, &settings, &Model::ExportSettings::setIncludeCommenter);
+    QObject::connect(&settings, &Model::ExportSettings::includeCommenterChanged, toggle, [toggle, &settings] {
+        Views::writeIfDifferent(toggle, settings.includeCommenter(), &QCheckBox::isChecked, &QCheckBox::setChecked);
     });
     addLabeledRow(section, QCoreApplication::translate("OptionPane", "Include"), toggle);
     return toggle;
@@ -230,33 +231,33 @@ QGridLayout *addSection(QWidget *form)
     return grid;
 }
 
-QComboBox *editorPicker(ConverterModel &model, QWidget *parent)
+QComboBox *editorPicker(Model::ExportSettings &settings, QWidget *parent)
 {
     auto *picker = new QComboBox(parent);
     picker->setObjectName(QStringLiteral("editorPicker"));
     picker->setAccessibleName(QCoreApplication::translate("OptionPane", "Editor"));
     for (const TabStripItem &item : editorItems())
         picker->addItem(Views::symbolIcon(item.symbol), Model::title(item.tab), QVariant::fromValue(item.tab));
-    const auto sync = [picker, &model] {
-        const int index = picker->findData(QVariant::fromValue(model.selectedTab()));
+    const auto sync = [picker, &settings] {
+        const int index = picker->findData(QVariant::fromValue(settings.selectedTab()));
         if (index >= 0)
             Views::writeIfDifferent(picker, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
     };
     sync();
-    QObject::connect(&model, &ConverterModel::selectedTabChanged, picker, sync);
-    QObject::connect(picker, &QComboBox::activated, &model, [picker, &model](int index) {
-        model.setSelectedTab(picker->itemData(index).value<Model::ExportTab>());
+    QObject::connect(&settings, &Model::ExportSettings::selectedTabChanged, picker, sync);
+    QObject::connect(picker, &QComboBox::activated, &settings, [picker, &settings](int index) {
+        settings.setSelectedTab(picker->itemData(index).value<Model::ExportTab>());
     });
     return picker;
 }
 
-void addEditorRow(QGridLayout *section, ConverterModel &model)
+void addEditorRow(QGridLayout *section, Model::ExportSettings &settings)
 {
-    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Editor"), controlCell({editorPicker(model)}));
+    addLabeledRow(section, QCoreApplication::translate("OptionPane", "Editor"), controlCell({editorPicker(settings)}));
 }
 
-QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*get)() const,
-                       void (ConverterModel::*set)(const QString &), void (ConverterModel::*changed)(),
+QWidget *textFieldCell(Model::ExportSettings &settings, const QString &(Model::ExportSettings::*get)() const,
+                       void (Model::ExportSettings::*set)(const QString &), void (Model::ExportSettings::*changed)(),
                        const TextFieldLook &look)
 {
     auto *field = new StandardTextField;
@@ -264,7 +265,7 @@ QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*g
     field->setPlaceholderText(look.placeholder);
     field->setAccessibleName(look.accessibleName);
     field->setFixedSize(look.width, 22);
-    Views::bindText(field, &model, get, set, changed);
+    Views::bindText(field, &settings, get, set, changed);
     QLabel *under = caption(look.caption);
     under->setObjectName(look.objectName + QStringLiteral("Caption"));
     under->setToolTip(look.captionToolTip);
@@ -328,9 +329,9 @@ QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const C
         line->setVisible(noCommentIncluded(model) && !(silenced && silenced(model)));
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                        &ConverterModel::fcpMarkersNeedMediaChanged})
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged})
         QObject::connect(&model, signal, line, update);
+    QObject::connect(&model.exports(), &Model::ExportSettings::fcpMarkersNeedMediaChanged, line, update);
     for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged})
         QObject::connect(&model.report(), signal, line, update);
     return line;
@@ -351,10 +352,11 @@ QWidget *footerWarningLabel(ConverterModel &model,
         line->setVisible(warning != FooterWarning::none);
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                        &ConverterModel::davinciStartFrameChanged, &ConverterModel::premiereStartFrameChanged,
-                        &ConverterModel::avidStartFrameChanged})
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged})
         QObject::connect(&model, signal, line, update);
+    for (auto signal : {&Model::ExportSettings::davinciStartFrameChanged,
+                        &Model::ExportSettings::premiereStartFrameChanged, &Model::ExportSettings::avidStartFrameChanged})
+        QObject::connect(&model.exports(), signal, line, update);
     return line;
 }
 

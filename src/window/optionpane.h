@@ -4,7 +4,7 @@
 // sections of two-column rows (a right-aligned label beside a fixed-width control cell), the
 // Include row, picker items from an enumeration, and the orange footer warning.
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "views/viewstyle.h"
 
 #include <QComboBox>
@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class ConverterModel;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -49,7 +50,7 @@ QLabel *addLabeledRow(QGridLayout *section, const QString &label, QWidget *cell,
 
 /// Appends the Include row: a checkbox with the pane's text bound to the one commenter setting
 /// that all panes share.
-QCheckBox *addIncludeCommenterRow(QGridLayout *section, ConverterModel &model, const QString &toggleText);
+QCheckBox *addIncludeCommenterRow(QGridLayout *section, Model::ExportSettings &settings, const QString &toggleText);
 
 /// Every case of a registered enumeration, in declaration order.
 template<typename Enum>
@@ -107,9 +108,9 @@ void formColumn(QWidget *form);
 /// Appends an untitled section to the form's column and returns its grid.
 [[nodiscard]] QGridLayout *addSection(QWidget *form);
 /// The Editor row's picker: the four editors by their full titles, bound to the tab.
-[[nodiscard]] QComboBox *editorPicker(ConverterModel &model, QWidget *parent = nullptr);
+[[nodiscard]] QComboBox *editorPicker(Model::ExportSettings &settings, QWidget *parent = nullptr);
 /// The Editor row: the picker of the four editors.
-void addEditorRow(QGridLayout *section, ConverterModel &model);
+void addEditorRow(QGridLayout *section, Model::ExportSettings &settings);
 
 /// What a text row shows besides its bound text.
 struct TextFieldLook {
@@ -123,11 +124,12 @@ struct TextFieldLook {
     QString captionToolTip;
 };
 
-/// A control cell of a text field bound to a text of the model, 22 high, with a caption under
-/// it that carries the tooltip.
-[[nodiscard]] QWidget *textFieldCell(ConverterModel &model, const QString &(ConverterModel::*get)() const,
-                                     void (ConverterModel::*set)(const QString &), void (ConverterModel::*changed)(),
-                                     const TextFieldLook &look);
+/// A control cell of a text field bound to a text setting, 22 high, with a caption under it
+/// that carries the tooltip.
+[[nodiscard]] QWidget *textFieldCell(Model::ExportSettings &settings,
+                                     const QString &(Model::ExportSettings::*get)() const,
+                                     void (Model::ExportSettings::*set)(const QString &),
+                                     void (Model::ExportSettings::*changed)(), const TextFieldLook &look);
 /// Appends the "Timeline starts at" row with the given control cell.
 void addTimelineStartRow(QGridLayout *section, QWidget *cell);
 

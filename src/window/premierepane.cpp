@@ -1,5 +1,7 @@
 #include "window/premierepane.h"
 
+#include "model/convertermodel.h"
+
 #include "window/optionpane.h"
 
 #include <QGridLayout>
@@ -8,29 +10,31 @@ namespace Window {
 
 PremierePane::PremierePane(ConverterModel &model, QWidget *parent) : QWidget(parent)
 {
+    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("premierePane"));
     OptionPane::formColumn(this);
     QGridLayout *section = OptionPane::addSection(this);
-    OptionPane::addEditorRow(section, model);
+    OptionPane::addEditorRow(section, settings);
     OptionPane::addLabeledRow(
         section, tr("Sequence name"),
-        OptionPane::textFieldCell(model, &ConverterModel::premiereSequenceName,
-                                  &ConverterModel::setPremiereSequenceName,
-                                  &ConverterModel::premiereSequenceNameChanged,
+        OptionPane::textFieldCell(settings, &Model::ExportSettings::premiereSequenceName,
+                                  &Model::ExportSettings::setPremiereSequenceName,
+                                  &Model::ExportSettings::premiereSequenceNameChanged,
                                   {QStringLiteral("sequenceName"), QStringLiteral("Comments"), 236,
                                    tr("Sequence name"), tr("Name of the created sequence."),
                                    tr("Name of the sequence created on XML import.")}));
     OptionPane::addTimelineStartRow(
         section, OptionPane::textFieldCell(
-                     model, &ConverterModel::premiereStartTimecodeText, &ConverterModel::setPremiereStartTimecodeText,
-                     &ConverterModel::premiereStartTimecodeTextChanged,
+                     settings, &Model::ExportSettings::premiereStartTimecodeText,
+                     &Model::ExportSettings::setPremiereStartTimecodeText,
+                     &Model::ExportSettings::premiereStartTimecodeTextChanged,
                      {QStringLiteral("startTimecode"), QStringLiteral("00:00:00:00"), 120,
                       tr("Timeline start timecode"), tr("Start timecode of the sequence."),
                       tr("Start timecode for the exported Premiere sequence.")}));
-    OptionPane::addIncludeCommenterRow(section, model, tr("Commenter's name as the marker name"));
+    OptionPane::addIncludeCommenterRow(section, settings, tr("Commenter's name as the marker name"));
 
     m_footer = OptionPane::footerWarningLabel(
-        model, [](const ConverterModel &m) { return m.premiereStartFrame(); }, this);
+        model, [](const ConverterModel &m) { return m.exports().premiereStartFrame(); }, this);
 }
 
 } // namespace Window

@@ -1,6 +1,8 @@
 #include "window/reportpane.h"
 
 #include "export/pdfreportbuilder.h"
+#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "views/bindings.h"
 #include "views/reportpreviewsheet.h"
@@ -89,8 +91,9 @@ ReportPane::ReportPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
     QGridLayout *second = OptionPane::addSection(this);
     QLabel *include = OptionPane::addLabeledRow(second, tr("Include"), stillsBlock());
     include->setContentsMargins(0, (m_stillsToggle->sizeHint().height() - include->fontMetrics().height()) / 2, 0, 0);
-    QCheckBox *commenter = boundToggle(model, tr("Commenter's name beside each note"), &ConverterModel::includeCommenter,
-                                       &ConverterModel::setIncludeCommenter, &ConverterModel::includeCommenterChanged);
+    QCheckBox *commenter =
+        boundToggle(model.exports(), tr("Commenter's name beside each note"), &Model::ExportSettings::includeCommenter,
+                    &Model::ExportSettings::setIncludeCommenter, &Model::ExportSettings::includeCommenterChanged);
     commenter->setObjectName(QStringLiteral("reportCommenter"));
     addUnlabeledRow(second, commenter);
     addUnlabeledRow(second, previewRow());

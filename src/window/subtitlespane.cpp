@@ -1,5 +1,7 @@
 #include "window/subtitlespane.h"
 
+#include "model/convertermodel.h"
+
 #include "window/optionpane.h"
 
 #include <QGridLayout>
@@ -11,6 +13,7 @@ namespace Window {
 
 SubtitlesPane::SubtitlesPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
 {
+    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("subtitlesPane"));
     OptionPane::formColumn(this);
     QGridLayout *section = OptionPane::addSection(this);
@@ -24,15 +27,16 @@ SubtitlesPane::SubtitlesPane(ConverterModel &model, QWidget *parent) : QWidget(p
     m_duration->setToolTip(
         tr("How long each comment stays on screen in the exported .srt, unless the next one arrives sooner."));
     // A stored value out of range shows clamped; the model keeps it until the user picks another.
-    const auto show = [this, &model] {
+    const auto show = [this, &settings] {
         const QSignalBlocker blocker(m_duration);
-        m_duration->setValue(int(std::clamp<qint64>(model.subtitleDuration(), shortestDuration, longestDuration)));
+        m_duration->setValue(int(std::clamp<qint64>(settings.subtitleDuration(), shortestDuration, longestDuration)));
     };
     show();
-    connect(&model, &ConverterModel::subtitleDurationChanged, m_duration, show);
-    connect(m_duration, &QSpinBox::valueChanged, &model, [&model](int seconds) { model.setSubtitleDuration(seconds); });
+    connect(&settings, &Model::ExportSettings::subtitleDurationChanged, m_duration, show);
+    connect(m_duration, &QSpinBox::valueChanged, &settings,
+            [&settings](int seconds) { settings.setSubtitleDuration(seconds); });
     OptionPane::addLabeledRow(section, tr("Subtitle duration"), OptionPane::controlCell({m_duration}));
-    OptionPane::addIncludeCommenterRow(section, model, tr("Commenter's name in the caption"));
+    OptionPane::addIncludeCommenterRow(section, settings, tr("Commenter's name in the caption"));
 
     m_footer = OptionPane::noCommentWarningLabel(model, {}, this);
 }

@@ -1,6 +1,6 @@
 #include "window/tabstrip.h"
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 #include "window/heightglide.h"
@@ -150,7 +150,7 @@ public:
 
 } // namespace
 
-ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+ExportArea::ExportArea(Model::ExportSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("exportArea"));
     auto *column = new QVBoxLayout(this);
@@ -166,7 +166,8 @@ ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent)
     column->addWidget(strip);
     for (const TabStripItem &item : outputItems())
         addButton(item);
-    addButton({model.lastSelectedEditor(), QCoreApplication::translate("TabStrip", "NLE"), QStringLiteral("timeline.selection")});
+    addButton({settings.lastSelectedEditor(), QCoreApplication::translate("TabStrip", "NLE"),
+               QStringLiteral("timeline.selection")});
     TabStripButton *group = editorGroupButton();
     group->setObjectName(QStringLiteral("tab_nle"));
     group->setToolTip(tr("Export markers for non-linear editors."));
@@ -192,12 +193,12 @@ ExportArea::ExportArea(ConverterModel &model, QWidget *parent) : QWidget(parent)
                           ExportTab::subtitles, ExportTab::report, ExportTab::webReview})
         addPane(tab);
 
-    connect(&m_model, &ConverterModel::selectedTabChanged, this, [this] { sync(); });
-    connect(&m_model, &ConverterModel::tabLabelDisplayChanged, this, [this] { sync(); });
+    connect(&m_settings, &Model::ExportSettings::selectedTabChanged, this, [this] { sync(); });
+    connect(&m_settings, &Model::ExportSettings::tabLabelDisplayChanged, this, [this] { sync(); });
     // What blocks the conversion animates however motion is set; the change is of the value.
-    m_blocker = m_model.conversionBlocker();
-    connect(&m_model, &ConverterModel::conversionBlockerChanged, this, [this] {
-        const std::optional<Model::ConversionBlocker> blocker = m_model.conversionBlocker();
+    m_blocker = m_settings.conversionBlocker();
+    connect(&m_settings, &Model::ExportSettings::conversionBlockerChanged, this, [this] {
+        const std::optional<Model::ConversionBlocker> blocker = m_settings.conversionBlocker();
         if (blocker == m_blocker)
             return;
         m_blocker = blocker;
@@ -217,8 +218,8 @@ void ExportArea::addButton(const TabStripItem &item)
         button->setObjectName(QStringLiteral("tab_") + tabKey(item.tab));
     connect(button, &QAbstractButton::clicked, this, [this, index] {
         // The NLE group returns to the editor used last.
-        const ExportTab tab = index == 3 ? m_model.lastSelectedEditor() : m_buttonTabs.at(index);
-        m_model.setSelectedTab(tab);
+        const ExportTab tab = index == 3 ? m_settings.lastSelectedEditor() : m_buttonTabs.at(index);
+        m_settings.setSelectedTab(tab);
         // A click on the selected button keeps it selected.
         sync();
     });
@@ -267,7 +268,7 @@ void ExportArea::addPane(ExportTab tab)
     pane.form->addWidget(title);
     if (Model::isEditorTab(tab)) {
         auto *section = new QWidget(pane.frame);
-        OptionPane::addEditorRow(OptionPane::formSection(section), m_model);
+        OptionPane::addEditorRow(OptionPane::formSection(section), m_settings);
         pane.form->addWidget(section);
     }
 
@@ -322,12 +323,12 @@ void ExportArea::setFrameWidth(QWidget *frame, int width)
 
 void ExportArea::sync()
 {
-    const ExportTab selected = m_model.selectedTab();
+    const ExportTab selected = m_settings.selectedTab();
     for (qsizetype index = 0; index < m_buttons.size(); ++index) {
         TabStripButton *button = m_buttons.at(index);
         const bool isSelected = index == 3 ? Model::isEditorTab(selected) : m_buttonTabs.at(index) == selected;
         button->setChecked(isSelected);
-        button->setLabelDisplay(m_model.tabLabelDisplay());
+        button->setLabelDisplay(m_settings.tabLabelDisplay());
     }
     m_panes->setCurrentIndex(int(selected));
 }

@@ -10,7 +10,9 @@
 
 #include <optional>
 
-class ConverterModel;
+namespace Model {
+class ExportSettings;
+}
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -58,7 +60,7 @@ class ExportArea final : public QWidget
     Q_OBJECT
 
 public:
-    explicit ExportArea(ConverterModel &model, QWidget *parent = nullptr);
+    explicit ExportArea(Model::ExportSettings &settings, QWidget *parent = nullptr);
 
     /// The strip's buttons in order: the three outputs, then NLE.
     [[nodiscard]] QList<TabStripButton *> buttons() const { return m_buttons; }
@@ -91,7 +93,7 @@ private:
     static void setFrameWidth(QWidget *frame, int width);
     void sync();
 
-    ConverterModel &m_model;
+    Model::ExportSettings &m_settings;
     QList<TabStripButton *> m_buttons;
     QList<Model::ExportTab> m_buttonTabs;
     QStackedWidget *m_panes = nullptr;

@@ -1,6 +1,7 @@
 #include "window/videoarea.h"
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "review/timecode.h"
 #include "views/commentmarkerstrip.h"
@@ -66,7 +67,7 @@ protected:
 MediaStatusInputs mediaStatusInputs(const ConverterModel &model)
 {
     return {model.isLoadingMedia(), model.media().has_value(), model.library().locatedEvent(), model.origin(),
-            model.fcpMarkersNeedMedia(), model.library().libraryLocation().has_value()};
+            model.exports().fcpMarkersNeedMedia(), model.library().libraryLocation().has_value()};
 }
 
 MediaStatusLine mediaStatusLine(const MediaStatusInputs &inputs)
@@ -199,8 +200,9 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
         syncStatus();
     });
     for (auto signal : {&ConverterModel::isLoadingMediaChanged, &ConverterModel::mediaChanged,
-                        &ConverterModel::originChanged, &ConverterModel::fcpMarkersNeedMediaChanged})
+                        &ConverterModel::originChanged})
         connect(&m_model, signal, this, [this] { syncStatus(); });
+    connect(&m_model.exports(), &Model::ExportSettings::fcpMarkersNeedMediaChanged, this, [this] { syncStatus(); });
     for (auto signal : {&Model::LibraryLookup::locatedEventChanged, &Model::LibraryLookup::libraryLocationChanged})
         connect(&m_model.library(), signal, this, [this] { syncStatus(); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { syncSource(); });
@@ -337,7 +339,7 @@ void VideoArea::syncStatus()
         m_statusSymbol->show();
     }
     // Markers on the browser clip can also be served by a library to search.
-    m_menuSlot->setVisible(m_libraryMenu && m_model.fcpMarkersNeedMedia());
+    m_menuSlot->setVisible(m_libraryMenu && m_model.exports().fcpMarkersNeedMedia());
 }
 
 void VideoArea::syncSource()

@@ -1,5 +1,6 @@
 #include "modelfixture.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 #include "app/vellumarapp.h"
 

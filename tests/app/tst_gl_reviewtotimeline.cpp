@@ -1,4 +1,5 @@
 #include "endtoend.h"
+#include "model/exportsettings.h"
 #include "windowtesting.h"
 #include "../export/xmlcheck.h"
 
@@ -86,11 +87,11 @@ void ReviewToTimelineTest::commentExportBecomesTimelineMarkers()
     QCOMPARE(running.model().source()->frameRate.label(), u"25"_qs);
     QVERIFY(focusReturnsTo(document));
     press(Qt::Key_1, Qt::ControlModifier);
-    QVERIFY(waitFor([&running] { return running.model().selectedTab() == Model::ExportTab::finalCutPro; }));
+    QVERIFY(waitFor([&running] { return running.model().exports().selectedTab() == Model::ExportTab::finalCutPro; }));
     QComboBox *target = document->findChild<QComboBox *>(u"markersGo"_qs);
     QVERIFY(waitFor([target] { return target && target->isVisible(); }));
     QVERIFY(chooseInComboBox(target, u"On a reference timeline"_qs));
-    QCOMPARE(running.model().markerTarget(), Model::MarkerTarget::referenceTimeline);
+    QCOMPARE(running.model().exports().markerTarget(), Model::MarkerTarget::referenceTimeline);
     QVERIFY(focusReturnsTo(document));
     grabWindows(u"1-final-cut-pane"_qs);
 
@@ -101,7 +102,7 @@ void ReviewToTimelineTest::commentExportBecomesTimelineMarkers()
     const QString exported = running.path(u"Review.fcpxml"_qs);
     QVERIFY(chooseInFileDialog(save, exported));
     QVERIFY(waitFor([&exported] { return QFile::exists(exported); }));
-    QVERIFY(waitFor([&running] { return !running.model().isExporting(); }));
+    QVERIFY(waitFor([&running] { return !running.model().exports().isExporting(); }));
     grabWindows(u"3-exported"_qs);
     // The saved file goes on to the desktop's default application (captured here).
     QVERIFY(waitFor([&running, &exported] {

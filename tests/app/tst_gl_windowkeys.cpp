@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 #include "app/settingswindow.h"
 #include "endtoend.h"
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "views/helpdialog.h"
 #include "views/textfields.h"
@@ -216,7 +217,7 @@ void WindowKeysTest::exportKeyFromEveryFieldOfEveryPane()
 
     QStringList reached;
     for (const Model::ExportTab tab : Model::allExportTabs()) {
-        running.model().setSelectedTab(tab);
+        running.model().exports().setSelectedTab(tab);
         QTest::qWait(0);
         const QList<QWidget *> inputs = textInputs(document);
         for (QWidget *input : inputs) {
@@ -228,7 +229,7 @@ void WindowKeysTest::exportKeyFromEveryFieldOfEveryPane()
             QVERIFY2(dialog && dialog->objectName() == u"saveDialog",
                      qPrintable(u"Ctrl+E from %1 on tab %2"_qs.arg(describe(input)).arg(int(tab))));
             dialog->reject();
-            QVERIFY(waitFor([&running] { return !running.model().isExporting(); }));
+            QVERIFY(waitFor([&running] { return !running.model().exports().isExporting(); }));
             QVERIFY(focusReturnsTo(document));
             reached << describe(input);
         }

@@ -1,6 +1,8 @@
 #include "../common/feedserver.h"
+#include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 #include "app/aboutdialog.h"
 #include "app/feedbackmail.h"
@@ -241,16 +243,16 @@ void MenuCommandsTest::numberKeysSelectTheExportTabs()
     QVERIFY(window);
     const QList<Model::ExportTab> tabs{Model::ExportTab::finalCutPro, Model::ExportTab::daVinci, Model::ExportTab::premiere,
                                        Model::ExportTab::avid,        Model::ExportTab::subtitles, Model::ExportTab::report};
-    m_app->model().setSelectedTab(Model::ExportTab::webReview);
+    m_app->model().exports().setSelectedTab(Model::ExportTab::webReview);
     for (int i = int(tabs.size()) - 1; i >= 0; --i) {
         QTest::keyClick(window, Qt::Key(Qt::Key_1 + i), Qt::ControlModifier);
-        QTRY_COMPARE(m_app->model().selectedTab(), tabs[i]);
+        QTRY_COMPARE(m_app->model().exports().selectedTab(), tabs[i]);
     }
     // Keys 7 to 9 and 0 select nothing: the web review tab has no key.
     for (Qt::Key key : {Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0}) {
         QTest::keyClick(window, key, Qt::ControlModifier);
         QTest::qWait(0);
-        QCOMPARE(m_app->model().selectedTab(), Model::ExportTab::finalCutPro);
+        QCOMPARE(m_app->model().exports().selectedTab(), Model::ExportTab::finalCutPro);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "model/exportsettings.h"
+#include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -120,16 +122,16 @@ void SettingsWindowTest::opensOnce()
 void SettingsWindowTest::tabLabelsWrittenOnlyWhenClicked()
 {
     ConverterModel &model = m_app->model();
-    QSignalSpy written(&model, &ConverterModel::tabLabelDisplayChanged);
+    QSignalSpy written(&model.exports(), &Model::ExportSettings::tabLabelDisplayChanged);
     QAbstractButton *iconOnly = settings().tabLabelChoices()->button(static_cast<int>(Model::TabLabelDisplay::iconOnly));
     QCOMPARE(iconOnly->text(), u"Icon Only"_qs);
     iconOnly->click();
-    QCOMPARE(model.tabLabelDisplay(), Model::TabLabelDisplay::iconOnly);
+    QCOMPARE(model.exports().tabLabelDisplay(), Model::TabLabelDisplay::iconOnly);
     QCOMPARE(written.size(), 1);
     QCOMPARE(m_fixture->settings().value(u"tabLabelDisplay"_qs).isValid(), true);
 
     // A change from elsewhere is shown, and showing it writes nothing back.
-    model.setTabLabelDisplay(Model::TabLabelDisplay::textOnly);
+    model.exports().setTabLabelDisplay(Model::TabLabelDisplay::textOnly);
     QCOMPARE(settings().tabLabelChoices()->checkedId(), static_cast<int>(Model::TabLabelDisplay::textOnly));
     QCOMPARE(written.size(), 2);
 }

@@ -1,10 +1,12 @@
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "views/errorbanner.h"
 #include "window/tabsizing.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 
 #include <QDialog>
@@ -195,7 +197,7 @@ void VellumarAppTest::commentExportSwitchesWindows()
     QVERIFY(document->isVisible());
     QCOMPARE(document->objectName(), u"Document"_qs);
     QCOMPARE(m_app->windows().activeWindowID(), u"Document"_qs);
-    QCOMPARE(document->centralWidget()->height(), Window::contentHeightForTab(m_app->model().selectedTab()));
+    QCOMPARE(document->centralWidget()->height(), Window::contentHeightForTab(m_app->model().exports().selectedTab()));
     QTRY_VERIFY(!welcome);
     QCOMPARE(visibleWindows(), QList<QWidget *>{document});
     QCOMPARE(m_quits, 0);

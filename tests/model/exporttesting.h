@@ -4,6 +4,7 @@
 // whose files the model builds itself, and the rates the start timecodes are read at.
 
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/modelmedia.h"
 
 #include <QFile>
@@ -57,9 +58,9 @@ inline QByteArray tabName(ExportTab tab)
 /// The same start timecode text on the three timeline tabs.
 inline void startTexts(ConverterModel &model, const QString &text)
 {
-    model.setDavinciStartTimecodeText(text);
-    model.setPremiereStartTimecodeText(text);
-    model.setAvidStartTimecodeText(text);
+    model.exports().setDavinciStartTimecodeText(text);
+    model.exports().setPremiereStartTimecodeText(text);
+    model.exports().setAvidStartTimecodeText(text);
 }
 
 /// Starts a video load that its gate holds until the model lets it go: the loading flag stays on.

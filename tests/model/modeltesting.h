@@ -2,7 +2,9 @@
 
 // Properties by name, wherever they live: on the model itself or on the area that owns them.
 
+#include "exportsettingstesting.h"
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -20,7 +22,7 @@ struct ModelTesting {
     static QObject &owner(ConverterModel &model, const char *property)
     {
         for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview(),
-                                                                   &model.library()}) {
+                                                                   &model.library(), &model.exports()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }
@@ -30,12 +32,16 @@ struct ModelTesting {
     {
         return owner(model, property).property(property);
     }
-    /// Writes the property through its setter, or, for the flags only the model's jobs raise,
-    /// as those jobs would. False when there is no such property.
+    /// Writes the property through its setter, or, for the flags only the model's jobs and the
+    /// save panel raise, as they would. False when there is no such property.
     static bool setProperty(ConverterModel &model, const char *property, const QVariant &value)
     {
         if (QByteArray(property) == "isBuildingReport") {
             ReportTesting::setIsBuildingReport(model, value.toBool());
+            return true;
+        }
+        if (QByteArray(property) == "isExporting") {
+            ExportSettingsTesting::setIsExporting(model, value.toBool());
             return true;
         }
         if (QByteArray(property) == "isPreviewingReport") {

@@ -1,5 +1,6 @@
 #include "commentlisttesting.h"
 #include "model/commentlistmodel.h"
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
 
@@ -136,7 +137,7 @@ void CommentListModelTest::rowsShowTheComment()
 
     // Without the commenter the marker text starts with the comment's text.
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
-    m_model->setIncludeCommenter(false);
+    m_model->exports().setIncludeCommenter(false);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(rows.index(4).data(Qt::DisplayRole).toString(), u"Trim shot 4"_qs);
 }
@@ -235,7 +236,7 @@ void CommentListModelTest::labelIsMadeAgainOnlyWhenItChanges()
         m_model->commitCommentDraft();
         break;
     case LabelChange::commenterLeftOut:
-        m_model->setIncludeCommenter(false);
+        m_model->exports().setIncludeCommenter(false);
         break;
     }
     const int row = rows.rowOf(comment.id);

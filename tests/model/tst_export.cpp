@@ -1,4 +1,6 @@
+#include "exportsettingstesting.h"
 #include "exporttesting.h"
+#include "model/exportsettings.h"
 #include "modelfixture.h"
 
 #include <QMetaProperty>
@@ -8,8 +10,8 @@
 #include <functional>
 
 using namespace ExportTesting;
-using MarkerTarget = ConverterModel::MarkerTarget;
-using ConversionBlocker = ConverterModel::ConversionBlocker;
+using MarkerTarget = Model::MarkerTarget;
+using ConversionBlocker = Model::ConversionBlocker;
 using Setup = std::function<void(ConverterModel &)>;
 using TabTexts = QMap<ExportTab, std::optional<QString>>;
 
@@ -29,7 +31,7 @@ const TabTexts badStartTexts{
 
 void onTimeline(ConverterModel &model)
 {
-    model.setMarkerTarget(MarkerTarget::referenceTimeline);
+    model.exports().setMarkerTarget(MarkerTarget::referenceTimeline);
 }
 
 void excludeAll(ConverterModel &model)
@@ -143,13 +145,13 @@ void ExportTest::blockersInOrder()
     QFETCH(std::optional<QString>, blocker);
 
     openReview(*m_model);
-    m_model->setSelectedTab(tab);
+    m_model->exports().setSelectedTab(tab);
     setup(*m_model);
-    QCOMPARE(m_model->exportBlocker(), blocker);
-    QCOMPARE(m_model->canExport(), !blocker.has_value());
+    QCOMPARE(m_model->exports().exportBlocker(), blocker);
+    QCOMPARE(m_model->exports().canExport(), !blocker.has_value());
 
     // The Export command: the reason in exactly one alert, or the file offered for saving.
-    m_model->exportCurrentTab();
+    m_model->exports().exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.alerts.size(), blocker ? 1 : 0);
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), blocker ? 0 : 1);
     if (blocker) {
@@ -157,23 +159,23 @@ void ExportTest::blockersInOrder()
         QCOMPARE(alert.title, u"Can't export yet"_qs);
         QCOMPARE(alert.informativeText, *blocker);
         QCOMPARE(alert.buttons, (QList<Model::AlertButton>{{u"OK"_qs, Model::AlertButton::Role::accept}}));
-        QVERIFY(!m_model->isExporting());
+        QVERIFY(!m_model->exports().isExporting());
     }
 }
 
 void ExportTest::withoutASetNothingIsSaid()
 {
     for (const ExportTab tab : Model::allExportTabs()) {
-        m_model->setSelectedTab(tab);
-        QVERIFY(!m_model->canExport());
-        QCOMPARE(m_model->exportBlocker(), std::nullopt);
-        QCOMPARE(m_model->makeExport(tab), std::nullopt);
-        m_model->exportCurrentTab();
+        m_model->exports().setSelectedTab(tab);
+        QVERIFY(!m_model->exports().canExport());
+        QCOMPARE(m_model->exports().exportBlocker(), std::nullopt);
+        QCOMPARE(m_model->exports().makeExport(tab), std::nullopt);
+        m_model->exports().exportCurrentTab();
     }
     QCOMPARE(m_fixture->dialogs.alerts.size(), 0);
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 0);
     // Without a set the comment part still explains itself, for the banner.
-    QCOMPARE(m_model->commentsBlocker(), noComments);
+    QCOMPARE(m_model->exports().commentsBlocker(), noComments);
 }
 
 void ExportTest::checksNotify_data()
@@ -199,22 +201,25 @@ void ExportTest::checksNotify_data()
         << Setup([](ConverterModel &m) { m.setMedia(video()); });
     QTest::newRow("markerTarget by the titles flag")
         << QByteArray("markerTarget") << ExportTab::finalCutPro
-        << Setup([](ConverterModel &m) { onTimeline(m); m.setIncludeTitles(true); });
+        << Setup([](ConverterModel &m) { onTimeline(m); ExportSettingsTesting::setIncludeTitles(m, true); });
     QTest::newRow("davinciStartFrame by the rate")
         << QByteArray("davinciStartFrame") << ExportTab::daVinci
-        << Setup([](ConverterModel &m) { m.setDavinciStartTimecodeText(u"00:00:00:24"_qs); m.setFrameRate(rate25()); });
+        << Setup([](ConverterModel &m) {
+               m.exports().setDavinciStartTimecodeText(u"00:00:00:24"_qs);
+               m.setFrameRate(rate25());
+           });
     QTest::newRow("premiereStartFrame by its text")
         << QByteArray("premiereStartFrame") << ExportTab::premiere
-        << Setup([](ConverterModel &m) { m.setPremiereStartTimecodeText(u"00:00:01:00"_qs); });
+        << Setup([](ConverterModel &m) { m.exports().setPremiereStartTimecodeText(u"00:00:01:00"_qs); });
     QTest::newRow("avidStartFrame by its text")
         << QByteArray("avidStartFrame") << ExportTab::avid
-        << Setup([](ConverterModel &m) { m.setAvidStartTimecodeText(u"bad"_qs); });
+        << Setup([](ConverterModel &m) { m.exports().setAvidStartTimecodeText(u"bad"_qs); });
     QTest::newRow("saveHelpText by the tab")
         << QByteArray("saveHelpText") << ExportTab::avid
-        << Setup([](ConverterModel &m) { m.setSelectedTab(ExportTab::subtitles); });
+        << Setup([](ConverterModel &m) { m.exports().setSelectedTab(ExportTab::subtitles); });
     QTest::newRow("sendHelpText by the tab")
         << QByteArray("sendHelpText") << ExportTab::avid
-        << Setup([](ConverterModel &m) { m.setSelectedTab(ExportTab::report); });
+        << Setup([](ConverterModel &m) { m.exports().setSelectedTab(ExportTab::report); });
 }
 
 void ExportTest::checksNotify()
@@ -224,14 +229,15 @@ void ExportTest::checksNotify()
     QFETCH(Setup, change);
 
     openReview(*m_model);
-    m_model->setSelectedTab(tab);
-    const QMetaObject *meta = m_model->metaObject();
+    m_model->exports().setSelectedTab(tab);
+    Model::ExportSettings &checks = m_model->exports();
+    const QMetaObject *meta = checks.metaObject();
     const QMetaProperty metaProperty = meta->property(meta->indexOfProperty(property.constData()));
     QVERIFY(metaProperty.hasNotifySignal());
-    const QVariant before = m_model->property(property.constData());
-    QSignalSpy notified(m_model.get(), metaProperty.notifySignal());
+    const QVariant before = checks.property(property.constData());
+    QSignalSpy notified(&checks, metaProperty.notifySignal());
     change(*m_model);
-    QVERIFY(m_model->property(property.constData()) != before);
+    QVERIFY(checks.property(property.constData()) != before);
     QVERIFY(!notified.isEmpty());
 }
 
@@ -255,7 +261,7 @@ void ExportTest::conversionBlocker()
     QFETCH(std::optional<ConversionBlocker>, expected);
     openReview(*m_model);
     setup(*m_model);
-    QCOMPARE(m_model->conversionBlocker(), expected);
+    QCOMPARE(m_model->exports().conversionBlocker(), expected);
 }
 
 void ExportTest::saveRequestOfEachTab_data()
@@ -288,12 +294,12 @@ void ExportTest::saveRequestOfEachTab()
 
     openReview(*m_model);
     onTimeline(*m_model);
-    m_model->setSelectedTab(tab);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(tab);
+    m_model->exports().exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QCOMPARE(m_fixture->dialogs.saveRequests.constFirst(), (Model::SaveLocationRequest{name, suffix, filter, message,
                                                                                        u"Export"_qs}));
-    QVERIFY(m_model->isExporting());
+    QVERIFY(m_model->exports().isExporting());
 }
 
 void ExportTest::refusals_data()
@@ -320,7 +326,7 @@ void ExportTest::refusals()
     QFETCH(Setup, setup);
     openReview(*m_model);
     setup(*m_model);
-    QCOMPARE(m_model->makeExport(tab), std::nullopt);
+    QCOMPARE(m_model->exports().makeExport(tab), std::nullopt);
 }
 
 void ExportTest::exportSourceKeepsTheIncluded()
@@ -383,16 +389,16 @@ void ExportTest::markerTarget()
     QFETCH(bool, clipAfter);
     QFETCH(bool, titlesAfter);
 
-    m_model->setUseBrowserClip(clipBefore);
-    m_model->setIncludeTitles(titlesBefore);
-    m_model->setMarkerTarget(set);
-    QCOMPARE(m_model->useBrowserClip(), clipAfter);
-    QCOMPARE(m_model->includeTitles(), titlesAfter);
-    QCOMPARE(m_model->markerTarget(), set);
+    m_model->exports().setUseBrowserClip(clipBefore);
+    ExportSettingsTesting::setIncludeTitles(*m_model, titlesBefore);
+    m_model->exports().setMarkerTarget(set);
+    QCOMPARE(m_model->exports().useBrowserClip(), clipAfter);
+    QCOMPARE(m_model->exports().includeTitles(), titlesAfter);
+    QCOMPARE(m_model->exports().markerTarget(), set);
 
     // Reading: the clip whatever the titles say; off with titles on is the timeline with titles.
-    m_model->setUseBrowserClip(false);
-    QCOMPARE(m_model->markerTarget(), titlesAfter ? MarkerTarget::referenceTimelineWithTitle
+    m_model->exports().setUseBrowserClip(false);
+    QCOMPARE(m_model->exports().markerTarget(), titlesAfter ? MarkerTarget::referenceTimelineWithTitle
                                                   : MarkerTarget::referenceTimeline);
     QCOMPARE(Model::title(MarkerTarget::referenceTimelineWithTitle), u"On a reference timeline with title"_qs);
 }
@@ -400,11 +406,12 @@ void ExportTest::markerTarget()
 void ExportTest::helpTextsNameTheKeys()
 {
     QStringList saves;
+    Model::ExportSettings &exports = m_model->exports();
     for (const ExportTab tab : Model::allExportTabs()) {
-        m_model->setSelectedTab(tab);
-        QVERIFY2(m_model->saveHelpText().endsWith(u" (Ctrl+E)"), qPrintable(m_model->saveHelpText()));
-        QVERIFY2(m_model->sendHelpText().endsWith(u" (Ctrl+Shift+E)"), qPrintable(m_model->sendHelpText()));
-        saves.append(m_model->saveHelpText());
+        exports.setSelectedTab(tab);
+        QVERIFY2(exports.saveHelpText().endsWith(u" (Ctrl+E)"), qPrintable(exports.saveHelpText()));
+        QVERIFY2(exports.sendHelpText().endsWith(u" (Ctrl+Shift+E)"), qPrintable(exports.sendHelpText()));
+        saves.append(exports.saveHelpText());
     }
     QCOMPARE(saves.constFirst(), u"Save the Final Cut Pro markers (.fcpxml) (Ctrl+E)"_qs);
     QCOMPARE(saves.constLast(), u"Save this round's Web Review page (Ctrl+E)"_qs);

@@ -1,4 +1,5 @@
 #include "../export/xmlcheck.h"
+#include "exportsettingstesting.h"
 #include "export/avidtxtbuilder.h"
 #include "export/edlbuilder.h"
 #include "export/fcpxmlbuilder.h"
@@ -7,6 +8,7 @@
 #include "exporttesting.h"
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 
@@ -18,7 +20,7 @@
 #include <functional>
 
 using namespace ExportTesting;
-using MarkerTarget = ConverterModel::MarkerTarget;
+using MarkerTarget = Model::MarkerTarget;
 
 namespace {
 
@@ -100,10 +102,10 @@ QString ExportSavingTest::answerPath(const QString &folder) const
 
 void ExportSavingTest::answerAndWait(const std::optional<QString> &path)
 {
-    QSignalSpy done(m_model.get(), &ConverterModel::isExportingChanged);
+    QSignalSpy done(&m_model->exports(), &Model::ExportSettings::isExportingChanged);
     QVERIFY(m_fixture->dialogs.answerSave(path));
     QVERIFY(done.wait());
-    QVERIFY(!m_model->isExporting());
+    QVERIFY(!m_model->exports().isExporting());
 }
 
 void ExportSavingTest::writesTheFileOfTheRequest_data()
@@ -153,16 +155,16 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     if (withVideo)
         m_model->setMedia(video());
     else
-        m_model->setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
-    m_model->setMarkerType(MarkerType::standard);
+        m_model->exports().setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
+    m_model->exports().setMarkerType(MarkerType::standard);
     m_model->library().setEventName(u"  Day 2\t"_qs);
-    m_model->setClipSuffix(u"(notes)"_qs);
-    m_model->setIncludeCommenter(false);
-    m_model->setDavinciColor(EDLBuilder::MarkerColor::mint);
-    m_model->setPremiereSequenceName(u"Cut 3"_qs);
-    m_model->setAvidColor(AvidTXTBuilder::MarkerColor::cyan);
-    m_model->setAvidTrack(u"V3"_qs);
-    m_model->setSubtitleDuration(2);
+    m_model->exports().setClipSuffix(u"(notes)"_qs);
+    m_model->exports().setIncludeCommenter(false);
+    m_model->exports().setDavinciColor(EDLBuilder::MarkerColor::mint);
+    m_model->exports().setPremiereSequenceName(u"Cut 3"_qs);
+    m_model->exports().setAvidColor(AvidTXTBuilder::MarkerColor::cyan);
+    m_model->exports().setAvidTrack(u"V3"_qs);
+    m_model->exports().setSubtitleDuration(2);
     startTexts(*m_model, u"01:00:00:00"_qs);
 
     // "Logo flash" is alone on its frame: leaving it out leaves no marker there.
@@ -172,13 +174,13 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     const QByteArray expected = writer(m_model->exportSource(*m_model->source())).toUtf8();
     QVERIFY(!expected.contains("Logo flash"));
 
-    m_model->setSelectedTab(tab);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(tab);
+    m_model->exports().exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.openSaves(), 1);
     // Changed while the dialog is up: the file stays what was asked for.
-    m_model->setClipSuffix(u"changed"_qs);
-    m_model->setMarkerType(MarkerType::chapter);
-    m_model->setIncludeCommenter(true);
+    m_model->exports().setClipSuffix(u"changed"_qs);
+    m_model->exports().setMarkerType(MarkerType::chapter);
+    m_model->exports().setIncludeCommenter(true);
     m_model->includeInExport({left});
 
     const QString path = answerPath(m_fixture->path(u"out"_qs));
@@ -197,13 +199,13 @@ void ExportSavingTest::finalCutFileIsValid()
     for (const bool onClip : {false, true}) {
         if (onClip) {
             m_model->setMedia(video());
-            m_model->setMarkerTarget(MarkerTarget::browserClip);
+            m_model->exports().setMarkerTarget(MarkerTarget::browserClip);
         } else {
-            m_model->setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
+            m_model->exports().setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
         }
         LookupTesting::setLibraryLocation(*m_model, m_fixture->path(u"Show & Tell.fcpbundle"_qs));
-        m_model->setSelectedTab(ExportTab::finalCutPro);
-        m_model->exportCurrentTab();
+        m_model->exports().setSelectedTab(ExportTab::finalCutPro);
+        m_model->exports().exportCurrentTab();
         const QString path = answerPath(m_fixture->path(onClip ? u"clip"_qs : u"timeline"_qs));
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         answerAndWait(path);
@@ -218,27 +220,27 @@ void ExportSavingTest::finalCutFileIsValid()
 
 void ExportSavingTest::secondExportAsksNothing()
 {
-    m_model->setSelectedTab(ExportTab::subtitles);
-    QSignalSpy exporting(m_model.get(), &ConverterModel::isExportingChanged);
-    m_model->exportCurrentTab();
-    m_model->exportCurrentTab();
-    m_model->presentExportPanel(*m_model->makeExport(ExportTab::subtitles));
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
+    QSignalSpy exporting(&m_model->exports(), &Model::ExportSettings::isExportingChanged);
+    m_model->exports().exportCurrentTab();
+    m_model->exports().exportCurrentTab();
+    ExportSettingsTesting::presentExportPanel(*m_model, *m_model->exports().makeExport(ExportTab::subtitles));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QCOMPARE(exporting.size(), 1);
     QCOMPARE(m_fixture->dialogs.alerts.size(), 0);
 
     // Once the dialog is answered, Export asks again.
     answerAndWait(std::nullopt);
-    m_model->exportCurrentTab();
+    m_model->exports().exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 2);
 }
 
 void ExportSavingTest::cancelWritesNothing()
 {
     MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
-    m_model->setSelectedTab(ExportTab::subtitles);
-    m_model->exportCurrentTab();
-    QVERIFY(m_model->isExporting());
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
+    m_model->exports().exportCurrentTab();
+    QVERIFY(m_model->exports().isExporting());
     answerAndWait(std::nullopt);
     QCOMPARE(m_model->messages().statusMessage(), std::nullopt);
     QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
@@ -249,9 +251,9 @@ void ExportSavingTest::cancelWritesNothing()
 void ExportSavingTest::failedWriteKeepsTheStatus()
 {
     MessageTesting::setStatusMessage(*m_model, u"Earlier news"_qs);
-    m_model->setMarkerTarget(MarkerTarget::referenceTimeline);
-    m_model->setSelectedTab(ExportTab::finalCutPro);
-    m_model->exportCurrentTab();
+    m_model->exports().setMarkerTarget(MarkerTarget::referenceTimeline);
+    m_model->exports().setSelectedTab(ExportTab::finalCutPro);
+    m_model->exports().exportCurrentTab();
     const QString path = answerPath(unwritableFolder(m_fixture->path(u"locked"_qs)));
     answerAndWait(path);
 
@@ -290,9 +292,9 @@ void ExportSavingTest::handOff()
     QFETCH(bool, opens);
 
     m_fixture->workspace.accepts = accepts;
-    m_model->setMarkerTarget(MarkerTarget::referenceTimeline);
-    m_model->setSelectedTab(tab);
-    m_model->exportCurrentTab();
+    m_model->exports().setMarkerTarget(MarkerTarget::referenceTimeline);
+    m_model->exports().setSelectedTab(tab);
+    m_model->exports().exportCurrentTab();
     const QString path = answerPath(m_fixture->path({}));
     answerAndWait(path);
     QCOMPARE(m_model->messages().statusMessage(), status);
@@ -306,8 +308,8 @@ void ExportSavingTest::namesFromInsideAFileStayInTheFolder()
 
     const QString folder = m_fixture->path(u"chosen"_qs);
     QVERIFY(QDir().mkpath(folder));
-    m_model->setSelectedTab(ExportTab::subtitles);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
+    m_model->exports().exportCurrentTab();
     const QString proposed = m_fixture->dialogs.saveRequests.constLast().proposedName;
     QVERIFY2(!proposed.contains(u'/') && !proposed.contains(u':'), qPrintable(proposed));
     const QString path = answerPath(folder);

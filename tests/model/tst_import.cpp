@@ -1,5 +1,7 @@
+#include "exportsettingstesting.h"
 #include "importtesting.h"
 #include "messagetesting.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -123,7 +125,7 @@ void ImportTest::pickerRequests()
 
     // Nor while an export's save dialog is open.
     model.handlePickedFiles(Model::PickerResult::cancelled());
-    model.setIsExporting(true);
+    ExportSettingsTesting::setIsExporting(model, true);
     model.presentPicker(Kind::media);
     QVERIFY(!model.activePicker());
     QVERIFY(!model.pendingPicker());
@@ -348,7 +350,7 @@ void ImportTest::startTimecodes()
 
     model.open({fixture(u"locators.xml"_qs)});
     QSignalSpy base(&model, &ConverterModel::baseSourceChanged);
-    model.setAvidStartTimecodeText(u"00:59:59:00"_qs);
+    model.exports().setAvidStartTimecodeText(u"00:59:59:00"_qs);
     QCOMPARE(base.count(), 0);
     QCOMPARE(shown(model), QStringList{u"0 48 Warm the colour / Ana"_qs});
 }

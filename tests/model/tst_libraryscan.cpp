@@ -2,6 +2,7 @@
 #include "lookuptesting.h"
 
 #include "media/librarytarget.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/storedsettings.h"
 #include "platform/filebookmark.h"
@@ -499,11 +500,11 @@ void LibraryScanTest::derivedNames()
     QFETCH(bool, matches);
     const auto model = m_fixture->makeModel();
     QSignalSpy effective(&model->library(), &Model::LibraryLookup::effectiveEventNameChanged);
-    QSignalSpy clip(model.get(), &ConverterModel::suggestedClipNameChanged);
-    QSignalSpy match(model.get(), &ConverterModel::clipNameMatchesOriginalChanged);
+    QSignalSpy clip(&model->exports(), &Model::ExportSettings::suggestedClipNameChanged);
+    QSignalSpy match(&model->exports(), &Model::ExportSettings::clipNameMatchesOriginalChanged);
 
     model->library().setEventName(eventName);
-    model->setClipSuffix(clipSuffix);
+    model->exports().setClipSuffix(clipSuffix);
     if (video) {
         MediaReference media;
         media.url = QUrl::fromLocalFile(m_fixture->path(u"Interview.mov"_qs));
@@ -511,8 +512,8 @@ void LibraryScanTest::derivedNames()
         model->setMedia(media);
     }
     QCOMPARE(model->library().effectiveEventName(), effectiveEventName);
-    QCOMPARE(model->suggestedClipName(), suggestedClipName);
-    QCOMPARE(model->clipNameMatchesOriginal(), matches);
+    QCOMPARE(model->exports().suggestedClipName(), suggestedClipName);
+    QCOMPARE(model->exports().clipNameMatchesOriginal(), matches);
     QCOMPARE(effective.count(), 1);
     QVERIFY(!clip.isEmpty());
     QVERIFY(!match.isEmpty());

@@ -222,16 +222,15 @@ void ModelMessagesTest::equalAssignmentNotifiesNobody()
 
 void ModelMessagesTest::menuTriggers()
 {
-    QSignalSpy toggled(m_model.get(), &ConverterModel::toggleCommentsTriggerChanged);
+    // Each command is one request; nothing is left raised for the window to lower.
+    QSignalSpy toggled(m_model.get(), &ConverterModel::toggleCommentsRequested);
     m_model->toggleComments();
     m_model->toggleComments();
     QCOMPARE(toggled.size(), 2);
-    QCOMPARE(m_model->toggleCommentsTrigger(), false);
 
-    QSignalSpy focus(m_model.get(), &ConverterModel::focusSearchTriggerChanged);
+    QSignalSpy focus(m_model.get(), &ConverterModel::focusSearchRequested);
     m_model->requestSearchFocus();
-    QCOMPARE(m_model->focusSearchTrigger(), true);
-    m_model->setFocusSearchTrigger(false);
+    m_model->requestSearchFocus();
     QCOMPARE(focus.size(), 2);
 
     m_model->showHelp();

@@ -1,5 +1,7 @@
+#include "exportsettingstesting.h"
 #include "media/librarytarget.h"
 #include "messagetesting.h"
+#include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -82,11 +84,11 @@ void fill(ConverterModel &model, const QString &folder)
     model.webReview().setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
 
     // Kept by the reset.
-    model.setSelectedTab(ExportTab::premiere);
+    model.exports().setSelectedTab(ExportTab::premiere);
     model.library().setEventName(u"Day 2"_qs);
-    model.setAvidTrack(u"A2"_qs);
-    model.setMarkerType(MarkerType::chapter);
-    model.setUseBrowserClip(false);
+    model.exports().setAvidTrack(u"A2"_qs);
+    model.exports().setMarkerType(MarkerType::chapter);
+    model.exports().setUseBrowserClip(false);
     model.webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
     model.library().setLocatedEvent(u"Day 1"_qs);
     model.library().setMediaNotInLibrary(true);
@@ -95,8 +97,7 @@ void fill(ConverterModel &model, const QString &folder)
     pending.timeColumn = u"Time"_qs;
     model.setPendingCSVMapping(pending);
     model.setSelectedCommentID(selected);
-    model.setIsExporting(true);
-    model.setToggleCommentsTrigger(true);
+    ExportSettingsTesting::setIsExporting(model, true);
 }
 
 } // namespace
@@ -174,25 +175,24 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->webReview().pendingWebReviewImport(), std::nullopt);
 
     QCOMPARE(model->frameRate(), FrameRate::all().at(2));
-    QCOMPARE(model->selectedTab(), ExportTab::premiere);
-    QCOMPARE(model->lastSelectedEditor(), ExportTab::premiere);
+    QCOMPARE(model->exports().selectedTab(), ExportTab::premiere);
+    QCOMPARE(model->exports().lastSelectedEditor(), ExportTab::premiere);
     QCOMPARE(model->library().eventName(), u"Day 2"_qs);
-    QCOMPARE(model->avidTrack(), u"A2"_qs);
-    QCOMPARE(model->markerType(), MarkerType::chapter);
-    QCOMPARE(model->useBrowserClip(), false);
+    QCOMPARE(model->exports().avidTrack(), u"A2"_qs);
+    QCOMPARE(model->exports().markerType(), MarkerType::chapter);
+    QCOMPARE(model->exports().useBrowserClip(), false);
     QCOMPARE(model->webReview().webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
     QCOMPARE(model->library().locatedEvent(), u"Day 1"_qs);
     QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->isChoosingCSVColumns(), true);
     QCOMPARE(model->pendingCSVMapping().timeColumn, u"Time"_qs);
     QCOMPARE(model->selectedCommentID(), selected);
-    QCOMPARE(model->isExporting(), true);
-    QCOMPARE(model->toggleCommentsTrigger(), true);
+    QCOMPARE(model->exports().isExporting(), true);
 
     // The settings stay stored as they were.
     const auto second = m_fixture->makeModel();
-    QCOMPARE(second->avidTrack(), u"A2"_qs);
-    QCOMPARE(second->lastSelectedEditor(), ExportTab::premiere);
+    QCOMPARE(second->exports().avidTrack(), u"A2"_qs);
+    QCOMPARE(second->exports().lastSelectedEditor(), ExportTab::premiere);
 }
 
 void ModelResetTest::cancelsTheJobsOfTheClosedReview_data()

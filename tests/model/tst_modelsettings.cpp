@@ -1,4 +1,6 @@
+#include "exportsettingstesting.h"
 #include "lookuptesting.h"
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "model/storedsettings.h"
 #include "model/webreviewsession.h"
@@ -143,7 +145,7 @@ void ModelSettingsTest::freshStoreGivesTheDefaults()
     QFETCH(QVariant, expected);
     const auto model = m_fixture->makeModel();
     QCOMPARE(ModelTesting::property(*model, property.constData()), expected);
-    QCOMPARE(model->clipSuffix().toUtf8().size(), 12);
+    QCOMPARE(model->exports().clipSuffix().toUtf8().size(), 12);
     // Reading writes nothing.
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
 }
@@ -273,12 +275,12 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
     const auto model = m_fixture->makeModel();
     model->setFrameRate(FrameRate::all().at(3));
     model->setDurationFramesText(u"1200"_qs);
-    model->setSelectedTab(ExportTab::subtitles);
-    model->setSelectedTab(ExportTab::webReview);
-    model->setMarkerType(MarkerType::chapter);
-    model->setUseBrowserClip(false);
+    model->exports().setSelectedTab(ExportTab::subtitles);
+    model->exports().setSelectedTab(ExportTab::webReview);
+    model->exports().setMarkerType(MarkerType::chapter);
+    model->exports().setUseBrowserClip(false);
     model->library().setEventName(u"Day 2"_qs);
-    model->setIsExporting(true);
+    ExportSettingsTesting::setIsExporting(*model, true);
     model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::vimeo);
     model->webReview().setWebReviewVideoLink(u"https://vimeo.com/1"_qs);
     model->webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
@@ -287,9 +289,9 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
 
     const auto second = m_fixture->makeModel();
     QCOMPARE(second->frameRate(), FrameRate::defaultRate());
-    QCOMPARE(second->selectedTab(), ExportTab::webReview);
+    QCOMPARE(second->exports().selectedTab(), ExportTab::webReview);
     QCOMPARE(second->library().eventName(), u"Comments"_qs);
-    QCOMPARE(second->useBrowserClip(), true);
+    QCOMPARE(second->exports().useBrowserClip(), true);
     QCOMPARE(second->library().libraryLocation(), std::nullopt);
 }
 
@@ -327,10 +329,10 @@ void ModelSettingsTest::garbageFileGivesTheDefaults()
     file.close();
 
     const auto model = m_fixture->makeModel();
-    QCOMPARE(model->subtitleDuration(), qint64(4));
-    QCOMPARE(model->avidTrack(), u"V1"_qs);
-    QCOMPARE(model->includeTitles(), false);
-    QCOMPARE(model->lastSelectedEditor(), ExportTab::finalCutPro);
+    QCOMPARE(model->exports().subtitleDuration(), qint64(4));
+    QCOMPARE(model->exports().avidTrack(), u"V1"_qs);
+    QCOMPARE(model->exports().includeTitles(), false);
+    QCOMPARE(model->exports().lastSelectedEditor(), ExportTab::finalCutPro);
     QCOMPARE(model->report().reportPageSize(), PageSize(PageSize::usLetter));
     QCOMPARE(model->library().libraryLocation(), std::nullopt);
 }
@@ -350,15 +352,15 @@ void ModelSettingsTest::selectingATab()
     QFETCH(ExportTab, tab);
     QFETCH(QVariant, stored);
     const auto model = m_fixture->makeModel();
-    QSignalSpy editorChanged(model.get(), &ConverterModel::lastSelectedEditorChanged);
-    model->setSelectedTab(tab);
-    QCOMPARE(model->selectedTab(), tab);
+    QSignalSpy editorChanged(&model->exports(), &Model::ExportSettings::lastSelectedEditorChanged);
+    model->exports().setSelectedTab(tab);
+    QCOMPARE(model->exports().selectedTab(), tab);
     QCOMPARE(storedValue(m_fixture->settingsPath(), u"lastSelectedEditor"_qs), stored);
     QCOMPARE(editorChanged.size(), Model::isEditorTab(tab) && tab != ExportTab::finalCutPro ? 1 : 0);
     if (Model::isEditorTab(tab))
-        QCOMPARE(model->lastSelectedEditor(), tab);
+        QCOMPARE(model->exports().lastSelectedEditor(), tab);
     else
-        QCOMPARE(model->lastSelectedEditor(), ExportTab::finalCutPro);
+        QCOMPARE(model->exports().lastSelectedEditor(), ExportTab::finalCutPro);
 }
 
 QTEST_MAIN(ModelSettingsTest)

@@ -1,6 +1,7 @@
 // The PDF report kept ready in the background: its preview, its export and the cancel.
 
 #include "exporttesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "modelfixture.h"
@@ -90,7 +91,7 @@ void ReportTest::cleanup()
 
 void ReportTest::previewIsPublished()
 {
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(m_model->report().isPreviewingReport());
     QVERIFY(previewFolders().isEmpty());
     QVERIFY(settles(*m_model));
@@ -112,7 +113,7 @@ void ReportTest::previewIsPublished()
 
 void ReportTest::burstOfChangesGivesOneReport()
 {
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     for (const QString &title : {u"T"_qs, u"Ti"_qs, u"Tit"_qs, u"Titl"_qs, u"  Title of the cut\n"_qs})
         m_model->report().setReportTitle(title);
     QVERIFY(settles(*m_model));
@@ -124,7 +125,7 @@ void ReportTest::burstOfChangesGivesOneReport()
 void ReportTest::changeWhileDrawingDropsTheOldReport()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     m_model->report().setReportPageSize(PDFReportBuilder::PageSize::usLetter);
     m_fixture->gates.open(JobKind::reportGeneration);
@@ -137,17 +138,17 @@ void ReportTest::changeWhileDrawingDropsTheOldReport()
 
 void ReportTest::exportUsesTheCurrentReport()
 {
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(settles(*m_model));
     const QByteArray built = m_model->report().reportArtifact()->data;
 
-    m_model->exportCurrentTab();
+    m_model->exports().exportCurrentTab();
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QVERIFY(!m_model->report().isPreviewingReport());
     QCOMPARE(m_fixture->dialogs.saveRequests.at(0).proposedName, u"review - Review Notes"_qs);
     const QString saved = m_fixture->path(u"saved.pdf"_qs);
     QVERIFY(m_fixture->dialogs.answerSave(saved));
-    QVERIFY(QTest::qWaitFor([&] { return !m_model->isExporting(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_model->exports().isExporting(); }));
     QCOMPARE(readFile(saved), built);
     QCOMPARE(m_fixture->workspace.opened, QStringList{saved});
 }
@@ -155,14 +156,14 @@ void ReportTest::exportUsesTheCurrentReport()
 void ReportTest::waitingExportFollowsRegenerations()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(ExportTab::report);
+    m_model->exports().exportCurrentTab();
     QVERIFY(m_model->report().isBuildingReport());
-    QCOMPARE(m_model->exportBlocker(), u"A PDF report is already being generated."_qs);
+    QCOMPARE(m_model->exports().exportBlocker(), u"A PDF report is already being generated."_qs);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
 
     // Away from the tab, a changed input still restarts the report the export waits for.
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     m_model->report().setReportTitle(u"Second"_qs);
     QVERIFY(m_model->report().isPreviewingReport());
     m_fixture->gates.open(JobKind::reportGeneration);
@@ -175,8 +176,8 @@ void ReportTest::waitingExportFollowsRegenerations()
 void ReportTest::cancelDuringTheWait()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(ExportTab::report);
+    m_model->exports().exportCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     m_model->report().cancelReportBuild();
     QVERIFY(!m_model->report().isBuildingReport());
@@ -205,8 +206,8 @@ void ReportTest::unwritableTemporaryRoot()
     // A file where the temporary folder goes: the folder cannot be made.
     QVERIFY(m_fixture->blockTemporaryFiles());
 
-    m_model->setSelectedTab(ExportTab::report);
-    m_model->exportCurrentTab();
+    m_model->exports().setSelectedTab(ExportTab::report);
+    m_model->exports().exportCurrentTab();
     QVERIFY(settles(*m_model));
     QVERIFY(m_model->messages().errorMessage());
     QVERIFY(m_model->messages().errorMessage()->startsWith(u"The file couldn't be prepared for sharing: "_qs));
@@ -218,7 +219,7 @@ void ReportTest::unwritableTemporaryRoot()
 void ReportTest::importDuringAGeneration()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     openReview(*m_model);
     m_fixture->gates.open(JobKind::reportGeneration);

@@ -2,6 +2,7 @@
 // with the progress following them.
 
 #include "mediatesting.h"
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "modelfixture.h"
 #include "testvideo.h"
@@ -94,7 +95,7 @@ void ReportStillsTest::progressFollowsTheStills()
     QList<double> seen;
     connect(&model->report(), &Model::ReportJob::reportProgressChanged, model.get(),
             [&] { seen.append(model->report().reportProgress()); });
-    model->setSelectedTab(Model::ExportTab::report);
+    model->exports().setSelectedTab(Model::ExportTab::report);
     QVERIFY(QTest::qWaitFor([&] { return !model->report().isPreviewingReport(); }, 30000));
     QVERIFY(model->report().reportArtifact());
     QCOMPARE(seen.size(), progress.size());

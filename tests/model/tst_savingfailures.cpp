@@ -3,6 +3,7 @@
 // document and every export.
 
 #include "exporttesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -50,7 +51,11 @@ std::optional<Outcome> saveInChild(Limit limit, ConverterModel &model, const Rec
             ::_exit(2);
         save();
         const bool settled = QTest::qWaitFor(
-            [&] { return model.messages().errorMessage() || (model.messages().statusMessage() && !model.isExporting()); }, 10000);
+            [&] {
+                return model.messages().errorMessage()
+                    || (model.messages().statusMessage() && !model.exports().isExporting());
+            },
+            10000);
         if (!settled)
             ::_exit(3);
         const QByteArray report = model.messages().errorMessage().value_or(QString()).toUtf8() + '\n'
@@ -149,7 +154,7 @@ void SavingFailuresTest::earlierFileStaysWhole()
     QVERIFY(fixture.isValid());
     auto model = fixture.makeModel();
     openReview(*model);
-    model->setMarkerTarget(Model::MarkerTarget::referenceTimeline);
+    model->exports().setMarkerTarget(Model::MarkerTarget::referenceTimeline);
     model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
 
     const QString folder = fixture.path(u"out"_qs);
@@ -162,8 +167,8 @@ void SavingFailuresTest::earlierFileStaysWhole()
     }
 
     if (tab) {
-        model->setSelectedTab(*tab);
-        model->exportCurrentTab();
+        model->exports().setSelectedTab(*tab);
+        model->exports().exportCurrentTab();
     } else {
         model->saveDocumentAs();
     }

@@ -2,6 +2,7 @@
 // and offered to the share menu only while its tab is still the selected one.
 
 #include "exporttesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
@@ -67,15 +68,15 @@ void ShareTest::cleanup()
 
 void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
 {
-    m_model->setSelectedTab(ExportTab::finalCutPro);
-    m_model->setMarkerTarget(Model::MarkerTarget::referenceTimeline);
-    QVERIFY(m_model->canExport());
+    m_model->exports().setSelectedTab(ExportTab::finalCutPro);
+    m_model->exports().setMarkerTarget(Model::MarkerTarget::referenceTimeline);
+    QVERIFY(m_model->exports().canExport());
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
     const QString first =
         QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
     QCOMPARE(m_model->fileToShare(), first);
-    QCOMPARE(readFile(first), m_model->makeExport(ExportTab::finalCutPro)->document.fileData());
+    QCOMPARE(readFile(first), m_model->exports().makeExport(ExportTab::finalCutPro)->document.fileData());
     QVERIFY(!m_model->messages().errorMessage());
 
     m_model->setFileToShare(std::nullopt);
@@ -86,7 +87,7 @@ void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
 
 void ShareTest::reportSharesItsPreviewFile()
 {
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(share());
     QVERIFY(m_model->report().reportArtifact());
     QCOMPARE(m_model->fileToShare(), m_model->report().reportArtifact()->path);
@@ -96,9 +97,9 @@ void ShareTest::reportSharesItsPreviewFile()
 
 void ShareTest::sharedPageIssuesItsRound()
 {
-    m_model->setSelectedTab(ExportTab::webReview);
+    m_model->exports().setSelectedTab(ExportTab::webReview);
     m_model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
-    QVERIFY(m_model->canExport());
+    QVERIFY(m_model->exports().canExport());
     QCOMPARE(m_model->webReview().nextWebReviewRound(), 1);
     QVERIFY(share());
     QVERIFY(m_model->fileToShare());
@@ -110,9 +111,9 @@ void ShareTest::sharedPageIssuesItsRound()
 void ShareTest::refusals()
 {
     // A blocked tab: the alert with the reason, no preparation.
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     m_model->excludeFromExport(m_model->source()->comments);
-    const std::optional<QString> blocker = m_model->exportBlocker();
+    const std::optional<QString> blocker = m_model->exports().exportBlocker();
     QVERIFY(blocker);
     m_model->shareCurrentTab();
     QVERIFY(!m_model->isPreparingShare());
@@ -121,21 +122,21 @@ void ShareTest::refusals()
     m_model->includeInExport(m_model->source()->comments);
 
     // An open export dialog: nothing at all.
-    m_model->setSelectedTab(ExportTab::subtitles);
-    m_model->exportCurrentTab();
-    QVERIFY(m_model->isExporting());
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
+    m_model->exports().exportCurrentTab();
+    QVERIFY(m_model->exports().isExporting());
     m_model->shareCurrentTab();
     QVERIFY(!m_model->isPreparingShare());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     QVERIFY(m_fixture->dialogs.answerSave(std::nullopt));
-    QVERIFY(QTest::qWaitFor([&] { return !m_model->isExporting(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_model->exports().isExporting(); }));
 
     // A second share while one is prepared: nothing.
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     m_model->shareCurrentTab();
     QVERIFY(m_model->isPreparingShare());
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     m_model->shareCurrentTab();
     QTest::qWait(20);
     QVERIFY(sharedFolders().isEmpty());
@@ -146,10 +147,10 @@ void ShareTest::refusals()
 void ShareTest::tabLeftWhileTheReportIsDrawn()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     m_model->shareCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     m_fixture->gates.open(JobKind::reportGeneration);
     QVERIFY(QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000));
     QVERIFY(m_model->report().reportArtifact());
@@ -160,7 +161,7 @@ void ShareTest::tabLeftWhileTheReportIsDrawn()
 void ShareTest::resetDuringAHeldShare()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     m_model->shareCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     m_model->resetDocument();
@@ -176,7 +177,7 @@ void ShareTest::nameFromInsideTheFileStaysInItsFolder()
 {
     openEscapingReview(*m_model, m_fixture->path(u"asset.fiojson"_qs));
 
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
     const QString folder = QDir(sharedArea()).filePath(sharedFolders().at(0));

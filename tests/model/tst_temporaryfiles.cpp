@@ -3,6 +3,7 @@
 // a run that ended without cleaning up, when the next one starts.
 
 #include "exporttesting.h"
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "modelfixture.h"
 #include "webreviewtesting.h"
@@ -49,13 +50,13 @@ QStringList filesBelow(const QString &folder)
 /// or none.
 std::optional<std::pair<QString, QString>> makeReviewFiles(ConverterModel &model)
 {
-    model.setSelectedTab(ExportTab::subtitles);
+    model.exports().setSelectedTab(ExportTab::subtitles);
     model.shareCurrentTab();
     if (!QTest::qWaitFor([&] { return model.fileToShare().has_value(); }, 20000))
         return std::nullopt;
     const QString shared = *model.fileToShare();
     model.setFileToShare(std::nullopt);
-    model.setSelectedTab(ExportTab::report);
+    model.exports().setSelectedTab(ExportTab::report);
     if (!QTest::qWaitFor([&] { return model.report().reportPreviewFileURL().has_value(); }, 20000))
         return std::nullopt;
     return std::pair{shared, *model.report().reportPreviewFileURL()};

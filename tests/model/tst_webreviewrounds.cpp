@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "roundlogtesting.h"
 #include "webreviewtesting.h"
@@ -163,9 +164,9 @@ void WebReviewRoundsTest::onlyAWrittenPageRecordsItsRound()
     model.webReview().setWebReviewRoundNote(u"second look"_qs);
 
     dialogs.queueSaveAnswer(std::nullopt);
-    model.exportCurrentTab();
+    model.exports().exportCurrentTab();
     QTRY_COMPARE(dialogs.saveRequests.size(), 1);
-    QTRY_VERIFY(!model.isExporting());
+    QTRY_VERIFY(!model.exports().isExporting());
     QCOMPARE(dialogs.saveRequests.first().proposedName, u"Spot_R02_Review"_qs);
     QCOMPARE(model.webReview().webReviewRounds(), Model::WebReviewRounds());
     QCOMPARE(model.webReview().webReviewRoundOverride(), 2);
@@ -175,7 +176,7 @@ void WebReviewRoundsTest::onlyAWrittenPageRecordsItsRound()
     const QString path = m_fixture->path(u"Spot_R02_Review.html"_qs);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     dialogs.queueSaveAnswer(path);
-    model.exportCurrentTab();
+    model.exports().exportCurrentTab();
     QTRY_COMPARE(model.webReview().webReviewRounds().size(), 1);
     const Round recorded = model.webReview().webReviewRounds().first();
     QCOMPARE(recorded.number, 2);

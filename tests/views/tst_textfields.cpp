@@ -68,10 +68,8 @@ void TextFieldsTest::init()
     Views::bindText(m_combo, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
                     &Model::LibraryLookup::eventNameChanged);
     m_combo->setOptions(model.library().availableEvents());
-    m_search->setFocusTrigger(model.focusSearchTrigger());
-    connect(&model, &ConverterModel::focusSearchTriggerChanged, m_search,
-            [this, &model] { m_search->setFocusTrigger(model.focusSearchTrigger()); });
-    connect(m_search, &SearchField::focused, &model, [&model] { model.setFocusSearchTrigger(false); });
+    connect(&model, &ConverterModel::focusSearchRequested, m_search, [this] { m_search->setFocusTrigger(true); });
+    connect(m_search, &SearchField::focused, m_search, [this] { m_search->setFocusTrigger(false); });
 
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -225,9 +223,11 @@ void TextFieldsTest::focusTriggerTakesTheFocusAndIsLowered()
     model.requestSearchFocus();
     QVERIFY(!m_search->hasFocus());
     QTRY_VERIFY(m_search->hasFocus());
-    QCOMPARE(model.focusSearchTrigger(), false);
+    QCOMPARE(m_search->focusTrigger(), false);
 
-    // A hidden field with a raised trigger takes the focus when it is shown.
+    // A hidden field with a raised trigger takes the focus when it is shown. The field on its
+    // own: here nobody lowers the trigger after the pass that found it hidden.
+    disconnect(m_search, &SearchField::focused, m_search, nullptr);
     m_other->setFocus();
     m_search->hide();
     m_search->setFocusTrigger(true);

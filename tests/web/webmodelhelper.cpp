@@ -8,6 +8,7 @@
 //       opens the document, imports the reply and reports the merged comments, the notice, the
 //       status and error texts, what one undo leaves and the next page's name
 
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -64,11 +65,11 @@ int exportRound(ModelFixture &fixture, const QString &folder)
         return fail(u"the CSV fixture did not open"_qs);
 
     const QString pagePath = folder + u"/review_R01_Review.html"_qs;
-    model->setSelectedTab(ConverterModel::ExportTab::webReview);
+    model->exports().setSelectedTab(ConverterModel::ExportTab::webReview);
     model->webReview().setWebReviewVideoMode(ConverterModel::WebReviewVideoMode::localFile);
     model->webReview().setWebReviewRoundNote(u"first pass"_qs);
     fixture.dialogs.queueSaveAnswer(pagePath);
-    model->exportCurrentTab();
+    model->exports().exportCurrentTab();
     if (!waitUntil([&] { return !model->webReview().webReviewRounds().isEmpty(); }))
         return fail(u"the page was not saved: "_qs + model->messages().statusMessage().value_or(QString()));
 

@@ -1,4 +1,5 @@
 #include "messagetesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "views/errorbanner.h"
@@ -147,9 +148,9 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
 {
     Views::setAnimationsEnabled(false);
     // Without a clip to mark, the missing video would block first, whatever is included.
-    m_model->setUseBrowserClip(false);
-    QVERIFY(!m_model->conversionBlocker());
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setUseBrowserClip(false);
+    QVERIFY(!m_model->exports().conversionBlocker());
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     Window::ExportArea *area = m_window->exportArea();
     QWidget *warning = Window::OptionPane::footerWarningLabel(
         *m_model, [](const ConverterModel &) { return std::optional<qint64>(0); });
@@ -162,7 +163,7 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
 
     // Every comment left out: the blocker becomes "no comment selected" and the warning shows.
     m_model->excludeFromExport(m_model->visibleComments());
-    QCOMPARE(m_model->conversionBlocker(), Model::ConversionBlocker::noCommentSelected);
+    QCOMPARE(m_model->exports().conversionBlocker(), Model::ConversionBlocker::noCommentSelected);
     QVERIFY(glide->isRunning());
     QVERIFY(glide->easingCurve().type() == QEasingCurve::OutQuad);
     verifySettled(glide, footer, true);
@@ -170,7 +171,7 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
     QVERIFY(footer->height() > empty);
 
     // A change that leaves the blocker as it was does not animate.
-    emit m_model->conversionBlockerChanged();
+    emit m_model->exports().conversionBlockerChanged();
     QVERIFY(!glide->isRunning());
 
     // The hidden panes' footers take their new height at once.

@@ -214,9 +214,9 @@ void CommentListTest::searchKeys()
 {
     show();
     SearchField *search = m_pane->searchField();
-    model().setFocusSearchTrigger(true);
+    model().requestSearchFocus();
     QTRY_VERIFY(search->hasFocus());
-    QTRY_VERIFY(!model().focusSearchTrigger());
+    QTRY_VERIFY(!search->focusTrigger());
 
     QTest::keyClicks(search, u"shot"_qs);
     QCOMPARE(model().search(), u"shot"_qs);

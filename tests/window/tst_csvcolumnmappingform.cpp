@@ -1,3 +1,4 @@
+#include "model/librarylookup.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 

@@ -1,4 +1,6 @@
+#include "exportsettingstesting.h"
 #include "messagetesting.h"
+#include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -119,13 +121,13 @@ void DocumentLayoutTest::layoutLimits()
 void DocumentLayoutTest::toolbarFollowsTheTab()
 {
     showWindow();
-    QCOMPARE(m_model->selectedTab(), ExportTab::webReview);
+    QCOMPARE(m_model->exports().selectedTab(), ExportTab::webReview);
     QCOMPARE(toolButtonTexts(),
              (QStringList{u"Add Comment|plus.bubble|Write a comment at the current frame (Ctrl+Shift+N)"_qs,
                           u"Export|arrow.down.doc|Save this round's Web Review page (Ctrl+E)"_qs,
                           u"Share|square.and.arrow.up|Send this round's Web Review page (Ctrl+Shift+E)"_qs,
                           u"Comments|sidebar.right|Show or hide the list of comments (Ctrl+Alt+S)"_qs}));
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     const QStringList pdf = toolButtonTexts();
     QCOMPARE(pdf.at(1), u"Export|arrow.down.doc|Save the PDF review notes (Ctrl+E)"_qs);
     QCOMPARE(pdf.at(2), u"Share|square.and.arrow.up|Send the PDF review notes (Ctrl+Shift+E)"_qs);
@@ -150,10 +152,10 @@ void DocumentLayoutTest::exportWaitsForAValidLink()
     QVERIFY(m_window->exportAction()->isEnabled());
     QVERIFY(m_window->shareAction()->isEnabled());
     // Share waits while an export runs; Export does not.
-    m_model->setIsExporting(true);
+    ExportSettingsTesting::setIsExporting(*m_model, true);
     QVERIFY(m_window->exportAction()->isEnabled());
     QVERIFY(!m_window->shareAction()->isEnabled());
-    m_model->setIsExporting(false);
+    ExportSettingsTesting::setIsExporting(*m_model, false);
     m_model->webReview().setWebReviewDownloadLink(QString());
     QVERIFY(!m_window->exportAction()->isEnabled());
 }
@@ -191,33 +193,29 @@ void DocumentLayoutTest::commentsButtonAndTriggers()
     QTest::mouseClick(comments, Qt::LeftButton);
     QVERIFY(column->isVisible());
 
-    // Every change of the toggle trigger, either way, is one toggle.
-    m_model->setToggleCommentsTrigger(!m_model->toggleCommentsTrigger());
+    // Every toggle request, either way, is one toggle.
+    m_model->toggleComments();
     QVERIFY(!column->isVisible());
-    m_model->setToggleCommentsTrigger(!m_model->toggleCommentsTrigger());
+    m_model->toggleComments();
     QVERIFY(column->isVisible());
 
-    // A raised focus trigger opens a hidden column and leaves a shown one open.
-    m_model->setFocusSearchTrigger(true);
+    // A search focus request opens a hidden column and leaves a shown one open.
+    m_model->requestSearchFocus();
     QVERIFY(column->isVisible());
-    // The list's search field lowers it once it has the focus, which an offscreen window never gives.
-    m_model->setFocusSearchTrigger(false);
     comments->click();
     QVERIFY(!column->isVisible());
-    m_model->setFocusSearchTrigger(true);
+    m_model->requestSearchFocus();
     QVERIFY(column->isVisible());
-    m_model->setFocusSearchTrigger(false);
 
-    // With a list in the slot, the list lowers it.
+    // With a list in the slot, the request opens the column the list is in.
     auto *list = new QWidget;
     list->setObjectName(u"commentList"_qs);
     m_window->setCommentList(list);
     QCOMPARE(list->parentWidget(), column);
     QVERIFY(!listSlot());
     comments->click();
-    m_model->setFocusSearchTrigger(true);
+    m_model->requestSearchFocus();
     QVERIFY(column->isVisible());
-    QVERIFY(m_model->focusSearchTrigger());
     // The column is empty without a comment set.
     QVERIFY(list->isVisible());
     m_model->resetDocument();
@@ -233,7 +231,7 @@ void DocumentLayoutTest::columnStateSurvivesClosing()
     QVERIFY(!setting.showsComments());
     QVERIFY(m_window->close());
     // While the closed window empties, a toggle does not reach the stored choice.
-    m_model->setToggleCommentsTrigger(!m_model->toggleCommentsTrigger());
+    m_model->toggleComments();
     QVERIFY(!setting.showsComments());
     m_window.reset();
 
@@ -317,7 +315,7 @@ void DocumentLayoutTest::everyTabFitsBothColumnStates()
             m_window->commentsAction()->trigger();
         for (ExportTab tab : {ExportTab::webReview, ExportTab::report, ExportTab::subtitles, ExportTab::finalCutPro,
                               ExportTab::daVinci, ExportTab::premiere, ExportTab::avid}) {
-            m_model->setSelectedTab(tab);
+            m_model->exports().setSelectedTab(tab);
             QTRY_VERIFY(!m_window->isResizing());
             QWidget *pane = m_window->exportArea()->paneFrame(tab);
             QVERIFY(pane->isVisible());

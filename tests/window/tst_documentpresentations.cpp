@@ -1,4 +1,5 @@
 #include "lookuptesting.h"
+#include "model/exportsettings.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
 #include "windowfixture.h"
@@ -319,16 +320,16 @@ void DocumentPresentationsTest::bulkDeleteRemovesTheShownComments()
 void DocumentPresentationsTest::referenceTimelineAndLocate()
 {
     LookupTesting::setLibraryLocation(model(), m_fixture->base.path(u"Edit.fcpbundle"_qs));
-    model().setUseBrowserClip(true);
-    QCOMPARE(model().markerTarget(), Model::MarkerTarget::browserClip);
+    model().exports().setUseBrowserClip(true);
+    QCOMPARE(model().exports().markerTarget(), Model::MarkerTarget::browserClip);
 
     model().library().setMediaNotInLibrary(true);
     QMessageBox *box = waitForQuestion(Question::notInLibrary);
     QVERIFY(box);
     buttonNamed(box, u"Reference Timeline"_qs)->click();
     QVERIFY(!model().library().mediaNotInLibrary());
-    QVERIFY(!model().useBrowserClip());
-    QVERIFY(model().markerTarget() != Model::MarkerTarget::browserClip);
+    QVERIFY(!model().exports().useBrowserClip());
+    QVERIFY(model().exports().markerTarget() != Model::MarkerTarget::browserClip);
     QCOMPARE(model().library().libraryLocation(), std::optional(m_fixture->base.path(u"Edit.fcpbundle"_qs)));
 
     // Locate the File… asks for the video, and the picker opens on this window.

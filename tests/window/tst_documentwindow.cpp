@@ -4,6 +4,7 @@
 #include "views/filereadbar.h"
 #include "window/documentwindow.h"
 #include "windowfixture.h"
+#include "notinlibrary.h"
 #include "windowtesting.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 #include "window/avidpane.h"
@@ -133,7 +134,7 @@ void EditorPanesTest::footerCases()
     QFETCH(bool, allExcluded);
     QFETCH(QString, warning);
     QCOMPARE(m_model->source()->frameRate.nominalRate(), 24);
-    m_model->setSelectedTab(tab);
+    m_model->exports().setSelectedTab(tab);
     if (tab != ExportTab::subtitles) {
         auto *field = find<QLineEdit>(tab, u"startTimecode"_qs);
         field->selectAll();
@@ -163,9 +164,9 @@ void EditorPanesTest::includeIsOneSettingInFivePanes()
         QCOMPARE(find<QCheckBox>(tabs.at(index), u"includeCommenter"_qs)->text(), texts.at(index));
         QVERIFY(find<QCheckBox>(tabs.at(index), u"includeCommenter"_qs)->isChecked());
     }
-    m_model->setSelectedTab(ExportTab::daVinci);
+    m_model->exports().setSelectedTab(ExportTab::daVinci);
     QTest::mouseClick(find<QCheckBox>(ExportTab::daVinci, u"includeCommenter"_qs), Qt::LeftButton);
-    QVERIFY(!m_model->includeCommenter());
+    QVERIFY(!m_model->exports().includeCommenter());
     for (ExportTab tab : tabs)
         QVERIFY2(!find<QCheckBox>(tab, u"includeCommenter"_qs)->isChecked(), qPrintable(Model::title(tab)));
 }
@@ -176,7 +177,7 @@ void EditorPanesTest::togglesStayInsideTheirPane()
     // the pane and the tooltip tells the whole text, instead of being cut at the pane's edge.
     for (const ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
                                 ExportTab::subtitles, ExportTab::report}) {
-        m_model->setSelectedTab(tab);
+        m_model->exports().setSelectedTab(tab);
         QWidget *shown = tab == ExportTab::report ? m_window->findChild<Window::ReportPane *>() : pane(tab);
         QVERIFY(shown);
         QTRY_VERIFY(shown->isVisible());
@@ -199,7 +200,7 @@ void EditorPanesTest::togglesTakeTheRoomTheWindowGives()
     bool longerThanItsColumn = false;
     for (const ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
                                 ExportTab::subtitles, ExportTab::report}) {
-        m_model->setSelectedTab(tab);
+        m_model->exports().setSelectedTab(tab);
         QTRY_VERIFY(!m_window->isResizing());
         QWidget *shown = tab == ExportTab::report ? m_window->findChild<Window::ReportPane *>() : pane(tab);
         QTRY_VERIFY(shown->isVisible());
@@ -237,11 +238,11 @@ void EditorPanesTest::colourLists()
     QCOMPARE(resolve->currentText(), u"Blue"_qs);
     QCOMPARE(avid->currentText(), u"Red"_qs);
 
-    m_model->setSelectedTab(ExportTab::daVinci);
+    m_model->exports().setSelectedTab(ExportTab::daVinci);
     resolve->setFocus();
     QTest::keyClick(resolve, Qt::Key_End);
-    QCOMPARE(m_model->davinciColor(), EDLBuilder::MarkerColor::cream);
-    m_model->setAvidColor(AvidTXTBuilder::MarkerColor::white);
+    QCOMPARE(m_model->exports().davinciColor(), EDLBuilder::MarkerColor::cream);
+    m_model->exports().setAvidColor(AvidTXTBuilder::MarkerColor::white);
     QCOMPARE(avid->currentText(), u"White"_qs);
 }
 
@@ -280,7 +281,7 @@ void EditorPanesTest::textFields()
     QFETCH(QString, accessibleName);
     QFETCH(QString, caption);
     QFETCH(QString, tipStart);
-    m_model->setSelectedTab(tab);
+    m_model->exports().setSelectedTab(tab);
     auto *field = find<QLineEdit>(tab, name);
     auto *under = find<QLabel>(tab, name + u"Caption"_qs);
     QCOMPARE(field->placeholderText(), placeholder);
@@ -295,49 +296,49 @@ void EditorPanesTest::textFields()
 
 void EditorPanesTest::clearedTrackShowsThePlaceholder()
 {
-    m_model->setSelectedTab(ExportTab::avid);
+    m_model->exports().setSelectedTab(ExportTab::avid);
     auto *track = find<QLineEdit>(ExportTab::avid, u"track"_qs);
     QCOMPARE(track->text(), u"V1"_qs);
     track->setFocus();
     track->selectAll();
     QTest::keyClick(track, Qt::Key_Backspace);
-    QCOMPARE(m_model->avidTrack(), QString());
+    QCOMPARE(m_model->exports().avidTrack(), QString());
     QCOMPARE(track->text(), QString());
     QCOMPARE(track->placeholderText(), u"V1"_qs);
 }
 
 void EditorPanesTest::subtitleDuration()
 {
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     auto *box = static_cast<Window::SubtitlesPane *>(pane(ExportTab::subtitles))->durationBox();
     QCOMPARE(box->minimum(), 1);
     QCOMPARE(box->maximum(), 20);
     QCOMPARE(box->width(), 240);
     QVERIFY(box->toolTip().startsWith(u"How long each comment stays on screen"_qs));
-    m_model->setSubtitleDuration(4);
+    m_model->exports().setSubtitleDuration(4);
     QCOMPARE(box->text(), u"4 s"_qs);
     box->setFocus();
     for (int step = 0; step < 30; ++step)
         QTest::keyClick(box, Qt::Key_Up);
-    QCOMPARE(m_model->subtitleDuration(), 20);
+    QCOMPARE(m_model->exports().subtitleDuration(), 20);
     QCOMPARE(box->text(), u"20 s"_qs);
     for (int step = 0; step < 30; ++step)
         QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(m_model->subtitleDuration(), 1);
+    QCOMPARE(m_model->exports().subtitleDuration(), 1);
     QCOMPARE(box->text(), u"1 s"_qs);
     WindowTest::grabForReview(*pane(ExportTab::subtitles)->parentWidget(), u"subtitles-pane"_qs);
 }
 
 void EditorPanesTest::storedDurationOutOfRangeIsShownClamped()
 {
-    m_model->setSelectedTab(ExportTab::subtitles);
+    m_model->exports().setSelectedTab(ExportTab::subtitles);
     auto *box = static_cast<Window::SubtitlesPane *>(pane(ExportTab::subtitles))->durationBox();
-    m_model->setSubtitleDuration(25);
+    m_model->exports().setSubtitleDuration(25);
     QCOMPARE(box->value(), 20);
-    QCOMPARE(m_model->subtitleDuration(), 25);
+    QCOMPARE(m_model->exports().subtitleDuration(), 25);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(m_model->subtitleDuration(), 19);
+    QCOMPARE(m_model->exports().subtitleDuration(), 19);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(EditorPanesTest)

@@ -1,5 +1,7 @@
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "notinlibrary.h"
+#include "model/exportsettings.h"
 #include "model/storedsettings.h"
 #include "panetesting.h"
 #include "testvideo.h"
@@ -84,7 +86,7 @@ void FinalCutPaneTest::showWindow(bool withLibrary)
     QVERIFY(m_model);
     WindowTesting::openReview(*m_model);
     QVERIFY(m_model->hasSource());
-    m_model->setSelectedTab(Model::ExportTab::finalCutPro);
+    m_model->exports().setSelectedTab(Model::ExportTab::finalCutPro);
     m_window = WindowTesting::showDocumentWindow(*m_model, m_memory);
     QVERIFY(m_window);
     QVERIFY(pane() && pane()->isVisible());
@@ -137,8 +139,8 @@ void FinalCutPaneTest::rowsAndPickers()
     // A choice goes to the model, and the model's value comes back.
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down);
-    QCOMPARE(m_model->markerType(), MarkerType::standard);
-    m_model->setMarkerType(MarkerType::chapter);
+    QCOMPARE(m_model->exports().markerType(), MarkerType::standard);
+    m_model->exports().setMarkerType(MarkerType::chapter);
     QCOMPARE(type->currentText(), u"Chapter"_qs);
     WindowTest::grabForReview(*pane()->parentWidget(), u"finalcut-pane"_qs);
 }
@@ -147,17 +149,17 @@ void FinalCutPaneTest::referenceTimelineRemovesTheClipRows()
 {
     showWindow();
     auto *target = find<QComboBox>(u"markersGo"_qs);
-    QVERIFY(m_model->useBrowserClip());
+    QVERIFY(m_model->exports().useBrowserClip());
     target->setFocus();
     QTest::keyClick(target, Qt::Key_Down);
-    QCOMPARE(m_model->markerTarget(), Model::MarkerTarget::referenceTimeline);
-    QVERIFY(!m_model->useBrowserClip());
+    QCOMPARE(m_model->exports().markerTarget(), Model::MarkerTarget::referenceTimeline);
+    QVERIFY(!m_model->exports().useBrowserClip());
     QCOMPARE(visibleRowLabels().at(1), (QStringList{u"Library"_qs, u"Event"_qs}));
     QVERIFY(!find<QLineEdit>(u"clipSuffix"_qs)->isVisible());
     QTest::keyClick(target, Qt::Key_Down);
-    QVERIFY(m_model->includeTitles());
+    QVERIFY(m_model->exports().includeTitles());
     QTest::keyClick(target, Qt::Key_Home);
-    QVERIFY(m_model->useBrowserClip());
+    QVERIFY(m_model->exports().useBrowserClip());
     QVERIFY(find<QLineEdit>(u"clipSuffix"_qs)->isVisible());
 }
 
@@ -269,7 +271,7 @@ void FinalCutPaneTest::clipNamePreview()
     suffix->clear();
     suffix->setFocus();
     QTest::keyClicks(suffix, u"v2"_qs);
-    QCOMPARE(m_model->clipSuffix(), u"v2"_qs);
+    QCOMPARE(m_model->exports().clipSuffix(), u"v2"_qs);
     QVERIFY(name->isVisible() && !sameName->isVisible() && !noMedia->isVisible());
     QCOMPARE(name->text(), u"Harbour Dawn v2"_qs);
     QCOMPARE(name->palette().color(QPalette::WindowText), QColor::fromRgb(114, 79, 233));
@@ -278,7 +280,7 @@ void FinalCutPaneTest::clipNamePreview()
     // An empty suffix names the clip as the video: the orange warning says so.
     QTest::keyClick(suffix, Qt::Key_Backspace);
     QTest::keyClick(suffix, Qt::Key_Backspace);
-    QCOMPARE(m_model->clipSuffix(), QString());
+    QCOMPARE(m_model->exports().clipSuffix(), QString());
     QVERIFY(sameName->isVisible() && !name->isVisible());
     QCOMPARE(sameName->findChild<QLabel *>(u"footerWarningText"_qs)->text(),
              u"“Harbour Dawn” — the same name as the clip already in the library: Final Cut will ask whether to "
@@ -302,9 +304,9 @@ void FinalCutPaneTest::footerLeavesTheMissingVideoToTheVideoArea()
     const QList<ReviewComment> comments = m_model->visibleComments();
     for (const ReviewComment &comment : comments)
         m_model->setIncluded(false, comment);
-    QVERIFY(m_model->fcpMarkersNeedMedia());
+    QVERIFY(m_model->exports().fcpMarkersNeedMedia());
     QVERIFY(!footer->isVisible());
-    m_model->setMarkerTarget(Model::MarkerTarget::referenceTimeline);
+    m_model->exports().setMarkerTarget(Model::MarkerTarget::referenceTimeline);
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->findChild<QLabel *>(u"footerWarningText"_qs)->text(), u"No comment selected."_qs);
     m_model->setIncluded(true, comments.constFirst());

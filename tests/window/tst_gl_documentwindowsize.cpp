@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowtesting.h"
 #include "window/documentwindow.h"
@@ -21,7 +22,7 @@ void DocumentWindowSizeTest::switchingTabsKeepsTheTopEdge()
     ModelFixture fixture;
     std::unique_ptr<ConverterModel> model = fixture.makeModel();
     openReview(*model);
-    model->setSelectedTab(Model::ExportTab::finalCutPro);
+    model->exports().setSelectedTab(Model::ExportTab::finalCutPro);
 
     Window::TabSizingMemory memory;
     Window::DocumentWindow window(*model, [](std::function<void(bool)> done) { done(false); }, memory);
@@ -34,7 +35,7 @@ void DocumentWindowSizeTest::switchingTabsKeepsTheTopEdge()
     QTRY_COMPARE(window.centralWidget()->height(), Window::contentHeightForTab(Model::ExportTab::finalCutPro));
     const QRect before = window.frameGeometry();
 
-    model->setSelectedTab(Model::ExportTab::daVinci);
+    model->exports().setSelectedTab(Model::ExportTab::daVinci);
     QVERIFY(window.isResizing());
     QTRY_VERIFY(!window.isResizing());
     QTRY_COMPARE(window.frameGeometry().height(), before.height() - 32);
@@ -43,7 +44,7 @@ void DocumentWindowSizeTest::switchingTabsKeepsTheTopEdge()
     QCOMPARE(window.centralWidget()->height(), Window::contentHeightForTab(Model::ExportTab::daVinci));
 
     // Between two tabs other than Final Cut Pro the height stays.
-    model->setSelectedTab(Model::ExportTab::report);
+    model->exports().setSelectedTab(Model::ExportTab::report);
     QVERIFY(!window.isResizing());
     QCOMPARE(window.frameGeometry().height(), before.height() - 32);
 }

@@ -1,6 +1,7 @@
 // The rounds popover in a Document window on a real X server, clicked with real pointer events
 // (a popup's grab and its closing click only happen there).
 
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
@@ -86,7 +87,7 @@ void RoundsPopoverOnScreenTest::init()
     m_fixture = std::make_unique<WindowFixture>();
     ConverterModel &model = m_fixture->model();
     QVERIFY(RoundsTesting::openRoundsDocument(m_fixture->base, model));
-    model.setSelectedTab(Model::ExportTab::webReview);
+    model.exports().setSelectedTab(Model::ExportTab::webReview);
     m_memory = std::make_unique<Window::TabSizingMemory>();
     m_window = std::make_unique<Window::DocumentWindow>(
         model, [](std::function<void(bool)> done) { done(false); }, *m_memory);

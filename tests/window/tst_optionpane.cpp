@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -61,13 +62,13 @@ void OptionPaneTest::footerWarningFollowsTheModel()
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     QWidget *warning = OptionPane::footerWarningLabel(
-        *model, [](const ConverterModel &m) { return m.davinciStartFrame(); }, &host);
+        *model, [](const ConverterModel &m) { return m.exports().davinciStartFrame(); }, &host);
     layout->addWidget(warning);
     host.show();
     auto *text = warning->findChild<QLabel *>(u"footerWarningText"_qs);
     QVERIFY(!warning->isVisible());
 
-    model->setDavinciStartTimecodeText(u"1:00:00"_qs);
+    model->exports().setDavinciStartTimecodeText(u"1:00:00"_qs);
     QVERIFY(warning->isVisible());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
     const QList<ReviewComment> comments = model->visibleComments();
@@ -76,7 +77,7 @@ void OptionPaneTest::footerWarningFollowsTheModel()
     QCOMPARE(text->text(), u"No comment selected."_qs);
     model->setIncluded(true, model->visibleComments().constFirst());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
-    model->setDavinciStartTimecodeText(u"01:00:00:00"_qs);
+    model->exports().setDavinciStartTimecodeText(u"01:00:00:00"_qs);
     QVERIFY(!warning->isVisible());
 }
 
@@ -112,15 +113,15 @@ void OptionPaneTest::includeRowsShareOneSetting()
     std::unique_ptr<ConverterModel> model = fixture.makeModel();
     QWidget resolve;
     QWidget subtitles;
-    QCheckBox *inResolve = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&resolve), *model,
+    QCheckBox *inResolve = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&resolve), model->exports(),
                                                               u"Commenter's name in the marker"_qs);
-    QCheckBox *inSubtitles = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&subtitles), *model,
+    QCheckBox *inSubtitles = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&subtitles), model->exports(),
                                                                 u"Commenter's name in the caption"_qs);
     QCOMPARE(inResolve->text(), u"Commenter's name in the marker"_qs);
-    const bool initial = model->includeCommenter();
+    const bool initial = model->exports().includeCommenter();
     QCOMPARE(inSubtitles->isChecked(), initial);
     inResolve->click();
-    QCOMPARE(model->includeCommenter(), !initial);
+    QCOMPARE(model->exports().includeCommenter(), !initial);
     QCOMPARE(inSubtitles->isChecked(), !initial);
 }
 

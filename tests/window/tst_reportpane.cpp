@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "model/reportjob.h"
 #include "testvideo.h"
 #include "views/errorbanner.h"
@@ -95,7 +96,7 @@ void ReportPaneTest::showWindow(bool withVideo)
 void ReportPaneTest::formRows()
 {
     showWindow(false);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     auto *title = find<QLineEdit>(u"reportTitle"_qs);
     QCOMPARE(title->placeholderText(), u"review"_qs);
     QCOMPARE(title->accessibleName(), u"Report title"_qs);
@@ -117,14 +118,14 @@ void ReportPaneTest::formRows()
     auto *commenter = find<QCheckBox>(u"reportCommenter"_qs);
     QCOMPARE(commenter->text(), u"Commenter's name beside each note"_qs);
     QTest::mouseClick(commenter, Qt::LeftButton);
-    QCOMPARE(m_model->includeCommenter(), commenter->isChecked());
+    QCOMPARE(m_model->exports().includeCommenter(), commenter->isChecked());
     WindowTest::grabForReview(*pane()->parentWidget(), u"report-pane-novideo"_qs);
 }
 
 void ReportPaneTest::stillsNeedTheVideoAndKeepTheirValue()
 {
     showWindow(false);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     m_model->report().setReportIncludesStills(true);
     auto *stills = find<QCheckBox>(u"reportStills"_qs);
     auto *caption = find<QLabel>(u"reportStillsCaption"_qs);
@@ -149,7 +150,7 @@ void ReportPaneTest::previewFollowsTheGeneratedReport()
     QToolButton *preview = pane()->previewButton();
     auto *pages = find<QLabel>(u"reportPages"_qs);
     QVERIFY(!preview->isEnabled());
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->report().reportPreviewFileURL().has_value(), reportWaitMs);
     QVERIFY(preview->isVisible());
     QVERIFY(preview->isEnabled());
@@ -174,7 +175,7 @@ void ReportPaneTest::progressAndCancel()
     showWindow(true);
     m_model->report().setReportIncludesStills(true);
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     auto *progress = find<QWidget>(u"reportProgress"_qs);
     auto *bar = find<QProgressBar>(u"reportProgressBar"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->report().isPreviewingReport(), reportWaitMs);
@@ -198,7 +199,7 @@ void ReportPaneTest::progressAndCancel()
 void ReportPaneTest::openPreviewWaitsForTheNewReport()
 {
     showWindow(true);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->report().reportPreviewFileURL().has_value(), reportWaitMs);
     const QString first = *m_model->report().reportPreviewFileURL();
     pane()->showPreviewSheet();
@@ -222,7 +223,7 @@ void ReportPaneTest::failedGenerationLeavesNoPreviewAvailable()
     // A file where the temporary folder goes: the report cannot be written.
     QVERIFY(m_fixture->blockTemporaryFiles());
     m_fixture->gates.close(JobKind::reportGeneration);
-    m_model->setSelectedTab(ExportTab::report);
+    m_model->exports().setSelectedTab(ExportTab::report);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->report().isPreviewingReport(), reportWaitMs);
     pane()->showPreviewSheet();
     ReportPreviewSheet *sheet = pane()->previewSheet();

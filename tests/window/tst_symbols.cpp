@@ -1,3 +1,4 @@
+#include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -137,7 +138,7 @@ void SymbolsTest::toolBarAndStripPictures()
     QWidget *strip = window->findChild<QWidget *>(u"tabStrip"_qs);
     QVERIFY(strip);
     WindowTest::grabForReview(*strip, u"symbols-strip"_qs);
-    model->setSelectedTab(Model::ExportTab::daVinci);
+    model->exports().setSelectedTab(Model::ExportTab::daVinci);
     WindowTest::grabForReview(*strip, u"symbols-strip-editor"_qs);
 
     // Every symbol large, to judge the drawings themselves.

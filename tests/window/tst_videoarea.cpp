@@ -1,4 +1,5 @@
 #include "model/convertermodel.h"
+#include "model/exportsettings.h"
 #include "views/commentmarkerstrip.h"
 #include "views/symbols.h"
 #include "windowfixture.h"
@@ -129,7 +130,7 @@ void VideoAreaTest::placeholderTellsWhyAndChoosesAVideo()
     QVERIFY(qobject_cast<Window::LibraryMenu *>(area.libraryMenu()));
     model.setOrigin(Origin::commentExport);
     for (const bool onBrowserClip : {true, false, true}) {
-        model.setUseBrowserClip(onBrowserClip);
+        model.exports().setUseBrowserClip(onBrowserClip);
         QCOMPARE(area.libraryMenu()->isVisibleTo(&area), onBrowserClip);
     }
     QCOMPARE(area.statusText()->text(),

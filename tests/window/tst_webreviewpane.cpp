@@ -1,6 +1,7 @@
 // The Web Review pane: its measured label column, the link checks of its footer, the video
 // segments and the Rounds Log button's text.
 
+#include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
@@ -75,7 +76,7 @@ private:
 void WebReviewPaneTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
-    m_area = std::make_unique<Window::ExportArea>(m_fixture->model());
+    m_area = std::make_unique<Window::ExportArea>(m_fixture->model().exports());
     m_pane = WebReviewPane::install(*m_area, m_fixture->model());
     m_area->resize(900, 500);
     m_area->show();

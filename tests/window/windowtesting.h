@@ -5,7 +5,6 @@
 
 #include "modelfixture.h"
 #include "model/convertermodel.h"
-#include "model/librarylookup.h"
 #include "window/documentwindow.h"
 #include "window/savequestion.h"
 
@@ -29,17 +28,6 @@ inline QString csvFixture()
 inline void openReview(ConverterModel &model)
 {
     model.open({csvFixture()});
-}
-
-/// A comment export whose video is found nowhere asks where it is: answers it as Cancel does,
-/// for tests about something else, once the search of the export's folder has ended. Call once
-/// the Document window is up.
-inline void dismissNotInLibrary(ConverterModel &model)
-{
-    if (!QTest::qWaitFor([&model] { return !model.library().isSearchingReferenceFolders(); }))
-        qWarning("The search for the video did not end.");
-    if (model.library().mediaNotInLibrary())
-        model.library().setMediaNotInLibrary(false);
 }
 
 /// One comment toggled: the review has unsaved changes.
