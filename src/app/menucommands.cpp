@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/feedbackmail.h"
 #include "app/windowregistry.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "platform/desktop.h"
 #include "views/dialogrules.h"
@@ -62,7 +63,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     if (!m_hooks.composeMail)
         m_hooks.composeMail = &Platform::composeMail;
     newComment = makeAction(u"addComment"_qs, tr("New Comment"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    onModel(newComment, [](ConverterModel &m) { m.beginNewComment(); });
+    onModel(newComment, [](ConverterModel &m) { m.editing().beginNewComment(); });
     open = makeAction(u"open"_qs, tr("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { openFiles(false); });
     save = makeAction(u"save"_qs, tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -5,6 +5,7 @@
 #include "export/fcpxmlbuilder.h"
 #include "export/premierexml.h"
 #include "export/srtbuilder.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/modelmedia.h"
 #include "model/reportjob.h"
@@ -68,7 +69,7 @@ void ConverterModel::setMarkerTarget(MarkerTarget value)
 void ConverterModel::connectExportChecks()
 {
     const auto inputs = {
-        &ConverterModel::sourceChanged,         &ConverterModel::excludedChanged,
+        &ConverterModel::sourceChanged,
         &ConverterModel::isLoadingMediaChanged, &ConverterModel::mediaChanged,
         &ConverterModel::useBrowserClipChanged, &ConverterModel::includeTitlesChanged,
         &ConverterModel::selectedTabChanged,    &ConverterModel::frameRateChanged,
@@ -77,6 +78,7 @@ void ConverterModel::connectExportChecks()
     };
     for (const auto input : inputs)
         connect(this, input, this, &ConverterModel::emitExportChecks);
+    connect(m_editing.get(), &CommentEditing::excludedChanged, this, &ConverterModel::emitExportChecks);
     connect(m_report.get(), &ReportJob::isBuildingReportChanged, this, &ConverterModel::emitExportChecks);
     for (const auto input : {&WebReviewSession::webReviewVideoModeChanged, &WebReviewSession::webReviewVideoLinkChanged,
                              &WebReviewSession::webReviewDownloadLinkChanged})
@@ -151,7 +153,7 @@ std::optional<QString> ConverterModel::exportBlocker() const
 
 std::optional<QString> ConverterModel::commentsBlocker() const
 {
-    if (includedCommentCount() != 0)
+    if (m_editing->includedCommentCount() != 0)
         return std::nullopt;
     if (m_state.source && !m_state.source->comments.isEmpty())
         return tr("No comment is selected for export.");
@@ -162,7 +164,7 @@ std::optional<ConversionBlocker> ConverterModel::conversionBlocker() const
 {
     if (fcpMarkersNeedMedia())
         return ConversionBlocker::missingMedia;
-    if (includedCommentCount() == 0)
+    if (m_editing->includedCommentCount() == 0)
         return ConversionBlocker::noCommentSelected;
     return std::nullopt;
 }
@@ -181,7 +183,7 @@ OutputTarget ConverterModel::browserClipMedia() const
 
 bool ConverterModel::canExportFinalCut() const
 {
-    return hasSource() && !fcpMarkersNeedMedia() && includedCommentCount() != 0 && !m_state.isLoadingMedia;
+    return hasSource() && !fcpMarkersNeedMedia() && m_editing->includedCommentCount() != 0 && !m_state.isLoadingMedia;
 }
 
 std::optional<qint64> ConverterModel::startFrame(const QString &text) const
@@ -220,7 +222,7 @@ CommentSource ConverterModel::exportSource(const CommentSource &source) const
 {
     CommentIndexes included;
     for (const ReviewComment &comment : source.comments) {
-        if (!m_state.excluded.contains(comment.index))
+        if (!m_editing->excluded().contains(comment.index))
             included.insert(comment.index);
     }
     return source.keeping(included);

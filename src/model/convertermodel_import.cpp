@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -264,12 +265,12 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     setCsvColumnMapping(mapping);
     m_holdingRereads = false;
     setCsvPreview(std::nullopt);
-    setExcluded({});
-    setSearch({});
-    refreshVisibleComments();
+    m_editing->setExcluded({});
+    m_editing->setSearch({});
+    m_editing->refreshVisibleComments();
     m_report->clearForNewReview();
     removeReviewFiles();
-    resetAuthoring();
+    m_editing->resetAuthoring();
     setBaseSource(source);
     m_messages->setErrorMessage(std::nullopt);
     rebuildSource();

@@ -1,5 +1,6 @@
 #include "window/commentcommands.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 
 #include <QAction>
@@ -16,17 +17,17 @@ QString doneTitle(const std::optional<ReviewComment> &target)
 
 QString deleteShownTitle(const ConverterModel &model)
 {
-    return model.isFiltering() ? CommentCommands::tr("Delete Shown Comments…") : CommentCommands::tr("Delete All Comments…");
+    return model.editing().isFiltering() ? CommentCommands::tr("Delete Shown Comments…") : CommentCommands::tr("Delete All Comments…");
 }
 
 } // namespace
 
 std::optional<ReviewComment> shownSelectedComment(const ConverterModel &model)
 {
-    const std::optional<QUuid> &id = model.selectedCommentID();
+    const std::optional<QUuid> &id = model.editing().selectedCommentID();
     if (!id)
         return std::nullopt;
-    for (const ReviewComment &comment : model.visibleComments()) {
+    for (const ReviewComment &comment : model.editing().visibleComments()) {
         if (comment.id == *id)
             return comment;
     }
@@ -51,24 +52,25 @@ CommentCommands::CommentCommands(ConverterModel &model, QObject *parent)
     const auto selected = [this] { return shownSelectedComment(m_model); };
     connect(m_edit, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.editComment(*target);
+            m_model.editing().editComment(*target);
     });
     connect(m_done, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.toggleCompleted(*target);
+            m_model.editing().toggleCompleted(*target);
     });
     connect(m_delete, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.deleteComment(*target);
+            m_model.editing().deleteComment(*target);
     });
-    connect(m_checkAll, &QAction::triggered, this, [this] { m_model.includeInExport(m_model.visibleComments()); });
-    connect(m_uncheckAll, &QAction::triggered, this, [this] { m_model.excludeFromExport(m_model.visibleComments()); });
-    connect(m_deleteShown, &QAction::triggered, this, [this] { m_model.requestDeleteShownComments(); });
+    connect(m_checkAll, &QAction::triggered, this, [this] { m_model.editing().includeInExport(m_model.editing().visibleComments()); });
+    connect(m_uncheckAll, &QAction::triggered, this, [this] { m_model.editing().excludeFromExport(m_model.editing().visibleComments()); });
+    connect(m_deleteShown, &QAction::triggered, this, [this] { m_model.editing().requestDeleteShownComments(); });
 
-    for (auto changed : {&ConverterModel::selectedCommentChanged, &ConverterModel::visibleCommentsChanged,
-                         &ConverterModel::anyVisibleExcludedChanged, &ConverterModel::anyVisibleIncludedChanged,
-                         &ConverterModel::isFilteringChanged, &ConverterModel::sourceChanged})
-        connect(&m_model, changed, this, &CommentCommands::updateMenuBarActions);
+    for (auto changed : {&Model::CommentEditing::selectedCommentChanged, &Model::CommentEditing::visibleCommentsChanged,
+                         &Model::CommentEditing::anyVisibleExcludedChanged, &Model::CommentEditing::anyVisibleIncludedChanged,
+                         &Model::CommentEditing::isFilteringChanged})
+        connect(&m_model.editing(), changed, this, &CommentCommands::updateMenuBarActions);
+    connect(&m_model, &ConverterModel::sourceChanged, this, &CommentCommands::updateMenuBarActions);
     updateMenuBarActions();
 }
 
@@ -88,10 +90,10 @@ void CommentCommands::updateMenuBarActions()
     m_done->setText(doneTitle(target));
     m_done->setEnabled(target.has_value());
     m_delete->setEnabled(target.has_value());
-    m_checkAll->setEnabled(m_model.anyVisibleExcluded());
-    m_uncheckAll->setEnabled(m_model.anyVisibleIncluded());
+    m_checkAll->setEnabled(m_model.editing().anyVisibleExcluded());
+    m_uncheckAll->setEnabled(m_model.editing().anyVisibleIncluded());
     m_deleteShown->setText(deleteShownTitle(m_model));
-    m_deleteShown->setEnabled(!m_model.visibleComments().isEmpty());
+    m_deleteShown->setEnabled(!m_model.editing().visibleComments().isEmpty());
 }
 
 std::optional<ReviewComment> CommentCommands::commentWithID(const QUuid &id) const
@@ -118,15 +120,15 @@ void CommentCommands::addRowCommands(QMenu *menu, const Target &target)
     const std::optional<ReviewComment> now = target();
     QAction *edit = menu->addAction(tr("Edit Comment…"), this, [this, target] {
         if (const auto comment = target())
-            m_model.editComment(*comment);
+            m_model.editing().editComment(*comment);
     });
     QAction *done = menu->addAction(doneTitle(now), this, [this, target] {
         if (const auto comment = target())
-            m_model.toggleCompleted(*comment);
+            m_model.editing().toggleCompleted(*comment);
     });
     QAction *remove = menu->addAction(tr("Delete Comment"), this, [this, target] {
         if (const auto comment = target())
-            m_model.deleteComment(*comment);
+            m_model.editing().deleteComment(*comment);
     });
     for (QAction *action : {edit, done, remove})
         action->setEnabled(now.has_value());

@@ -1,5 +1,6 @@
 #include "window/documentwindow.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -141,7 +142,7 @@ void DocumentWindow::buildToolBar()
     m_addComment = addToolAction(tr("Add Comment"), QStringLiteral("plus.bubble"), false);
     m_addComment->setObjectName(QStringLiteral("addCommentAction"));
     m_addComment->setToolTip(tr("Write a comment at the current frame (Ctrl+Shift+N)"));
-    connect(m_addComment, &QAction::triggered, &m_model, &ConverterModel::beginNewComment);
+    connect(m_addComment, &QAction::triggered, &m_model.editing(), &Model::CommentEditing::beginNewComment);
 
     m_export = addToolAction(tr("Export"), QStringLiteral("arrow.down.doc"), true);
     m_export->setObjectName(QStringLiteral("exportAction"));

@@ -1,5 +1,6 @@
 #include "window/optionpane.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/reportjob.h"
 #include "views/bindings.h"
@@ -314,7 +315,7 @@ namespace {
 bool noCommentIncluded(const ConverterModel &model)
 {
     const std::optional<CommentSource> &source = model.source();
-    return source && !source->comments.isEmpty() && model.includedCommentCount() == 0;
+    return source && !source->comments.isEmpty() && model.editing().includedCommentCount() == 0;
 }
 
 } // namespace
@@ -328,9 +329,9 @@ QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const C
         line->setVisible(noCommentIncluded(model) && !(silenced && silenced(model)));
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                        &ConverterModel::fcpMarkersNeedMediaChanged})
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::fcpMarkersNeedMediaChanged})
         QObject::connect(&model, signal, line, update);
+    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
     for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged})
         QObject::connect(&model.report(), signal, line, update);
     return line;
@@ -346,15 +347,15 @@ QWidget *footerWarningLabel(ConverterModel &model,
     const auto update = [line, message, &model, startFrame] {
         const std::optional<CommentSource> &source = model.source();
         const FooterWarning warning = footerWarning(source.has_value(), source ? source->comments.size() : 0,
-                                                    model.includedCommentCount(), startFrame(model));
+                                                    model.editing().includedCommentCount(), startFrame(model));
         message->setText(text(warning));
         line->setVisible(warning != FooterWarning::none);
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                        &ConverterModel::davinciStartFrameChanged, &ConverterModel::premiereStartFrameChanged,
-                        &ConverterModel::avidStartFrameChanged})
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::davinciStartFrameChanged,
+                        &ConverterModel::premiereStartFrameChanged, &ConverterModel::avidStartFrameChanged})
         QObject::connect(&model, signal, line, update);
+    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 // Properties by name, wherever they live: on the model itself or on the area that owns them.
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -20,7 +21,7 @@ struct ModelTesting {
     static QObject &owner(ConverterModel &model, const char *property)
     {
         for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview(),
-                                                                   &model.library()}) {
+                                                                   &model.library(), &model.editing()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }

@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "importtesting.h"
 #include "modelfixture.h"
 
@@ -154,7 +155,7 @@ void BackgroundReadTest::cancelLeavesTheReviewAsItWas()
     m_fixture->gates.open(JobKind::fileRead);
     QTRY_VERIFY(model.source());
     const ReviewComment first = model.source()->comments.first();
-    model.toggleCompleted(first);
+    model.editing().toggleCompleted(first);
     const ReviewState before = stateOf(model);
     QVERIFY(before.unsaved);
 

@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "../export/xmlcheck.h"
 #include "export/avidtxtbuilder.h"
 #include "export/edlbuilder.h"
@@ -168,7 +169,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     // "Logo flash" is alone on its frame: leaving it out leaves no marker there.
     const ReviewComment left = m_model->source()->comments.at(3);
     QCOMPARE(left.text, u"Logo flash"_qs);
-    m_model->excludeFromExport({left});
+    m_model->editing().excludeFromExport({left});
     const QByteArray expected = writer(m_model->exportSource(*m_model->source())).toUtf8();
     QVERIFY(!expected.contains("Logo flash"));
 
@@ -179,7 +180,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     m_model->setClipSuffix(u"changed"_qs);
     m_model->setMarkerType(MarkerType::chapter);
     m_model->setIncludeCommenter(true);
-    m_model->includeInExport({left});
+    m_model->editing().includeInExport({left});
 
     const QString path = answerPath(m_fixture->path(u"out"_qs));
     QVERIFY(QDir().mkpath(m_fixture->path(u"out"_qs)));

@@ -1,6 +1,7 @@
 // Share: the selected tab's file prepared in a folder of its own (or the report's preview file)
 // and offered to the share menu only while its tab is still the selected one.
 
+#include "model/commentediting.h"
 #include "exporttesting.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -111,14 +112,14 @@ void ShareTest::refusals()
 {
     // A blocked tab: the alert with the reason, no preparation.
     m_model->setSelectedTab(ExportTab::report);
-    m_model->excludeFromExport(m_model->source()->comments);
+    m_model->editing().excludeFromExport(m_model->source()->comments);
     const std::optional<QString> blocker = m_model->exportBlocker();
     QVERIFY(blocker);
     m_model->shareCurrentTab();
     QVERIFY(!m_model->isPreparingShare());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     QCOMPARE(m_fixture->dialogs.alerts.at(0).informativeText, *blocker);
-    m_model->includeInExport(m_model->source()->comments);
+    m_model->editing().includeInExport(m_model->source()->comments);
 
     // An open export dialog: nothing at all.
     m_model->setSelectedTab(ExportTab::subtitles);

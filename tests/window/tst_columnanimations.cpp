@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -161,7 +162,7 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
     const int empty = footer->height();
 
     // Every comment left out: the blocker becomes "no comment selected" and the warning shows.
-    m_model->excludeFromExport(m_model->visibleComments());
+    m_model->editing().excludeFromExport(m_model->editing().visibleComments());
     QCOMPARE(m_model->conversionBlocker(), Model::ConversionBlocker::noCommentSelected);
     QVERIFY(glide->isRunning());
     QVERIFY(glide->easingCurve().type() == QEasingCurve::OutQuad);

@@ -4,6 +4,7 @@
 // unsaved edit, the save that the windows call, and the question they ask.
 
 #include "modelfixture.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/librarylookup.h"
 #include "window/documentwindow.h"
@@ -45,7 +46,7 @@ inline void dismissNotInLibrary(ConverterModel &model)
 /// One comment toggled: the review has unsaved changes.
 inline void editReview(ConverterModel &model)
 {
-    model.toggleCompleted(model.visibleComments().constFirst());
+    model.editing().toggleCompleted(model.editing().visibleComments().constFirst());
 }
 
 /// The document save as the windows see it: the model's own save (the save dialog when there
