@@ -11,10 +11,10 @@
 //   own operation (target: "ratio_to_operation" at most 3).
 // Growth from 10,000 to 100,000 is the ratio of the two sizes' times (target: at most 12).
 
-#include "model/commentediting.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "benchreview.h"
+#include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "views/windowdialogs.h"
 #include "window/commentlistpane.h"

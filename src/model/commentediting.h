@@ -19,6 +19,7 @@
 
 class QUndoStack;
 class VideoPlayerController;
+struct EditingTesting;
 
 namespace Model {
 
@@ -64,9 +65,9 @@ class CommentEditing final : public QObject
 {
     Q_OBJECT
     // Edit layers and the draft.
-    Q_PROPERTY(QList<ReviewComment> authoredComments READ authoredComments WRITE setAuthoredComments NOTIFY authoredCommentsChanged)
-    Q_PROPERTY(Model::EditedComments editedComments READ editedComments WRITE setEditedComments NOTIFY editedCommentsChanged)
-    Q_PROPERTY(Model::CommentIndexes deletedComments READ deletedComments WRITE setDeletedComments NOTIFY deletedCommentsChanged)
+    Q_PROPERTY(QList<ReviewComment> authoredComments READ authoredComments NOTIFY authoredCommentsChanged)
+    Q_PROPERTY(Model::EditedComments editedComments READ editedComments NOTIFY editedCommentsChanged)
+    Q_PROPERTY(Model::CommentIndexes deletedComments READ deletedComments NOTIFY deletedCommentsChanged)
     Q_PROPERTY(std::optional<CommentDraft> commentDraft READ commentDraft WRITE setCommentDraft NOTIFY commentDraftChanged)
     Q_PROPERTY(Model::CommentIndexes excluded READ excluded WRITE setExcluded NOTIFY excludedChanged)
     Q_PROPERTY(bool isConfirmingBulkDelete READ isConfirmingBulkDelete WRITE setIsConfirmingBulkDelete NOTIFY isConfirmingBulkDeleteChanged)
@@ -114,9 +115,6 @@ public:
     [[nodiscard]] std::optional<qint64> draftFrame() const;
     [[nodiscard]] bool canCommitCommentDraft() const;
 
-    void setAuthoredComments(const QList<ReviewComment> &value);
-    void setEditedComments(const EditedComments &value);
-    void setDeletedComments(const CommentIndexes &value);
     void setCommentDraft(const std::optional<CommentDraft> &value);
     void setExcluded(const CommentIndexes &value);
     void setIsConfirmingBulkDelete(bool value);
@@ -124,14 +122,6 @@ public:
     // Layers and undo.
     /// The state an undo step restores.
     [[nodiscard]] CommentLayers commentLayers() const;
-    /// The body of every undo and redo: the layers, the counter and the content version back,
-    /// the editor closed, the set rebuilt, a selection whose comment is gone cleared.
-    void restoreCommentLayers(const CommentLayers &layers);
-    /// The user's changes to a comment of the set as it stands, under its index and id, as one
-    /// step. A read comment keeps only the changes; an authored one is replaced whole.
-    void changeComment(const ReviewComment &current, const CommentEdit &edit, const QString &actionName);
-    /// Takes a comment out of the layers and the exclusions: no step, no mark, no rebuild.
-    void removeComment(const ReviewComment &comment);
     /// Empties the edit layers, the draft and the undo history, and starts the review as
     /// saved. The callers empty `excluded` themselves.
     void resetAuthoring();
@@ -189,8 +179,6 @@ public:
     /// Moves the picture to the selected comment; playback stays as it is.
     void setSelectedCommentID(const std::optional<QUuid> &value);
     void setHoveredCommentID(const std::optional<QUuid> &value);
-    /// Shows the hovered comment's still from the cache, or renders it after a short pause.
-    void refreshHoveredStill();
     /// Filters the visible list again.
     void refreshVisibleComments();
 
@@ -200,10 +188,6 @@ public:
     void openSetStored(bool changed);
     /// The set's frames or the video changed: the rendered stills show the wrong pictures.
     void dropHoverStills();
-    /// Puts the new version of a comment at its row of the set, when the set follows the layers
-    /// and the comment keeps its frame and rounds (so its place and the set's rounds stay), and
-    /// updates the shown list to match. False when a rebuild is needed instead.
-    bool replaceInSet(const ReviewComment &comment);
 
 signals:
     void authoredCommentsChanged();
@@ -235,6 +219,28 @@ signals:
     void canCommitCommentDraftChanged();
 
 private:
+    friend struct ::EditingTesting;
+    /// The undo step of one edit.
+    class LayerStep;
+
+    // Written whole only by an undo step and by a reset.
+    void setAuthoredComments(const QList<ReviewComment> &value);
+    void setEditedComments(const EditedComments &value);
+    void setDeletedComments(const CommentIndexes &value);
+    /// The body of every undo and redo: the layers, the counter and the content version back,
+    /// the editor closed, the set rebuilt, a selection whose comment is gone cleared.
+    void restoreCommentLayers(const CommentLayers &layers);
+    /// The user's changes to a comment of the set as it stands, under its index and id, as one
+    /// step. A read comment keeps only the changes; an authored one is replaced whole.
+    void changeComment(const ReviewComment &current, const CommentEdit &edit, const QString &actionName);
+    /// Takes a comment out of the layers and the exclusions: no step, no mark, no rebuild.
+    void removeComment(const ReviewComment &comment);
+    /// Shows the hovered comment's still from the cache, or renders it after a short pause.
+    void refreshHoveredStill();
+    /// Puts the new version of a comment at its row of the set, when the set follows the layers
+    /// and the comment keeps its frame and rounds (so its place and the set's rounds stay), and
+    /// updates the shown list to match. False when a rebuild is needed instead.
+    bool replaceInSet(const ReviewComment &comment);
     void setVisibleComments(const QList<ReviewComment> &value);
     void setHoveredStill(const std::optional<QByteArray> &value);
 

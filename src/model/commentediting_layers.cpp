@@ -10,11 +10,9 @@
 
 using namespace Model;
 
-namespace {
-
 /// One user edit: the layer states before and after it, by value. The area has made the
 /// change already when the step is pushed, so the stack's first redo does nothing.
-class LayerStep final : public QUndoCommand
+class CommentEditing::LayerStep final : public QUndoCommand
 {
 public:
     LayerStep(CommentEditing &editing, CommentLayers before, CommentLayers after, const QString &text)
@@ -37,8 +35,6 @@ private:
     CommentLayers m_after;
     bool m_pushed = true;
 };
-
-} // namespace
 
 // Edit layers.
 

@@ -38,8 +38,8 @@ class WebReviewSession;
 
 } // namespace Model
 
-/// The one state object the windows receive: the open review, its import settings, the comment
-/// edit layers, the export settings and the background jobs, with the areas that own the rest
+/// The one state object the windows receive: the open review and its read comment set, its
+/// import settings, the export settings and the background jobs, with the areas that own the rest
 /// (`messages()`, `report()`, `webReview()`, `library()`, `editing()`). Lives on the GUI thread from
 /// launch to quit. Every observed field notifies only when an assignment changes it, and its
 /// handler runs after every assignment, equal values included.

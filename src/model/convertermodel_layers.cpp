@@ -30,9 +30,8 @@ void ConverterModel::setSource(const std::optional<CommentSource> &value)
 void ConverterModel::storeSource(const std::optional<CommentSource> &value)
 {
     const bool changed = assign(m_state.source, value, &ConverterModel::sourceChanged);
-    if (changed) {
+    if (changed)
         emitSourceDerived();
-    }
     m_editing->openSetStored(changed);
     m_report->invalidateReport();
 }

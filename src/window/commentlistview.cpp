@@ -1,7 +1,7 @@
 #include "window/commentlistview.h"
 
-#include "model/commentlistmodel.h"
 #include "model/commentediting.h"
+#include "model/commentlistmodel.h"
 #include "model/convertermodel.h"
 #include "window/commentcommands.h"
 #include "window/commenthoverfade.h"

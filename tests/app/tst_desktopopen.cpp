@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "documenttesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"

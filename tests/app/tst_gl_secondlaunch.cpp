@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "windowtesting.h"
 #include "platform/singleinstance.h"
 

@@ -1,7 +1,7 @@
-#include "model/commentediting.h"
 #include "app/aboutdialog.h"
 #include "app/settingswindow.h"
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "model/webreviewsession.h"
 #include "views/helpdialog.h"
 #include "views/textfields.h"

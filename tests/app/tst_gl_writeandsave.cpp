@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "testvideo.h"
 #include "windowtesting.h"
 #include "media/videoplayercontroller.h"

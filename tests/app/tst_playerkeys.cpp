@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "playerpicture.h"
 #include "testvideo.h"

@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "importtesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 
 #include "model/messagecenter.h"

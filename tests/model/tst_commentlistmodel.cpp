@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "commentlisttesting.h"
+#include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"

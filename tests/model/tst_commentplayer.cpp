@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "layertesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 

@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 
 #include <QMetaProperty>

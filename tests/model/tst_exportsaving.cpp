@@ -1,4 +1,3 @@
-#include "model/commentediting.h"
 #include "../export/xmlcheck.h"
 #include "export/avidtxtbuilder.h"
 #include "export/edlbuilder.h"
@@ -8,6 +7,7 @@
 #include "exporttesting.h"
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 

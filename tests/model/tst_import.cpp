@@ -1,6 +1,6 @@
-#include "model/commentediting.h"
 #include "importtesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"

@@ -1,7 +1,7 @@
-#include "model/commentediting.h"
 #include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"

@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/messages.h"
 #include "modelfixture.h"

@@ -1,6 +1,7 @@
-#include "model/commentediting.h"
+#include "editingtesting.h"
 #include "media/librarytarget.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -61,8 +62,8 @@ void fill(ConverterModel &model, const QString &folder)
     model.editing().setSearch(u"cut"_qs);
     model.editing().setSelectedReviewRound(2);
     model.editing().setExcluded({1});
-    model.editing().setAuthoredComments({ReviewComment{}});
-    model.editing().setDeletedComments({0});
+    EditingTesting::setAuthoredComments(model, {ReviewComment{}});
+    EditingTesting::setDeletedComments(model, {0});
     model.editing().setCommentDraft(CommentDraft{});
     model.undoStack()->push(new QUndoCommand(u"Add Comment"_qs));
     MessageTesting::setErrorMessage(model, u"Failed."_qs);

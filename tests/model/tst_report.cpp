@@ -1,7 +1,7 @@
 // The PDF report kept ready in the background: its preview, its export and the cancel.
 
-#include "model/commentediting.h"
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "modelfixture.h"

@@ -1,8 +1,8 @@
 // Share: the selected tab's file prepared in a folder of its own (or the report's preview file)
 // and offered to the share menu only while its tab is still the selected one.
 
-#include "model/commentediting.h"
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"

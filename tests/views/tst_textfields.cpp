@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "lookuptesting.h"
+#include "model/commentediting.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"

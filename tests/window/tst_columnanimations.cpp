@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "views/errorbanner.h"

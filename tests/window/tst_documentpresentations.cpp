@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "lookuptesting.h"
+#include "model/commentediting.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
 #include "windowfixture.h"

@@ -1,6 +1,6 @@
-#include "model/commentediting.h"
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/storedsettings.h"
 #include "panetesting.h"
 #include "testvideo.h"

@@ -1,5 +1,5 @@
-#include "model/commentediting.h"
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "testvideo.h"
 #include "views/commentmarkerstrip.h"
 #include "views/markerstripgeometry.h"

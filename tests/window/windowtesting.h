@@ -3,8 +3,8 @@
 // What the window and application tests share: a review opened on the CSV fixture, an
 // unsaved edit, the save that the windows call, and the question they ask.
 
-#include "modelfixture.h"
 #include "model/commentediting.h"
+#include "modelfixture.h"
 #include "model/convertermodel.h"
 #include "model/librarylookup.h"
 #include "window/documentwindow.h"
