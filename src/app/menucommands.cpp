@@ -154,7 +154,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
 
     // One set of comment commands for every menu bar, so the Welcome window's Edit menu offers
     // them too while a review is open.
-    m_comments = new Window::CommentCommands(m_model, this);
+    m_comments = new Window::CommentCommands(m_model.editing(), this);
     // The names the help's shortcut page looks the keys up by.
     m_comments->checkAllAction()->setObjectName(u"checkAll"_qs);
     m_comments->uncheckAllAction()->setObjectName(u"uncheckAll"_qs);

@@ -134,6 +134,7 @@ bool CommentEditing::anyVisibleIncluded() const
 void CommentEditing::openSetStored(bool changed)
 {
     if (changed) {
+        emit openSetChanged();
         emit selectedCommentChanged();
         emit availableReviewRoundsChanged();
         emit includedCommentCountChanged();
@@ -305,6 +306,7 @@ bool CommentEditing::replaceInSet(const ReviewComment &comment)
     // What a rebuild to this set notifies; the counts, frames, rounds, warnings and the draft's
     // values it also announces cannot differ when one comment changes in place.
     m_sources.setChangedInPlace();
+    emit openSetChanged();
     if (m_selectedCommentID == oldID || m_selectedCommentID == comment.id)
         emit selectedCommentChanged();
     if (wasShown || passes) {

@@ -153,6 +153,9 @@ public:
     void requestDeleteShownComments();
     void deleteShownComments();
 
+    /// The open set as the façade holds it; null without one.
+    [[nodiscard]] const CommentSource *openSet() const { return m_sources.openSet(); }
+
     // List and selection.
     [[nodiscard]] const QString &search() const { return m_search; }
     [[nodiscard]] const std::optional<qint64> &selectedReviewRound() const { return m_selectedReviewRound; }
@@ -190,6 +193,8 @@ public:
     void dropHoverStills();
 
 signals:
+    /// The open set was stored with other comments, or one of its comments changed in place.
+    void openSetChanged();
     void authoredCommentsChanged();
     void editedCommentsChanged();
     void deletedCommentsChanged();

@@ -115,7 +115,7 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (const auto comment = shownSelectedComment(m_model)) {
+        if (const auto comment = shownSelectedComment(m_model.editing())) {
             m_model.editing().editComment(*comment);
             event->accept();
         } else {
@@ -124,7 +124,7 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (const auto comment = shownSelectedComment(m_model))
+        if (const auto comment = shownSelectedComment(m_model.editing()))
             m_model.editing().deleteComment(*comment);
         event->accept();
         return;

@@ -111,7 +111,7 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
                         &ConverterModel::sendHelpTextChanged, &ConverterModel::isPreparingShareChanged})
         connect(&m_model, signal, this, [this] { syncToolBar(); });
     connect(&m_model.report(), &Model::ReportJob::isBuildingReportChanged, this, [this] { syncToolBar(); });
-    m_commentCommands = new CommentCommands(m_model, this);
+    m_commentCommands = new CommentCommands(m_model.editing(), this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
     setVideoArea(new VideoArea(m_model));
     syncToolBar();

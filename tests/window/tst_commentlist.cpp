@@ -98,7 +98,7 @@ void CommentListTest::show(Rounds rounds)
 {
     open(model(), twelveComments(rounds));
     m_host = std::make_unique<QWidget>();
-    m_commands = new Window::CommentCommands(model(), m_host.get());
+    m_commands = new Window::CommentCommands(model().editing(), m_host.get());
     m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
     auto *layout = new QVBoxLayout(m_host.get());
     layout->setContentsMargins(0, 0, 0, 0);
