@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "review/csvreader.h"
 #include "qtbenchmain.h"
@@ -46,10 +47,10 @@ struct OpenReview {
         model = std::make_unique<ConverterModel>(std::move(inputs), Model::ModelSeams{});
         ConverterModel *m = model.get();
         QObject::connect(m, &ConverterModel::sourceChanged, m, [this, m] { seen += m->source()->comments.size(); });
-        QObject::connect(m, &ConverterModel::visibleCommentsChanged, m,
-                         [this, m] { seen += m->visibleComments().size(); });
-        QObject::connect(m, &ConverterModel::selectedCommentChanged, m,
-                         [this, m] { seen += m->selectedComment().has_value(); });
+        QObject::connect(&m->editing(), &Model::CommentEditing::visibleCommentsChanged, m,
+                         [this, m] { seen += m->editing().visibleComments().size(); });
+        QObject::connect(&m->editing(), &Model::CommentEditing::selectedCommentChanged, m,
+                         [this, m] { seen += m->editing().selectedComment().has_value(); });
         QObject::connect(m, &ConverterModel::hasUnsavedChangesChanged, m,
                          [this, m] { seen += m->hasUnsavedChanges(); });
         model->setBaseSource(base);
@@ -63,11 +64,11 @@ static void BM_DoneFlagEdit(benchmark::State &state)
 {
     OpenReview review(readReview(reviewExport(static_cast<int>(state.range(0))), FrameRate()));
     ConverterModel &model = *review.model;
-    model.setSelectedCommentID(model.source()->comments[5].id);
+    model.editing().setSelectedCommentID(model.source()->comments[5].id);
     qsizetype i = 0;
     for (auto _ : state) {
         const QList<ReviewComment> &comments = model.source()->comments;
-        model.toggleCompleted(comments[(i++ * 7919) % comments.size()]);
+        model.editing().toggleCompleted(comments[(i++ * 7919) % comments.size()]);
     }
     benchmark::DoNotOptimize(review.seen);
 }
@@ -78,13 +79,13 @@ void applyLayers(ConverterModel &model)
 {
     const QList<ReviewComment> comments = model.source()->comments;
     for (int i = 0; i < 1000; ++i)
-        model.toggleCompleted(comments[i * 5]);
+        model.editing().toggleCompleted(comments[i * 5]);
     QList<ReviewComment> excluded;
     for (int i = 0; i < 1000; ++i)
         excluded.append(comments[i * 5 + 2]);
-    model.excludeFromExport(excluded);
+    model.editing().excludeFromExport(excluded);
     for (int i = 0; i < 500; ++i)
-        model.deleteComment(comments[i * 5 + 1]);
+        model.editing().deleteComment(comments[i * 5 + 1]);
 }
 
 static void BM_RereadWithLayers(benchmark::State &state)

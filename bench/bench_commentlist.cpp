@@ -14,6 +14,7 @@
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "benchreview.h"
+#include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "views/windowdialogs.h"
 #include "window/commentlistpane.h"
@@ -271,8 +272,8 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
     ConverterModel &model = s.app->model();
     Window::CommentListView *view = s.list();
     const int row = view->model()->rowCount() / 2;
-    const QUuid id = model.visibleComments().at(row).id;
-    model.setSelectedCommentID(id);
+    const QUuid id = model.editing().visibleComments().at(row).id;
+    model.editing().setSelectedCommentID(id);
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
     const int position = view->verticalScrollBar()->value();
@@ -282,18 +283,18 @@ void BM_EditKeepsPlace(benchmark::State &state, Edit edit)
         s.watch.painted = false;
         QElapsedTimer timer;
         timer.start();
-        const ReviewComment comment = model.visibleComments().at(row);
+        const ReviewComment comment = model.editing().visibleComments().at(row);
         if (edit == Edit::markDone)
-            model.toggleCompleted(comment);
+            model.editing().toggleCompleted(comment);
         else
-            model.setIncluded(model.excluded().contains(comment.index), comment);
+            model.editing().setIncluded(model.editing().excluded().contains(comment.index), comment);
         // The operation has returned: the model and the list's rows have followed it.
         operations.push_back(double(timer.nsecsElapsed()) / 1e6);
         const bool painted = Session::waitFor([&s] { return s.watch.painted; });
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         edits.push_back(seconds * 1e3);
-        if (!painted || view->verticalScrollBar()->value() != position || model.selectedCommentID() != id
+        if (!painted || view->verticalScrollBar()->value() != position || model.editing().selectedCommentID() != id
             || view->currentIndex().row() != row) {
             state.SkipWithError("the edit lost the list's place");
             return;
@@ -333,7 +334,7 @@ void BM_Search(benchmark::State &state, Search step)
     int shown = 0;
     for (auto _ : state) {
         // The state before the step, not timed.
-        model.setSearch(step == Search::firstKey ? QString() : key);
+        model.editing().setSearch(step == Search::firstKey ? QString() : key);
         if (!Session::waitFor([view] { return view->isVisible(); })) {
             state.SkipWithError("the list did not come back");
             return;
@@ -343,7 +344,7 @@ void BM_Search(benchmark::State &state, Search step)
         s.watch.painted = false;
         QElapsedTimer timer;
         timer.start();
-        model.setSearch(step == Search::firstKey ? key : QString());
+        model.editing().setSearch(step == Search::firstKey ? key : QString());
         // The model has filtered and the list's rows have followed it: the rest is painting.
         operations.push_back(double(timer.nsecsElapsed()) / 1e6);
         const bool painted = Session::waitFor([&s] { return s.watch.painted; });
@@ -356,7 +357,7 @@ void BM_Search(benchmark::State &state, Search step)
             return;
         }
     }
-    model.setSearch(QString());
+    model.editing().setSearch(QString());
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
     constexpr double frameMs = 16;

@@ -1,4 +1,5 @@
 #include "benchreview.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/documentfiles.h"
 #include "review/vellumardocument.h"
@@ -35,8 +36,8 @@ static void BM_OpenDocument(benchmark::State &state)
     qsizetype seen = 0;
     QObject::connect(&model, &ConverterModel::sourceChanged, &model,
                      [&] { seen += model.source() ? model.source()->comments.size() : 0; });
-    QObject::connect(&model, &ConverterModel::visibleCommentsChanged, &model,
-                     [&] { seen += model.visibleComments().size(); });
+    QObject::connect(&model.editing(), &Model::CommentEditing::visibleCommentsChanged, &model,
+                     [&] { seen += model.editing().visibleComments().size(); });
     QObject::connect(&model, &ConverterModel::hasUnsavedChangesChanged, &model, [&] { seen += 1; });
 
     for (auto _ : state)

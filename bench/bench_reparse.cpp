@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 
 #include <QCoreApplication>
@@ -146,8 +147,8 @@ void reparseAfterFrameRate(benchmark::State &state, const QString &fileName, con
 
     qsizetype shown = 0;
     QObject receiver;
-    QObject::connect(&model, &ConverterModel::visibleCommentsChanged, &receiver,
-                     [&] { shown += model.visibleComments().size(); });
+    QObject::connect(&model.editing(), &Model::CommentEditing::visibleCommentsChanged, &receiver,
+                     [&] { shown += model.editing().visibleComments().size(); });
     const FrameRate rates[] = {FrameRate::all().at(2), FrameRate::all().at(3)};
     std::size_t next = 0;
     Seconds rereads{};

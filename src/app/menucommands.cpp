@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/feedbackmail.h"
 #include "app/windowregistry.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "platform/desktop.h"
@@ -63,7 +64,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     if (!m_hooks.composeMail)
         m_hooks.composeMail = &Platform::composeMail;
     newComment = makeAction(u"addComment"_qs, tr("New Comment"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    onModel(newComment, [](ConverterModel &m) { m.beginNewComment(); });
+    onModel(newComment, [](ConverterModel &m) { m.editing().beginNewComment(); });
     open = makeAction(u"open"_qs, tr("Open…"), QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { openFiles(false); });
     save = makeAction(u"save"_qs, tr("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -154,7 +155,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
 
     // One set of comment commands for every menu bar, so the Welcome window's Edit menu offers
     // them too while a review is open.
-    m_comments = new Window::CommentCommands(m_model, this);
+    m_comments = new Window::CommentCommands(m_model.editing(), this);
     // The names the help's shortcut page looks the keys up by.
     m_comments->checkAllAction()->setObjectName(u"checkAll"_qs);
     m_comments->uncheckAllAction()->setObjectName(u"uncheckAll"_qs);

@@ -1,6 +1,7 @@
 #include "app/playerkeys.h"
 
 #include "media/videoplayercontroller.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 
 #include <QAbstractSpinBox>
@@ -96,8 +97,8 @@ bool PlayerKeys::handleKey(const QKeyEvent &event)
             return true;
         }
     }
-    if (text == u"c" && m_model.canSave() && !m_model.commentDraft()) {
-        m_model.beginNewComment();
+    if (text == u"c" && m_model.canSave() && !m_model.editing().commentDraft()) {
+        m_model.editing().beginNewComment();
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "export/markerlabels.h"
 #include "media/videoplayercontroller.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
@@ -42,25 +43,25 @@ bool same(const QString &a, const QString &b)
 CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     : QAbstractListModel(parent)
     , m_model(model)
-    , m_hovered(model.hoveredCommentID())
+    , m_hovered(model.editing().hoveredCommentID())
 {
-    const QList<ReviewComment> &shown = model.visibleComments();
+    const QList<ReviewComment> &shown = model.editing().visibleComments();
     QList<int> shownSlots(shown.size());
     for (qsizetype row = 0; row < shown.size(); ++row)
         shownSlots[row] = slotFor(shown[row].id);
     assignRows(shown, std::move(shownSlots));
-    connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListModel::followShownComments);
-    connect(&m_model, &ConverterModel::shownCommentReplaced, this, &CommentListModel::replaceRow);
-    connect(&m_model, &ConverterModel::excludedChanged, this, [this] { changeAll({includedRole}); });
+    connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListModel::followShownComments);
+    connect(&m_model.editing(), &Model::CommentEditing::shownCommentReplaced, this, &CommentListModel::replaceRow);
+    connect(&m_model.editing(), &Model::CommentEditing::excludedChanged, this, [this] { changeAll({includedRole}); });
     connect(&m_model.exports(), &Model::ExportSettings::includeCommenterChanged, this, [this] {
         dropLabels();
         changeAll({Qt::DisplayRole});
     });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { changeAll({timecodeRole, roundTitleRole}); });
     connect(&m_model.webReview(), &Model::WebReviewSession::webReviewRoundsChanged, this, [this] { changeAll({roundTitleRole}); });
-    connect(&m_model, &ConverterModel::hoveredCommentIDChanged, this, [this] {
+    connect(&m_model.editing(), &Model::CommentEditing::hoveredCommentIDChanged, this, [this] {
         const std::optional<QUuid> old = m_hovered;
-        m_hovered = m_model.hoveredCommentID();
+        m_hovered = m_model.editing().hoveredCommentID();
         changeRowOf(old);
         changeRowOf(m_hovered);
     });
@@ -90,7 +91,7 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     case timecodeRole:
         return m_model.source() ? timecodeString(comment.frame, m_model.source()->frameRate) : QString();
     case includedRole:
-        return !m_model.excluded().contains(comment.index);
+        return !m_model.editing().excluded().contains(comment.index);
     case completedRole:
         return comment.completed;
     case drawingRole:
@@ -104,7 +105,7 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     case hoveredRole:
         return m_hovered == comment.id;
     case Qt::CheckStateRole:
-        return m_model.excluded().contains(comment.index) ? Qt::Unchecked : Qt::Checked;
+        return m_model.editing().excluded().contains(comment.index) ? Qt::Unchecked : Qt::Checked;
     case Qt::AccessibleDescriptionRole:
         return accessibleDescription(comment);
     default:
@@ -257,7 +258,7 @@ void CommentListModel::replaceRow(qsizetype row)
 {
     // The rows are the shown list as it was before this one comment changed: take the new list
     // over (shared, not copied) and repaint the row. Anything else is left to the comparison.
-    const QList<ReviewComment> &next = m_model.visibleComments();
+    const QList<ReviewComment> &next = m_model.editing().visibleComments();
     if (row < 0 || row >= m_rows.size() || next.size() != m_rows.size() || next[row].id != m_rows[row].id)
         return;
     m_rows = next;
@@ -266,7 +267,7 @@ void CommentListModel::replaceRow(qsizetype row)
 
 void CommentListModel::followShownComments()
 {
-    const QList<ReviewComment> &next = m_model.visibleComments();
+    const QList<ReviewComment> &next = m_model.editing().visibleComments();
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;

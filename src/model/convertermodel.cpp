@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -15,6 +16,28 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
       m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates), m_messages(std::make_unique<MessageCenter>())
 {
+    EditingSources editingSources;
+    editingSources.openSet = [this] { return m_state.source ? &*m_state.source : nullptr; };
+    editingSources.setFollowingLayers = [this] {
+        return m_sourceFollowsLayers && m_state.source ? &*m_state.source : nullptr;
+    };
+    editingSources.setChangedInPlace = [this] { emit sourceChanged(); };
+    editingSources.mediaURL = [this]() -> std::optional<QUrl> {
+        if (!m_state.media)
+            return std::nullopt;
+        return m_state.media->url;
+    };
+    editingSources.player = [this] { return m_playerController.get(); };
+    editingSources.rebuildSet = [this] { rebuildSource(); };
+    editingSources.layersReplaced = [this] { m_sourceFollowsLayers = false; };
+    editingSources.playheadFrame = [this] { return playheadFrame(); };
+    editingSources.commenterName = [this] { return m_state.commenterName; };
+    editingSources.setCommenterName = [this](const QString &name) { setCommenterName(name); };
+    editingSources.invalidateReport = [this] { m_report->invalidateReport(); };
+    m_editing = std::make_unique<CommentEditing>(m_inputs, m_seams.media, std::move(editingSources), m_jobs,
+                                                 m_undoStack);
+    connect(m_editing.get(), &CommentEditing::hasUnsavedChangesChanged, this,
+            &ConverterModel::hasUnsavedChangesChanged);
     ReportSources reportSources;
     reportSources.exportedComments = [this] { return exportedComments(); };
     reportSources.mediaPath = [this]() -> std::optional<QString> {
@@ -31,9 +54,9 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     webReviewSources.exportedComments = [this] { return exportedComments(); };
     webReviewSources.acceptsReplies = [this] { return m_state.origin != Origin::empty && m_state.source; };
     webReviewSources.addReplyComments = [this](const VellumarDocument &reply, const CommentSource &replySource) {
-        return addReplyComments(reply, replySource);
+        return m_editing->addReplyComments(reply, replySource);
     };
-    webReviewSources.markChangedBeyondUndo = [this] { markChangedBeyondUndo(); };
+    webReviewSources.markChangedBeyondUndo = [this] { m_editing->markChangedBeyondUndo(); };
     m_webReview = std::make_unique<WebReviewSession>(m_inputs, std::move(webReviewSources), *m_messages);
     m_library = std::make_unique<LibraryLookup>(m_inputs, lookupSources(), m_jobs);
     m_exports = std::make_unique<ExportSettings>(m_inputs, m_seams, exportSources(), *m_messages, *m_report,
@@ -56,6 +79,11 @@ std::optional<QString> ConverterModel::documentName() const
     if (!m_state.documentURL)
         return std::nullopt;
     return nameWithoutExtension(QFileInfo(*m_state.documentURL).fileName());
+}
+
+bool ConverterModel::hasUnsavedChanges() const
+{
+    return m_editing->hasUnsavedChanges();
 }
 
 void ConverterModel::emitSourceDerived()

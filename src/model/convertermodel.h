@@ -28,6 +28,7 @@
 
 namespace Model {
 
+class CommentEditing;
 class ExportSettings;
 class LibraryLookup;
 struct ExportSources;
@@ -40,9 +41,9 @@ class WebReviewSession;
 
 struct ModelTesting;
 
-/// The one state object the windows receive: the open review, its import settings, the comment
-/// edit layers and the background jobs, with the areas that own the rest (`messages()`,
-/// `report()`, `webReview()`, `library()`, `exports()`). Lives on the GUI thread from
+/// The one state object the windows receive: the open review and its read comment set, its
+/// import settings and the background jobs, with the areas that own the rest (`messages()`,
+/// `report()`, `webReview()`, `library()`, `exports()`, `editing()`). Lives on the GUI thread from
 /// launch to quit. Every observed field notifies only when an assignment changes it, and its
 /// handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
@@ -57,19 +58,6 @@ class ConverterModel final : public QObject
     // Comment sets and edit layers.
     Q_PROPERTY(std::optional<CommentSource> baseSource READ baseSource WRITE setBaseSource NOTIFY baseSourceChanged)
     Q_PROPERTY(std::optional<CommentSource> source READ source WRITE setSource NOTIFY sourceChanged)
-    Q_PROPERTY(QList<ReviewComment> authoredComments READ authoredComments WRITE setAuthoredComments NOTIFY authoredCommentsChanged)
-    Q_PROPERTY(Model::EditedComments editedComments READ editedComments WRITE setEditedComments NOTIFY editedCommentsChanged)
-    Q_PROPERTY(Model::CommentIndexes deletedComments READ deletedComments WRITE setDeletedComments NOTIFY deletedCommentsChanged)
-    Q_PROPERTY(std::optional<CommentDraft> commentDraft READ commentDraft WRITE setCommentDraft NOTIFY commentDraftChanged)
-    Q_PROPERTY(Model::CommentIndexes excluded READ excluded WRITE setExcluded NOTIFY excludedChanged)
-    Q_PROPERTY(bool isConfirmingBulkDelete READ isConfirmingBulkDelete WRITE setIsConfirmingBulkDelete NOTIFY isConfirmingBulkDeleteChanged)
-    // List and selection.
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
-    Q_PROPERTY(std::optional<qint64> selectedReviewRound READ selectedReviewRound WRITE setSelectedReviewRound NOTIFY selectedReviewRoundChanged)
-    Q_PROPERTY(QList<ReviewComment> visibleComments READ visibleComments WRITE setVisibleComments NOTIFY visibleCommentsChanged)
-    Q_PROPERTY(std::optional<QUuid> selectedCommentID READ selectedCommentID WRITE setSelectedCommentID NOTIFY selectedCommentIDChanged)
-    Q_PROPERTY(std::optional<QUuid> hoveredCommentID READ hoveredCommentID WRITE setHoveredCommentID NOTIFY hoveredCommentIDChanged)
-    Q_PROPERTY(std::optional<QByteArray> hoveredStill READ hoveredStill WRITE setHoveredStill NOTIFY hoveredStillChanged)
     // Import inputs.
     Q_PROPERTY(FrameRate frameRate READ frameRate WRITE setFrameRate NOTIFY frameRateChanged)
     Q_PROPERTY(QString durationFramesText READ durationFramesText WRITE setDurationFramesText NOTIFY durationFramesTextChanged)
@@ -100,15 +88,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(std::optional<QString> documentName READ documentName NOTIFY documentNameChanged)
-    Q_PROPERTY(bool isFiltering READ isFiltering NOTIFY isFilteringChanged)
-    Q_PROPERTY(std::optional<ReviewComment> selectedComment READ selectedComment NOTIFY selectedCommentChanged)
-    Q_PROPERTY(bool anyVisibleExcluded READ anyVisibleExcluded NOTIFY anyVisibleExcludedChanged)
-    Q_PROPERTY(bool anyVisibleIncluded READ anyVisibleIncluded NOTIFY anyVisibleIncludedChanged)
-    Q_PROPERTY(qint64 includedCommentCount READ includedCommentCount NOTIFY includedCommentCountChanged)
-    Q_PROPERTY(qint64 includedMarkerCount READ includedMarkerCount NOTIFY includedMarkerCountChanged)
-    Q_PROPERTY(QList<qint64> availableReviewRounds READ availableReviewRounds NOTIFY availableReviewRoundsChanged)
-    Q_PROPERTY(std::optional<qint64> draftFrame READ draftFrame NOTIFY draftFrameChanged)
-    Q_PROPERTY(bool canCommitCommentDraft READ canCommitCommentDraft NOTIFY canCommitCommentDraftChanged)
 
 public:
     using Origin = Model::Origin;
@@ -146,6 +125,8 @@ public:
     [[nodiscard]] const Model::LibraryLookup &library() const { return *m_library; }
     [[nodiscard]] Model::ExportSettings &exports() { return *m_exports; }
     [[nodiscard]] const Model::ExportSettings &exports() const { return *m_exports; }
+    [[nodiscard]] Model::CommentEditing &editing() { return *m_editing; }
+    [[nodiscard]] const Model::CommentEditing &editing() const { return *m_editing; }
 
     // Derived values.
     /// A review is open.
@@ -156,25 +137,8 @@ public:
     /// The comments' content differs from the last saved (or opened) one, or a change undo
     /// cannot take back was made since.
     [[nodiscard]] bool hasUnsavedChanges() const;
-    /// The filters can hide a comment: a search left after trimming white space, or a round.
-    [[nodiscard]] bool isFiltering() const;
-    /// The comment of the whole set (shown or not) carrying the selected id.
-    [[nodiscard]] std::optional<ReviewComment> selectedComment() const;
-    [[nodiscard]] bool anyVisibleExcluded() const;
-    [[nodiscard]] bool anyVisibleIncluded() const;
-    /// Included comments of the whole set, whatever the filters show.
-    [[nodiscard]] qint64 includedCommentCount() const;
-    /// Distinct frames among the included comments: one marker per frame.
-    [[nodiscard]] qint64 includedMarkerCount() const;
-    /// The rounds the set's comments carry, ascending.
-    [[nodiscard]] QList<qint64> availableReviewRounds() const;
-    /// The draft's timecode at the set's rate; never compared with the video's length.
-    [[nodiscard]] std::optional<qint64> draftFrame() const;
-    [[nodiscard]] bool canCommitCommentDraft() const;
     /// The player's current frame within the set; 0 without a player or a set.
     [[nodiscard]] qint64 playheadFrame() const;
-    /// The comments of the set that pass the round filter and the query, in the set's order.
-    [[nodiscard]] QList<ReviewComment> filteredComments(QStringView query) const;
 
     // Stored fields.
     // Review identity.
@@ -185,19 +149,6 @@ public:
     // Comment sets and edit layers.
     [[nodiscard]] const std::optional<CommentSource> &baseSource() const { return m_state.baseSource; }
     [[nodiscard]] const std::optional<CommentSource> &source() const { return m_state.source; }
-    [[nodiscard]] const QList<ReviewComment> &authoredComments() const { return m_state.authoredComments; }
-    [[nodiscard]] const Model::EditedComments &editedComments() const { return m_state.editedComments; }
-    [[nodiscard]] const Model::CommentIndexes &deletedComments() const { return m_state.deletedComments; }
-    [[nodiscard]] const std::optional<CommentDraft> &commentDraft() const { return m_state.commentDraft; }
-    [[nodiscard]] const Model::CommentIndexes &excluded() const { return m_state.excluded; }
-    [[nodiscard]] bool isConfirmingBulkDelete() const { return m_state.isConfirmingBulkDelete; }
-    // List and selection.
-    [[nodiscard]] const QString &search() const { return m_state.search; }
-    [[nodiscard]] const std::optional<qint64> &selectedReviewRound() const { return m_state.selectedReviewRound; }
-    [[nodiscard]] const QList<ReviewComment> &visibleComments() const { return m_state.visibleComments; }
-    [[nodiscard]] const std::optional<QUuid> &selectedCommentID() const { return m_state.selectedCommentID; }
-    [[nodiscard]] const std::optional<QUuid> &hoveredCommentID() const { return m_state.hoveredCommentID; }
-    [[nodiscard]] const std::optional<QByteArray> &hoveredStill() const { return m_state.hoveredStill; }
     // Import inputs.
     [[nodiscard]] const FrameRate &frameRate() const { return m_state.frameRate; }
     [[nodiscard]] const QString &durationFramesText() const { return m_state.durationFramesText; }
@@ -234,8 +185,6 @@ public:
     [[nodiscard]] const QString &readingFileName() const { return m_fileRead.fileName; }
 
     // Bookkeeping fields, notifying nobody.
-    [[nodiscard]] qint64 nextAuthoredIndex() const { return m_state.nextAuthoredIndex; }
-    [[nodiscard]] const Model::StillCache &hoverStills() const { return m_state.hoverStills; }
     [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
 
     // Setters.
@@ -247,19 +196,6 @@ public:
     // Comment sets and edit layers.
     void setBaseSource(const std::optional<CommentSource> &value);
     void setSource(const std::optional<CommentSource> &value);
-    void setAuthoredComments(const QList<ReviewComment> &value);
-    void setEditedComments(const Model::EditedComments &value);
-    void setDeletedComments(const Model::CommentIndexes &value);
-    void setCommentDraft(const std::optional<CommentDraft> &value);
-    void setExcluded(const Model::CommentIndexes &value);
-    void setIsConfirmingBulkDelete(bool value);
-    // List and selection.
-    void setSearch(const QString &value);
-    void setSelectedReviewRound(const std::optional<qint64> &value);
-    void setVisibleComments(const QList<ReviewComment> &value);
-    void setSelectedCommentID(const std::optional<QUuid> &value);
-    void setHoveredCommentID(const std::optional<QUuid> &value);
-    void setHoveredStill(const std::optional<QByteArray> &value);
     // Import inputs.
     void setFrameRate(const FrameRate &value);
     void setDurationFramesText(const QString &value);
@@ -283,8 +219,6 @@ public:
                    Model::MediaRequester requester);
     /// The window's answer to the replace question: Replace loads the pending video without asking.
     void answerMediaReplacement(Model::MediaReplacementAnswer answer);
-    /// Shows the hovered comment's still from the cache, or renders it after a short pause.
-    void refreshHoveredStill();
     // Pickers, share and window triggers.
     void setActivePicker(const std::optional<Model::FilePickerKind> &value);
     void setFileToShare(const std::optional<QString> &value);
@@ -366,48 +300,7 @@ public:
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
     void rebuildSource();
-    /// Empties the edit layers, the draft and the undo history, and starts the review as
-    /// saved. The callers empty `excluded` themselves.
-    void resetAuthoring();
-    /// Filters the visible list again.
-    void refreshVisibleComments();
 
-    // Comment layers and undo.
-    /// The state an undo step restores.
-    [[nodiscard]] Model::CommentLayers commentLayers() const;
-    /// The body of every undo and redo: the layers, the counter and the content version back,
-    /// the editor closed, the set rebuilt, a selection whose comment is gone cleared.
-    void restoreCommentLayers(const Model::CommentLayers &layers);
-    /// The user's changes to a comment of the set as it stands, under its index and id, as one
-    /// step. A read comment keeps only the changes; an authored one is replaced whole.
-    void changeComment(const ReviewComment &current, const Model::CommentEdit &edit, const QString &actionName);
-    /// Takes a comment out of the layers and the exclusions: no step, no mark, no rebuild.
-    void removeComment(const ReviewComment &comment);
-    /// The comments as they stand are the saved ones.
-    void markSaved();
-    /// A change that undo cannot take back; only a save clears it.
-    void markChangedBeyondUndo();
-
-    // Authoring.
-    void beginNewComment();
-    void editComment(const ReviewComment &comment);
-    void syncDraftTimecodeToPlayhead();
-    void commitCommentDraft();
-    /// The editor's fields, changed in place; each write notifies.
-    void setDraftTimecode(const QString &value);
-    void setDraftText(const QString &value);
-    void setDraftCommenter(const QString &value);
-    void setDraftMarkerName(const QString &value);
-    void setDraftCompleted(bool value);
-
-    // Inclusion, completion and deletion.
-    void setIncluded(bool included, const ReviewComment &comment);
-    void includeInExport(const QList<ReviewComment> &comments);
-    void excludeFromExport(const QList<ReviewComment> &comments);
-    void toggleCompleted(const ReviewComment &comment);
-    void deleteComment(const ReviewComment &comment);
-    void requestDeleteShownComments();
-    void deleteShownComments();
     /// The set with only the comments not excluded, in order; every other field unchanged.
     [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
 
@@ -422,24 +315,6 @@ signals:
     // Comment sets and edit layers.
     void baseSourceChanged();
     void sourceChanged();
-    void authoredCommentsChanged();
-    void editedCommentsChanged();
-    void deletedCommentsChanged();
-    void commentDraftChanged();
-    /// One field of the open draft changed in place.
-    void commentDraftEdited();
-    void excludedChanged();
-    void isConfirmingBulkDeleteChanged();
-    // List and selection.
-    void searchChanged();
-    void selectedReviewRoundChanged();
-    void visibleCommentsChanged();
-    /// An edit replaced the shown comment at this row in place; `visibleCommentsChanged`
-    /// follows. A list can repaint the one row instead of comparing the whole list.
-    void shownCommentReplaced(qsizetype row);
-    void selectedCommentIDChanged();
-    void hoveredCommentIDChanged();
-    void hoveredStillChanged();
     // Import inputs.
     void frameRateChanged();
     void durationFramesTextChanged();
@@ -473,15 +348,6 @@ signals:
     void hasSourceChanged();
     void canSaveChanged();
     void documentNameChanged();
-    void isFilteringChanged();
-    void selectedCommentChanged();
-    void anyVisibleExcludedChanged();
-    void anyVisibleIncludedChanged();
-    void includedCommentCountChanged();
-    void includedMarkerCountChanged();
-    void availableReviewRoundsChanged();
-    void draftFrameChanged();
-    void canCommitCommentDraftChanged();
 
 private:
     friend struct ::ModelTesting;
@@ -567,35 +433,14 @@ private:
     void dropHeldCSVExport();
     void emitSourceDerived();
 
-    enum class ContentChange { changes, keeps };
-    /// Registers the undo step of an edit made since `before` was taken; an edit that changes
-    /// comments takes a new content version, is marked and rebuilds the set, or replaces the
-    /// one `replaced` comment in place when that gives the same set.
-    void finishEdit(const Model::CommentLayers &before, const QString &actionName, ContentChange change,
-                    const ReviewComment *replaced = nullptr);
     /// Stores `source` and runs its handler (the shown list, the report).
     void storeSource(const std::optional<CommentSource> &value);
-    /// Puts the new version of a comment of the set at its row, when the set is the rebuild of
-    /// the layers as they stand and the comment keeps its frame and rounds (so its place and
-    /// the rounds of the set stay), and updates the shown list to match. False when a rebuild
-    /// is needed instead.
-    bool replaceInSource(const ReviewComment &comment);
-    void setContentVersion(qint64 version);
-    void updateUnsavedChanges(bool before);
-    /// The comment of the set carrying this one's id, as it stands now: commands given a row
-    /// kept from before an undo act on nothing.
-    [[nodiscard]] std::optional<ReviewComment> currentComment(const ReviewComment &comment) const;
-    void editDraft(const std::function<void(CommentDraft &)> &change);
-    void emitDraftDerived();
-    void emitInclusionDerived();
     /// Hooks the export checks to their inputs outside the export area.
     void connectExportChecks();
     /// The export area's view of the open review and its video.
     [[nodiscard]] Model::ExportSources exportSources();
     /// The open set with only the comments going out; none without a set.
     [[nodiscard]] std::optional<CommentSource> exportedComments() const;
-    /// Adds a web review reply's comments to the authored layer as one undoable step.
-    Model::ReplyComments addReplyComments(const VellumarDocument &reply, const CommentSource &replySource);
 
     // What the library lookup asks of the video.
     /// The lookup's view of the open review and its loads.
@@ -616,8 +461,6 @@ private:
     Model::ModelState m_state;
     std::unique_ptr<VideoPlayerController> m_playerController;
     QUndoStack m_undoStack;
-    /// The last content version handed out; versions are never used twice.
-    qint64 m_lastContentVersion = 0;
     /// `source` is the rebuild of the base set and the layers as they stand; any other write
     /// of either clears it.
     bool m_sourceFollowsLayers = false;
@@ -628,6 +471,7 @@ private:
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
+    std::unique_ptr<Model::CommentEditing> m_editing;
     /// The background read of a large file, if one runs.
     struct FileRead {
         bool running = false;

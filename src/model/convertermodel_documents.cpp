@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "export/exportfilename.h"
+#include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -118,7 +119,7 @@ bool ConverterModel::saveChosenDocument(const QString &path)
         return false;
     }
     setDocumentURL(path);
-    markSaved();
+    m_editing->markSaved();
     m_messages->setStatusMessage(tr("Saved to %1.").arg(QFileInfo(path).fileName()));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 
 using namespace Model;
@@ -8,12 +9,12 @@ void ConverterModel::connectExportChecks()
 {
     const auto inputs = {
         &ConverterModel::sourceChanged,
-        &ConverterModel::excludedChanged,
         &ConverterModel::isLoadingMediaChanged,
         &ConverterModel::frameRateChanged,
     };
     for (const auto input : inputs)
         connect(this, input, m_exports.get(), &ExportSettings::followReview);
+    connect(m_editing.get(), &CommentEditing::excludedChanged, m_exports.get(), &ExportSettings::followReview);
     connect(this, &ConverterModel::mediaChanged, m_exports.get(), &ExportSettings::followMedia);
 }
 
@@ -22,7 +23,7 @@ ExportSources ConverterModel::exportSources()
     ExportSources sources;
     sources.openSet = [this] { return m_state.source ? &*m_state.source : nullptr; };
     sources.exportedComments = [this] { return exportedComments(); };
-    sources.includedCommentCount = [this] { return includedCommentCount(); };
+    sources.includedCommentCount = [this] { return m_editing->includedCommentCount(); };
     sources.media = [this]() -> const std::optional<MediaReference> & { return m_state.media; };
     sources.isLoadingMedia = [this] { return m_state.isLoadingMedia; };
     sources.frameRate = [this] { return m_state.frameRate; };
@@ -33,7 +34,7 @@ CommentSource ConverterModel::exportSource(const CommentSource &source) const
 {
     CommentIndexes included;
     for (const ReviewComment &comment : source.comments) {
-        if (!m_state.excluded.contains(comment.index))
+        if (!m_editing->excluded().contains(comment.index))
             included.insert(comment.index);
     }
     return source.keeping(included);

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
@@ -273,12 +274,12 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     // The set was read from these records: a re-read at other settings derives from them.
     m_state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
     setCsvPreview(std::nullopt);
-    setExcluded({});
-    setSearch({});
-    refreshVisibleComments();
+    m_editing->setExcluded({});
+    m_editing->setSearch({});
+    m_editing->refreshVisibleComments();
     m_report->clearForNewReview();
     removeReviewFiles();
-    resetAuthoring();
+    m_editing->resetAuthoring();
     setBaseSource(source);
     m_messages->setErrorMessage(std::nullopt);
     rebuildSource();

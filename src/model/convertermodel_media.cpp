@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -47,9 +48,7 @@ void ConverterModel::setMedia(const std::optional<MediaReference> &value)
         return;
     emit hasVideoChanged();
     // The stills and the report showed the old video's pictures.
-    m_jobs.cancel(JobKind::hoverStill);
-    m_state.hoverStills.clear();
-    setHoveredStill(std::nullopt);
+    m_editing->dropHoverStills();
     m_report->invalidateReport();
     // A loaded video is no missing one: the question where it is has no more point.
     if (m_state.media)

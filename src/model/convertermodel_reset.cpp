@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -46,12 +47,12 @@ void ConverterModel::resetDocument()
     setCsvColumnMapping(std::nullopt);
     setCsvPreview(std::nullopt);
 
-    setSearch({});
-    refreshVisibleComments();
-    setSelectedReviewRound(std::nullopt);
+    m_editing->setSearch({});
+    m_editing->refreshVisibleComments();
+    m_editing->setSelectedReviewRound(std::nullopt);
 
-    setExcluded({});
-    resetAuthoring();
+    m_editing->setExcluded({});
+    m_editing->resetAuthoring();
 
     setDocumentURL(std::nullopt);
 

@@ -28,8 +28,6 @@
 namespace Model {
 
 using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
-/// JPEG stills by frame.
-using StillCache = QMap<qint64, QByteArray>;
 
 /// The stored fields of the document model with their initial values. Paths are absolute local
 /// paths. The settings' values here are their defaults; the model reads the stored ones over
@@ -41,31 +39,10 @@ struct ModelState {
     std::optional<QByteArray> fileData;
     Origin origin = Origin::empty;
     std::optional<QString> documentURL;
-    /// Unsaved changes are derived: the comments' content version differs from the saved one,
-    /// or a change that undo cannot take back was made since the last save.
-    qint64 savedContentVersion = 0;
-    bool changedBeyondUndo = false;
 
     // Comment sets and edit layers.
     std::optional<CommentSource> baseSource;
     std::optional<CommentSource> source;
-    QList<ReviewComment> authoredComments;
-    EditedComments editedComments;
-    CommentIndexes deletedComments;
-    qint64 nextAuthoredIndex = -1; // bookkeeping
-    qint64 contentVersion = 0; // bookkeeping
-    std::optional<CommentDraft> commentDraft;
-    CommentIndexes excluded;
-    bool isConfirmingBulkDelete = false;
-
-    // List and selection.
-    QString search;
-    std::optional<qint64> selectedReviewRound;
-    QList<ReviewComment> visibleComments;
-    std::optional<QUuid> selectedCommentID;
-    std::optional<QUuid> hoveredCommentID;
-    std::optional<QByteArray> hoveredStill;
-    StillCache hoverStills; // bookkeeping
 
     // Import inputs.
     FrameRate frameRate;

@@ -1,5 +1,6 @@
 #include "views/commenteditorsheet.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "views/roundedbox.h"
 #include "views/symbols.h"
@@ -144,23 +145,23 @@ CommentEditorSheet::CommentEditorSheet(ConverterModel &model, QUuid draftID, QWi
         connect(shortcut, &QShortcut::activated, m_commit, &QPushButton::animateClick);
     }
 
-    connect(m_timecode, &StandardTextField::edited, &m_model, &ConverterModel::setDraftTimecode);
-    connect(m_author, &StandardTextField::edited, &m_model, &ConverterModel::setDraftCommenter);
-    connect(m_markerName, &StandardTextField::edited, &m_model, &ConverterModel::setDraftMarkerName);
+    connect(m_timecode, &StandardTextField::edited, &m_model.editing(), &Model::CommentEditing::setDraftTimecode);
+    connect(m_author, &StandardTextField::edited, &m_model.editing(), &Model::CommentEditing::setDraftCommenter);
+    connect(m_markerName, &StandardTextField::edited, &m_model.editing(), &Model::CommentEditing::setDraftMarkerName);
     // Model updates are written with the signals blocked, so this is the user's typing alone.
-    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_model.setDraftText(m_text->toPlainText()); });
-    connect(m_done, &QCheckBox::clicked, &m_model, &ConverterModel::setDraftCompleted);
-    connect(m_usePlayhead, &QPushButton::clicked, &m_model, &ConverterModel::syncDraftTimecodeToPlayhead);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_model.editing().setDraftText(m_text->toPlainText()); });
+    connect(m_done, &QCheckBox::clicked, &m_model.editing(), &Model::CommentEditing::setDraftCompleted);
+    connect(m_usePlayhead, &QPushButton::clicked, &m_model.editing(), &Model::CommentEditing::syncDraftTimecodeToPlayhead);
     connect(m_cancel, &QPushButton::clicked, this, &CommentEditorSheet::reject);
     connect(m_commit, &QPushButton::clicked, &m_model, [this] {
         if (m_commit->isEnabled())
-            m_model.commitCommentDraft();
+            m_model.editing().commitCommentDraft();
     });
 
-    for (auto signal : {&ConverterModel::commentDraftChanged, &ConverterModel::commentDraftEdited,
-                        &ConverterModel::draftFrameChanged, &ConverterModel::canCommitCommentDraftChanged,
-                        &ConverterModel::playerControllerChanged})
-        connect(&m_model, signal, this, &CommentEditorSheet::refresh);
+    for (auto signal : {&Model::CommentEditing::commentDraftChanged, &Model::CommentEditing::commentDraftEdited,
+                        &Model::CommentEditing::draftFrameChanged, &Model::CommentEditing::canCommitCommentDraftChanged})
+        connect(&m_model.editing(), signal, this, &CommentEditorSheet::refresh);
+    connect(&m_model, &ConverterModel::playerControllerChanged, this, &CommentEditorSheet::refresh);
     refresh();
 }
 
@@ -223,14 +224,14 @@ QWidget *CommentEditorSheet::buildMarkerNameCell()
 
 void CommentEditorSheet::refresh()
 {
-    const std::optional<CommentDraft> &draft = m_model.commentDraft();
+    const std::optional<CommentDraft> &draft = m_model.editing().commentDraft();
     // Without a draft (the sheet closing) the controls show the fallbacks.
     const bool isNew = !draft || draft->isNew();
     const QString title = isNew ? tr("New Comment") : tr("Edit Comment");
     m_title->setText(title);
     setWindowTitle(title);
     m_commit->setText(isNew ? tr("Add Comment") : tr("Save"));
-    m_commit->setEnabled(m_model.canCommitCommentDraft());
+    m_commit->setEnabled(m_model.editing().canCommitCommentDraft());
     m_usePlayhead->setEnabled(m_model.playerController() != nullptr);
 
     m_timecode->showValue(draft ? draft->timecode : QString());
@@ -241,7 +242,7 @@ void CommentEditorSheet::refresh()
     writeIfDifferent(static_cast<QAbstractButton *>(m_done), draft ? draft->completed : false,
                      &QAbstractButton::isChecked, &QAbstractButton::setChecked);
 
-    const bool showsWarning = !m_model.draftFrame().has_value();
+    const bool showsWarning = !m_model.editing().draftFrame().has_value();
     if (m_warning->isVisibleTo(this) != showsWarning) {
         m_warning->setVisible(showsWarning);
         // The form's height follows its content.
@@ -261,8 +262,8 @@ void CommentEditorSheet::showEvent(QShowEvent *event)
 void CommentEditorSheet::reject()
 {
     // Escape, Cancel and the title bar end the draft this sheet was opened for, never a newer one.
-    if (m_model.commentDraft() && m_model.commentDraft()->id == m_draftID)
-        m_model.setCommentDraft(std::nullopt);
+    if (m_model.editing().commentDraft() && m_model.editing().commentDraft()->id == m_draftID)
+        m_model.editing().setCommentDraft(std::nullopt);
     QDialog::reject();
 }
 

@@ -1,6 +1,6 @@
 #include "window/commentcommands.h"
 
-#include "model/convertermodel.h"
+#include "model/commentediting.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,28 +14,28 @@ QString doneTitle(const std::optional<ReviewComment> &target)
     return target && target->completed ? CommentCommands::tr("Mark as Not Done") : CommentCommands::tr("Mark as Done");
 }
 
-QString deleteShownTitle(const ConverterModel &model)
+QString deleteShownTitle(const Model::CommentEditing &editing)
 {
-    return model.isFiltering() ? CommentCommands::tr("Delete Shown Comments…") : CommentCommands::tr("Delete All Comments…");
+    return editing.isFiltering() ? CommentCommands::tr("Delete Shown Comments…") : CommentCommands::tr("Delete All Comments…");
 }
 
 } // namespace
 
-std::optional<ReviewComment> shownSelectedComment(const ConverterModel &model)
+std::optional<ReviewComment> shownSelectedComment(const Model::CommentEditing &editing)
 {
-    const std::optional<QUuid> &id = model.selectedCommentID();
+    const std::optional<QUuid> &id = editing.selectedCommentID();
     if (!id)
         return std::nullopt;
-    for (const ReviewComment &comment : model.visibleComments()) {
+    for (const ReviewComment &comment : editing.visibleComments()) {
         if (comment.id == *id)
             return comment;
     }
     return std::nullopt;
 }
 
-CommentCommands::CommentCommands(ConverterModel &model, QObject *parent)
+CommentCommands::CommentCommands(Model::CommentEditing &editing, QObject *parent)
     : QObject(parent)
-    , m_model(model)
+    , m_editing(editing)
     , m_edit(new QAction(tr("Edit Comment…"), this))
     , m_done(new QAction(this))
     , m_delete(new QAction(tr("Delete Comment"), this))
@@ -48,27 +48,28 @@ CommentCommands::CommentCommands(ConverterModel &model, QObject *parent)
     for (QAction *action : {m_edit, m_done, m_delete, m_checkAll, m_uncheckAll, m_deleteShown})
         action->setShortcutContext(Qt::WindowShortcut);
 
-    const auto selected = [this] { return shownSelectedComment(m_model); };
+    const auto selected = [this] { return shownSelectedComment(m_editing); };
     connect(m_edit, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.editComment(*target);
+            m_editing.editComment(*target);
     });
     connect(m_done, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.toggleCompleted(*target);
+            m_editing.toggleCompleted(*target);
     });
     connect(m_delete, &QAction::triggered, this, [this, selected] {
         if (const auto target = selected())
-            m_model.deleteComment(*target);
+            m_editing.deleteComment(*target);
     });
-    connect(m_checkAll, &QAction::triggered, this, [this] { m_model.includeInExport(m_model.visibleComments()); });
-    connect(m_uncheckAll, &QAction::triggered, this, [this] { m_model.excludeFromExport(m_model.visibleComments()); });
-    connect(m_deleteShown, &QAction::triggered, this, [this] { m_model.requestDeleteShownComments(); });
+    connect(m_checkAll, &QAction::triggered, this, [this] { m_editing.includeInExport(m_editing.visibleComments()); });
+    connect(m_uncheckAll, &QAction::triggered, this, [this] { m_editing.excludeFromExport(m_editing.visibleComments()); });
+    connect(m_deleteShown, &QAction::triggered, this, [this] { m_editing.requestDeleteShownComments(); });
 
-    for (auto changed : {&ConverterModel::selectedCommentChanged, &ConverterModel::visibleCommentsChanged,
-                         &ConverterModel::anyVisibleExcludedChanged, &ConverterModel::anyVisibleIncludedChanged,
-                         &ConverterModel::isFilteringChanged, &ConverterModel::sourceChanged})
-        connect(&m_model, changed, this, &CommentCommands::updateMenuBarActions);
+    for (auto changed : {&Model::CommentEditing::selectedCommentChanged, &Model::CommentEditing::visibleCommentsChanged,
+                         &Model::CommentEditing::anyVisibleExcludedChanged, &Model::CommentEditing::anyVisibleIncludedChanged,
+                         &Model::CommentEditing::isFilteringChanged})
+        connect(&m_editing, changed, this, &CommentCommands::updateMenuBarActions);
+    connect(&m_editing, &Model::CommentEditing::openSetChanged, this, &CommentCommands::updateMenuBarActions);
     updateMenuBarActions();
 }
 
@@ -83,22 +84,23 @@ void CommentCommands::addMenuBarActions(QMenu *menu) const
 
 void CommentCommands::updateMenuBarActions()
 {
-    const std::optional<ReviewComment> target = shownSelectedComment(m_model);
+    const std::optional<ReviewComment> target = shownSelectedComment(m_editing);
     m_edit->setEnabled(target.has_value());
     m_done->setText(doneTitle(target));
     m_done->setEnabled(target.has_value());
     m_delete->setEnabled(target.has_value());
-    m_checkAll->setEnabled(m_model.anyVisibleExcluded());
-    m_uncheckAll->setEnabled(m_model.anyVisibleIncluded());
-    m_deleteShown->setText(deleteShownTitle(m_model));
-    m_deleteShown->setEnabled(!m_model.visibleComments().isEmpty());
+    m_checkAll->setEnabled(m_editing.anyVisibleExcluded());
+    m_uncheckAll->setEnabled(m_editing.anyVisibleIncluded());
+    m_deleteShown->setText(deleteShownTitle(m_editing));
+    m_deleteShown->setEnabled(!m_editing.visibleComments().isEmpty());
 }
 
 std::optional<ReviewComment> CommentCommands::commentWithID(const QUuid &id) const
 {
-    if (!m_model.source())
+    const CommentSource *set = m_editing.openSet();
+    if (!set)
         return std::nullopt;
-    for (const ReviewComment &comment : m_model.source()->comments) {
+    for (const ReviewComment &comment : set->comments) {
         if (comment.id == id)
             return comment;
     }
@@ -118,15 +120,15 @@ void CommentCommands::addRowCommands(QMenu *menu, const Target &target)
     const std::optional<ReviewComment> now = target();
     QAction *edit = menu->addAction(tr("Edit Comment…"), this, [this, target] {
         if (const auto comment = target())
-            m_model.editComment(*comment);
+            m_editing.editComment(*comment);
     });
     QAction *done = menu->addAction(doneTitle(now), this, [this, target] {
         if (const auto comment = target())
-            m_model.toggleCompleted(*comment);
+            m_editing.toggleCompleted(*comment);
     });
     QAction *remove = menu->addAction(tr("Delete Comment"), this, [this, target] {
         if (const auto comment = target())
-            m_model.deleteComment(*comment);
+            m_editing.deleteComment(*comment);
     });
     for (QAction *action : {edit, done, remove})
         action->setEnabled(now.has_value());

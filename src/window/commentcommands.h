@@ -13,24 +13,27 @@
 #include <functional>
 #include <optional>
 
-class ConverterModel;
 class QAction;
 class QMenu;
+
+namespace Model {
+class CommentEditing;
+}
 
 namespace Window {
 
 /// The selected comment while it is one of the shown rows: a selection hidden by the search or
 /// the round filter counts as none, so no key or command acts on a comment out of sight.
-[[nodiscard]] std::optional<ReviewComment> shownSelectedComment(const ConverterModel &model);
+[[nodiscard]] std::optional<ReviewComment> shownSelectedComment(const Model::CommentEditing &editing);
 
 class CommentCommands final : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CommentCommands(ConverterModel &model, QObject *parent = nullptr);
+    explicit CommentCommands(Model::CommentEditing &editing, QObject *parent = nullptr);
 
-    // The menu bar's actions; titles and enablement follow the model.
+    // The menu bar's actions; titles and enablement follow the comments.
     [[nodiscard]] QAction *editAction() const { return m_edit; }
     [[nodiscard]] QAction *doneAction() const { return m_done; }
     [[nodiscard]] QAction *deleteAction() const { return m_delete; }
@@ -51,7 +54,7 @@ private:
     void updateMenuBarActions();
     [[nodiscard]] std::optional<ReviewComment> commentWithID(const QUuid &id) const;
 
-    ConverterModel &m_model;
+    Model::CommentEditing &m_editing;
     QAction *m_edit;
     QAction *m_done;
     QAction *m_delete;

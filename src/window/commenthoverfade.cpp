@@ -1,17 +1,17 @@
 #include "window/commenthoverfade.h"
 
-#include "model/convertermodel.h"
+#include "model/commentediting.h"
 #include "views/viewstyle.h"
 
 #include <QVariantAnimation>
 
 namespace Window {
 
-CommentHoverFade::CommentHoverFade(ConverterModel &model, std::function<void(const QUuid &)> repaint,
+CommentHoverFade::CommentHoverFade(Model::CommentEditing &editing, std::function<void(const QUuid &)> repaint,
                                    QObject *parent)
-    : QObject(parent), m_model(model), m_repaint(std::move(repaint))
+    : QObject(parent), m_editing(editing), m_repaint(std::move(repaint))
 {
-    connect(&m_model, &ConverterModel::hoveredCommentIDChanged, this, &CommentHoverFade::follow);
+    connect(&m_editing, &Model::CommentEditing::hoveredCommentIDChanged, this, &CommentHoverFade::follow);
     follow();
 }
 
@@ -31,7 +31,7 @@ bool CommentHoverFade::isFading() const
 
 void CommentHoverFade::follow()
 {
-    const std::optional<QUuid> &hovered = m_model.hoveredCommentID();
+    const std::optional<QUuid> &hovered = m_editing.hoveredCommentID();
     const QList<QUuid> lit = m_fades.keys();
     for (const QUuid &id : lit)
         if (id != hovered)

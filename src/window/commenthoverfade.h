@@ -1,7 +1,7 @@
 #pragma once
 
 // The hover highlight of the comment rows fades in and out instead of switching: a level from
-// 0 to 1 per comment, eased out over 0.12 s whenever the model's hovered comment changes.
+// 0 to 1 per comment, eased out over 0.12 s whenever the hovered comment changes.
 
 #include <QHash>
 #include <QObject>
@@ -10,8 +10,11 @@
 #include <functional>
 #include <optional>
 
-class ConverterModel;
 class QVariantAnimation;
+
+namespace Model {
+class CommentEditing;
+}
 
 namespace Window {
 
@@ -23,7 +26,7 @@ public:
     static constexpr int durationMs = 120;
 
     /// `repaint` is called with a comment whose level changed.
-    CommentHoverFade(ConverterModel &model, std::function<void(const QUuid &)> repaint, QObject *parent = nullptr);
+    CommentHoverFade(Model::CommentEditing &editing, std::function<void(const QUuid &)> repaint, QObject *parent = nullptr);
 
     /// How strongly the comment's row shows the highlight: 0 not at all, 1 fully.
     [[nodiscard]] qreal level(const QUuid &id) const;
@@ -38,7 +41,7 @@ private:
     void follow();
     void fadeTo(const QUuid &id, qreal target);
 
-    ConverterModel &m_model;
+    Model::CommentEditing &m_editing;
     std::function<void(const QUuid &)> m_repaint;
     /// Only rows that show some highlight or are on their way to it have an entry.
     QHash<QUuid, Fade> m_fades;

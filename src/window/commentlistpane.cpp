@@ -1,5 +1,6 @@
 #include "window/commentlistpane.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/webreviewsession.h"
 #include "views/bindings.h"
@@ -47,15 +48,15 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_search->setFixedHeight(24);
     m_search->setPlaceholderText(tr("Search comments"));
     m_search->setAccessibleName(tr("Search comments"));
-    Views::bindText(m_search, &m_model, &ConverterModel::search, &ConverterModel::setSearch,
-                    &ConverterModel::searchChanged);
+    Views::bindText(m_search, &m_model.editing(), &Model::CommentEditing::search, &Model::CommentEditing::setSearch,
+                    &Model::CommentEditing::searchChanged);
     // The field keeps the request until its focus pass has run.
     connect(&m_model, &ConverterModel::focusSearchRequested, m_search, [this] { m_search->setFocusTrigger(true); });
     connect(m_search, &SearchField::focused, m_search, [this] { m_search->setFocusTrigger(false); });
     connect(m_search, &SearchField::navigateDown, this, [this] {
-        const QList<ReviewComment> &shown = m_model.visibleComments();
+        const QList<ReviewComment> &shown = m_model.editing().visibleComments();
         if (!shown.isEmpty())
-            m_model.setSelectedCommentID(shown.first().id);
+            m_model.editing().setSelectedCommentID(shown.first().id);
     });
     layout->addWidget(m_search);
 
@@ -75,7 +76,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_round->setMaximumWidth(roundMenuMaximumWidth);
     connect(m_round, &QComboBox::activated, this, [this](int item) {
         const QVariant value = m_round->itemData(item);
-        m_model.setSelectedReviewRound(value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt);
+        m_model.editing().setSelectedReviewRound(value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt);
     });
     header->addWidget(m_round);
     layout->addLayout(header);
@@ -94,7 +95,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     m_addComment->setFocusPolicy(Qt::TabFocus);
     buttonRow->addWidget(m_addComment);
     buttonRow->addWidget(load);
-    connect(m_addComment, &QPushButton::clicked, &m_model, &ConverterModel::beginNewComment);
+    connect(m_addComment, &QPushButton::clicked, &m_model.editing(), &Model::CommentEditing::beginNewComment);
     connect(load, &QPushButton::clicked, this,
             [this] { m_model.presentPicker(Model::FilePickerKind::commentExport); });
     m_noComments = makeEmptyState(
@@ -105,15 +106,16 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     layout->addWidget(m_body, 1);
 
     // The included counts go over the whole set: a search only changes how many are shown.
-    for (auto changed : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged,
-                         &ConverterModel::includedMarkerCountChanged})
-        connect(&m_model, changed, this, &CommentListPane::countIncluded);
-    connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListPane::showSummary);
+    connect(&m_model, &ConverterModel::sourceChanged, this, &CommentListPane::countIncluded);
+    for (auto changed : {&Model::CommentEditing::includedCommentCountChanged,
+                         &Model::CommentEditing::includedMarkerCountChanged})
+        connect(&m_model.editing(), changed, this, &CommentListPane::countIncluded);
+    connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListPane::showSummary);
     connect(&m_model, &ConverterModel::sourceChanged, this, &CommentListPane::showBody);
-    connect(&m_model, &ConverterModel::visibleCommentsChanged, this, &CommentListPane::showBody);
+    connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListPane::showBody);
     connect(&m_model, &ConverterModel::canSaveChanged, this, &CommentListPane::showBody);
-    connect(&m_model, &ConverterModel::availableReviewRoundsChanged, this, &CommentListPane::showRounds);
-    connect(&m_model, &ConverterModel::selectedReviewRoundChanged, this, &CommentListPane::showRounds);
+    connect(&m_model.editing(), &Model::CommentEditing::availableReviewRoundsChanged, this, &CommentListPane::showRounds);
+    connect(&m_model.editing(), &Model::CommentEditing::selectedReviewRoundChanged, this, &CommentListPane::showRounds);
     connect(&m_model.webReview(), &Model::WebReviewSession::webReviewRoundsChanged, this, &CommentListPane::showRounds);
     countIncluded();
     showRounds();
@@ -159,8 +161,8 @@ QWidget *CommentListPane::shownBody() const
 
 void CommentListPane::countIncluded()
 {
-    m_includedComments = m_model.includedCommentCount();
-    m_includedMarkers = m_model.includedMarkerCount();
+    m_includedComments = m_model.editing().includedCommentCount();
+    m_includedMarkers = m_model.editing().includedMarkerCount();
     showSummary();
 }
 
@@ -168,12 +170,12 @@ void CommentListPane::showSummary()
 {
     const qint64 total = m_model.source() ? m_model.source()->comments.size() : 0;
     m_summary->setText(
-        commentSummary(total, m_model.visibleComments().size(), m_includedComments, m_includedMarkers));
+        commentSummary(total, m_model.editing().visibleComments().size(), m_includedComments, m_includedMarkers));
 }
 
 void CommentListPane::showRounds()
 {
-    const QList<qint64> rounds = m_model.availableReviewRounds();
+    const QList<qint64> rounds = m_model.editing().availableReviewRounds();
     // Hiding the menu leaves the chosen round in force: it filters until set back to all.
     m_round->setVisible(!rounds.isEmpty());
     const QSignalBlocker blocker(m_round);
@@ -181,7 +183,7 @@ void CommentListPane::showRounds()
     m_round->addItem(tr("All Rounds"));
     for (const qint64 round : rounds)
         m_round->addItem(m_model.webReview().reviewRoundTitle(round), round);
-    const std::optional<qint64> &chosen = m_model.selectedReviewRound();
+    const std::optional<qint64> &chosen = m_model.editing().selectedReviewRound();
     m_round->setCurrentIndex(chosen ? qMax(0, m_round->findData(*chosen)) : 0);
 }
 
@@ -191,7 +193,7 @@ void CommentListPane::showBody()
     const bool hasComments = m_model.source() && !m_model.source()->comments.isEmpty();
     if (!hasComments)
         m_body->setCurrentWidget(m_noComments);
-    else if (m_model.visibleComments().isEmpty())
+    else if (m_model.editing().visibleComments().isEmpty())
         m_body->setCurrentWidget(m_noResults);
     else
         m_body->setCurrentWidget(m_list);

@@ -1,5 +1,6 @@
 #include "window/commentlistview.h"
 
+#include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/convertermodel.h"
 #include "window/commentcommands.h"
@@ -39,7 +40,7 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     setModel(m_rows);
     auto *delegate = new CommentRowDelegate(this);
     m_hoverFade = new CommentHoverFade(
-        m_model,
+        m_model.editing(),
         [this](const QUuid &id) {
             if (const int row = m_rows->rowOf(id); row >= 0)
                 viewport()->update(visualRect(m_rows->index(row)));
@@ -57,7 +58,7 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
 
-    connect(&m_model, &ConverterModel::selectedCommentIDChanged, this, [this] { showModelSelection(true); });
+    connect(&m_model.editing(), &Model::CommentEditing::selectedCommentIDChanged, this, [this] { showModelSelection(true); });
     // A reset (a reordered shown list) keeps the selection and the scroll position.
     connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_scrollBeforeReset = verticalScrollBar()->value(); });
@@ -77,7 +78,7 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
 
 void CommentListView::showModelSelection(bool scroll)
 {
-    const std::optional<QUuid> &id = m_model.selectedCommentID();
+    const std::optional<QUuid> &id = m_model.editing().selectedCommentID();
     const int row = id ? m_rows->rowOf(*id) : -1;
     const QModelIndex index = row >= 0 ? m_rows->index(row) : QModelIndex();
     if (index == currentIndex() && selectionModel()->isSelected(index))
@@ -101,11 +102,11 @@ void CommentListView::selectionChanged(const QItemSelection &selected, const QIt
         return;
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     if (!rows.isEmpty()) {
-        m_model.setSelectedCommentID(rows.first().data(CommentListModel::idRole).toUuid());
+        m_model.editing().setSelectedCommentID(rows.first().data(CommentListModel::idRole).toUuid());
     } else if (m_userSelecting) {
         // Only the user clears the selection; rows leaving the list (a filter) keep the
         // model's selection, which comes back with them.
-        m_model.setSelectedCommentID(std::nullopt);
+        m_model.editing().setSelectedCommentID(std::nullopt);
     }
 }
 
@@ -114,8 +115,8 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (const auto comment = shownSelectedComment(m_model)) {
-            m_model.editComment(*comment);
+        if (const auto comment = shownSelectedComment(m_model.editing())) {
+            m_model.editing().editComment(*comment);
             event->accept();
         } else {
             event->ignore();
@@ -123,8 +124,8 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (const auto comment = shownSelectedComment(m_model))
-            m_model.deleteComment(*comment);
+        if (const auto comment = shownSelectedComment(m_model.editing()))
+            m_model.editing().deleteComment(*comment);
         event->accept();
         return;
     default:
@@ -207,7 +208,7 @@ void CommentListView::mouseReleaseEvent(QMouseEvent *event)
         m_pressedCheckBox = QPersistentModelIndex();
         if (same) {
             if (const auto comment = m_rows->commentAt(index.row()))
-                m_model.setIncluded(!index.data(CommentListModel::includedRole).toBool(), *comment);
+                m_model.editing().setIncluded(!index.data(CommentListModel::includedRole).toBool(), *comment);
         }
         event->accept();
         return;
@@ -285,11 +286,11 @@ void CommentListView::hoverRow(const QModelIndex &index)
     const QPersistentModelIndex left = m_hovered;
     m_hovered = index;
     if (index.isValid())
-        m_model.setHoveredCommentID(index.data(CommentListModel::idRole).toUuid());
+        m_model.editing().setHoveredCommentID(index.data(CommentListModel::idRole).toUuid());
     // Leaving clears the hover only while it still names the row left: the row entered may
     // already have taken it.
-    if (left.isValid() && m_model.hoveredCommentID() == left.data(CommentListModel::idRole).toUuid())
-        m_model.setHoveredCommentID(std::nullopt);
+    if (left.isValid() && m_model.editing().hoveredCommentID() == left.data(CommentListModel::idRole).toUuid())
+        m_model.editing().setHoveredCommentID(std::nullopt);
 }
 
 void CommentListView::mouseMoveEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "window/documentpresentations.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
@@ -52,16 +53,17 @@ DocumentPresentations::DocumentPresentations(ConverterModel &model, QWidget &win
     m_csvColumns = new CSVColumnMappingPresenter(m_model, m_window, CSVColumnMappingPresenter::PresentsWhen::reviewOpen);
     m_help = new Views::HelpPresenter(m_model, m_window, Views::HelpPresenter::PresentsWhen::reviewOpen);
 
-    for (auto signal : {&ConverterModel::commentDraftChanged, &ConverterModel::pendingMediaReplacementChanged,
-                        &ConverterModel::isConfirmingBulkDeleteChanged, &ConverterModel::isLoadingMediaChanged})
+    for (auto signal : {&ConverterModel::pendingMediaReplacementChanged, &ConverterModel::isLoadingMediaChanged})
         connect(&m_model, signal, this, &DocumentPresentations::scheduleSync);
+    for (auto signal : {&Model::CommentEditing::commentDraftChanged, &Model::CommentEditing::isConfirmingBulkDeleteChanged})
+        connect(&m_model.editing(), signal, this, &DocumentPresentations::scheduleSync);
     connect(&m_model.library(), &Model::LibraryLookup::mediaNotInLibraryChanged, this,
             &DocumentPresentations::scheduleSync);
     connect(&m_model.webReview(), &Model::WebReviewSession::pendingWebReviewImportChanged, this,
             &DocumentPresentations::scheduleSync);
     // The bulk-delete title names the comments Delete would remove, as they are now.
-    for (auto signal : {&ConverterModel::visibleCommentsChanged, &ConverterModel::isFilteringChanged})
-        connect(&m_model, signal, this, [this] {
+    for (auto signal : {&Model::CommentEditing::visibleCommentsChanged, &Model::CommentEditing::isFilteringChanged})
+        connect(&m_model.editing(), signal, this, [this] {
             if (QMessageBox *box = question(Question::bulkDelete))
                 writeTexts(Question::bulkDelete, *box);
         });
@@ -128,7 +130,7 @@ void DocumentPresentations::closeQuietly(QWidget *dialog)
 
 void DocumentPresentations::syncEditor()
 {
-    const std::optional<CommentDraft> &draft = m_model.commentDraft();
+    const std::optional<CommentDraft> &draft = m_model.editing().commentDraft();
     // A new draft is a new editor; edits in place only refresh the one on screen.
     if (m_editor && (!draft || draft->id != m_editor->draftID())) {
         Views::CommentEditorSheet *old = m_editor;
@@ -152,7 +154,7 @@ bool DocumentPresentations::holds(Question which) const
     case Question::mediaReplacement:
         return m_model.pendingMediaReplacement().has_value();
     case Question::bulkDelete:
-        return m_model.isConfirmingBulkDelete();
+        return m_model.editing().isConfirmingBulkDelete();
     case Question::webReviewDuplicate:
         return m_model.webReview().pendingWebReviewImport().has_value();
     }
@@ -211,7 +213,7 @@ void DocumentPresentations::writeTexts(Question which, QMessageBox &box) const
         break;
     }
     case Question::bulkDelete:
-        title = bulkDeleteTitle(m_model.isFiltering(), m_model.visibleComments().size());
+        title = bulkDeleteTitle(m_model.editing().isFiltering(), m_model.editing().visibleComments().size());
         message = tr("They can be brought back with Undo (%1).")
                       .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText));
         break;
@@ -262,10 +264,10 @@ QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question whi
                 {tr("Cancel"), Answer::Role::cancel,
                  [&model] { model.answerMediaReplacement(Model::MediaReplacementAnswer::cancel); }}};
     case Question::bulkDelete:
-        return {{tr("Delete"), Answer::Role::destructive, [&model] { model.deleteShownComments(); }},
+        return {{tr("Delete"), Answer::Role::destructive, [&model] { model.editing().deleteShownComments(); }},
                 {tr("Cancel"), Answer::Role::cancel, [&model] {
-                     if (model.isConfirmingBulkDelete())
-                         model.setIsConfirmingBulkDelete(false);
+                     if (model.editing().isConfirmingBulkDelete())
+                         model.editing().setIsConfirmingBulkDelete(false);
                  }}};
     case Question::webReviewDuplicate:
         return {{tr("Import Again"), Answer::Role::plain,

@@ -1,5 +1,6 @@
 #include "window/documentwindow.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
@@ -106,7 +107,7 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
                         &Model::ExportSettings::saveHelpTextChanged, &Model::ExportSettings::sendHelpTextChanged})
         connect(&m_model.exports(), signal, this, [this] { syncToolBar(); });
     connect(&m_model.report(), &Model::ReportJob::isBuildingReportChanged, this, [this] { syncToolBar(); });
-    m_commentCommands = new CommentCommands(m_model, this);
+    m_commentCommands = new CommentCommands(m_model.editing(), this);
     setCommentList(new CommentListPane(m_model, *m_commentCommands));
     setVideoArea(new VideoArea(m_model));
     syncToolBar();
@@ -137,7 +138,7 @@ void DocumentWindow::buildToolBar()
     m_addComment = addToolAction(tr("Add Comment"), QStringLiteral("plus.bubble"), false);
     m_addComment->setObjectName(QStringLiteral("addCommentAction"));
     m_addComment->setToolTip(tr("Write a comment at the current frame (Ctrl+Shift+N)"));
-    connect(m_addComment, &QAction::triggered, &m_model, &ConverterModel::beginNewComment);
+    connect(m_addComment, &QAction::triggered, &m_model.editing(), &Model::CommentEditing::beginNewComment);
 
     m_export = addToolAction(tr("Export"), QStringLiteral("arrow.down.doc"), true);
     m_export->setObjectName(QStringLiteral("exportAction"));

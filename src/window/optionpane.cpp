@@ -1,5 +1,6 @@
 #include "window/optionpane.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/reportjob.h"
@@ -315,7 +316,7 @@ namespace {
 bool noCommentIncluded(const ConverterModel &model)
 {
     const std::optional<CommentSource> &source = model.source();
-    return source && !source->comments.isEmpty() && model.includedCommentCount() == 0;
+    return source && !source->comments.isEmpty() && model.editing().includedCommentCount() == 0;
 }
 
 } // namespace
@@ -329,8 +330,8 @@ QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const C
         line->setVisible(noCommentIncluded(model) && !(silenced && silenced(model)));
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged})
-        QObject::connect(&model, signal, line, update);
+    QObject::connect(&model, &ConverterModel::sourceChanged, line, update);
+    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
     QObject::connect(&model.exports(), &Model::ExportSettings::fcpMarkersNeedMediaChanged, line, update);
     for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged})
         QObject::connect(&model.report(), signal, line, update);
@@ -347,13 +348,13 @@ QWidget *footerWarningLabel(ConverterModel &model,
     const auto update = [line, message, &model, startFrame] {
         const std::optional<CommentSource> &source = model.source();
         const FooterWarning warning = footerWarning(source.has_value(), source ? source->comments.size() : 0,
-                                                    model.includedCommentCount(), startFrame(model));
+                                                    model.editing().includedCommentCount(), startFrame(model));
         message->setText(text(warning));
         line->setVisible(warning != FooterWarning::none);
     };
     update();
-    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::includedCommentCountChanged})
-        QObject::connect(&model, signal, line, update);
+    QObject::connect(&model, &ConverterModel::sourceChanged, line, update);
+    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
     for (auto signal : {&Model::ExportSettings::davinciStartFrameChanged,
                         &Model::ExportSettings::premiereStartFrameChanged, &Model::ExportSettings::avidStartFrameChanged})
         QObject::connect(&model.exports(), signal, line, update);

@@ -1,5 +1,6 @@
 #include "window/sourcebar.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "review/timecode.h"
 #include "views/bindings.h"
@@ -134,9 +135,9 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
         connect(&m_model, signal, this, [this] { syncImportSettings(); });
     for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::playerControllerChanged})
         connect(&m_model, signal, this, [this] { syncPosition(); });
-    connect(&m_model, &ConverterModel::visibleCommentsChanged, this, [this] {
+    connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, [this] {
         if (m_readout)
-            m_readout->setComments(m_model.visibleComments());
+            m_readout->setComments(m_model.editing().visibleComments());
     });
     syncRate();
     syncImportSettings();
@@ -175,7 +176,7 @@ void SourceBar::syncPosition()
     m_readout = nullptr;
     if (player) {
         m_readout = new PlayheadReadout(*player, rate, total, m_position);
-        m_readout->setComments(m_model.visibleComments());
+        m_readout->setComments(m_model.editing().visibleComments());
         m_position->layout()->addWidget(m_readout);
         // At once, not on the layout's next turn.
         m_readout->setVisible(true);

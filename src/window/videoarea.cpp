@@ -1,5 +1,6 @@
 #include "window/videoarea.h"
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
@@ -191,9 +192,9 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
 
     m_strip->setStillHost(this);
     connect(m_strip, &CommentMarkerStrip::selectRequested, this,
-            [this](const ReviewComment &comment) { m_model.setSelectedCommentID(comment.id); });
+            [this](const ReviewComment &comment) { m_model.editing().setSelectedCommentID(comment.id); });
     connect(m_strip, &CommentMarkerStrip::hoveredCommentChanged, this,
-            [this](const std::optional<QUuid> &id) { m_model.setHoveredCommentID(id); });
+            [this](const std::optional<QUuid> &id) { m_model.editing().setHoveredCommentID(id); });
 
     connect(&m_model, &ConverterModel::playerControllerChanged, this, [this] {
         syncPlayer();
@@ -206,21 +207,21 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     for (auto signal : {&Model::LibraryLookup::locatedEventChanged, &Model::LibraryLookup::libraryLocationChanged})
         connect(&m_model.library(), signal, this, [this] { syncStatus(); });
     connect(&m_model, &ConverterModel::sourceChanged, this, [this] { syncSource(); });
-    connect(&m_model, &ConverterModel::visibleCommentsChanged, this,
-            [this] { m_strip->setComments(m_model.visibleComments()); });
-    connect(&m_model, &ConverterModel::selectedCommentIDChanged, this,
-            [this] { m_strip->setSelectedCommentID(m_model.selectedCommentID()); });
-    connect(&m_model, &ConverterModel::hoveredCommentIDChanged, this,
-            [this] { m_strip->setHoveredCommentID(m_model.hoveredCommentID()); });
-    connect(&m_model, &ConverterModel::hoveredStillChanged, this,
-            [this] { m_strip->setHoveredStill(m_model.hoveredStill()); });
+    connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this,
+            [this] { m_strip->setComments(m_model.editing().visibleComments()); });
+    connect(&m_model.editing(), &Model::CommentEditing::selectedCommentIDChanged, this,
+            [this] { m_strip->setSelectedCommentID(m_model.editing().selectedCommentID()); });
+    connect(&m_model.editing(), &Model::CommentEditing::hoveredCommentIDChanged, this,
+            [this] { m_strip->setHoveredCommentID(m_model.editing().hoveredCommentID()); });
+    connect(&m_model.editing(), &Model::CommentEditing::hoveredStillChanged, this,
+            [this] { m_strip->setHoveredStill(m_model.editing().hoveredStill()); });
     setLibraryMenu(new LibraryMenu(m_model));
     syncSource();
     syncPlayer();
-    m_strip->setComments(m_model.visibleComments());
-    m_strip->setSelectedCommentID(m_model.selectedCommentID());
-    m_strip->setHoveredCommentID(m_model.hoveredCommentID());
-    m_strip->setHoveredStill(m_model.hoveredStill());
+    m_strip->setComments(m_model.editing().visibleComments());
+    m_strip->setSelectedCommentID(m_model.editing().selectedCommentID());
+    m_strip->setHoveredCommentID(m_model.editing().hoveredCommentID());
+    m_strip->setHoveredStill(m_model.editing().hoveredStill());
 }
 
 VideoArea::~VideoArea()

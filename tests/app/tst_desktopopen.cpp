@@ -1,4 +1,5 @@
 #include "documenttesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -145,7 +146,7 @@ void DesktopOpenTest::coldStartOpensItsDocument()
     QTRY_VERIFY(!m_app->windows().welcomeWindow());
     QCOMPARE(m_app->model().documentURL(), std::optional<QString>(file(u"second.vellumar"_qs)));
     QStringList texts;
-    for (const ReviewComment &comment : m_app->model().visibleComments())
+    for (const ReviewComment &comment : m_app->model().editing().visibleComments())
         texts.append(comment.text);
     QCOMPARE(texts, (QStringList{u"second document"_qs, u"and more"_qs}));
 }

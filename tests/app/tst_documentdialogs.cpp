@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
@@ -72,7 +73,7 @@ void DocumentDialogsTest::commentKeyOpensTheEditor()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor->textEditor()));
     // C typed now is comment text, not a second comment.
     QTest::keyClick(editor->textEditor(), Qt::Key_C);
-    QCOMPARE(model.commentDraft()->text, u"c"_qs);
+    QCOMPARE(model.editing().commentDraft()->text, u"c"_qs);
 }
 
 void DocumentDialogsTest::columnFormShowsOnWelcomeWithoutAReview()

@@ -1,4 +1,5 @@
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "windowtesting.h"
 #include "platform/singleinstance.h"
 
@@ -55,7 +56,7 @@ void SecondLaunchTest::secondLaunchHandsItsExportToTheRunningInstance()
     // The running instance opened it: the Document window took over, with the export's comments.
     QVERIFY(running.waitForDocument());
     QStringList texts;
-    for (const ReviewComment &comment : running.model().visibleComments())
+    for (const ReviewComment &comment : running.model().editing().visibleComments())
         texts.append(comment.text);
     texts.sort();
     QCOMPARE(texts, (QStringList{u"Logo flash"_qs, u"Music too loud"_qs, u"Soft focus"_qs, u"Trim, the head"_qs,

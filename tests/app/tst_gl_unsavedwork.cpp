@@ -1,4 +1,5 @@
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "windowtesting.h"
 #include "model/commentlistmodel.h"
 #include "window/commentlistview.h"
@@ -66,7 +67,7 @@ void UnsavedWorkTest::quittingAsksAboutAnEdit()
     grabWindows(u"1-context-menu"_qs, {menu});
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(done).center());
     const auto isDone = [&running, edited] {
-        for (const ReviewComment &comment : running.model().visibleComments())
+        for (const ReviewComment &comment : running.model().editing().visibleComments())
             if (comment.id == edited)
                 return comment.completed;
         return false;

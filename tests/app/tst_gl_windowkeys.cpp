@@ -1,6 +1,7 @@
 #include "app/aboutdialog.h"
 #include "app/settingswindow.h"
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "views/helpdialog.h"
@@ -352,19 +353,19 @@ void WindowKeysTest::spaceAfterClickingAddCommentOpensNothing()
     // Space on the window as it first comes up: no video, nothing to do.
     QVERIFY(typeOnX(QKeySequence(Qt::Key_Space)));
     QTest::qWait(200);
-    QVERIFY(!running.model().commentDraft());
+    QVERIFY(!running.model().editing().commentDraft());
 
     // A click opens the editor; closing it and pressing Space opens nothing again.
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(waitFor([&running] { return running.model().commentDraft().has_value(); }));
+    QVERIFY(waitFor([&running] { return running.model().editing().commentDraft().has_value(); }));
     QVERIFY(!button->hasFocus());
     QVERIFY(waitFor([document] { return QApplication::activeWindow() && QApplication::activeWindow() != document; }));
     QVERIFY(typeOnX(QKeySequence(Qt::Key_Escape)));
-    QVERIFY(waitFor([&running] { return !running.model().commentDraft(); }));
+    QVERIFY(waitFor([&running] { return !running.model().editing().commentDraft(); }));
     QVERIFY(focusReturnsTo(document));
     QVERIFY(typeOnX(QKeySequence(Qt::Key_Space)));
     QTest::qWait(200);
-    QVERIFY(!running.model().commentDraft());
+    QVERIFY(!running.model().editing().commentDraft());
 }
 
 void WindowKeysTest::welcomeWindowOffersTheCommentCommands()
@@ -374,7 +375,7 @@ void WindowKeysTest::welcomeWindowOffersTheCommentCommands()
     QWidget *document = running.documentWindow();
     QVERIFY(hasXIcon(document));
     ConverterModel &model = running.model();
-    model.excludeFromExport(model.visibleComments());
+    model.editing().excludeFromExport(model.editing().visibleComments());
 
     // Ctrl+Shift+1: the Welcome window in front while the review stays open.
     QVERIFY(typeOnX(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1)));
@@ -398,7 +399,7 @@ void WindowKeysTest::welcomeWindowOffersTheCommentCommands()
     QVERIFY(items(welcome).contains(u"&Edit/Check All/on/shown"_qs));
 
     QVERIFY(typeOnX(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)));
-    QVERIFY(waitFor([&model] { return !model.anyVisibleExcluded(); }));
+    QVERIFY(waitFor([&model] { return !model.editing().anyVisibleExcluded(); }));
 }
 
 void WindowKeysTest::returnOnADestructiveQuestionKeepsEverything_data()
@@ -414,12 +415,12 @@ void WindowKeysTest::returnOnADestructiveQuestionKeepsEverything()
     Application running;
     QVERIFY(openReview(running));
     ConverterModel &model = running.model();
-    const QList<ReviewComment> comments = model.visibleComments();
+    const QList<ReviewComment> comments = model.editing().visibleComments();
     QVERIFY(comments.size() > 1);
     const auto media = model.media();
 
     if (question == u"bulkDeleteQuestion")
-        model.requestDeleteShownComments();
+        model.editing().requestDeleteShownComments();
     else
         model.setPendingMediaReplacement(running.path(u"movies/other.mp4"_qs));
     QMessageBox *box = messageBox(question);
@@ -428,9 +429,9 @@ void WindowKeysTest::returnOnADestructiveQuestionKeepsEverything()
     grabWindows(question);
     QVERIFY(typeOnX(QKeySequence(Qt::Key_Return)));
     QVERIFY(waitFor([box = QPointer(box)] { return !box || !box->isVisible(); }));
-    QCOMPARE(model.visibleComments(), comments);
+    QCOMPARE(model.editing().visibleComments(), comments);
     QVERIFY(!model.pendingMediaReplacement());
-    QVERIFY(!model.isConfirmingBulkDelete());
+    QVERIFY(!model.editing().isConfirmingBulkDelete());
     QCOMPARE(model.media().has_value(), media.has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "endtoend.h"
+#include "model/commentediting.h"
 #include "testvideo.h"
 #include "windowtesting.h"
 #include "media/videoplayercontroller.h"
@@ -90,13 +91,13 @@ void WriteAndSaveTest::writeSaveAndOpenAgain()
         editor = visibleWindow(u"commentEditor"_qs);
         return editor && QApplication::activeWindow() == editor;
     }));
-    QCOMPARE(model.draftFrame(), std::optional<qint64>(commented));
+    QCOMPARE(model.editing().draftFrame(), std::optional<qint64>(commented));
     type(commentText);
     grabWindows(u"2-editor"_qs);
     press(Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(waitFor([&model] { return !model.commentDraft() && model.visibleComments().size() == 1; }));
-    QCOMPARE(model.visibleComments().first().frame, commented);
-    QCOMPARE(model.visibleComments().first().text, commentText);
+    QVERIFY(waitFor([&model] { return !model.editing().commentDraft() && model.editing().visibleComments().size() == 1; }));
+    QCOMPARE(model.editing().visibleComments().first().frame, commented);
+    QCOMPARE(model.editing().visibleComments().first().text, commentText);
     QVERIFY(focusReturnsTo(document));
 
     // Ctrl+S asks for a place the first time; the document is written there.
@@ -130,7 +131,7 @@ void WriteAndSaveTest::writeSaveAndOpenAgain()
     const QModelIndex row = list->model()->index(0, 0);
     // The row reads "author: text".
     QVERIFY2(row.data().toString().endsWith(u": "_qs + commentText), qPrintable(row.data().toString()));
-    QCOMPARE(model.visibleComments().first().text, commentText);
+    QCOMPARE(model.editing().visibleComments().first().text, commentText);
     QCOMPARE(row.data(CommentListModel::frameRole).toLongLong(), commented);
     QVERIFY(restsOn(model, document, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());

@@ -1,4 +1,5 @@
 #include "../common/feedserver.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
@@ -215,7 +216,7 @@ void MenuCommandsTest::enablementFollowsTheModel()
         QVERIFY(openDocument());
     model.setFileName(fileName);
     if (filter)
-        model.setSearch(u"nothing matches this"_qs);
+        model.editing().setSearch(u"nothing matches this"_qs);
 
     MenuCommands &menu = commands();
     for (QAction *action : {menu.newComment, menu.save, menu.saveAs, menu.exportTab, menu.importReply,
@@ -233,7 +234,7 @@ void MenuCommandsTest::enablementFollowsTheModel()
     QTRY_COMPARE(QApplication::activeWindow(), front);
     QTest::keyClick(front, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::qWait(0);
-    QCOMPARE(model.commentDraft().has_value(), opens);
+    QCOMPARE(model.editing().commentDraft().has_value(), opens);
 }
 
 void MenuCommandsTest::numberKeysSelectTheExportTabs()
@@ -323,8 +324,8 @@ void MenuCommandsTest::deleteReachesTheListOnlyWhileItHasTheFocus()
     auto *pane = m_app->windows().documentWindow()->findChild<Window::CommentListPane *>();
     QVERIFY(pane);
     QAction *remove = commands().deleteSelection;
-    const qsizetype count = model.visibleComments().size();
-    model.setSelectedCommentID(model.visibleComments().constFirst().id);
+    const qsizetype count = model.editing().visibleComments().size();
+    model.editing().setSelectedCommentID(model.editing().visibleComments().constFirst().id);
 
     // In the search field, Delete is the field's own key.
     pane->searchField()->setFocus();
@@ -333,22 +334,22 @@ void MenuCommandsTest::deleteReachesTheListOnlyWhileItHasTheFocus()
     QVERIFY(!remove->isEnabled());
     QTest::keyClick(pane->searchField(), Qt::Key_Delete);
     QCOMPARE(pane->searchField()->text(), u"b"_qs);
-    model.setSearch(QString());
-    QCOMPARE(model.visibleComments().size(), count);
+    model.editing().setSearch(QString());
+    QCOMPARE(model.editing().visibleComments().size(), count);
 
     // In the list, the menu item and the key delete the selected comment, one undo step each.
     pane->list()->setFocus();
     QTRY_VERIFY(remove->isEnabled());
     remove->trigger();
-    QCOMPARE(model.visibleComments().size(), count - 1);
+    QCOMPARE(model.editing().visibleComments().size(), count - 1);
     QCOMPARE(commands().undo->text(), u"Undo Delete Comment"_qs);
-    model.setSelectedCommentID(model.visibleComments().constFirst().id);
+    model.editing().setSelectedCommentID(model.editing().visibleComments().constFirst().id);
     QTest::keyClick(pane->list(), Qt::Key_Delete);
-    QCOMPARE(model.visibleComments().size(), count - 2);
+    QCOMPARE(model.editing().visibleComments().size(), count - 2);
     QCOMPARE(model.undoStack()->count(), 2);
 
     // Nothing selected: nothing to delete.
-    model.setSelectedCommentID(std::nullopt);
+    model.editing().setSelectedCommentID(std::nullopt);
     QVERIFY(!remove->isEnabled());
 }
 
@@ -447,13 +448,13 @@ void MenuCommandsTest::undoNamesTheStepAndTakesItBack()
     ConverterModel &model = m_app->model();
     QWidget *window = openDocument();
     QVERIFY(window);
-    const qsizetype before = model.visibleComments().size();
-    model.deleteComment(model.visibleComments().constFirst());
-    QCOMPARE(model.visibleComments().size(), before - 1);
+    const qsizetype before = model.editing().visibleComments().size();
+    model.editing().deleteComment(model.editing().visibleComments().constFirst());
+    QCOMPARE(model.editing().visibleComments().size(), before - 1);
     QCOMPARE(commands().undo->text(), u"Undo Delete Comment"_qs);
     QVERIFY(commands().undo->isEnabled());
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(model.visibleComments().size(), before);
+    QTRY_COMPARE(model.editing().visibleComments().size(), before);
     QCOMPARE(commands().redo->text(), u"Redo Delete Comment"_qs);
 }
 

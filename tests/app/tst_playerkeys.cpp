@@ -1,4 +1,5 @@
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "playerpicture.h"
 #include "testvideo.h"
@@ -225,13 +226,13 @@ void PlayerKeysTest::commentKey()
     // With a set, C opens the comment editor at the playhead; while it is open, C passes.
     launchWithVideo(30);
     QTest::keyClick(documentWindow(), Qt::Key_C, Qt::ShiftModifier);
-    QVERIFY(m_app->model().commentDraft());
-    QCOMPARE(m_app->model().draftFrame(), std::optional<qint64>(30));
+    QVERIFY(m_app->model().editing().commentDraft());
+    QCOMPARE(m_app->model().editing().draftFrame(), std::optional<qint64>(30));
     QVERIFY(!m_recorder->keys.contains(Qt::Key_C));
     // While it is open, C starts no second comment (the editor takes the keys).
-    const QUuid draft = m_app->model().commentDraft()->id;
+    const QUuid draft = m_app->model().editing().commentDraft()->id;
     QTest::keyClick(documentWindow(), Qt::Key_C);
-    QCOMPARE(m_app->model().commentDraft()->id, draft);
+    QCOMPARE(m_app->model().editing().commentDraft()->id, draft);
 }
 
 void PlayerKeysTest::typingInAFieldThenClickingOutside()
@@ -243,7 +244,7 @@ void PlayerKeysTest::typingInAFieldThenClickingOutside()
         QTest::keyClick(documentWindow(), key);
     QCOMPARE(m_field->text(), u"cjkl "_qs);
     QCOMPARE(player().rate(), 0.0f);
-    QVERIFY(!m_app->model().commentDraft());
+    QVERIFY(!m_app->model().editing().commentDraft());
 
     // A click inside the field keeps the editing; one outside ends it, and is not consumed.
     QWidget *window = m_app->windows().documentWindow();

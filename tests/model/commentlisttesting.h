@@ -5,6 +5,7 @@
 // texts name "colour"; every text names "shot". With rounds, comments 2 and 3 came back in
 // round 2 and comment 2 is done and drawn on.
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 
 namespace CommentListTesting {
@@ -39,14 +40,14 @@ inline CommentSource twelveComments(Rounds rounds = Rounds::none)
 /// What an import does to the comment state, then 10 and 11 left out.
 inline void open(ConverterModel &model, const CommentSource &source)
 {
-    model.setSearch({});
-    model.setSelectedReviewRound(std::nullopt);
-    model.setExcluded({});
-    model.resetAuthoring();
+    model.editing().setSearch({});
+    model.editing().setSelectedReviewRound(std::nullopt);
+    model.editing().setExcluded({});
+    model.editing().resetAuthoring();
     model.setBaseSource(source);
     model.rebuildSource();
     if (source.comments.size() == 12)
-        model.setExcluded({10, 11});
+        model.editing().setExcluded({10, 11});
 }
 
 } // namespace CommentListTesting

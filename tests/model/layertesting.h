@@ -3,6 +3,7 @@
 // A review brought into the model the way an import does it: the real CSV reader on a small
 // export, its result as the base set, the authoring state, exclusions and search cleared.
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "review/csvreader.h"
 #include "review/timecode.h"
@@ -38,9 +39,9 @@ inline CommentSource readReview(const FrameRate &frameRate)
 /// What an import does to the comment state.
 inline void importReview(ConverterModel &model, const FrameRate &frameRate = rate(24))
 {
-    model.setSearch({});
-    model.setExcluded({});
-    model.resetAuthoring();
+    model.editing().setSearch({});
+    model.editing().setExcluded({});
+    model.editing().resetAuthoring();
     model.setBaseSource(readReview(frameRate));
     model.rebuildSource();
 }
@@ -79,10 +80,10 @@ inline ReviewComment commentAt(const ConverterModel &model, qint64 index)
 /// Writes and saves a new comment through the editor.
 inline void addComment(ConverterModel &model, qint64 frame, const QString &text)
 {
-    model.beginNewComment();
-    model.setDraftTimecode(timecodeString(frame, model.source()->frameRate));
-    model.setDraftText(text);
-    model.commitCommentDraft();
+    model.editing().beginNewComment();
+    model.editing().setDraftTimecode(timecodeString(frame, model.source()->frameRate));
+    model.editing().setDraftText(text);
+    model.editing().commitCommentDraft();
 }
 
 } // namespace LayerTesting

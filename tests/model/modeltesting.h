@@ -3,6 +3,7 @@
 // Properties by name, wherever they live: on the model itself or on the area that owns them.
 
 #include "exportsettingstesting.h"
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
@@ -22,7 +23,7 @@ struct ModelTesting {
     static QObject &owner(ConverterModel &model, const char *property)
     {
         for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview(),
-                                                                   &model.library(), &model.exports()}) {
+                                                                   &model.library(), &model.exports(), &model.editing()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }

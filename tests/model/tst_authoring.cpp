@@ -1,4 +1,5 @@
 #include "layertesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 
 #include <QSettings>
@@ -78,15 +79,15 @@ void AuthoringTest::trimming()
     QFETCH(QString, defaultCommenter);
 
     if (edit)
-        m_model->editComment(commentAt(*m_model, 5));
+        m_model->editing().editComment(commentAt(*m_model, 5));
     else
-        m_model->beginNewComment();
-    m_model->setDraftCommenter(commenter);
-    m_model->setDraftMarkerName(markerName);
-    m_model->setDraftText(text);
-    QVERIFY(m_model->canCommitCommentDraft());
-    m_model->commitCommentDraft();
-    QVERIFY(!m_model->commentDraft());
+        m_model->editing().beginNewComment();
+    m_model->editing().setDraftCommenter(commenter);
+    m_model->editing().setDraftMarkerName(markerName);
+    m_model->editing().setDraftText(text);
+    QVERIFY(m_model->editing().canCommitCommentDraft());
+    m_model->editing().commitCommentDraft();
+    QVERIFY(!m_model->editing().commentDraft());
 
     const ReviewComment saved = commentAt(*m_model, edit ? 5 : -1);
     QCOMPARE(saved.commenter, savedCommenter);
@@ -120,34 +121,34 @@ void AuthoringTest::draftFrame()
     QFETCH(std::optional<qint64>, frame);
     QFETCH(bool, committable);
     importReview(*m_model, rate(framesPerSecond));
-    m_model->beginNewComment();
-    QSignalSpy frameChanged(m_model.get(), &ConverterModel::draftFrameChanged);
-    m_model->setDraftTimecode(timecode);
-    m_model->setDraftText(text);
+    m_model->editing().beginNewComment();
+    QSignalSpy frameChanged(&m_model->editing(), &Model::CommentEditing::draftFrameChanged);
+    m_model->editing().setDraftTimecode(timecode);
+    m_model->editing().setDraftText(text);
     QVERIFY(!frameChanged.isEmpty());
-    QCOMPARE(m_model->draftFrame(), frame);
-    QCOMPARE(m_model->canCommitCommentDraft(), committable);
-    m_model->commitCommentDraft();
-    QCOMPARE(m_model->commentDraft().has_value(), !committable);
-    QCOMPARE(m_model->authoredComments().size(), committable ? 1 : 0);
+    QCOMPARE(m_model->editing().draftFrame(), frame);
+    QCOMPARE(m_model->editing().canCommitCommentDraft(), committable);
+    m_model->editing().commitCommentDraft();
+    QCOMPARE(m_model->editing().commentDraft().has_value(), !committable);
+    QCOMPARE(m_model->editing().authoredComments().size(), committable ? 1 : 0);
 }
 
 void AuthoringTest::newCommentsCountDown()
 {
     addComment(*m_model, 1, u"first"_qs);
-    m_model->beginNewComment();
-    m_model->setDraftCommenter(u"Ann"_qs);
-    m_model->setDraftText(u"second"_qs);
-    m_model->commitCommentDraft();
-    QCOMPARE(indexes(m_model->authoredComments()), (QList<qint64>{-1, -2}));
+    m_model->editing().beginNewComment();
+    m_model->editing().setDraftCommenter(u"Ann"_qs);
+    m_model->editing().setDraftText(u"second"_qs);
+    m_model->editing().commitCommentDraft();
+    QCOMPARE(indexes(m_model->editing().authoredComments()), (QList<qint64>{-1, -2}));
     QCOMPARE(m_model->commenterName(), u"Ann"_qs);
 
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->nextAuthoredIndex(), -2);
+    QCOMPARE(m_model->editing().nextAuthoredIndex(), -2);
     QCOMPARE(m_model->commenterName(), u"Ann"_qs);
     addComment(*m_model, 2, u"third"_qs);
-    QCOMPARE(indexes(m_model->authoredComments()), (QList<qint64>{-1, -2}));
-    QCOMPARE(m_model->authoredComments().last().text, u"third"_qs);
+    QCOMPARE(indexes(m_model->editing().authoredComments()), (QList<qint64>{-1, -2}));
+    QCOMPARE(m_model->editing().authoredComments().last().text, u"third"_qs);
 
     m_model.reset();
     QFile file(m_fixture->settingsPath());
@@ -159,14 +160,14 @@ void AuthoringTest::movingABaseComment()
 {
     const ReviewComment read = commentAt(*m_model, 0);
     QCOMPARE(read.frame, 10);
-    m_model->editComment(read);
-    QCOMPARE(m_model->commentDraft()->timecode, u"00:00:00:10"_qs);
-    m_model->setDraftTimecode(u"00:00:00:02"_qs);
-    m_model->commitCommentDraft();
+    m_model->editing().editComment(read);
+    QCOMPARE(m_model->editing().commentDraft()->timecode, u"00:00:00:10"_qs);
+    m_model->editing().setDraftTimecode(u"00:00:00:02"_qs);
+    m_model->editing().commitCommentDraft();
     // Only the time was changed, and it is kept as entered.
     Model::CommentEdit moved;
     moved.timecode = u"00:00:00:02"_qs;
-    QCOMPARE(m_model->editedComments().value(0), moved);
+    QCOMPARE(m_model->editing().editedComments().value(0), moved);
     QCOMPARE(commentAt(*m_model, 0).frame, 2);
     QCOMPARE(commentAt(*m_model, 0).id, read.id);
     QCOMPARE(m_model->source()->comments.first().index, 0);
@@ -177,8 +178,8 @@ void AuthoringTest::movingABaseComment()
 
 void AuthoringTest::anUnchangedEditIsStillAStep()
 {
-    m_model->editComment(commentAt(*m_model, 2));
-    m_model->commitCommentDraft();
+    m_model->editing().editComment(commentAt(*m_model, 2));
+    m_model->editing().commitCommentDraft();
     QCOMPARE(m_model->undoStack()->count(), 1);
     QCOMPARE(m_model->undoStack()->undoText(), u"Edit Comment"_qs);
     QVERIFY(m_model->hasUnsavedChanges());
@@ -187,40 +188,40 @@ void AuthoringTest::anUnchangedEditIsStillAStep()
 
 void AuthoringTest::openDraftStaysWhileOpen()
 {
-    m_model->beginNewComment();
+    m_model->editing().beginNewComment();
     // Without a player the playhead is at the start.
-    QCOMPARE(m_model->commentDraft()->timecode, u"00:00:00:00"_qs);
-    QCOMPARE(m_model->commentDraft()->commenter, u"Default"_qs);
-    m_model->setDraftText(u"typing"_qs);
-    const CommentDraft open = *m_model->commentDraft();
-    m_model->beginNewComment();
-    m_model->editComment(commentAt(*m_model, 3));
-    QCOMPARE(*m_model->commentDraft(), open);
+    QCOMPARE(m_model->editing().commentDraft()->timecode, u"00:00:00:00"_qs);
+    QCOMPARE(m_model->editing().commentDraft()->commenter, u"Default"_qs);
+    m_model->editing().setDraftText(u"typing"_qs);
+    const CommentDraft open = *m_model->editing().commentDraft();
+    m_model->editing().beginNewComment();
+    m_model->editing().editComment(commentAt(*m_model, 3));
+    QCOMPARE(*m_model->editing().commentDraft(), open);
 }
 
 void AuthoringTest::inPlaceEditsNotifyAsEdits()
 {
-    m_model->beginNewComment();
-    QSignalSpy changed(m_model.get(), &ConverterModel::commentDraftChanged);
-    QSignalSpy edited(m_model.get(), &ConverterModel::commentDraftEdited);
-    m_model->setDraftText(u"a"_qs);
-    m_model->setDraftText(u"a"_qs);
-    m_model->setDraftCompleted(true);
-    m_model->syncDraftTimecodeToPlayhead();
+    m_model->editing().beginNewComment();
+    QSignalSpy changed(&m_model->editing(), &Model::CommentEditing::commentDraftChanged);
+    QSignalSpy edited(&m_model->editing(), &Model::CommentEditing::commentDraftEdited);
+    m_model->editing().setDraftText(u"a"_qs);
+    m_model->editing().setDraftText(u"a"_qs);
+    m_model->editing().setDraftCompleted(true);
+    m_model->editing().syncDraftTimecodeToPlayhead();
     QCOMPARE(edited.count(), 4);
     QCOMPARE(changed.count(), 0);
-    m_model->setCommentDraft(std::nullopt);
+    m_model->editing().setCommentDraft(std::nullopt);
     QCOMPARE(changed.count(), 1);
 }
 
 void AuthoringTest::nothingOpensWithoutASet()
 {
     m_model->resetDocument();
-    m_model->beginNewComment();
-    QVERIFY(!m_model->commentDraft());
-    m_model->setDraftText(u"x"_qs);
-    QVERIFY(!m_model->commentDraft());
-    QVERIFY(!m_model->canCommitCommentDraft());
+    m_model->editing().beginNewComment();
+    QVERIFY(!m_model->editing().commentDraft());
+    m_model->editing().setDraftText(u"x"_qs);
+    QVERIFY(!m_model->editing().commentDraft());
+    QVERIFY(!m_model->editing().canCommitCommentDraft());
 }
 
 QTEST_MAIN(AuthoringTest)

@@ -1,4 +1,5 @@
 #include "importtesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
 
@@ -167,7 +168,7 @@ void BackgroundReadTest::cancelLeavesTheReviewAsItWas()
     m_fixture->gates.open(JobKind::fileRead);
     QTRY_VERIFY(model.source());
     const ReviewComment first = model.source()->comments.first();
-    model.toggleCompleted(first);
+    model.editing().toggleCompleted(first);
     const ReviewState before = stateOf(model);
     QVERIFY(before.unsaved);
 

@@ -1,4 +1,5 @@
 #include "commentlisttesting.h"
+#include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
@@ -81,14 +82,14 @@ void CommentListModelTest::staysConsistentThroughAReview()
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
     open(*m_model, twelveComments(Rounds::some));
     QCOMPARE(rows.rowCount(), 12);
-    m_model->setSearch(u"colour"_qs);
+    m_model->editing().setSearch(u"colour"_qs);
     QCOMPARE(rows.rowCount(), 4);
-    m_model->setSearch(u"shot 1"_qs);
-    m_model->setSelectedReviewRound(2);
-    m_model->setSelectedReviewRound(std::nullopt);
-    m_model->setSearch({});
-    m_model->toggleCompleted(m_model->visibleComments().at(4));
-    m_model->deleteComment(m_model->visibleComments().at(5));
+    m_model->editing().setSearch(u"shot 1"_qs);
+    m_model->editing().setSelectedReviewRound(2);
+    m_model->editing().setSelectedReviewRound(std::nullopt);
+    m_model->editing().setSearch({});
+    m_model->editing().toggleCompleted(m_model->editing().visibleComments().at(4));
+    m_model->editing().deleteComment(m_model->editing().visibleComments().at(5));
     QCOMPARE(rows.rowCount(), 11);
     m_model->undoStack()->undo();
     QCOMPARE(rows.rowCount(), 12);
@@ -106,18 +107,18 @@ void CommentListModelTest::filteringRemovesAndInsertsRows()
     QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
     // A kept row stays the same index: what a view's selection and scroll position hang on.
-    const QPersistentModelIndex kept = rows.index(rows.rowOf(m_model->visibleComments().at(9).id));
+    const QPersistentModelIndex kept = rows.index(rows.rowOf(m_model->editing().visibleComments().at(9).id));
 
-    m_model->setSearch(u"colour"_qs);
-    m_model->setSearch({});
+    m_model->editing().setSearch(u"colour"_qs);
+    m_model->editing().setSearch({});
     QVERIFY(!removed.isEmpty());
     QVERIFY(!inserted.isEmpty());
     QCOMPARE(resets.size(), 0);
     QVERIFY(kept.isValid());
     QCOMPARE(kept.row(), 9);
-    QCOMPARE(kept.data(CommentListModel::idRole).toUuid(), m_model->visibleComments().at(9).id);
+    QCOMPARE(kept.data(CommentListModel::idRole).toUuid(), m_model->editing().visibleComments().at(9).id);
     for (int row = 0; row < rows.rowCount(); ++row)
-        QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), m_model->visibleComments().at(row).id);
+        QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), m_model->editing().visibleComments().at(row).id);
 }
 
 void CommentListModelTest::rowsShowTheComment()
@@ -148,8 +149,8 @@ void CommentListModelTest::hoverAndEditsChangeOnlyTheirRows()
     CommentListModel rows(*m_model);
     QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
-    m_model->setHoveredCommentID(m_model->visibleComments().at(3).id);
-    m_model->setHoveredCommentID(m_model->visibleComments().at(5).id);
+    m_model->editing().setHoveredCommentID(m_model->editing().visibleComments().at(3).id);
+    m_model->editing().setHoveredCommentID(m_model->editing().visibleComments().at(5).id);
     QVERIFY(rows.index(5).data(CommentListModel::hoveredRole).toBool());
     QVERIFY(!rows.index(3).data(CommentListModel::hoveredRole).toBool());
     QList<int> touched;
@@ -162,7 +163,7 @@ void CommentListModelTest::hoverAndEditsChangeOnlyTheirRows()
     QCOMPARE(touched, (QList<int>{3, 3, 5}));
 
     changed.clear();
-    m_model->toggleCompleted(m_model->visibleComments().at(7));
+    m_model->editing().toggleCompleted(m_model->editing().visibleComments().at(7));
     QCOMPARE(resets.size(), 0);
     QVERIFY(rows.index(7).data(CommentListModel::completedRole).toBool());
     bool rowSevenChanged = false;
@@ -175,18 +176,18 @@ void CommentListModelTest::textEditedWhileHiddenShowsWhenBack()
 {
     open(*m_model, twelveComments());
     CommentListModel rows(*m_model);
-    const QUuid id = m_model->visibleComments().at(4).id;
+    const QUuid id = m_model->editing().visibleComments().at(4).id;
     QCOMPARE(rows.index(4).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4"_qs);
-    m_model->editComment(m_model->visibleComments().at(4));
-    m_model->setDraftText(u"Trim shot 4 tighter"_qs);
-    m_model->commitCommentDraft();
-    m_model->setSearch(u"tighter"_qs);
+    m_model->editing().editComment(m_model->editing().visibleComments().at(4));
+    m_model->editing().setDraftText(u"Trim shot 4 tighter"_qs);
+    m_model->editing().commitCommentDraft();
+    m_model->editing().setSearch(u"tighter"_qs);
     QCOMPARE(rows.rowCount(), 1);
     QCOMPARE(rows.index(0).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4 tighter"_qs);
     // Taken back while the search hides it: the row comes back with the text as it stands.
     m_model->undoStack()->undo();
     QCOMPARE(rows.rowCount(), 0);
-    m_model->setSearch({});
+    m_model->editing().setSearch({});
     QCOMPARE(rows.index(rows.rowOf(id)).data(Qt::DisplayRole).toString(), u"Ana: Trim shot 4"_qs);
 }
 
@@ -211,7 +212,7 @@ void CommentListModelTest::labelIsMadeAgainOnlyWhenItChanges()
     QFETCH(QString, text);
     open(*m_model, twelveComments());
     CommentListModel rows(*m_model);
-    const ReviewComment comment = m_model->visibleComments().at(4);
+    const ReviewComment comment = m_model->editing().visibleComments().at(4);
     const CommentListModel::RowLabel before = rows.rowLabel(4);
     const int slot = before.slot;
     const quint64 stamp = before.stamp;
@@ -219,21 +220,21 @@ void CommentListModelTest::labelIsMadeAgainOnlyWhenItChanges()
     QVERIFY(slot < rows.slotCount());
     switch (change) {
     case LabelChange::hiddenAndShown:
-        m_model->setSearch(u"colour"_qs);
+        m_model->editing().setSearch(u"colour"_qs);
         QCOMPARE(rows.rowOf(comment.id), -1);
-        m_model->setSearch({});
+        m_model->editing().setSearch({});
         break;
     case LabelChange::markedDone:
-        m_model->toggleCompleted(comment);
+        m_model->editing().toggleCompleted(comment);
         break;
     case LabelChange::textEdited:
     case LabelChange::commenterRenamed:
-        m_model->editComment(comment);
+        m_model->editing().editComment(comment);
         if (change == LabelChange::textEdited)
-            m_model->setDraftText(u"Trim shot 4 tighter"_qs);
+            m_model->editing().setDraftText(u"Trim shot 4 tighter"_qs);
         else
-            m_model->setDraftCommenter(u"Bo"_qs);
-        m_model->commitCommentDraft();
+            m_model->editing().setDraftCommenter(u"Bo"_qs);
+        m_model->editing().commitCommentDraft();
         break;
     case LabelChange::commenterLeftOut:
         m_model->exports().setIncludeCommenter(false);
@@ -260,10 +261,10 @@ void CommentListModelTest::repeatedIdsFollowTheShownList()
     CommentListModel rows(*m_model);
     QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (const QString &search : {u"colour"_qs, u"shot 1"_qs, QString(), u"Trim"_qs, QString()}) {
-        m_model->setSearch(search);
-        QCOMPARE(rows.rowCount(), m_model->visibleComments().size());
+        m_model->editing().setSearch(search);
+        QCOMPARE(rows.rowCount(), m_model->editing().visibleComments().size());
         for (int row = 0; row < rows.rowCount(); ++row)
-            QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), m_model->visibleComments().at(row).id);
+            QCOMPARE(rows.index(row).data(CommentListModel::idRole).toUuid(), m_model->editing().visibleComments().at(row).id);
     }
 }
 
@@ -278,12 +279,12 @@ void CommentListModelTest::earlierSetsLeaveNoRowsBehind()
     for (int set = 0; set < sets; ++set) {
         open(*m_model, manyComments(count));
         if (set == 0) {
-            for (const ReviewComment &comment : m_model->visibleComments())
+            for (const ReviewComment &comment : m_model->editing().visibleComments())
                 firstIds.append(comment.id);
         }
         for (const QString &search : {u"Note 1"_qs, QString()}) {
-            m_model->setSearch(search);
-            verifyRowsAreTheShownComments(rows, m_model->visibleComments());
+            m_model->editing().setSearch(search);
+            verifyRowsAreTheShownComments(rows, m_model->editing().visibleComments());
             if (QTest::currentTestFailed())
                 return;
         }

@@ -1,4 +1,5 @@
 #include "layertesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -53,7 +54,7 @@ void CommentPlayerTest::selectionSeeksWithoutPausing()
 {
     VideoPlayerController *player = m_model->playerController();
     player->play();
-    m_model->setSelectedCommentID(commentAt(*m_model, 3).id);
+    m_model->editing().setSelectedCommentID(commentAt(*m_model, 3).id);
     QVERIFY(player->isPlaying());
     player->pause();
     QTRY_VERIFY_WITH_TIMEOUT(!player->isSeeking(), waitMs);
@@ -62,12 +63,12 @@ void CommentPlayerTest::selectionSeeksWithoutPausing()
     player->seekToFrame(5);
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(5), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player->isSeeking(), waitMs);
-    m_model->setSelectedCommentID(commentAt(*m_model, 3).id);
-    m_model->setSelectedCommentID(std::nullopt);
+    m_model->editing().setSelectedCommentID(commentAt(*m_model, 3).id);
+    m_model->editing().setSelectedCommentID(std::nullopt);
     QVERIFY(!player->isSeeking());
     QCOMPARE(player->currentFrame(), qint64(5));
 
-    m_model->setSelectedCommentID(commentAt(*m_model, 4).id);
+    m_model->editing().setSelectedCommentID(commentAt(*m_model, 4).id);
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(60), waitMs);
 }
 
@@ -75,26 +76,26 @@ void CommentPlayerTest::editorPausesAndStartsAtThePlayhead()
 {
     VideoPlayerController *player = m_model->playerController();
     player->play();
-    m_model->editComment(commentAt(*m_model, 5));
+    m_model->editing().editComment(commentAt(*m_model, 5));
     QVERIFY(!player->isPlaying());
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(72), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player->isSeeking(), waitMs);
-    m_model->setCommentDraft(std::nullopt);
+    m_model->editing().setCommentDraft(std::nullopt);
 
     player->seekToFrame(48);
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(48), waitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player->isSeeking(), waitMs);
-    m_model->beginNewComment();
-    QCOMPARE(m_model->commentDraft()->timecode, u"00:00:02:00"_qs);
+    m_model->editing().beginNewComment();
+    QCOMPARE(m_model->editing().commentDraft()->timecode, u"00:00:02:00"_qs);
 
     player->seekToFrame(60);
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(60), waitMs);
-    m_model->syncDraftTimecodeToPlayhead();
-    QCOMPARE(m_model->commentDraft()->timecode, u"00:00:02:12"_qs);
+    m_model->editing().syncDraftTimecodeToPlayhead();
+    QCOMPARE(m_model->editing().commentDraft()->timecode, u"00:00:02:12"_qs);
 
-    m_model->setCommentDraft(std::nullopt);
+    m_model->editing().setCommentDraft(std::nullopt);
     player->play();
-    m_model->beginNewComment();
+    m_model->editing().beginNewComment();
     QVERIFY(!player->isPlaying());
 }
 

@@ -3,6 +3,7 @@
 #include "layertesting.h"
 #include "librarytesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
@@ -88,7 +89,7 @@ void DocumentsTest::openEditedReview()
     m_model->open({fixture(u"review.csv"_qs)});
     QVERIFY(m_model->hasSource());
     LayerTesting::addComment(*m_model, 48, u"Mine: see /shots/12"_qs);
-    m_model->setIncluded(false, LayerTesting::commentAt(*m_model, 3));
+    m_model->editing().setIncluded(false, LayerTesting::commentAt(*m_model, 3));
     QVERIFY(m_model->hasUnsavedChanges());
 }
 
@@ -132,7 +133,7 @@ void DocumentsTest::roundTrip()
     QVERIFY(!m_model->hasUnsavedChanges());
 
     // A second save writes at once.
-    m_model->toggleCompleted(LayerTesting::commentAt(*m_model, 0));
+    m_model->editing().toggleCompleted(LayerTesting::commentAt(*m_model, 0));
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
     QCOMPARE(m_fixture->dialogs.saveRequests.size(), 1);
     QCOMPARE(VellumarDocument::decode(readAll(path)).comments.size(), shown.comments.size());
@@ -146,10 +147,10 @@ void DocumentsTest::roundTrip()
     QCOMPARE(m_model->documentURL(), path);
     QCOMPARE(LayerTesting::sourceIndexes(*m_model), (QList<qint64>{0, 1, 2, 3, 4, 5}));
     QCOMPARE(storedComments(m_model->source()->comments), stored.comments);
-    QVERIFY(m_model->excluded().isEmpty());
-    QCOMPARE(m_model->includedCommentCount(), 6);
+    QVERIFY(m_model->editing().excluded().isEmpty());
+    QCOMPARE(m_model->editing().includedCommentCount(), 6);
     QCOMPARE(m_model->undoStack()->count(), 0);
-    QCOMPARE(m_model->nextAuthoredIndex(), -1);
+    QCOMPARE(m_model->editing().nextAuthoredIndex(), -1);
     QVERIFY(m_model->messages().visibleWarnings().isEmpty());
     QVERIFY(!m_model->messages().statusMessage());
     QVERIFY(!m_model->messages().errorMessage());
@@ -210,7 +211,7 @@ void DocumentsTest::failedWriteKeepsTheOldFile()
     const QString path = m_fixture->path(u"locked/Notes.vellumar"_qs);
     QCOMPARE(saveAnswering(path), std::optional<bool>(true));
     const QByteArray old = readAll(path);
-    m_model->deleteComment(LayerTesting::commentAt(*m_model, 0));
+    m_model->editing().deleteComment(LayerTesting::commentAt(*m_model, 0));
     if (saveAs)
         m_model->setDocumentURL(m_fixture->path(u"Elsewhere.vellumar"_qs));
     const std::optional<QString> documentURL = m_model->documentURL();
@@ -271,7 +272,7 @@ void DocumentsTest::badDocumentsKeepTheReview()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     openEditedReview();
-    const Model::CommentLayers layers = m_model->commentLayers();
+    const Model::CommentLayers layers = m_model->editing().commentLayers();
     const std::optional<CommentSource> source = m_model->source();
     const int steps = m_model->undoStack()->count();
     const QString path = m_fixture->path(u"Bad.vellumar"_qs);
@@ -281,7 +282,7 @@ void DocumentsTest::badDocumentsKeepTheReview()
     QCOMPARE(m_model->messages().errorMessage(), u"Can't open Bad.vellumar: "_qs + message);
     QVERIFY(m_fixture->dialogs.alerts.isEmpty());
     QCOMPARE(m_model->source(), source);
-    QCOMPARE(m_model->commentLayers(), layers);
+    QCOMPARE(m_model->editing().commentLayers(), layers);
     QCOMPARE(m_model->undoStack()->count(), steps);
     QCOMPARE(m_model->origin(), Model::Origin::commentExport);
     QVERIFY(m_model->hasUnsavedChanges());
@@ -314,7 +315,7 @@ void DocumentsTest::framesMoveIntoTheVideoAndRoundsStay()
              u"3 landed past the end of the video and were clamped to the last frame. 1 landed before the start of "
              u"the video and were moved to the first frame."_qs);
     QCOMPARE(readAll(path), onDisk);
-    QCOMPARE(m_model->availableReviewRounds(), QList<qint64>{std::numeric_limits<qint64>::max()});
+    QCOMPARE(m_model->editing().availableReviewRounds(), QList<qint64>{std::numeric_limits<qint64>::max()});
 }
 
 namespace {
@@ -459,7 +460,7 @@ void DocumentsTest::documentLibrary()
 void DocumentsTest::unsavedMarkAcrossSaves()
 {
     m_model->open({fixture(u"review.csv"_qs)});
-    m_model->toggleCompleted(LayerTesting::commentAt(*m_model, 1));
+    m_model->editing().toggleCompleted(LayerTesting::commentAt(*m_model, 1));
     QCOMPARE(saveAnswering(m_fixture->path(u"First.vellumar"_qs)), std::optional<bool>(true));
     QVERIFY(!m_model->hasUnsavedChanges());
     m_model->undoStack()->undo();
@@ -467,7 +468,7 @@ void DocumentsTest::unsavedMarkAcrossSaves()
     m_model->undoStack()->redo();
     QVERIFY(!m_model->hasUnsavedChanges());
 
-    m_model->toggleCompleted(LayerTesting::commentAt(*m_model, 2));
+    m_model->editing().toggleCompleted(LayerTesting::commentAt(*m_model, 2));
     QCOMPARE(saveAnswering(m_fixture->path(u"Second.vellumar"_qs), SaveCommand::saveAs),
              std::optional<bool>(true));
     QCOMPARE(m_model->documentURL(), m_fixture->path(u"Second.vellumar"_qs));
@@ -486,28 +487,28 @@ void DocumentsTest::roundFilterOnADocument()
     const QString path = m_fixture->path(u"Rounds.vellumar"_qs);
     writeBytes(path, document.encoded());
     m_model->openDocument(path);
-    QCOMPARE(m_model->availableReviewRounds(), (QList<qint64>{1, 2}));
+    QCOMPARE(m_model->editing().availableReviewRounds(), (QList<qint64>{1, 2}));
 
     // Check All under the filter includes only what it shows.
-    m_model->excludeFromExport(m_model->source()->comments);
-    m_model->setSelectedReviewRound(2);
-    m_model->includeInExport(m_model->visibleComments());
-    QCOMPARE(m_model->excluded(), (Model::CommentIndexes{0, 2}));
+    m_model->editing().excludeFromExport(m_model->source()->comments);
+    m_model->editing().setSelectedReviewRound(2);
+    m_model->editing().includeInExport(m_model->editing().visibleComments());
+    QCOMPARE(m_model->editing().excluded(), (Model::CommentIndexes{0, 2}));
 
     // Deleting the round's last comment clears the filter; the undo leaves it cleared.
-    m_model->deleteComment(LayerTesting::commentAt(*m_model, 1));
-    QCOMPARE(m_model->selectedReviewRound(), std::optional<qint64>(2));
-    m_model->deleteComment(LayerTesting::commentAt(*m_model, 3));
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+    m_model->editing().deleteComment(LayerTesting::commentAt(*m_model, 1));
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::optional<qint64>(2));
+    m_model->editing().deleteComment(LayerTesting::commentAt(*m_model, 3));
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->availableReviewRounds(), (QList<qint64>{1, 2}));
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->editing().availableReviewRounds(), (QList<qint64>{1, 2}));
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
 
     // A comment written under the filter carries no round: the filter goes so that it shows.
-    m_model->setSelectedReviewRound(2);
+    m_model->editing().setSelectedReviewRound(2);
     LayerTesting::addComment(*m_model, 50, u"new"_qs);
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
-    QCOMPARE(m_model->visibleComments().last().text, u"new"_qs);
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->editing().visibleComments().last().text, u"new"_qs);
 }
 
 void DocumentsTest::legacyRoundFloorIsWrittenBack()

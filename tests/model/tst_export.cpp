@@ -1,5 +1,6 @@
 #include "exportsettingstesting.h"
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "modelfixture.h"
 
@@ -36,7 +37,7 @@ void onTimeline(ConverterModel &model)
 
 void excludeAll(ConverterModel &model)
 {
-    model.excludeFromExport(model.source()->comments);
+    model.editing().excludeFromExport(model.source()->comments);
 }
 
 MediaReference video()
@@ -118,7 +119,7 @@ void ExportTest::blockersInOrder_data()
         {"browser clip with a video", [](ConverterModel &m) { m.setMedia(video()); }, std::nullopt, {}},
         {"all excluded", [](ConverterModel &m) { onTimeline(m); excludeAll(m); }, noneSelected, {}},
         {"no comments at all",
-         [](ConverterModel &m) { onTimeline(m); m.deleteShownComments(); }, noComments, {}},
+         [](ConverterModel &m) { onTimeline(m); m.editing().deleteShownComments(); }, noComments, {}},
         {"exclusions before the start timecode",
          [](ConverterModel &m) { onTimeline(m); excludeAll(m); startTexts(m, u"x"_qs); }, noneSelected, {}},
         {"start timecode with a leading space",
@@ -190,7 +191,7 @@ void ExportTest::checksNotify_data()
         << Setup(holdALoad);
     QTest::newRow("commentsBlocker by a deletion")
         << QByteArray("commentsBlocker") << ExportTab::subtitles
-        << Setup([](ConverterModel &m) { m.deleteShownComments(); });
+        << Setup([](ConverterModel &m) { m.editing().deleteShownComments(); });
     QTest::newRow("conversionBlocker by a video")
         << QByteArray("conversionBlocker") << ExportTab::finalCutPro
         << Setup([](ConverterModel &m) { m.setMedia(video()); });
@@ -334,7 +335,7 @@ void ExportTest::exportSourceKeepsTheIncluded()
     openReview(*m_model);
     const CommentSource &source = *m_model->source();
     // The set is sorted by frame; excluding the second and the last keeps the others in order.
-    m_model->excludeFromExport({source.comments.at(1), source.comments.at(4)});
+    m_model->editing().excludeFromExport({source.comments.at(1), source.comments.at(4)});
     const CommentSource kept = m_model->exportSource(source);
     QCOMPARE(kept.comments, (QList<ReviewComment>{source.comments.at(0), source.comments.at(2), source.comments.at(3)}));
     CommentSource rest = kept;

@@ -8,6 +8,7 @@
 #include "exporttesting.h"
 #include "lookuptesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -170,7 +171,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     // "Logo flash" is alone on its frame: leaving it out leaves no marker there.
     const ReviewComment left = m_model->source()->comments.at(3);
     QCOMPARE(left.text, u"Logo flash"_qs);
-    m_model->excludeFromExport({left});
+    m_model->editing().excludeFromExport({left});
     const QByteArray expected = writer(m_model->exportSource(*m_model->source())).toUtf8();
     QVERIFY(!expected.contains("Logo flash"));
 
@@ -181,7 +182,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     m_model->exports().setClipSuffix(u"changed"_qs);
     m_model->exports().setMarkerType(MarkerType::chapter);
     m_model->exports().setIncludeCommenter(true);
-    m_model->includeInExport({left});
+    m_model->editing().includeInExport({left});
 
     const QString path = answerPath(m_fixture->path(u"out"_qs));
     QVERIFY(QDir().mkpath(m_fixture->path(u"out"_qs)));

@@ -1,4 +1,5 @@
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -92,29 +93,29 @@ void HoverStillsTest::openReview(std::chrono::milliseconds pause, bool withVideo
 
 std::optional<int> HoverStillsTest::hoverAndWait(const ReviewComment &comment)
 {
-    m_model->setHoveredCommentID(comment.id);
-    if (!QTest::qWaitFor([&] { return m_model->hoveredStill().has_value(); }, waitMs))
+    m_model->editing().setHoveredCommentID(comment.id);
+    if (!QTest::qWaitFor([&] { return m_model->editing().hoveredStill().has_value(); }, waitMs))
         return std::nullopt;
-    return TestVideo::frameNumber(decoded(m_model->hoveredStill()));
+    return TestVideo::frameNumber(decoded(m_model->editing().hoveredStill()));
 }
 
 void HoverStillsTest::publishesTheFramesStillAfterThePause()
 {
     openReview(std::chrono::milliseconds(80));
     ConverterModel &model = *m_model;
-    QSignalSpy still(&model, &ConverterModel::hoveredStillChanged);
-    model.setHoveredCommentID(commentOn(model, 10).id);
-    QVERIFY(!model.hoveredStill());
+    QSignalSpy still(&model.editing(), &Model::CommentEditing::hoveredStillChanged);
+    model.editing().setHoveredCommentID(commentOn(model, 10).id);
+    QVERIFY(!model.editing().hoveredStill());
     QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
     QVERIFY(still.wait(waitMs));
-    const QImage picture = decoded(model.hoveredStill());
+    const QImage picture = decoded(model.editing().hoveredStill());
     QCOMPARE(picture.size(), QSize(320, 180));
     QCOMPARE(TestVideo::frameNumber(picture), 10);
 
     // The other comment on that frame shares the still, at once and without a render.
-    const std::optional<QByteArray> shown = model.hoveredStill();
-    model.setHoveredCommentID(commentOn(model, 10, 1).id);
-    QCOMPARE(model.hoveredStill(), shown);
+    const std::optional<QByteArray> shown = model.editing().hoveredStill();
+    model.editing().setHoveredCommentID(commentOn(model, 10, 1).id);
+    QCOMPARE(model.editing().hoveredStill(), shown);
     QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
 }
 
@@ -122,12 +123,12 @@ void HoverStillsTest::movingOnWithinThePauseRendersOnlyTheLast()
 {
     openReview(std::chrono::milliseconds(80));
     ConverterModel &model = *m_model;
-    model.setHoveredCommentID(commentOn(model, 20).id);
+    model.editing().setHoveredCommentID(commentOn(model, 20).id);
     QCOMPARE(hoverAndWait(commentOn(model, 30)), 30);
-    QCOMPARE(model.hoverStills().keys(), QList<qint64>{30});
+    QCOMPARE(model.editing().hoverStills().keys(), QList<qint64>{30});
 
-    model.setHoveredCommentID(commentOn(model, 20).id);
-    QVERIFY(!model.hoveredStill());
+    model.editing().setHoveredCommentID(commentOn(model, 20).id);
+    QVERIFY(!model.editing().hoveredStill());
     QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
 }
 
@@ -136,20 +137,20 @@ void HoverStillsTest::leavingClearsTheStillAndTheRender()
     openReview(std::chrono::milliseconds(80));
     ConverterModel &model = *m_model;
     QCOMPARE(hoverAndWait(commentOn(model, 20)), 20);
-    model.setHoveredCommentID(std::nullopt);
-    QVERIFY(!model.hoveredStill());
+    model.editing().setHoveredCommentID(std::nullopt);
+    QVERIFY(!model.editing().hoveredStill());
 
     QSignalSpy settled(&model.jobs(), &Model::Jobs::settled);
-    model.setHoveredCommentID(commentOn(model, 40).id);
+    model.editing().setHoveredCommentID(commentOn(model, 40).id);
     QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
-    model.setHoveredCommentID(std::nullopt);
+    model.editing().setHoveredCommentID(std::nullopt);
     QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
-    QVERIFY(!model.hoveredStill());
+    QVERIFY(!model.editing().hoveredStill());
     // By the time a later render has passed its pause and finished, nothing of the cancelled
     // one has come back.
     QCOMPARE(hoverAndWait(commentOn(model, 50)), 50);
     QCOMPARE(settled.size(), 1);
-    QCOMPARE(model.hoverStills().keys(), (QList<qint64>{20, 50}));
+    QCOMPARE(model.editing().hoverStills().keys(), (QList<qint64>{20, 50}));
 }
 
 void HoverStillsTest::fullCacheIsDroppedWhole()
@@ -158,12 +159,12 @@ void HoverStillsTest::fullCacheIsDroppedWhole()
     ConverterModel &model = *m_model;
     for (qint64 frame = 0; frame < 60; ++frame)
         QCOMPARE(hoverAndWait(commentOn(model, frame)), int(frame));
-    QCOMPARE(model.hoverStills().size(), 60);
+    QCOMPARE(model.editing().hoverStills().size(), 60);
 
     QCOMPARE(hoverAndWait(commentOn(model, 60)), 60);
-    QCOMPARE(model.hoverStills().keys(), QList<qint64>{60});
-    model.setHoveredCommentID(commentOn(model, 0).id);
-    QVERIFY(!model.hoveredStill());
+    QCOMPARE(model.editing().hoverStills().keys(), QList<qint64>{60});
+    model.editing().setHoveredCommentID(commentOn(model, 0).id);
+    QVERIFY(!model.editing().hoveredStill());
 }
 
 void HoverStillsTest::anotherVideoEmptiesTheCache()
@@ -175,13 +176,13 @@ void HoverStillsTest::anotherVideoEmptiesTheCache()
                     Model::MediaRequester::user);
     QVERIFY(waitForLoad(model));
     QCOMPARE(model.media()->name, u"Small"_qs);
-    QVERIFY(model.hoverStills().isEmpty());
-    QVERIFY(!model.hoveredStill());
+    QVERIFY(model.editing().hoverStills().isEmpty());
+    QVERIFY(!model.editing().hoveredStill());
 
     // Rendered again, from the new video.
-    model.setHoveredCommentID(std::nullopt);
+    model.editing().setHoveredCommentID(std::nullopt);
     QCOMPARE(hoverAndWait(commentOn(model, 20)), 20);
-    QCOMPARE(decoded(model.hoveredStill()).size(), QSize(256, 144));
+    QCOMPARE(decoded(model.editing().hoveredStill()).size(), QSize(256, 144));
 }
 
 void HoverStillsTest::onlyARealChangeOfTheVideoEmptiesTheCache()
@@ -189,21 +190,21 @@ void HoverStillsTest::onlyARealChangeOfTheVideoEmptiesTheCache()
     openReview(std::chrono::milliseconds(80));
     ConverterModel &model = *m_model;
     QCOMPARE(hoverAndWait(commentOn(model, 20)), 20);
-    const std::optional<QByteArray> shown = model.hoveredStill();
+    const std::optional<QByteArray> shown = model.editing().hoveredStill();
     QSignalSpy hasVideo(&model, &ConverterModel::hasVideoChanged);
 
     model.setMedia(model.media());
-    QCOMPARE(model.hoverStills().keys(), QList<qint64>{20});
-    QCOMPARE(model.hoveredStill(), shown);
+    QCOMPARE(model.editing().hoverStills().keys(), QList<qint64>{20});
+    QCOMPARE(model.editing().hoveredStill(), shown);
     QCOMPARE(hasVideo.size(), 0);
 
     // Unloading the video alone, with the set left as it is.
-    model.setHoveredCommentID(commentOn(model, 30).id);
+    model.editing().setHoveredCommentID(commentOn(model, 30).id);
     QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
     model.setMedia(std::nullopt);
     QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
-    QVERIFY(model.hoverStills().isEmpty());
-    QVERIFY(!model.hoveredStill());
+    QVERIFY(model.editing().hoverStills().isEmpty());
+    QVERIFY(!model.editing().hoveredStill());
     QVERIFY(!model.hasVideo());
     QCOMPARE(hasVideo.size(), 1);
 }
@@ -212,11 +213,11 @@ void HoverStillsTest::nothingWithoutAVideo()
 {
     openReview(std::chrono::milliseconds(80), false);
     ConverterModel &model = *m_model;
-    QSignalSpy still(&model, &ConverterModel::hoveredStillChanged);
-    model.setHoveredCommentID(commentOn(model, 20).id);
-    QVERIFY(!model.hoveredStill());
+    QSignalSpy still(&model.editing(), &Model::CommentEditing::hoveredStillChanged);
+    model.editing().setHoveredCommentID(commentOn(model, 20).id);
+    QVERIFY(!model.editing().hoveredStill());
     QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
-    QVERIFY(model.hoverStills().isEmpty());
+    QVERIFY(model.editing().hoverStills().isEmpty());
     QCOMPARE(still.size(), 0);
 }
 

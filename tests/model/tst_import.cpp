@@ -1,6 +1,7 @@
 #include "exportsettingstesting.h"
 #include "importtesting.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -265,7 +266,7 @@ void ImportTest::badInputLeavesTheOpenReview()
     QFETCH(bool, mappingForm);
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.setExcluded({0});
+    model.editing().setExcluded({0});
     const auto source = model.source();
     const auto data = model.fileData();
 
@@ -277,7 +278,7 @@ void ImportTest::badInputLeavesTheOpenReview()
     QCOMPARE(model.baseSource(), source);
     QCOMPARE(model.fileData(), data);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
-    QCOMPARE(model.excluded(), Model::CommentIndexes{0});
+    QCOMPARE(model.editing().excluded(), Model::CommentIndexes{0});
     QCOMPARE(model.isChoosingCSVColumns(), mappingForm);
     if (mappingForm)
         QCOMPARE(model.csvPreview()->headers, (QStringList{u"When"_qs, u"Remark"_qs}));
@@ -392,9 +393,9 @@ void ImportTest::failedReReadKeepsTheExport()
 {
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
-    model.setExcluded({3});
+    model.editing().setExcluded({3});
     model.undoStack()->push(new HistoryEntry);
-    model.markChangedBeyondUndo();
+    model.editing().markChangedBeyondUndo();
     const auto data = model.fileData();
 
     model.setCsvColumnMapping(columns(u"Comment"_qs, u"Timecode"_qs));
@@ -403,7 +404,7 @@ void ImportTest::failedReReadKeepsTheExport()
     QVERIFY(!model.hasSource());
     QCOMPARE(model.messages().errorMessage(), noComments);
     QCOMPARE(model.fileData(), data);
-    QCOMPARE(model.excluded(), Model::CommentIndexes{3});
+    QCOMPARE(model.editing().excluded(), Model::CommentIndexes{3});
     QCOMPARE(model.undoStack()->count(), 1);
     QVERIFY(model.hasUnsavedChanges());
     // A setting that does not suit the file either keeps the error up.
@@ -414,7 +415,7 @@ void ImportTest::failedReReadKeepsTheExport()
     QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.source()->comments.size(), 5);
     QCOMPARE(model.source()->totalFrames, 500);
-    QCOMPARE(model.excluded(), Model::CommentIndexes{3});
+    QCOMPARE(model.editing().excluded(), Model::CommentIndexes{3});
     QCOMPARE(model.undoStack()->count(), 1);
 }
 
@@ -425,13 +426,13 @@ void ImportTest::reReadKeepsCommentIDs()
     QHash<qint64, QUuid> ids;
     for (const ReviewComment &c : model.source()->comments)
         ids.insert(c.index, c.id);
-    model.setSelectedCommentID(ids.value(2));
+    model.editing().setSelectedCommentID(ids.value(2));
 
     model.setFrameRate(FrameRate(Rational(25, 1), u"25"_qs));
     QCOMPARE(shown(model).at(3), u"2 112 Logo flash / Vellumar User"_qs);
     for (const ReviewComment &c : model.source()->comments)
         QCOMPARE(c.id, ids.value(c.index));
-    QCOMPARE(model.selectedCommentID(), ids.value(2));
+    QCOMPARE(model.editing().selectedCommentID(), ids.value(2));
 
     // Also across a re-read that failed in between.
     model.setCsvColumnMapping(columns(u"Comment"_qs, u"Timecode"_qs));

@@ -1,4 +1,5 @@
 #include "layertesting.h"
+#include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -61,14 +62,14 @@ void LayersTest::editTwiceThenUndoTwice()
     const ReviewComment read = commentAt(*m_model, 3);
     const QList<qint64> order = sourceIndexes(*m_model);
     for (const QString &text : {u"first"_qs, u"second"_qs}) {
-        m_model->editComment(commentAt(*m_model, 3));
-        m_model->setDraftText(text);
-        m_model->commitCommentDraft();
+        m_model->editing().editComment(commentAt(*m_model, 3));
+        m_model->editing().setDraftText(text);
+        m_model->editing().commitCommentDraft();
     }
-    QCOMPARE(m_model->editedComments().size(), 1);
-    QCOMPARE(m_model->editedComments().value(3).text, u"second"_qs);
+    QCOMPARE(m_model->editing().editedComments().size(), 1);
+    QCOMPARE(m_model->editing().editedComments().value(3).text, u"second"_qs);
     // Nothing but the text was touched: the rest follows the record.
-    QVERIFY(!m_model->editedComments().value(3).timecode && !m_model->editedComments().value(3).completed);
+    QVERIFY(!m_model->editing().editedComments().value(3).timecode && !m_model->editing().editedComments().value(3).completed);
     QCOMPARE(m_model->undoStack()->undoText(), u"Edit Comment"_qs);
 
     m_model->undoStack()->undo();
@@ -76,40 +77,40 @@ void LayersTest::editTwiceThenUndoTwice()
     m_model->undoStack()->undo();
     QCOMPARE(commentAt(*m_model, 3), read);
     QCOMPARE(sourceIndexes(*m_model), order);
-    QVERIFY(m_model->editedComments().isEmpty());
+    QVERIFY(m_model->editing().editedComments().isEmpty());
 }
 
 void LayersTest::deletingAnAuthoredComment()
 {
     addComment(*m_model, 30, u"mine"_qs);
     const ReviewComment mine = commentAt(*m_model, -1);
-    m_model->deleteComment(mine);
-    QVERIFY(m_model->authoredComments().isEmpty());
-    QVERIFY(m_model->deletedComments().isEmpty());
-    QCOMPARE(m_model->nextAuthoredIndex(), -2);
+    m_model->editing().deleteComment(mine);
+    QVERIFY(m_model->editing().authoredComments().isEmpty());
+    QVERIFY(m_model->editing().deletedComments().isEmpty());
+    QCOMPARE(m_model->editing().nextAuthoredIndex(), -2);
     QCOMPARE(m_model->undoStack()->undoText(), u"Delete Comment"_qs);
 
     m_model->undoStack()->undo();
     QCOMPARE(commentAt(*m_model, -1), mine);
-    QCOMPARE(m_model->nextAuthoredIndex(), -2);
+    QCOMPARE(m_model->editing().nextAuthoredIndex(), -2);
 }
 
 void LayersTest::deletingAnEditedExcludedBaseComment()
 {
-    m_model->toggleCompleted(commentAt(*m_model, 4));
-    m_model->setIncluded(false, commentAt(*m_model, 4));
-    const Model::CommentLayers before = m_model->commentLayers();
+    m_model->editing().toggleCompleted(commentAt(*m_model, 4));
+    m_model->editing().setIncluded(false, commentAt(*m_model, 4));
+    const Model::CommentLayers before = m_model->editing().commentLayers();
     QCOMPARE(before.edited.keys(), QList<qint64>{4});
     QCOMPARE(before.excluded, Model::CommentIndexes{4});
 
-    m_model->deleteComment(commentAt(*m_model, 4));
-    QVERIFY(m_model->editedComments().isEmpty());
-    QVERIFY(m_model->excluded().isEmpty());
-    QCOMPARE(m_model->deletedComments(), Model::CommentIndexes{4});
+    m_model->editing().deleteComment(commentAt(*m_model, 4));
+    QVERIFY(m_model->editing().editedComments().isEmpty());
+    QVERIFY(m_model->editing().excluded().isEmpty());
+    QCOMPARE(m_model->editing().deletedComments(), Model::CommentIndexes{4});
     QVERIFY(!sourceIndexes(*m_model).contains(4));
 
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->commentLayers(), before);
+    QCOMPARE(m_model->editing().commentLayers(), before);
     QVERIFY(commentAt(*m_model, 4).completed);
 }
 
@@ -127,20 +128,20 @@ void LayersTest::undoAndTheSelection()
     QFETCH(bool, kept);
     addComment(*m_model, 30, u"mine"_qs);
     const QUuid id = commentAt(*m_model, selected).id;
-    m_model->setSelectedCommentID(id);
+    m_model->editing().setSelectedCommentID(id);
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->selectedCommentID(), kept ? std::optional<QUuid>(id) : std::nullopt);
-    QCOMPARE(m_model->selectedComment().has_value(), kept);
+    QCOMPARE(m_model->editing().selectedCommentID(), kept ? std::optional<QUuid>(id) : std::nullopt);
+    QCOMPARE(m_model->editing().selectedComment().has_value(), kept);
 }
 
 void LayersTest::undoClosesTheEditor()
 {
-    m_model->toggleCompleted(commentAt(*m_model, 0));
-    m_model->editComment(commentAt(*m_model, 6));
-    QVERIFY(m_model->commentDraft());
-    QSignalSpy closed(m_model.get(), &ConverterModel::commentDraftChanged);
+    m_model->editing().toggleCompleted(commentAt(*m_model, 0));
+    m_model->editing().editComment(commentAt(*m_model, 6));
+    QVERIFY(m_model->editing().commentDraft());
+    QSignalSpy closed(&m_model->editing(), &Model::CommentEditing::commentDraftChanged);
     m_model->undoStack()->undo();
-    QVERIFY(!m_model->commentDraft());
+    QVERIFY(!m_model->editing().commentDraft());
     QCOMPARE(closed.count(), 1);
 }
 
@@ -148,14 +149,14 @@ void LayersTest::unsavedMarkFollowsUndo()
 {
     QSignalSpy marked(m_model.get(), &ConverterModel::hasUnsavedChangesChanged);
     QVERIFY(!m_model->hasUnsavedChanges());
-    m_model->setIncluded(false, commentAt(*m_model, 2));
-    m_model->excludeFromExport(m_model->visibleComments());
-    m_model->includeInExport(m_model->visibleComments());
+    m_model->editing().setIncluded(false, commentAt(*m_model, 2));
+    m_model->editing().excludeFromExport(m_model->editing().visibleComments());
+    m_model->editing().includeInExport(m_model->editing().visibleComments());
     QVERIFY(!m_model->hasUnsavedChanges());
     QCOMPARE(marked.count(), 0);
     QCOMPARE(m_model->undoStack()->undoText(), u"Change Selection"_qs);
 
-    m_model->toggleCompleted(commentAt(*m_model, 2));
+    m_model->editing().toggleCompleted(commentAt(*m_model, 2));
     QVERIFY(m_model->hasUnsavedChanges());
     m_model->undoStack()->undo();
     QVERIFY(!m_model->hasUnsavedChanges());
@@ -169,8 +170,8 @@ void LayersTest::unsavedMarkFollowsUndo()
 
 void LayersTest::savedThenUndoneReadsAsUnsaved()
 {
-    m_model->toggleCompleted(commentAt(*m_model, 2));
-    m_model->markSaved();
+    m_model->editing().toggleCompleted(commentAt(*m_model, 2));
+    m_model->editing().markSaved();
     QVERIFY(!m_model->hasUnsavedChanges());
     m_model->undoStack()->undo();
     QVERIFY(m_model->hasUnsavedChanges());
@@ -178,18 +179,18 @@ void LayersTest::savedThenUndoneReadsAsUnsaved()
     QVERIFY(!m_model->hasUnsavedChanges());
 
     // A change undo cannot take back stays marked through undo and redo, until a save.
-    m_model->markChangedBeyondUndo();
+    m_model->editing().markChangedBeyondUndo();
     m_model->undoStack()->undo();
     m_model->undoStack()->redo();
     QVERIFY(m_model->hasUnsavedChanges());
-    m_model->markSaved();
+    m_model->editing().markSaved();
     QVERIFY(!m_model->hasUnsavedChanges());
 }
 
 void LayersTest::rereadKeepsTheLayers()
 {
     const ReviewComment deleted = commentAt(*m_model, 3);
-    m_model->deleteComment(deleted);
+    m_model->editing().deleteComment(deleted);
     rereadReview(*m_model, rate(25));
 
     QCOMPARE(m_model->source()->frameRate, rate(25));
@@ -208,10 +209,10 @@ void LayersTest::rereadWithFewerComments()
 {
     importReview(*m_model, rate(25));
     QCOMPARE(m_model->source()->comments.size(), 11);
-    m_model->deleteComment(commentAt(*m_model, 10));
+    m_model->editing().deleteComment(commentAt(*m_model, 10));
     rereadReview(*m_model, rate(24));
     QCOMPARE(m_model->source()->comments.size(), 10);
-    QCOMPARE(m_model->deletedComments(), Model::CommentIndexes{10});
+    QCOMPARE(m_model->editing().deletedComments(), Model::CommentIndexes{10});
     rereadReview(*m_model, rate(25));
     QCOMPARE(m_model->source()->comments.size(), 10);
     QVERIFY(!sourceIndexes(*m_model).contains(10));
@@ -226,31 +227,31 @@ void LayersTest::roundFilterFollowsTheRebuild()
     base.comments[0].reviewRound.reset();
     m_model->setBaseSource(base);
     m_model->rebuildSource();
-    QCOMPARE(m_model->availableReviewRounds(), (QList<qint64>{1, 2}));
+    QCOMPARE(m_model->editing().availableReviewRounds(), (QList<qint64>{1, 2}));
 
-    const QList<ReviewComment> all = m_model->visibleComments();
-    m_model->setSelectedReviewRound(1);
-    QCOMPARE(indexes(m_model->visibleComments()), (QList<qint64>{1, 2}));
-    QVERIFY(m_model->isFiltering());
-    m_model->setSelectedReviewRound(std::nullopt);
-    QCOMPARE(m_model->visibleComments(), all);
+    const QList<ReviewComment> all = m_model->editing().visibleComments();
+    m_model->editing().setSelectedReviewRound(1);
+    QCOMPARE(indexes(m_model->editing().visibleComments()), (QList<qint64>{1, 2}));
+    QVERIFY(m_model->editing().isFiltering());
+    m_model->editing().setSelectedReviewRound(std::nullopt);
+    QCOMPARE(m_model->editing().visibleComments(), all);
 
     // Deleting the round's last comments clears the filter; its undo leaves it cleared.
-    m_model->setSelectedReviewRound(1);
-    m_model->deleteShownComments();
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
-    QCOMPARE(m_model->availableReviewRounds(), QList<qint64>{2});
-    QCOMPARE(m_model->visibleComments().size(), 8);
+    m_model->editing().setSelectedReviewRound(1);
+    m_model->editing().deleteShownComments();
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->editing().availableReviewRounds(), QList<qint64>{2});
+    QCOMPARE(m_model->editing().visibleComments().size(), 8);
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
 
     // A new comment carries no round: the filter is cleared so that it shows.
-    m_model->setSelectedReviewRound(2);
-    m_model->setSearch(u"o"_qs);
+    m_model->editing().setSelectedReviewRound(2);
+    m_model->editing().setSearch(u"o"_qs);
     addComment(*m_model, 5, u"new note"_qs);
-    QCOMPARE(m_model->selectedReviewRound(), std::nullopt);
-    QCOMPARE(m_model->search(), u"o"_qs);
-    QCOMPARE(m_model->visibleComments().first().index, -1);
+    QCOMPARE(m_model->editing().selectedReviewRound(), std::nullopt);
+    QCOMPARE(m_model->editing().search(), u"o"_qs);
+    QCOMPARE(m_model->editing().visibleComments().first().index, -1);
 }
 
 void LayersTest::staleRowsBringNothingBack()
@@ -262,22 +263,22 @@ void LayersTest::staleRowsBringNothingBack()
     m_model->undoStack()->undo();
     addComment(*m_model, 40, u"kept"_qs);
     const ReviewComment kept = commentAt(*m_model, -1);
-    const Model::CommentLayers layers = m_model->commentLayers();
+    const Model::CommentLayers layers = m_model->editing().commentLayers();
     const int steps = m_model->undoStack()->count();
 
-    m_model->toggleCompleted(stale);
-    m_model->deleteComment(stale);
-    m_model->setIncluded(false, stale);
-    m_model->excludeFromExport({stale});
-    m_model->editComment(stale);
-    QVERIFY(!m_model->commentDraft());
+    m_model->editing().toggleCompleted(stale);
+    m_model->editing().deleteComment(stale);
+    m_model->editing().setIncluded(false, stale);
+    m_model->editing().excludeFromExport({stale});
+    m_model->editing().editComment(stale);
+    QVERIFY(!m_model->editing().commentDraft());
     QCOMPARE(commentAt(*m_model, -1), kept);
-    QVERIFY(m_model->excluded().isEmpty());
+    QVERIFY(m_model->editing().excluded().isEmpty());
     QCOMPARE(m_model->undoStack()->count(), steps + 1); // the list command still counts
     m_model->undoStack()->undo();
-    QCOMPARE(m_model->commentLayers(), layers);
+    QCOMPARE(m_model->editing().commentLayers(), layers);
     m_model->undoStack()->undo();
-    QVERIFY(m_model->authoredComments().isEmpty());
+    QVERIFY(m_model->editing().authoredComments().isEmpty());
 }
 
 namespace {
@@ -304,12 +305,12 @@ void verifyDerivedLists(const ConverterModel &model, const CommentListModel &row
 {
     const std::optional<CommentSource> &base = model.baseSource();
     QVERIFY2(base && model.source(), qPrintable(where));
-    const QList<ReviewComment> rebuilt = Model::layeredComments(*base, model.editedComments(),
-                                                                model.deletedComments(), model.authoredComments());
+    const QList<ReviewComment> rebuilt = Model::layeredComments(*base, model.editing().editedComments(),
+                                                                model.editing().deletedComments(), model.editing().authoredComments());
     QVERIFY2(model.source()->comments == rebuilt, qPrintable(where));
     const QList<ReviewComment> filtered = Model::filteredComments(rebuilt, model.source()->frameRate,
-                                                                  model.selectedReviewRound(), model.search());
-    QVERIFY2(model.visibleComments() == filtered, qPrintable(where));
+                                                                  model.editing().selectedReviewRound(), model.editing().search());
+    QVERIFY2(model.editing().visibleComments() == filtered, qPrintable(where));
     QVERIFY2(rows.rowCount() == filtered.size(), qPrintable(where));
     for (int row = 0; row < rows.rowCount(); ++row) {
         QVERIFY2(rows.commentAt(row) == filtered[row], qPrintable(where));
@@ -344,7 +345,7 @@ void LayersTest::randomEditSequences()
         importReview(*m_model);
         // Saves write to this file at once, without a panel.
         m_model->setDocumentURL(documentPath);
-        const Model::CommentLayers start = m_model->commentLayers();
+        const Model::CommentLayers start = m_model->editing().commentLayers();
         const CommentSource imported = *m_model->source();
         QVERIFY(!m_model->hasUnsavedChanges());
         // The comments of the last save and the undo position it was made at; -1 once a new
@@ -356,7 +357,7 @@ void LayersTest::randomEditSequences()
 
         for (int step = 0; step < 40; ++step) {
             const QString where = u"seed %1, run %2, step %3"_qs.arg(seed).arg(run).arg(step);
-            const QList<ReviewComment> shown = m_model->visibleComments();
+            const QList<ReviewComment> shown = m_model->editing().visibleComments();
             const int indexBefore = m_model->undoStack()->index();
             const int kind = random.bounded(13);
             if (kind == 0) {
@@ -364,30 +365,30 @@ void LayersTest::randomEditSequences()
             } else if (kind == 1 && !shown.isEmpty()) {
                 // A selected comment can be edited while the search hides it.
                 const ReviewComment edited = pick(random.bounded(3) ? shown : m_model->source()->comments);
-                m_model->editComment(edited);
+                m_model->editing().editComment(edited);
                 // Texts that come into and drop out of the searches; half the edits keep the frame.
-                m_model->setDraftText(random.bounded(2) ? u"edited %1"_qs.arg(step) : u"new ben %1"_qs.arg(step));
+                m_model->editing().setDraftText(random.bounded(2) ? u"edited %1"_qs.arg(step) : u"new ben %1"_qs.arg(step));
                 if (random.bounded(2))
-                    m_model->setDraftTimecode(timecodeString(random.bounded(200), rate(24)));
-                m_model->commitCommentDraft();
+                    m_model->editing().setDraftTimecode(timecodeString(random.bounded(200), rate(24)));
+                m_model->editing().commitCommentDraft();
             } else if (kind == 2 && !shown.isEmpty()) {
-                m_model->toggleCompleted(pick(shown));
+                m_model->editing().toggleCompleted(pick(shown));
             } else if (kind == 3 && !shown.isEmpty()) {
-                m_model->deleteComment(pick(shown));
+                m_model->editing().deleteComment(pick(shown));
             } else if (kind == 4) {
-                m_model->setSearch(searches[random.bounded(int(searches.size()))]);
-                const QList<qint64> rounds = m_model->availableReviewRounds();
-                m_model->setSelectedReviewRound(rounds.isEmpty() || random.bounded(2)
+                m_model->editing().setSearch(searches[random.bounded(int(searches.size()))]);
+                const QList<qint64> rounds = m_model->editing().availableReviewRounds();
+                m_model->editing().setSelectedReviewRound(rounds.isEmpty() || random.bounded(2)
                                                     ? std::nullopt
                                                     : std::optional<qint64>(rounds[random.bounded(int(rounds.size()))]));
                 if (random.bounded(3) == 0) {
-                    m_model->requestDeleteShownComments();
-                    m_model->deleteShownComments();
+                    m_model->editing().requestDeleteShownComments();
+                    m_model->editing().deleteShownComments();
                 }
             } else if (kind == 5 && !shown.isEmpty()) {
-                m_model->setIncluded(random.bounded(2) == 0, pick(shown));
+                m_model->editing().setIncluded(random.bounded(2) == 0, pick(shown));
             } else if (kind == 6) {
-                random.bounded(2) ? m_model->includeInExport(shown) : m_model->excludeFromExport(shown);
+                random.bounded(2) ? m_model->editing().includeInExport(shown) : m_model->editing().excludeFromExport(shown);
             } else if (kind == 11) {
                 m_model->webReview().mergeWebReviewReply(randomReply(random));
             } else if (kind == 12) {
@@ -420,20 +421,20 @@ void LayersTest::randomEditSequences()
                 QVERIFY2(m_model->hasUnsavedChanges(), qPrintable(where));
             else if (m_model->undoStack()->index() == savedIndex)
                 QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(where));
-            for (const qint64 index : m_model->excluded())
-                QVERIFY2(!m_model->deletedComments().contains(index), qPrintable(where));
+            for (const qint64 index : m_model->editing().excluded())
+                QVERIFY2(!m_model->editing().deletedComments().contains(index), qPrintable(where));
             verifyDerivedLists(*m_model, rows, where);
             if (QTest::currentTestFailed())
                 return;
         }
 
-        const Model::CommentLayers end = m_model->commentLayers();
+        const Model::CommentLayers end = m_model->editing().commentLayers();
         const std::optional<CommentSource> endSource = m_model->source();
         const int endIndex = m_model->undoStack()->index();
         const Model::WebReviewRounds log = m_model->webReview().webReviewRounds();
         m_model->undoStack()->setIndex(0);
         QVERIFY2(m_model->webReview().webReviewRounds() == log, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
-        QVERIFY2(m_model->commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->editing().commentLayers() == start, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source()->comments == imported.comments, qPrintable(u"seed %1"_qs.arg(seed)));
         QVERIFY(m_model->baseSource() == imported);
         if (recorded)
@@ -441,7 +442,7 @@ void LayersTest::randomEditSequences()
         else if (savedIndex == 0)
             QVERIFY2(!m_model->hasUnsavedChanges(), qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         m_model->undoStack()->setIndex(endIndex);
-        QVERIFY2(m_model->commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
+        QVERIFY2(m_model->editing().commentLayers() == end, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
         QVERIFY2(m_model->source() == endSource, qPrintable(u"seed %1, run %2"_qs.arg(seed).arg(run)));
     }
 }

@@ -1,6 +1,7 @@
 #include "export/pdfreportlayout.h"
 #include "importtesting.h"
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -127,16 +128,16 @@ void MediaLoadingTest::aRowOnlyTheVideosRateReadsShiftsNothing()
         return texts;
     };
     QCOMPARE(shown(), (QStringList{u"First"_qs, u"Third"_qs, u"Fourth"_qs}));
-    m_model->deleteComment(m_model->source()->comments[1]);
-    m_model->toggleCompleted(m_model->source()->comments[1]);
-    m_model->setIncluded(false, m_model->source()->comments[0]);
-    m_model->setSelectedCommentID(m_model->source()->comments[1].id);
+    m_model->editing().deleteComment(m_model->source()->comments[1]);
+    m_model->editing().toggleCompleted(m_model->source()->comments[1]);
+    m_model->editing().setIncluded(false, m_model->source()->comments[0]);
+    m_model->editing().setSelectedCommentID(m_model->source()->comments[1].id);
 
     QVERIFY(load(*m_model, video(u"Other.mp4"_qs)));
     QCOMPARE(m_model->source()->frameRate.label(), u"30"_qs);
     QCOMPARE(shown(), (QStringList{u"First"_qs, u"Second"_qs, u"Fourth[done]"_qs}));
-    QCOMPARE(m_model->selectedComment()->text, u"Fourth"_qs);
-    QCOMPARE(m_model->excluded(), Model::CommentIndexes{m_model->source()->comments[0].index});
+    QCOMPARE(m_model->editing().selectedComment()->text, u"Fourth"_qs);
+    QCOMPARE(m_model->editing().excluded(), Model::CommentIndexes{m_model->source()->comments[0].index});
 }
 
 void MediaLoadingTest::openingAVideoReReadsTheExport()

@@ -1,4 +1,5 @@
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -77,14 +78,14 @@ void MediaPlayerTest::selectionSeeks()
     VideoPlayerController *player = model.playerController();
     QVERIFY(showFrame(0));
     QSignalSpy frames(player, &VideoPlayerController::currentFrameChanged);
-    model.setSelectedCommentID(commentOn(model, 300).id);
+    model.editing().setSelectedCommentID(commentOn(model, 300).id);
     QVERIFY(QTest::qWaitFor([&] { return !frames.isEmpty() && frames.last().at(0).toLongLong() == 300; }, waitMs));
     QTRY_VERIFY_WITH_TIMEOUT(!player->isSeeking(), waitMs);
 
     // The same comment again moves nothing, even with the picture moved elsewhere meanwhile.
     QVERIFY(showFrame(20));
     QSignalSpy seeking(player, &VideoPlayerController::isSeekingChanged);
-    model.setSelectedCommentID(commentOn(model, 300).id);
+    model.editing().setSelectedCommentID(commentOn(model, 300).id);
     QCOMPARE(seeking.size(), 0);
     QCOMPARE(player->currentFrame(), qint64(20));
 }
@@ -95,7 +96,7 @@ void MediaPlayerTest::editingPausesAndSeeks()
     VideoPlayerController *player = model.playerController();
     player->play();
     QVERIFY(player->isPlaying());
-    model.editComment(commentOn(model, 1200));
+    model.editing().editComment(commentOn(model, 1200));
     QVERIFY(!player->isPlaying());
     QTRY_COMPARE_WITH_TIMEOUT(player->currentFrame(), qint64(1200), waitMs);
     QCOMPARE(model.playheadFrame(), qint64(1200));
@@ -105,13 +106,13 @@ void MediaPlayerTest::newCommentStartsAtThePlayhead()
 {
     ConverterModel &model = *m_model;
     QVERIFY(showFrame(1500));
-    model.beginNewComment();
-    QCOMPARE(model.commentDraft()->timecode, u"00:01:00:00"_qs);
+    model.editing().beginNewComment();
+    QCOMPARE(model.editing().commentDraft()->timecode, u"00:01:00:00"_qs);
 
     // A new comment stops playback.
-    model.setCommentDraft(std::nullopt);
+    model.editing().setCommentDraft(std::nullopt);
     model.playerController()->play();
-    model.beginNewComment();
+    model.editing().beginNewComment();
     QVERIFY(!model.playerController()->isPlaying());
 }
 

@@ -1,4 +1,5 @@
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/messages.h"
 #include "modelfixture.h"
@@ -204,11 +205,11 @@ void ModelMessagesTest::equalAssignmentNotifiesNobody()
 {
     QSignalSpy status(&m_model->messages(), &Model::MessageCenter::statusMessageChanged);
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
-    QSignalSpy search(m_model.get(), &ConverterModel::searchChanged);
+    QSignalSpy search(&m_model->editing(), &Model::CommentEditing::searchChanged);
     MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
     MessageTesting::setStatusMessage(*m_model, u"Saved."_qs);
-    m_model->setSearch(u"Note"_qs);
-    m_model->setSearch(u"Note"_qs);
+    m_model->editing().setSearch(u"Note"_qs);
+    m_model->editing().setSearch(u"Note"_qs);
     QCOMPARE(status.size(), 1);
     QCOMPARE(search.size(), 1);
 

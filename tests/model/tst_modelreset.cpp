@@ -1,6 +1,8 @@
+#include "editingtesting.h"
 #include "exportsettingstesting.h"
 #include "media/librarytarget.h"
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -59,12 +61,12 @@ void fill(ConverterModel &model, const QString &folder)
     model.setSource(openSet());
     MessageTesting::setDismissedWarnings(model, {u"A"_qs});
     model.setCsvPreview(CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
-    model.setSearch(u"cut"_qs);
-    model.setSelectedReviewRound(2);
-    model.setExcluded({1});
-    model.setAuthoredComments({ReviewComment{}});
-    model.setDeletedComments({0});
-    model.setCommentDraft(CommentDraft{});
+    model.editing().setSearch(u"cut"_qs);
+    model.editing().setSelectedReviewRound(2);
+    model.editing().setExcluded({1});
+    EditingTesting::setAuthoredComments(model, {ReviewComment{}});
+    EditingTesting::setDeletedComments(model, {0});
+    model.editing().setCommentDraft(CommentDraft{});
     model.undoStack()->push(new QUndoCommand(u"Add Comment"_qs));
     MessageTesting::setErrorMessage(model, u"Failed."_qs);
     MessageTesting::setStatusMessage(model, u"Saved."_qs);
@@ -75,7 +77,7 @@ void fill(ConverterModel &model, const QString &folder)
     ReportTesting::setReportPreview(model, preview);
     ReportTesting::setReportPreviewPages(model, 3);
     model.setDocumentURL(folder + u"/Review.vellumar"_qs);
-    model.markChangedBeyondUndo();
+    model.editing().markChangedBeyondUndo();
     RoundLogTesting::setWebReviewRounds(model, {VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
     RoundLogTesting::setLegacyWebReviewRoundFloor(model, 4);
     model.webReview().setWebReviewRoundNote(u"next"_qs);
@@ -96,7 +98,7 @@ void fill(ConverterModel &model, const QString &folder)
     ConverterModel::PendingCSVMapping pending;
     pending.timeColumn = u"Time"_qs;
     model.setPendingCSVMapping(pending);
-    model.setSelectedCommentID(selected);
+    model.editing().setSelectedCommentID(selected);
     ExportSettingsTesting::setIsExporting(model, true);
 }
 
@@ -151,14 +153,14 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->durationFramesText(), QString());
     QCOMPARE(model->csvColumnMapping(), std::nullopt);
     QCOMPARE(model->csvPreview(), std::nullopt);
-    QCOMPARE(model->search(), QString());
-    QCOMPARE(model->selectedReviewRound(), std::nullopt);
-    QCOMPARE(model->visibleComments(), QList<ReviewComment>());
-    QCOMPARE(model->excluded(), Model::CommentIndexes());
-    QCOMPARE(model->authoredComments(), QList<ReviewComment>());
-    QCOMPARE(model->deletedComments(), Model::CommentIndexes());
-    QCOMPARE(model->nextAuthoredIndex(), -1);
-    QCOMPARE(model->commentDraft(), std::nullopt);
+    QCOMPARE(model->editing().search(), QString());
+    QCOMPARE(model->editing().selectedReviewRound(), std::nullopt);
+    QCOMPARE(model->editing().visibleComments(), QList<ReviewComment>());
+    QCOMPARE(model->editing().excluded(), Model::CommentIndexes());
+    QCOMPARE(model->editing().authoredComments(), QList<ReviewComment>());
+    QCOMPARE(model->editing().deletedComments(), Model::CommentIndexes());
+    QCOMPARE(model->editing().nextAuthoredIndex(), -1);
+    QCOMPARE(model->editing().commentDraft(), std::nullopt);
     QCOMPARE(model->undoStack()->count(), 0);
     QCOMPARE(model->report().reportTitle(), QString());
     QVERIFY(model->report().reportPreview().isNull());
@@ -186,7 +188,7 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->library().mediaNotInLibrary(), true);
     QCOMPARE(model->isChoosingCSVColumns(), true);
     QCOMPARE(model->pendingCSVMapping().timeColumn, u"Time"_qs);
-    QCOMPARE(model->selectedCommentID(), selected);
+    QCOMPARE(model->editing().selectedCommentID(), selected);
     QCOMPARE(model->exports().isExporting(), true);
 
     // The settings stay stored as they were.

@@ -1,6 +1,7 @@
 // The PDF report kept ready in the background: its preview, its export and the cancel.
 
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -192,7 +193,7 @@ void ReportTest::cancelDuringTheWait()
 
 void ReportTest::noIncludedCommentBuildsNothing()
 {
-    m_model->excludeFromExport(m_model->source()->comments);
+    m_model->editing().excludeFromExport(m_model->source()->comments);
     bool called = false;
     m_model->report().buildReportForExport([&](std::optional<QByteArray>, QString) { called = true; });
     QVERIFY(!m_model->report().isBuildingReport());

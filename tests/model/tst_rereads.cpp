@@ -1,4 +1,5 @@
 #include "importtesting.h"
+#include "model/commentediting.h"
 #include "model/exportreading.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -207,10 +208,10 @@ public:
                                 .arg(w.frame)
                                 .arg(w.text, w.commenter)
                                 .arg(w.completed));
-            if (m_model.excluded().contains(h.index) != changes.excluded.contains(w.key))
+            if (m_model.editing().excluded().contains(h.index) != changes.excluded.contains(w.key))
                 return fail(u"row %1 has the wrong exclusion"_qs.arg(i));
         }
-        const std::optional<ReviewComment> selected = m_model.selectedComment();
+        const std::optional<ReviewComment> selected = m_model.editing().selectedComment();
         const auto shownAt = [&want](qint64 key) {
             return std::find_if(want.cbegin(), want.cend(), [key](const Expected &e) { return e.key == key; })
                 - want.cbegin();
@@ -251,14 +252,14 @@ public:
                 return verify();
             m_last = u"edit the text of record %1"_qs.arg(keys[pick].key);
             next.text[keys[pick].key] = u"t%1"_qs.arg(m_step);
-            edit(shown[pick], [this](ConverterModel &m) { m.setDraftText(u"t%1"_qs.arg(m_step)); });
+            edit(shown[pick], [this](ConverterModel &m) { m.editing().setDraftText(u"t%1"_qs.arg(m_step)); });
             break;
         case 4:
             if (!isRecord())
                 return verify();
             m_last = u"edit the commenter of record %1"_qs.arg(keys[pick].key);
             next.commenter[keys[pick].key] = u"w%1"_qs.arg(m_step);
-            edit(shown[pick], [this](ConverterModel &m) { m.setDraftCommenter(u"w%1"_qs.arg(m_step)); });
+            edit(shown[pick], [this](ConverterModel &m) { m.editing().setDraftCommenter(u"w%1"_qs.arg(m_step)); });
             break;
         case 5: {
             if (!isRecord())
@@ -268,7 +269,7 @@ public:
                 return verify();
             m_last = u"set record %1 to %2"_qs.arg(keys[pick].key).arg(timecode);
             next.timecode[keys[pick].key] = timecode;
-            edit(shown[pick], [&timecode](ConverterModel &m) { m.setDraftTimecode(timecode); });
+            edit(shown[pick], [&timecode](ConverterModel &m) { m.editing().setDraftTimecode(timecode); });
             break;
         }
         case 6:
@@ -276,7 +277,7 @@ public:
                 return verify();
             m_last = u"toggle done of record %1"_qs.arg(keys[pick].key);
             next.done[keys[pick].key] = !shown[pick].completed;
-            m_model.toggleCompleted(shown[pick]);
+            m_model.editing().toggleCompleted(shown[pick]);
             break;
         case 7:
             if (pick < 0)
@@ -285,7 +286,7 @@ public:
             forget(next, keys[pick].key);
             if (m_selected == keys[pick].key)
                 m_selected.reset();
-            m_model.deleteComment(shown[pick]);
+            m_model.editing().deleteComment(shown[pick]);
             break;
         case 8:
             if (pick < 0)
@@ -293,24 +294,24 @@ public:
             m_last = u"toggle the exclusion of %1"_qs.arg(keys[pick].key);
             if (!next.excluded.erase(keys[pick].key))
                 next.excluded.insert(keys[pick].key);
-            m_model.setIncluded(m_model.excluded().contains(shown[pick].index), shown[pick]);
+            m_model.editing().setIncluded(m_model.editing().excluded().contains(shown[pick].index), shown[pick]);
             break;
         case 9:
             if (pick < 0)
                 return verify();
             m_last = u"select %1"_qs.arg(keys[pick].key);
             m_selected = keys[pick].key;
-            m_model.setSelectedCommentID(shown[pick].id);
+            m_model.editing().setSelectedCommentID(shown[pick].id);
             return verify();
         case 10: {
             const QString timecode = randomTimecode(m_random, 0, int(rate.nominalRate()) - 1);
             m_last = u"add a comment at %1"_qs.arg(timecode);
             next.authored[next.nextAuthored] = {*frameFromTimecode(timecode, rate), u"mine %1"_qs.arg(m_step)};
             --next.nextAuthored;
-            m_model.beginNewComment();
-            m_model.setDraftTimecode(timecode);
-            m_model.setDraftText(u"mine %1"_qs.arg(m_step));
-            m_model.commitCommentDraft();
+            m_model.editing().beginNewComment();
+            m_model.editing().setDraftTimecode(timecode);
+            m_model.editing().setDraftText(u"mine %1"_qs.arg(m_step));
+            m_model.editing().commitCommentDraft();
             break;
         }
         default: {
@@ -354,9 +355,9 @@ private:
 
     void edit(const ReviewComment &comment, const std::function<void(ConverterModel &)> &change)
     {
-        m_model.editComment(comment);
+        m_model.editing().editComment(comment);
         change(m_model);
-        m_model.commitCommentDraft();
+        m_model.editing().commitCommentDraft();
     }
 
     /// Re-reads at other settings and back: the set, the exclusions and the selection are what
@@ -365,13 +366,13 @@ private:
     {
         const Inputs first = m_inputs;
         const CommentSource before = *m_model.source();
-        const Model::CommentIndexes excluded = m_model.excluded();
-        const std::optional<QUuid> selected = m_model.selectedCommentID();
+        const Model::CommentIndexes excluded = m_model.editing().excluded();
+        const std::optional<QUuid> selected = m_model.editing().selectedCommentID();
         for (int i = m_random.bounded(1, 4); i > 0; --i)
             applyInputs(randomInputs());
         applyInputs(first);
         m_last = u"round trip"_qs;
-        if (*m_model.source() != before || m_model.excluded() != excluded || m_model.selectedCommentID() != selected)
+        if (*m_model.source() != before || m_model.editing().excluded() != excluded || m_model.editing().selectedCommentID() != selected)
             return fail(u"the round trip changed the review"_qs);
         return verify();
     }
@@ -464,7 +465,7 @@ void ReReadsTest::changesStayOnTheirRecords()
 void ReReadsTest::aDoneCommentFollowsTheRate()
 {
     openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:01:00,One\n00:00:03:00,Three\n");
-    m_model->toggleCompleted(m_model->source()->comments[1]);
+    m_model->editing().toggleCompleted(m_model->source()->comments[1]);
     QCOMPARE(m_model->source()->comments[1].frame, 72);
     m_model->setFrameRate(FrameRate::all()[2]);
     QCOMPARE(m_model->source()->frameRate.label(), u"25"_qs);

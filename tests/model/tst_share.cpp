@@ -2,6 +2,7 @@
 // and offered to the share menu only while its tab is still the selected one.
 
 #include "exporttesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -112,14 +113,14 @@ void ShareTest::refusals()
 {
     // A blocked tab: the alert with the reason, no preparation.
     m_model->exports().setSelectedTab(ExportTab::report);
-    m_model->excludeFromExport(m_model->source()->comments);
+    m_model->editing().excludeFromExport(m_model->source()->comments);
     const std::optional<QString> blocker = m_model->exports().exportBlocker();
     QVERIFY(blocker);
     m_model->shareCurrentTab();
     QVERIFY(!m_model->isPreparingShare());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     QCOMPARE(m_fixture->dialogs.alerts.at(0).informativeText, *blocker);
-    m_model->includeInExport(m_model->source()->comments);
+    m_model->editing().includeInExport(m_model->source()->comments);
 
     // An open export dialog: nothing at all.
     m_model->exports().setSelectedTab(ExportTab::subtitles);

@@ -1,4 +1,5 @@
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "webreviewtesting.h"
@@ -65,7 +66,7 @@ void WebReviewReplyTest::mergesAsOneUndoableRound()
 {
     ConverterModel &model = *m_model;
     importReply(reply(1, {{30, u"Zoe"_qs}, {20, u"Zoe"_qs}}));
-    model.setSelectedReviewRound(1);
+    model.editing().setSelectedReviewRound(1);
     const QStringList afterFirst{u"0 10 - Ana"_qs, u"-2 20 1 Zoe"_qs, u"-1 30 1 Zoe"_qs, u"1 40 - Ben"_qs};
     QCOMPARE(shown(model), afterFirst);
     const ReviewComment merged = model.source()->comments.at(1);
@@ -78,24 +79,24 @@ void WebReviewReplyTest::mergesAsOneUndoableRound()
     QCOMPARE(model.undoStack()->count(), 1);
     QCOMPARE(model.undoStack()->undoText(), u"Import Web Review Comments"_qs);
     QVERIFY(model.hasUnsavedChanges());
-    QCOMPARE(model.nextAuthoredIndex(), -3);
+    QCOMPARE(model.editing().nextAuthoredIndex(), -3);
 
     // A second round clears the round filter, so that its comments are in view.
     MessageTesting::setStatusMessage(model, u"left over"_qs);
     importReply(reply(2, {{50, u"Zoe"_qs}}), u"Spot_R02_Zoe.vellumarreview"_qs);
-    QCOMPARE(model.selectedReviewRound(), std::nullopt);
-    QCOMPARE(model.visibleComments().size(), 5);
+    QCOMPARE(model.editing().selectedReviewRound(), std::nullopt);
+    QCOMPARE(model.editing().visibleComments().size(), 5);
     QCOMPARE(model.messages().statusMessage(), std::nullopt);
     QCOMPARE(model.webReview().nextWebReviewRound(), 3);
 
     // Each undo takes one whole reply back, with the counter and the mark.
     model.undoStack()->undo();
     QCOMPARE(shown(model), afterFirst);
-    QCOMPARE(model.nextAuthoredIndex(), -3);
+    QCOMPARE(model.editing().nextAuthoredIndex(), -3);
     model.undoStack()->undo();
     QCOMPARE(shown(model), (QStringList{u"0 10 - Ana"_qs, u"1 40 - Ben"_qs}));
-    QCOMPARE(model.authoredComments(), QList<ReviewComment>());
-    QCOMPARE(model.nextAuthoredIndex(), -1);
+    QCOMPARE(model.editing().authoredComments(), QList<ReviewComment>());
+    QCOMPARE(model.editing().nextAuthoredIndex(), -1);
     QVERIFY(!model.hasUnsavedChanges());
 }
 
@@ -157,11 +158,11 @@ void WebReviewReplyTest::heldReplyBelongsToItsReview()
         model.resetDocument();
     else if (then == u"export") {
         // Nothing unsaved, so nothing asks before the review is replaced.
-        model.markSaved();
+        model.editing().markSaved();
         openProject(*m_fixture, model);
     }
     else if (then == u"document") {
-        model.markSaved();
+        model.editing().markSaved();
         model.open({writeFile(*m_fixture, u"Other.vellumar"_qs, reply(std::nullopt, {{5, u"Ana"_qs}}).encoded())});
         QTRY_COMPARE(model.origin(), ConverterModel::Origin::document);
     } else if (then == u"reply")
@@ -237,7 +238,7 @@ void WebReviewReplyTest::framesStayInsideTheVideo()
     importReply(document);
 
     QList<qint64> merged;
-    for (const ReviewComment &comment : m_model->authoredComments())
+    for (const ReviewComment &comment : m_model->editing().authoredComments())
         merged.append(comment.frame);
     QCOMPARE(merged, landed);
     QCOMPARE(m_model->messages().statusMessage(), status ? std::optional<QString>(*status + u' ' + nameWarning) : nameWarning);
@@ -274,7 +275,7 @@ void WebReviewReplyTest::notices()
     }
     importReply(document);
     QCOMPARE(m_model->messages().successNotice()->message, notice);
-    for (const ReviewComment &comment : m_model->authoredComments()) {
+    for (const ReviewComment &comment : m_model->editing().authoredComments()) {
         QCOMPARE(comment.reviewRound, round);
         QCOMPARE(comment.reviewRoundNote.has_value(), round.has_value());
         QCOMPARE(comment.reviewRoundDate.has_value(), round.has_value());
@@ -333,7 +334,7 @@ void WebReviewReplyTest::badInputLeavesTheReview()
         importReply(reply(1, {{30, u"Ann"_qs}}), u"first.vellumarreview"_qs);
     }
     const std::optional<CommentSource> before = model.source();
-    const Model::CommentLayers layers = model.commentLayers();
+    const Model::CommentLayers layers = model.editing().commentLayers();
     const int steps = model.undoStack()->count();
     const bool unsaved = model.hasUnsavedChanges();
 
@@ -342,7 +343,7 @@ void WebReviewReplyTest::badInputLeavesTheReview()
     if (status)
         QCOMPARE(model.messages().statusMessage(), status);
     QCOMPARE(model.source(), before);
-    QVERIFY(model.commentLayers() == layers);
+    QVERIFY(model.editing().commentLayers() == layers);
     QCOMPARE(model.undoStack()->count(), steps);
     QCOMPARE(model.hasUnsavedChanges(), unsaved);
     QCOMPARE(model.webReview().pendingWebReviewImport(), std::nullopt);

@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
 #include "roundlogtesting.h"
@@ -142,7 +143,7 @@ void WebReviewRoundsTest::legacyFloorNamesThePage()
     document.webReviewRoundsGenerated = 3;
     document.comments = {{}};
     const QString path = writeFile(*m_fixture, u"Interview.vellumar"_qs, document.encoded());
-    m_model->markSaved();
+    m_model->editing().markSaved();
     m_model->open({path});
     QTRY_COMPARE(m_model->origin(), ConverterModel::Origin::document);
     QCOMPARE(m_model->webReview().webReviewRounds(), Model::WebReviewRounds());
@@ -227,13 +228,13 @@ void WebReviewRoundsTest::reissuedRoundReplacesItsEntry()
     // Undo never takes a recorded round back; only a save clears the mark.
     QCOMPARE(unsaved.size(), 1);
     QVERIFY(model.hasUnsavedChanges());
-    model.beginNewComment();
-    model.setDraftText(u"Added"_qs);
-    model.commitCommentDraft();
+    model.editing().beginNewComment();
+    model.editing().setDraftText(u"Added"_qs);
+    model.editing().commitCommentDraft();
     model.undoStack()->undo();
     QVERIFY(model.hasUnsavedChanges());
     QCOMPARE(model.webReview().webReviewRounds().size(), 3);
-    model.markSaved();
+    model.editing().markSaved();
     QVERIFY(!model.hasUnsavedChanges());
 }
 
@@ -341,13 +342,13 @@ void WebReviewRoundsTest::pageNeedsASetAndItsAddress()
 {
     ConverterModel &model = *m_model;
     // A local page needs no included comment.
-    model.excludeFromExport(model.source()->comments);
+    model.editing().excludeFromExport(model.source()->comments);
     const std::optional<Model::WebReviewPage> page = model.webReview().makeWebReviewPage();
     QVERIFY(page);
     QCOMPARE(embeddedProject(page->html).value(u"comments"_qs).toArray(), QJsonArray());
     QCOMPARE(embeddedProject(page->html).value(u"name"_qs).toString(), projectName);
 
-    model.includeInExport({model.source()->comments.first()});
+    model.editing().includeInExport({model.source()->comments.first()});
     QCOMPARE(embeddedProject(model.webReview().makeWebReviewPage()->html).value(u"comments"_qs).toArray().size(), 1);
     // Each page is a page of its own.
     QVERIFY(embeddedProject(model.webReview().makeWebReviewPage()->html).value(u"pageID"_qs)
@@ -385,7 +386,7 @@ void WebReviewRoundsTest::titles()
                                      {5, u"2025-06-01T12:00:00Z"_qs, u"sent"_qs}}));
     QCOMPARE(model.webReview().commentCount(4), 2);
     QCOMPARE(model.webReview().commentCount(3), 0);
-    QCOMPARE(model.availableReviewRounds(), (QList<qint64>{1, 2, 4, 5}));
+    QCOMPARE(model.editing().availableReviewRounds(), (QList<qint64>{1, 2, 4, 5}));
     model.resetDocument();
     QCOMPARE(model.webReview().commentCount(4), 0);
     QCOMPARE(model.webReview().allReviewRounds(), Model::WebReviewRounds());

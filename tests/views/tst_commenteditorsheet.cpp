@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "windowfixture.h"
 #include "testvideo.h"
 
@@ -22,7 +23,7 @@ namespace {
 /// The sheet on the model's draft, opened as the Document window opens it.
 CommentEditorSheet *present(ConverterModel &model, QWidget &window)
 {
-    auto *sheet = new CommentEditorSheet(model, model.commentDraft()->id, &window);
+    auto *sheet = new CommentEditorSheet(model, model.editing().commentDraft()->id, &window);
     Views::openForModel(sheet, &window);
     return sheet;
 }
@@ -62,7 +63,7 @@ private:
     ConverterModel &model() { return m_fixture->model(); }
     CommentEditorSheet *openNew()
     {
-        model().beginNewComment();
+        model().editing().beginNewComment();
         m_sheet = present(model(), m_fixture->documentWindow());
         return m_sheet;
     }
@@ -91,7 +92,7 @@ void CommentEditorSheetTest::opensOnTheTextOfANewComment()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet->textEditor()));
     QCOMPARE(sheet->textEditor()->parentWidget()->height(), CommentEditorSheet::textHeight);
     // The draft starts at the playhead with the default commenter; nothing is written yet.
-    QCOMPARE(sheet->timecodeField()->text(), model().commentDraft()->timecode);
+    QCOMPARE(sheet->timecodeField()->text(), model().editing().commentDraft()->timecode);
     QVERIFY(!sheet->timecodeWarning()->isVisible());
     QVERIFY(!sheet->commitButton()->isEnabled());
     // Return must never press a button of this form.
@@ -131,12 +132,12 @@ void CommentEditorSheetTest::timecodeWarning()
     QVERIFY(sheet->commitButton()->isEnabled());
 
     retype(sheet->timecodeField(), timecode);
-    QCOMPARE(model().commentDraft()->timecode, timecode);
+    QCOMPARE(model().editing().commentDraft()->timecode, timecode);
     QVERIFY(sheet->timecodeWarning()->isVisible());
     QVERIFY(!sheet->commitButton()->isEnabled());
     // The disabled commit does nothing on its key either.
     QTest::keyClick(sheet->textEditor(), Qt::Key_Return, Qt::ControlModifier);
-    QVERIFY(model().commentDraft());
+    QVERIFY(model().editing().commentDraft());
 
     retype(sheet->timecodeField(), u"00:00:01:00"_qs);
     QVERIFY(!sheet->timecodeWarning()->isVisible());
@@ -151,7 +152,7 @@ void CommentEditorSheetTest::blankTextCannotBeCommitted()
     // Return in the text is a new line, not a commit.
     QTest::keyClick(sheet->textEditor(), Qt::Key_Return);
     QTest::keyClicks(sheet->textEditor(), u" "_qs);
-    QCOMPARE(model().commentDraft()->text, u"  \n "_qs);
+    QCOMPARE(model().editing().commentDraft()->text, u"  \n "_qs);
     QVERIFY(sheet->isVisible());
     QVERIFY(!sheet->commitButton()->isEnabled());
 }
@@ -200,32 +201,32 @@ void CommentEditorSheetTest::keysAndButtons()
 
     if (way == u"return") {
         QVERIFY(sheet->isVisible());
-        QVERIFY(model().commentDraft());
+        QVERIFY(model().editing().commentDraft());
         QCOMPARE(model().undoStack()->count(), steps);
         return;
     }
     if (!commits) {
         // The sheet itself drops the draft; its presenter then lets it go.
         QTRY_VERIFY(!sheet->isVisible());
-        QVERIFY(!model().commentDraft());
+        QVERIFY(!model().editing().commentDraft());
         QCOMPARE(model().source()->comments, before);
         QCOMPARE(model().undoStack()->count(), steps);
         return;
     }
-    QTRY_VERIFY(!model().commentDraft());
+    QTRY_VERIFY(!model().editing().commentDraft());
     QCOMPARE(model().undoStack()->count(), steps + 1);
     QCOMPARE(model().undoStack()->undoText(), u"Add Comment"_qs);
-    const auto added = std::find_if(model().visibleComments().cbegin(), model().visibleComments().cend(),
+    const auto added = std::find_if(model().editing().visibleComments().cbegin(), model().editing().visibleComments().cend(),
                                     [](const ReviewComment &comment) { return comment.text == u"Sky too warm"_qs; });
-    QVERIFY(added != model().visibleComments().cend());
+    QVERIFY(added != model().editing().visibleComments().cend());
     QCOMPARE(added->frame, frame);
     QCOMPARE(added->commenter, u"Dana"_qs);
 }
 
 void CommentEditorSheetTest::editsAnExistingComment()
 {
-    const ReviewComment first = model().visibleComments().constFirst();
-    model().editComment(first);
+    const ReviewComment first = model().editing().visibleComments().constFirst();
+    model().editing().editComment(first);
     m_sheet = present(model(), m_fixture->documentWindow());
     QVERIFY(QTest::qWaitForWindowExposed(m_sheet));
     QCOMPARE(m_sheet->titleLabel()->text(), u"Edit Comment"_qs);
@@ -239,9 +240,9 @@ void CommentEditorSheetTest::editsAnExistingComment()
     QTest::keyClick(m_sheet->textEditor(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(m_sheet->textEditor(), u", please"_qs);
     QTest::keyClick(m_sheet->textEditor(), Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY(!model().commentDraft());
+    QTRY_VERIFY(!model().editing().commentDraft());
     QCOMPARE(model().undoStack()->undoText(), u"Edit Comment"_qs);
-    const ReviewComment edited = model().visibleComments().constFirst();
+    const ReviewComment edited = model().editing().visibleComments().constFirst();
     QCOMPARE(edited.id, first.id);
     QCOMPARE(edited.text, first.text + u", please"_qs);
     QCOMPARE(edited.completed, !first.completed);
@@ -253,17 +254,17 @@ void CommentEditorSheetTest::modelEditsReachTheControls()
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     QTest::keyClicks(sheet->textEditor(), u"ab"_qs);
     // An equal value leaves the caret where the typing put it.
-    model().setDraftText(u"ab"_qs);
+    model().editing().setDraftText(u"ab"_qs);
     QTest::keyClicks(sheet->textEditor(), u"c"_qs);
-    QCOMPARE(model().commentDraft()->text, u"abc"_qs);
+    QCOMPARE(model().editing().commentDraft()->text, u"abc"_qs);
 
-    model().setDraftMarkerName(u"Grade"_qs);
-    model().setDraftCompleted(true);
-    model().setDraftCommenter(u"Eli"_qs);
+    model().editing().setDraftMarkerName(u"Grade"_qs);
+    model().editing().setDraftCompleted(true);
+    model().editing().setDraftCommenter(u"Eli"_qs);
     QCOMPARE(sheet->markerNameField()->text(), u"Grade"_qs);
     QVERIFY(sheet->alreadyDoneBox()->isChecked());
     QCOMPARE(sheet->authorField()->text(), u"Eli"_qs);
-    QCOMPARE(model().commentDraft()->text, u"abc"_qs);
+    QCOMPARE(model().editing().commentDraft()->text, u"abc"_qs);
 }
 
 void CommentEditorSheetTest::usePlayheadFollowsThePlayer()
@@ -272,7 +273,7 @@ void CommentEditorSheetTest::usePlayheadFollowsThePlayer()
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     QVERIFY(!model().playerController());
     QVERIFY(!sheet->usePlayheadButton()->isEnabled());
-    model().setCommentDraft(std::nullopt);
+    model().editing().setCommentDraft(std::nullopt);
     delete sheet;
 
     TestVideo::Folder folder;
@@ -292,7 +293,7 @@ void CommentEditorSheetTest::usePlayheadFollowsThePlayer()
     QVERIFY(sheet->timecodeWarning()->isVisible());
     sheet->usePlayheadButton()->click();
     QCOMPARE(sheet->timecodeField()->text(), timecodeString(37, model().source()->frameRate));
-    QCOMPARE(model().draftFrame(), std::optional<qint64>(37));
+    QCOMPARE(model().editing().draftFrame(), std::optional<qint64>(37));
     QVERIFY(!sheet->timecodeWarning()->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "lookuptesting.h"
+#include "model/commentediting.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -63,8 +64,8 @@ void TextFieldsTest::init()
         layout->addWidget(widget);
     Views::bindText(m_text, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
                     &Model::LibraryLookup::eventNameChanged);
-    Views::bindText(m_search, &model, &ConverterModel::search, &ConverterModel::setSearch,
-                    &ConverterModel::searchChanged);
+    Views::bindText(m_search, &model.editing(), &Model::CommentEditing::search, &Model::CommentEditing::setSearch,
+                    &Model::CommentEditing::searchChanged);
     Views::bindText(m_combo, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
                     &Model::LibraryLookup::eventNameChanged);
     m_combo->setOptions(model.library().availableEvents());
@@ -138,7 +139,7 @@ void TextFieldsTest::keystrokesReachTheModel()
 
     m_search->setFocus();
     QTest::keyClicks(m_search, u"warm"_qs);
-    QCOMPARE(model.search(), u"warm"_qs);
+    QCOMPARE(model.editing().search(), u"warm"_qs);
 }
 
 void TextFieldsTest::modelChangesShowAndEqualValuesKeepTheCaret()
@@ -166,11 +167,11 @@ void TextFieldsTest::escapeClearsThenLeaves()
     ConverterModel &model = m_fixture->model();
     m_search->setFocus();
     QTest::keyClicks(m_search, u"logo"_qs);
-    QCOMPARE(model.search(), u"logo"_qs);
+    QCOMPARE(model.editing().search(), u"logo"_qs);
 
     QTest::keyClick(m_search, Qt::Key_Escape);
     QCOMPARE(m_search->text(), QString());
-    QCOMPARE(model.search(), QString());
+    QCOMPARE(model.editing().search(), QString());
     QVERIFY(m_search->hasFocus());
 
     QTest::keyClick(m_search, Qt::Key_Escape);
@@ -189,7 +190,7 @@ void TextFieldsTest::escapeClearsThenLeaves()
     QVERIFY(clearButton);
     QTest::mouseClick(clearButton, Qt::LeftButton);
     QCOMPARE(m_search->text(), QString());
-    QCOMPARE(model.search(), QString());
+    QCOMPARE(model.editing().search(), QString());
     QCOMPARE(Views::symbolOf(m_search->actions().value(0)), u"magnifyingglass"_qs);
 }
 
@@ -293,7 +294,7 @@ void TextFieldsTest::undoGoesToTheCommentsUnlessTheFieldHasTyping()
     QAction *undo = model.undoStack()->createUndoAction(m_window.get());
     undo->setShortcut(QKeySequence::Undo);
     m_window->addAction(undo);
-    model.toggleCompleted(model.source()->comments.first());
+    model.editing().toggleCompleted(model.source()->comments.first());
     QCOMPARE(model.undoStack()->index(), 1);
 
     for (QWidget *field : std::initializer_list<QWidget *>{m_text, m_combo}) {

@@ -8,6 +8,7 @@
 //       opens the document, imports the reply and reports the merged comments, the notice, the
 //       status and error texts, what one undo leaves and the next page's name
 
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
@@ -92,7 +93,7 @@ int mergeReply(ModelFixture &fixture, const QString &documentPath, const QString
     model->open({replyPath});
 
     QJsonArray merged;
-    for (const ReviewComment &comment : model->authoredComments()) {
+    for (const ReviewComment &comment : model->editing().authoredComments()) {
         merged.append(QJsonObject{{u"index"_qs, comment.index},
                                   {u"frame"_qs, comment.frame},
                                   {u"round"_qs, comment.reviewRound ? QJsonValue(*comment.reviewRound) : QJsonValue()},
@@ -110,7 +111,7 @@ int mergeReply(ModelFixture &fixture, const QString &documentPath, const QString
            {u"notice"_qs, optionalText(notice)},
            {u"status"_qs, optionalText(status)},
            {u"error"_qs, optionalText(error)},
-           {u"mergedAfterUndo"_qs, model->authoredComments().size()},
+           {u"mergedAfterUndo"_qs, model->editing().authoredComments().size()},
            {u"nextExportName"_qs, next ? QJsonValue(next->name) : QJsonValue()}});
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "messagetesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
@@ -162,7 +163,7 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
     const int empty = footer->height();
 
     // Every comment left out: the blocker becomes "no comment selected" and the warning shows.
-    m_model->excludeFromExport(m_model->visibleComments());
+    m_model->editing().excludeFromExport(m_model->editing().visibleComments());
     QCOMPARE(m_model->exports().conversionBlocker(), Model::ConversionBlocker::noCommentSelected);
     QVERIFY(glide->isRunning());
     QVERIFY(glide->easingCurve().type() == QEasingCurve::OutQuad);

@@ -1,4 +1,5 @@
 #include "commentlisttesting.h"
+#include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/webreviewsession.h"
 #include "views/textfields.h"
@@ -74,7 +75,7 @@ private:
     [[nodiscard]] ConverterModel &model() { return m_fixture->model(); }
     [[nodiscard]] QPoint rowCentre(int row) const;
     [[nodiscard]] QString undoTitle();
-    [[nodiscard]] QList<ReviewComment> shown() { return model().visibleComments(); }
+    [[nodiscard]] QList<ReviewComment> shown() { return model().editing().visibleComments(); }
 
     std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<QWidget> m_host;
@@ -98,7 +99,7 @@ void CommentListTest::show(Rounds rounds)
 {
     open(model(), twelveComments(rounds));
     m_host = std::make_unique<QWidget>();
-    m_commands = new Window::CommentCommands(model(), m_host.get());
+    m_commands = new Window::CommentCommands(model().editing(), m_host.get());
     m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
     auto *layout = new QVBoxLayout(m_host.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -126,13 +127,13 @@ void CommentListTest::summaryComparesCounts()
     show();
     QLabel *summary = m_pane->summary();
     QCOMPARE(summary->text(), u"10 of 12 comments → 9 markers"_qs);
-    model().setSearch(u"colour"_qs);
+    model().editing().setSearch(u"colour"_qs);
     QCOMPARE(summary->text(), u"4 of 12 · 10 chosen"_qs);
     // A search that keeps every comment is no filter for the summary.
-    model().setSearch(u"shot"_qs);
+    model().editing().setSearch(u"shot"_qs);
     QCOMPARE(summary->text(), u"10 of 12 comments → 9 markers"_qs);
-    model().setSearch({});
-    model().setIncluded(false, shown().at(1));
+    model().editing().setSearch({});
+    model().editing().setIncluded(false, shown().at(1));
     QCOMPARE(summary->text(), u"9 of 12 comments"_qs);
     WindowTest::grabForReview(*m_host, u"commentlist"_qs);
 }
@@ -155,16 +156,16 @@ void CommentListTest::roundMenuComesWithRounds()
     WindowTest::grabForReview(*m_host, u"commentlist-rounds"_qs);
     round->setCurrentIndex(1);
     emit round->activated(1);
-    QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
+    QCOMPARE(model().editing().selectedReviewRound(), std::optional<qint64>(2));
     QCOMPARE(shown().size(), 2);
 
     // A round filter set while no comment carries a round: the menu stays away, the filter
     // stays in force.
     open(model(), twelveComments());
     QVERIFY(round->isHidden());
-    model().setSelectedReviewRound(2);
+    model().editing().setSelectedReviewRound(2);
     QVERIFY(round->isHidden());
-    QCOMPARE(model().selectedReviewRound(), std::optional<qint64>(2));
+    QCOMPARE(model().editing().selectedReviewRound(), std::optional<qint64>(2));
     QVERIFY(shown().isEmpty());
     QCOMPARE(m_pane->shownBody()->objectName(), u"noResults"_qs);
 }
@@ -180,7 +181,7 @@ void CommentListTest::roundMenuTakesTheHeadersRoom()
         source.comments[2].reviewRoundNote = note;
         source.comments[3].reviewRoundNote = note;
         open(model(), source);
-        model().setSelectedReviewRound(2);
+        model().editing().setSelectedReviewRound(2);
         QApplication::processEvents();
     };
 
@@ -219,25 +220,25 @@ void CommentListTest::searchKeys()
     QTRY_VERIFY(!search->focusTrigger());
 
     QTest::keyClicks(search, u"shot"_qs);
-    QCOMPARE(model().search(), u"shot"_qs);
+    QCOMPARE(model().editing().search(), u"shot"_qs);
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
-        model().setSelectedCommentID(std::nullopt);
+        model().editing().setSelectedCommentID(std::nullopt);
         QTest::keyClick(search, key);
-        QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(shown().first().id));
+        QCOMPARE(model().editing().selectedCommentID(), std::optional<QUuid>(shown().first().id));
         QVERIFY(search->hasFocus());
         QVERIFY(m_pane->list()->selectionModel()->isSelected(m_pane->list()->model()->index(0, 0)));
     }
 
     // With No Results, Down changes nothing.
     const QUuid kept = shown().at(3).id;
-    model().setSelectedCommentID(kept);
+    model().editing().setSelectedCommentID(kept);
     QTest::keyClicks(search, u"zzz"_qs);
     QCOMPARE(m_pane->shownBody()->objectName(), u"noResults"_qs);
     QTest::keyClick(search, Qt::Key_Down);
-    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(kept));
+    QCOMPARE(model().editing().selectedCommentID(), std::optional<QUuid>(kept));
 
     QTest::keyClick(search, Qt::Key_Escape);
-    QCOMPARE(model().search(), QString());
+    QCOMPARE(model().editing().search(), QString());
     QCOMPARE(shown().size(), 12);
     QVERIFY(search->hasFocus());
     QTest::keyClick(search, Qt::Key_Escape);
@@ -254,17 +255,17 @@ void CommentListTest::listKeys()
     QKeyEvent unselected(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(list, &unselected);
     QVERIFY(!unselected.isAccepted());
-    QVERIFY(!model().commentDraft());
+    QVERIFY(!model().editing().commentDraft());
 
-    model().setSelectedCommentID(shown().at(2).id);
+    model().editing().setSelectedCommentID(shown().at(2).id);
     QTest::keyClick(list, Qt::Key_Return);
-    QVERIFY(model().commentDraft());
-    model().setCommentDraft(std::nullopt);
+    QVERIFY(model().editing().commentDraft());
+    model().editing().setCommentDraft(std::nullopt);
 
     for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
         const qsizetype before = shown().size();
         const QUuid gone = shown().at(2).id;
-        model().setSelectedCommentID(gone);
+        model().editing().setSelectedCommentID(gone);
         QTest::keyClick(list, key);
         QCOMPARE(shown().size(), before - 1);
         QCOMPARE(list->model()->rowCount(), before - 1);
@@ -277,10 +278,10 @@ void CommentListTest::listKeysIgnoreAHiddenSelection()
     show();
     Window::CommentListView *list = m_pane->list();
     list->setFocus();
-    model().setSelectedCommentID(shown().at(1).id);
+    model().editing().setSelectedCommentID(shown().at(1).id);
     const QUuid hidden = shown().at(1).id;
-    model().setSearch(u"colour"_qs);
-    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(hidden));
+    model().editing().setSearch(u"colour"_qs);
+    QCOMPARE(model().editing().selectedCommentID(), std::optional<QUuid>(hidden));
     QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
 
     QTest::keyClick(list, Qt::Key_Delete);
@@ -288,13 +289,13 @@ void CommentListTest::listKeysIgnoreAHiddenSelection()
     QApplication::sendEvent(list, &enter);
     QVERIFY(!enter.isAccepted());
     QCOMPARE(model().source()->comments.size(), 12);
-    QVERIFY(!model().commentDraft());
+    QVERIFY(!model().editing().commentDraft());
     QVERIFY(!m_commands->deleteAction()->isEnabled());
     QVERIFY(!m_commands->editAction()->isEnabled());
     QCOMPARE(m_commands->doneAction()->text(), u"Mark as Done"_qs);
 
     // The filter lifted, the kept selection is the list's again.
-    model().setSearch({});
+    model().editing().setSearch({});
     QCOMPARE(list->selectionModel()->selectedIndexes().value(0).row(), 1);
     QVERIFY(m_commands->deleteAction()->isEnabled());
 }
@@ -304,12 +305,12 @@ void CommentListTest::contextMenuActsOnTheRowUnderThePointer()
     show(Rounds::some);
     Window::CommentListView *list = m_pane->list();
     const QUuid selected = shown().at(0).id;
-    model().setSelectedCommentID(selected);
+    model().editing().setSelectedCommentID(selected);
 
     // Row 2 is done and not selected; the right press leaves the selection alone.
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, rowCentre(2));
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, rowCentre(2));
-    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(selected));
+    QCOMPARE(model().editing().selectedCommentID(), std::optional<QUuid>(selected));
     std::unique_ptr<QMenu> menu(list->makeContextMenu(rowCentre(2)));
     QVERIFY(menu);
     QStringList titles;
@@ -319,11 +320,11 @@ void CommentListTest::contextMenuActsOnTheRowUnderThePointer()
                                   u"Check All"_qs, u"Uncheck All"_qs, u"-"_qs, u"Delete All Comments…"_qs}));
     menu->actions().at(1)->trigger();
     QVERIFY(!model().source()->comments.at(2).completed);
-    QCOMPARE(model().selectedCommentID(), std::optional<QUuid>(selected));
+    QCOMPARE(model().editing().selectedCommentID(), std::optional<QUuid>(selected));
     QCOMPARE(undoTitle(), u"Undo Mark as Not Done"_qs);
 
     // Filtered to comments that are all included.
-    model().setSearch(u"colour"_qs);
+    model().editing().setSearch(u"colour"_qs);
     menu.reset(list->makeContextMenu(rowCentre(1)));
     const QList<QAction *> actions = menu->actions();
     QCOMPARE(actions.last()->text(), u"Delete Shown Comments…"_qs);
@@ -336,11 +337,11 @@ void CommentListTest::contextMenuActsOnTheRowUnderThePointer()
     // A target gone by the time its command runs does nothing.
     const QUuid target = shown().at(1).id;
     menu.reset(list->makeContextMenu(rowCentre(1)));
-    model().setSearch({});
+    model().editing().setSearch({});
     const qsizetype count = model().source()->comments.size();
     for (const ReviewComment &comment : model().source()->comments) {
         if (comment.id == target) {
-            model().deleteComment(comment);
+            model().editing().deleteComment(comment);
             break;
         }
     }
@@ -355,10 +356,10 @@ void CommentListTest::rowsToggleHoverAndExplain()
     const QRect row11 = list->visualRect(list->model()->index(11, 0));
     const QPoint box = Window::CommentRowDelegate::checkBoxRect(row11, list).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box);
-    QVERIFY(!model().excluded().contains(11));
+    QVERIFY(!model().editing().excluded().contains(11));
     QCOMPARE(m_pane->summary()->text(), u"11 of 12 comments → 10 markers"_qs);
     QCOMPARE(undoTitle(), u"Undo Change Selection"_qs);
-    QVERIFY(!model().selectedCommentID());
+    QVERIFY(!model().editing().selectedCommentID());
 
     // The round badge reads R2 and names the round.
     const QModelIndex two = list->model()->index(2, 0);
@@ -375,12 +376,12 @@ void CommentListTest::rowsToggleHoverAndExplain()
 
     // Hover: entering B after A leaves B hovered; leaving the list clears it.
     moveTo(list, rowCentre(4));
-    QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(4).id));
+    QCOMPARE(model().editing().hoveredCommentID(), std::optional<QUuid>(shown().at(4).id));
     moveTo(list, rowCentre(5));
-    QCOMPARE(model().hoveredCommentID(), std::optional<QUuid>(shown().at(5).id));
+    QCOMPARE(model().editing().hoveredCommentID(), std::optional<QUuid>(shown().at(5).id));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(list->viewport(), &leave);
-    QVERIFY(!model().hoveredCommentID());
+    QVERIFY(!model().editing().hoveredCommentID());
     WindowTest::grabForReview(*m_host, u"commentlist-rows"_qs);
 }
 
@@ -410,7 +411,7 @@ void CommentListTest::rowsReadAsTheyShow()
         QCOMPARE(item->text(QAccessible::Description), row.description);
     }
     // Checking the box is heard at once.
-    model().setIncluded(true, shown().at(11));
+    model().editing().setIncluded(true, shown().at(11));
     QVERIFY(list->child(11)->state().checked);
 }
 
@@ -461,17 +462,17 @@ void CommentListTest::rowsFollowTheirTextHeight()
     const int oneLine = rowRect(3).height();
 
     // A longer text wraps onto more lines: the row grows and the rows below move down.
-    model().editComment(shown().at(3));
-    model().setDraftText(u"A much longer note that cannot fit on one line of the comment column, so it "
+    model().editing().editComment(shown().at(3));
+    model().editing().setDraftText(u"A much longer note that cannot fit on one line of the comment column, so it "
                          "wraps onto a second and a third line of the row"_qs);
-    model().commitCommentDraft();
+    model().editing().commitCommentDraft();
     QTRY_VERIFY(rowRect(3).height() > oneLine);
     QCOMPARE(rowRect(4).top(), rowRect(3).bottom() + 1);
 
     // Leaving it out changes no height and moves no row.
     const QRect grown = rowRect(3);
     const QRect below = rowRect(4);
-    model().setIncluded(false, shown().at(3));
+    model().editing().setIncluded(false, shown().at(3));
     QApplication::processEvents();
     QCOMPARE(rowRect(3), grown);
     QCOMPARE(rowRect(4), below);
@@ -531,7 +532,7 @@ void CommentListTest::rowsFollowTheApplicationFont()
         comment.text += u" and hold the reveal a beat longer"_qs.repeated(int(comment.index % 3));
     open(model(), source);
     m_host = std::make_unique<QWidget>();
-    m_commands = new Window::CommentCommands(model(), m_host.get());
+    m_commands = new Window::CommentCommands(model().editing(), m_host.get());
     m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
     auto *layout = new QVBoxLayout(m_host.get());
     layout->addWidget(m_pane);
@@ -594,7 +595,7 @@ void CommentListTest::longListKeepsItsPlace()
     };
 
     // A comment far down, chosen elsewhere (the marker strip) at once: the list goes to it.
-    model().setSelectedCommentID(model().visibleComments().at(800).id);
+    model().editing().setSelectedCommentID(model().editing().visibleComments().at(800).id);
     QVERIFY(rowShown(800));
     QCOMPARE(list->currentIndex().row(), 800);
 

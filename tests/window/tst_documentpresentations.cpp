@@ -1,4 +1,5 @@
 #include "lookuptesting.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
@@ -121,32 +122,32 @@ void DocumentPresentationsTest::editorFollowsTheDraft()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->textEditor()));
 
     // Edits in place keep the editor on screen.
-    model().setDraftText(u"Cooler"_qs);
+    model().editing().setDraftText(u"Cooler"_qs);
     QTest::qWait(0);
     QCOMPARE(presentations().commentEditor(), first.data());
     QCOMPARE(first->textEditor()->toPlainText(), u"Cooler"_qs);
 
     // The title bar's close drops the draft; the next command opens a new editor.
     first->close();
-    QVERIFY(!model().commentDraft());
+    QVERIFY(!model().editing().commentDraft());
     QTRY_VERIFY(!first);
-    model().beginNewComment();
+    model().editing().beginNewComment();
     QTRY_VERIFY(presentations().commentEditor() && presentations().commentEditor()->isVisible());
     QPointer<Views::CommentEditorSheet> second = presentations().commentEditor();
-    QCOMPARE(second->draftID(), model().commentDraft()->id);
+    QCOMPARE(second->draftID(), model().editing().commentDraft()->id);
 
     // A different draft is a different editor; the old one goes without touching the new draft.
     CommentDraft other;
     other.timecode = u"00:00:01:00"_qs;
-    model().setCommentDraft(other);
+    model().editing().setCommentDraft(other);
     QTRY_VERIFY(!second);
     QTRY_VERIFY(presentations().commentEditor() && presentations().commentEditor()->isVisible());
-    QCOMPARE(model().commentDraft()->id, other.id);
+    QCOMPARE(model().editing().commentDraft()->id, other.id);
     QCOMPARE(presentations().commentEditor()->draftID(), other.id);
 
     // The model dropping the draft closes the editor.
     QPointer<Views::CommentEditorSheet> third = presentations().commentEditor();
-    model().setCommentDraft(std::nullopt);
+    model().editing().setCommentDraft(std::nullopt);
     QTRY_VERIFY(!third);
 }
 
@@ -193,7 +194,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         case Question::mediaReplacement:
             return model().pendingMediaReplacement().has_value();
         case Question::bulkDelete:
-            return model().isConfirmingBulkDelete();
+            return model().editing().isConfirmingBulkDelete();
         case Question::webReviewDuplicate:
             return model().webReview().pendingWebReviewImport().has_value();
         }
@@ -208,7 +209,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
             model().setPendingMediaReplacement(m_fixture->base.path(u"new take.mov"_qs));
             break;
         case Question::bulkDelete:
-            model().requestDeleteShownComments();
+            model().editing().requestDeleteShownComments();
             break;
         case Question::webReviewDuplicate:
             model().webReview().setPendingWebReviewImport(Model::PendingWebReviewImport{
@@ -256,7 +257,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         model().setPendingMediaReplacement(std::nullopt);
         break;
     case Question::bulkDelete:
-        model().setIsConfirmingBulkDelete(false);
+        model().editing().setIsConfirmingBulkDelete(false);
         break;
     case Question::webReviewDuplicate:
         model().webReview().setPendingWebReviewImport(std::nullopt);
@@ -284,9 +285,9 @@ void DocumentPresentationsTest::bulkDeleteTitles()
     QFETCH(int, deletedFirst);
     QFETCH(QString, title);
     for (int i = 0; i < deletedFirst; ++i)
-        model().deleteComment(model().visibleComments().constFirst());
-    model().setSearch(search);
-    model().requestDeleteShownComments();
+        model().editing().deleteComment(model().editing().visibleComments().constFirst());
+    model().editing().setSearch(search);
+    model().editing().requestDeleteShownComments();
     QMessageBox *box = waitForQuestion(Question::bulkDelete);
     QVERIFY(box);
     QCOMPARE(box->text(), title);
@@ -294,27 +295,27 @@ void DocumentPresentationsTest::bulkDeleteTitles()
 
 void DocumentPresentationsTest::bulkDeleteRemovesTheShownComments()
 {
-    model().setSearch(u"warm"_qs);
-    model().requestDeleteShownComments();
+    model().editing().setSearch(u"warm"_qs);
+    model().editing().requestDeleteShownComments();
     QMessageBox *box = waitForQuestion(Question::bulkDelete);
     QVERIFY(box);
     // The title follows the shown count while the question is up.
-    model().setSearch(u"logo"_qs);
+    model().editing().setSearch(u"logo"_qs);
     QCOMPARE(box->text(), u"Delete the comment shown?"_qs);
-    model().setSearch(u"warm"_qs);
+    model().editing().setSearch(u"warm"_qs);
     QCOMPARE(box->text(), u"Delete the 2 comments shown?"_qs);
 
     const int steps = model().undoStack()->count();
     buttonNamed(box, u"Delete"_qs)->click();
-    QVERIFY(!model().isConfirmingBulkDelete());
+    QVERIFY(!model().editing().isConfirmingBulkDelete());
     QCOMPARE(model().undoStack()->count(), steps + 1);
     QCOMPARE(model().undoStack()->undoText(), u"Delete Comments"_qs);
-    model().setSearch({});
-    QCOMPARE(model().visibleComments().size(), 2);
-    for (const ReviewComment &comment : model().visibleComments())
+    model().editing().setSearch({});
+    QCOMPARE(model().editing().visibleComments().size(), 2);
+    for (const ReviewComment &comment : model().editing().visibleComments())
         QVERIFY(!comment.text.contains(u"warm"_qs, Qt::CaseInsensitive));
     model().undoStack()->undo();
-    QCOMPARE(model().visibleComments().size(), 4);
+    QCOMPARE(model().editing().visibleComments().size(), 4);
 }
 
 void DocumentPresentationsTest::referenceTimelineAndLocate()

@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "window/commentcolumnsetting.h"
@@ -76,7 +77,7 @@ void DocumentWindowTest::titleFollowsTheReview()
     QCOMPARE(m_window->windowTitle(), u"Cut 3 \u2014 Edited"_qs);
     QCOMPARE(m_window->windowFilePath(), document);
 
-    m_model->markSaved();
+    m_model->editing().markSaved();
     QCOMPARE(m_window->windowTitle(), u"Cut 3"_qs);
 
     // Without a document file or an export name, the set's name; with nothing, the product.

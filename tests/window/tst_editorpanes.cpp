@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -142,9 +143,9 @@ void EditorPanesTest::footerCases()
         QTest::keyClicks(field, start);
     }
     if (allExcluded) {
-        const QList<ReviewComment> comments = m_model->visibleComments();
+        const QList<ReviewComment> comments = m_model->editing().visibleComments();
         for (const ReviewComment &comment : comments)
-            m_model->setIncluded(false, comment);
+            m_model->editing().setIncluded(false, comment);
     }
     QWidget *line = footer(tab);
     QCOMPARE(line->isVisible(), !warning.isEmpty());

@@ -1,7 +1,8 @@
 #include "lookuptesting.h"
 #include "messagetesting.h"
-#include "notinlibrary.h"
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "notinlibrary.h"
 #include "model/storedsettings.h"
 #include "panetesting.h"
 #include "testvideo.h"
@@ -301,15 +302,15 @@ void FinalCutPaneTest::footerLeavesTheMissingVideoToTheVideoArea()
 {
     showWindow();
     QWidget *footer = pane()->footer();
-    const QList<ReviewComment> comments = m_model->visibleComments();
+    const QList<ReviewComment> comments = m_model->editing().visibleComments();
     for (const ReviewComment &comment : comments)
-        m_model->setIncluded(false, comment);
+        m_model->editing().setIncluded(false, comment);
     QVERIFY(m_model->exports().fcpMarkersNeedMedia());
     QVERIFY(!footer->isVisible());
     m_model->exports().setMarkerTarget(Model::MarkerTarget::referenceTimeline);
     QVERIFY(footer->isVisible());
     QCOMPARE(footer->findChild<QLabel *>(u"footerWarningText"_qs)->text(), u"No comment selected."_qs);
-    m_model->setIncluded(true, comments.constFirst());
+    m_model->editing().setIncluded(true, comments.constFirst());
     QVERIFY(!footer->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "mediatesting.h"
+#include "model/commentediting.h"
 #include "testvideo.h"
 #include "views/commentmarkerstrip.h"
 #include "views/markerstripgeometry.h"
@@ -114,13 +115,13 @@ void VideoAreaGLTest::clickingADotSelectsAndShowsItsFrame()
 
     const ReviewComment first = MediaTesting::commentOn(*m_model, 47);
     QTest::mouseClick(&strip, Qt::LeftButton, {}, dotOf(strip, 47));
-    QCOMPARE(m_model->selectedCommentID(), std::optional(first.id));
+    QCOMPARE(m_model->editing().selectedCommentID(), std::optional(first.id));
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(47), waitMs);
 
     // Two comments on frame 20: the click selects the later one, drawn on top.
     const ReviewComment later = MediaTesting::commentOn(*m_model, 20, 1);
     QTest::mouseClick(&strip, Qt::LeftButton, {}, dotOf(strip, 20));
-    QCOMPARE(m_model->selectedCommentID(), std::optional(later.id));
+    QCOMPARE(m_model->editing().selectedCommentID(), std::optional(later.id));
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(20), waitMs);
     WindowTest::grabForReview(*m_window, u"documentwindow-videoarea"_qs);
 }
@@ -137,7 +138,7 @@ void VideoAreaGLTest::clickingTheTrackSeeks()
     QTest::mouseClick(&strip, Qt::LeftButton, {}, middle);
     QTRY_VERIFY_WITH_TIMEOUT(!player.isSeeking() && player.currentFrame() == 30, waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shownFrame(view), std::optional<int>(30), waitMs);
-    QCOMPARE(m_model->selectedCommentID(), std::optional<QUuid>());
+    QCOMPARE(m_model->editing().selectedCommentID(), std::optional<QUuid>());
     // The playhead follows.
     QVERIFY(qAbs(strip.playheadRect().center().x() - middle.x()) <= 2);
 }
@@ -150,8 +151,8 @@ void VideoAreaGLTest::hoveringADotShowsItsStillOverTheVideo()
     const ReviewComment comment = MediaTesting::commentOn(*m_model, 8);
 
     pointAt(strip, dotOf(strip, 8) + QPoint(3, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_model->hoveredCommentID(), std::optional(comment.id), waitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->hoveredStill().has_value(), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->editing().hoveredCommentID(), std::optional(comment.id), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->editing().hoveredStill().has_value(), waitMs);
     QVERIFY(still->isShown());
     QVERIFY(!still->image().isNull());
     // Above the strip, over the picture, on top of the player.
@@ -166,16 +167,16 @@ void VideoAreaGLTest::hoveringADotShowsItsStillOverTheVideo()
 
     // Off the dot and back: the still comes at once, from the model's cache.
     pointAt(strip, dotOf(strip, 14));
-    QTRY_COMPARE(m_model->hoveredCommentID(), std::optional<QUuid>());
+    QTRY_COMPARE(m_model->editing().hoveredCommentID(), std::optional<QUuid>());
     QVERIFY(!still->isShown());
     pointAt(strip, dotOf(strip, 8));
-    QTRY_COMPARE(m_model->hoveredCommentID(), std::optional(comment.id));
-    QVERIFY(m_model->hoveredStill().has_value());
+    QTRY_COMPARE(m_model->editing().hoveredCommentID(), std::optional(comment.id));
+    QVERIFY(m_model->editing().hoveredStill().has_value());
     QVERIFY(still->isShown());
 
     // Leaving the strip clears the hover.
     pointAt(strip, QPoint(strip.width() / 2, -60));
-    QTRY_COMPARE(m_model->hoveredCommentID(), std::optional<QUuid>());
+    QTRY_COMPARE(m_model->editing().hoveredCommentID(), std::optional<QUuid>());
     QVERIFY(!still->isShown());
 }
 

@@ -1,3 +1,4 @@
+#include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
@@ -71,11 +72,11 @@ void OptionPaneTest::footerWarningFollowsTheModel()
     model->exports().setDavinciStartTimecodeText(u"1:00:00"_qs);
     QVERIFY(warning->isVisible());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
-    const QList<ReviewComment> comments = model->visibleComments();
+    const QList<ReviewComment> comments = model->editing().visibleComments();
     for (const ReviewComment &comment : comments)
-        model->setIncluded(false, comment);
+        model->editing().setIncluded(false, comment);
     QCOMPARE(text->text(), u"No comment selected."_qs);
-    model->setIncluded(true, model->visibleComments().constFirst());
+    model->editing().setIncluded(true, model->editing().visibleComments().constFirst());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
     model->exports().setDavinciStartTimecodeText(u"01:00:00:00"_qs);
     QVERIFY(!warning->isVisible());

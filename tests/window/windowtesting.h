@@ -3,6 +3,7 @@
 // What the window and application tests share: a review opened on the CSV fixture, an
 // unsaved edit, the save that the windows call, and the question they ask.
 
+#include "model/commentediting.h"
 #include "modelfixture.h"
 #include "model/convertermodel.h"
 #include "window/documentwindow.h"
@@ -33,7 +34,7 @@ inline void openReview(ConverterModel &model)
 /// One comment toggled: the review has unsaved changes.
 inline void editReview(ConverterModel &model)
 {
-    model.toggleCompleted(model.visibleComments().constFirst());
+    model.editing().toggleCompleted(model.editing().visibleComments().constFirst());
 }
 
 /// The document save as the windows see it: the model's own save (the save dialog when there
