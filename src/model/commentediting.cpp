@@ -180,6 +180,20 @@ qint64 CommentEditing::includedMarkerCount() const
     const CommentSource *set = m_sources.openSet();
     if (!set)
         return 0;
+    // The open set is in frame order, so each new frame among the included comments is one
+    // marker: a large set is counted without a hash of every frame.
+    const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
+    if (std::is_sorted(set->comments.cbegin(), set->comments.cend(), byFrame)) {
+        qint64 markers = 0;
+        std::optional<qint64> lastFrame;
+        for (const ReviewComment &comment : set->comments) {
+            if (comment.frame == lastFrame || m_excluded.contains(comment.index))
+                continue;
+            ++markers;
+            lastFrame = comment.frame;
+        }
+        return markers;
+    }
     QSet<qint64> frames;
     for (const ReviewComment &comment : set->comments) {
         if (!m_excluded.contains(comment.index))

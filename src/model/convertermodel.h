@@ -304,7 +304,6 @@ public:
     /// The set with only the comments not excluded, in order; every other field unchanged.
     [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
 
-
 signals:
     // Review identity.
     void fileNameChanged();
@@ -467,11 +466,11 @@ private:
     Model::Jobs m_jobs;
     // The areas; each may use those above it.
     std::unique_ptr<Model::MessageCenter> m_messages;
+    std::unique_ptr<Model::CommentEditing> m_editing;
     std::unique_ptr<Model::ReportJob> m_report;
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
-    std::unique_ptr<Model::CommentEditing> m_editing;
     /// The background read of a large file, if one runs.
     struct FileRead {
         bool running = false;

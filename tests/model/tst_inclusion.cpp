@@ -47,6 +47,13 @@ void InclusionTest::countsAndEnableStates()
     QVERIFY(!m_model->editing().anyVisibleExcluded());
     QVERIFY(m_model->editing().anyVisibleIncluded());
 
+    // One of the two comments on frame 10 left out: the frame keeps its marker.
+    const QList<ReviewComment> first = {m_model->editing().visibleComments().first()};
+    m_model->editing().excludeFromExport(first);
+    QCOMPARE(m_model->editing().includedCommentCount(), 9);
+    QCOMPARE(m_model->editing().includedMarkerCount(), 9);
+    m_model->editing().includeInExport(first);
+
     // Comments 0 and 1 share frame 10, comment 2 sits on frame 24; comment 3 stays excluded.
     QSignalSpy counted(&m_model->editing(), &Model::CommentEditing::includedCommentCountChanged);
     m_model->editing().excludeFromExport(m_model->editing().visibleComments().mid(3));
