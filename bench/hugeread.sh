@@ -79,6 +79,24 @@ csv_mb=$(awk -v b="$(stat -c %s "$csv")" 'BEGIN { printf "%.1f", b / 1048576 }')
 fio_mb=$(awk -v b="$(stat -c %s "$fio")" 'BEGIN { printf "%.1f", b / 1048576 }')
 echo "== files: $csv_mb MiB CSV ($(wc -l < "$csv") lines), $fio_mb MiB Frame.io JSON (1,000,000 comments)"
 
+# compare_read <run> <file MiB> <label> <yardstick> <time target> <peak target, or empty for none>:
+# rows for our read saved as <run> against the yardstick's saved as py-<run>, in wall and CPU time,
+# then our peak memory against the file.
+compare_read() {
+  local run=$1 mb=$2 label=$3 yardstick=$4 target=$5 peak_target=$6 measure ours py r peak
+  for measure in seconds cpu_seconds; do
+    ours=$(value $measure "$scratch/$run"); py=$(value $measure "$scratch/py-$run"); r=$(ratio "$ours" "$py")
+    row "$label read vs $yardstick ($measure)" "$ours s / $py s = ${r}x" "<= ${target}x" "$(within "$r" "$target")"
+  done
+  peak=$(value peak_rss_mb "$scratch/$run")
+  r=$(ratio "$peak" "$mb")
+  if [[ -n $peak_target ]]; then
+    row "$label read, peak memory vs file" "$peak MiB / $mb MiB = ${r}x" "<= ${peak_target}x" "$(within "$r" "$peak_target")"
+  else
+    row "$label read, peak memory vs file" "$peak MiB / $mb MiB = ${r}x" "(none)" "-"
+  fi
+}
+
 if has csv; then
   # The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
   # the wall time, which other work on the machine stretches.
@@ -88,13 +106,7 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
     print(sum(1 for _ in csv.reader(f)))' "$csv"
   cat "$scratch/py-csv"
   "$program" read "$csv" | tee "$scratch/csv"
-  for measure in seconds cpu_seconds; do
-    ours=$(value $measure "$scratch/csv"); py=$(value $measure "$scratch/py-csv"); r=$(ratio "$ours" "$py")
-    row "200 MB CSV read vs csv.reader ($measure)" "$ours s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
-  done
-  peak_csv=$(value peak_rss_mb "$scratch/csv")
-  r=$(ratio "$peak_csv" "$csv_mb")
-  row "200 MB CSV read, peak memory vs file" "$peak_csv MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
+  compare_read csv "$csv_mb" "200 MB CSV" csv.reader 2 4
 fi
 
 if has fio; then
@@ -104,12 +116,7 @@ with open(sys.argv[1], encoding="utf-8") as f:
     print(len(json.load(f)["comments"]))' "$fio"
   cat "$scratch/py-fio"
   "$program" read "$fio" | tee "$scratch/fio"
-  for measure in seconds cpu_seconds; do
-    ours=$(value $measure "$scratch/fio"); py=$(value $measure "$scratch/py-fio"); r=$(ratio "$ours" "$py")
-    row "1M-comment Frame.io read vs json.load ($measure)" "$ours s / $py s = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
-  done
-  r=$(ratio "$(value peak_rss_mb "$scratch/fio")" "$fio_mb")
-  row "1M-comment Frame.io read, peak memory vs file" "$(value peak_rss_mb "$scratch/fio") MiB / $fio_mb MiB = ${r}x" "(none)" "-"
+  compare_read fio "$fio_mb" "1M-comment Frame.io" json.load 1.5 ""
 fi
 
 # The X server: the one HUGEREAD_DISPLAY names, else a private one on a free display.

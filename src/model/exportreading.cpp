@@ -98,9 +98,7 @@ CommentSource readCommentExport(const QByteArray &data, const QString &extension
 CommentSource readExportAs(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
                            const ReadMonitor &monitor)
 {
-    CommentSource source = readCommentExport(data, extension, recipe.inputs, monitor);
-    applyRecipe(source, recipe);
-    return source;
+    return readExportKeepingRecords(data, extension, recipe, monitor).source;
 }
 
 RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,

@@ -68,6 +68,8 @@ private slots:
     void largeFileShowsItsReadUntilCancelled();
 
 private:
+    // The application on the fixture as it stands, with its Welcome window shown.
+    void startApp();
     [[nodiscard]] WelcomeWindow &welcome() { return *m_app->windows().welcomeWindow(); }
 
     std::unique_ptr<ModelFixture> m_fixture;
@@ -77,6 +79,11 @@ private:
 void WelcomeWindowTest::init()
 {
     m_fixture = std::make_unique<ModelFixture>();
+    startApp();
+}
+
+void WelcomeWindowTest::startApp()
+{
     VellumarApp::Hooks hooks;
     hooks.save = &saveReview;
     hooks.quit = [] {};
@@ -244,12 +251,9 @@ void WelcomeWindowTest::largeFileShowsItsReadUntilCancelled()
     // Every fixture counts as a large file here.
     m_app.reset();
     m_fixture->backgroundReadSize = 8;
-    VellumarApp::Hooks hooks;
-    hooks.save = &saveReview;
-    hooks.quit = [] {};
-    m_app = std::make_unique<VellumarApp>(m_fixture->inputs(), m_fixture->seams(), std::move(hooks));
-    m_app->start();
-    QVERIFY(QTest::qWaitForWindowExposed(&welcome()));
+    startApp();
+    if (QTest::currentTestFailed())
+        return;
     Views::FileReadBar *bar = welcome().fileReadBar();
     QVERIFY(bar->isHidden());
 
