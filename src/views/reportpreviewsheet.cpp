@@ -72,6 +72,7 @@ ReportPreviewSheet::ReportPreviewSheet(QWidget *parent)
     m_waitingIndicator->setRange(0, 0);
     m_waitingIndicator->setTextVisible(false);
     m_waitingIndicator->setFixedWidth(160);
+    m_waitingIndicator->setAccessibleName(tr("Preparing the preview"));
     waitingColumn->addWidget(m_waitingIndicator, 0, Qt::AlignHCenter);
     m_waitingMessage->setObjectName(u"reportPreviewUnavailable"_qs);
     waitingColumn->addWidget(m_waitingMessage, 0, Qt::AlignHCenter);

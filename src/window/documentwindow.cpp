@@ -179,6 +179,7 @@ QAction *DocumentWindow::addToolAction(const QString &text, const QString &symbo
         busy->setRange(0, 0);
         busy->setTextVisible(false);
         busy->setFixedSize(32, 6);
+        busy->setAccessibleName(tr("%1 in progress").arg(action->text()));
         busy->hide();
         row->addWidget(busy);
         action->setProperty(busyIndicatorProperty, QVariant::fromValue(static_cast<QObject *>(busy)));

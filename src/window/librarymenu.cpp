@@ -54,6 +54,7 @@ LibraryMenu::LibraryMenu(ConverterModel &model, QWidget *parent)
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
     m_busy->setFixedSize(24, 6);
+    m_busy->setAccessibleName(tr("Scanning the library"));
     m_symbol->setObjectName(QStringLiteral("librarySymbol"));
     m_name->setObjectName(QStringLiteral("libraryName"));
     for (QWidget *part : {static_cast<QWidget *>(m_busy), static_cast<QWidget *>(m_symbol),

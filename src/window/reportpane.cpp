@@ -138,6 +138,7 @@ QWidget *ReportPane::previewRow()
     m_previewBusy->setRange(0, 0);
     m_previewBusy->setTextVisible(false);
     m_previewBusy->setFixedSize(32, 6);
+    m_previewBusy->setAccessibleName(tr("Preparing the preview"));
     m_pages = OptionPane::caption(QString());
     m_pages->setObjectName(QStringLiteral("reportPages"));
     m_pages->setWordWrap(false);
@@ -167,6 +168,7 @@ QWidget *ReportPane::makeFooter()
     bar->setObjectName(QStringLiteral("reportProgressBar"));
     bar->setRange(0, progressSteps);
     bar->setTextVisible(false);
+    bar->setAccessibleName(tr("Report progress"));
     auto *cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName(QStringLiteral("cancelReport"));
     connect(cancel, &QPushButton::clicked, &m_model.report(), &Model::ReportJob::cancelReportBuild);

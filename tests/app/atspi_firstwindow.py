@@ -14,7 +14,9 @@ import atspisession as at  # noqa: E402
 
 # Roles a user acts on: each needs a name to be heard as more than its kind.
 CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box", "text",
-                 "slider", "spin button", "page tab", "list", "scroll bar"}
+                 "slider", "spin button", "page tab", "list", "scroll bar",
+                 # Busy bars are heard while work runs; unnamed, they say only "progress bar".
+                 "progress bar"}
 # Scroll bars are named by their orientation only; Qt gives them no name of their own.
 UNNAMED_ALLOWED = {"scroll bar"}
 
