@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
+#include "platform/firstwindowresources.h"
 #include "platform/fontconfiguration.h"
 #include "platform/memory.h"
 #include "platform/singleinstance.h"
@@ -95,6 +96,8 @@ int main(int argc, char *argv[])
     case Platform::SingleInstance::Launch::listening:
         break;
     }
+    // Read while the model and the Welcome window are made.
+    const Platform::FirstWindowResources firstWindowResources;
 
     Model::ModelInputs inputs;
     if (const std::optional<QString> movies = Platform::moviesFolder())
