@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
     // Read while Qt connects to the display and the first window is built, which need none.
     const Platform::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    // Read while the launch finds its place and the Welcome window is made.
+    const Platform::FirstWindowResources firstWindowResources;
     // Before any widget: a widget's accessible interface is made once, and kept.
     Window::installAccessibleFactories();
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.
@@ -96,8 +98,6 @@ int main(int argc, char *argv[])
     case Platform::SingleInstance::Launch::listening:
         break;
     }
-    // Read while the model and the Welcome window are made.
-    const Platform::FirstWindowResources firstWindowResources;
 
     Model::ModelInputs inputs;
     if (const std::optional<QString> movies = Platform::moviesFolder())

@@ -4,9 +4,10 @@
 
 namespace Platform {
 
-/// Loads on a thread of its own what the first window takes from the system, while the
-/// application builds it: the font database and the image format plugins. Make it after the
-/// application object, and let it go before: it waits for the thread when it goes.
+/// Loads on threads of their own what the first window takes from the system, while the
+/// application builds it: the font database, the image format plugins and the connection to
+/// the session bus. Make it after the application object, and let it go before: it waits for
+/// the threads when it goes.
 class FirstWindowResources
 {
 public:
@@ -16,7 +17,8 @@ public:
     FirstWindowResources &operator=(const FirstWindowResources &) = delete;
 
 private:
-    std::thread m_thread;
+    std::thread m_sessionBus;
+    std::thread m_resources;
 };
 
 } // namespace Platform
