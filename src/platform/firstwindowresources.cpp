@@ -25,10 +25,4 @@ FirstWindowResources::FirstWindowResources()
 {
 }
 
-FirstWindowResources::~FirstWindowResources()
-{
-    m_sessionBus.join();
-    m_resources.join();
-}
-
 } // namespace Platform

@@ -12,13 +12,10 @@ class FirstWindowResources
 {
 public:
     FirstWindowResources();
-    ~FirstWindowResources();
-    FirstWindowResources(const FirstWindowResources &) = delete;
-    FirstWindowResources &operator=(const FirstWindowResources &) = delete;
 
 private:
-    std::thread m_sessionBus;
-    std::thread m_resources;
+    std::jthread m_sessionBus;
+    std::jthread m_resources;
 };
 
 } // namespace Platform
