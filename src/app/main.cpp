@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/vellumarapp.h"
 #include "platform/desktop.h"
+#include "platform/firstwindowresources.h"
 #include "platform/fontconfiguration.h"
 #include "platform/memory.h"
 #include "platform/singleinstance.h"
@@ -67,6 +68,8 @@ int main(int argc, char *argv[])
     // Read while Qt connects to the display and the first window is built, which need none.
     const Platform::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
+    // Read while the launch finds its place and the Welcome window is made.
+    const Platform::FirstWindowResources firstWindowResources;
     // Before any widget: a widget's accessible interface is made once, and kept.
     Window::installAccessibleFactories();
     // mpv and FFmpeg parse numbers with the C library; Qt has set the user's locale by now.

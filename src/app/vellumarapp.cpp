@@ -4,6 +4,7 @@
 #include "views/textfields.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
@@ -96,9 +97,14 @@ QIcon VellumarApp::icon()
     // The drawing (desktop/com.tarvo.Vellumar.svg) rendered at the sizes the window system
     // asks of a scalable icon: drawing it at start loaded the SVG plugins and rendered four
     // times before the first window could show.
+    // Read as PNG by name: a reader left to find the format itself loads every image format
+    // plugin (and the SVG library) to ask each, before the first window.
     QIcon icon;
-    for (const int size : iconSizes)
-        icon.addFile(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), QSize(size, size));
+    for (const int size : iconSizes) {
+        QImageReader reader(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

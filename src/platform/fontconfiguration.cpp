@@ -10,9 +10,4 @@ namespace Platform {
 // here, or, should it ask sooner, reads its own and this one is dropped.
 FontConfigurationLoader::FontConfigurationLoader() : m_thread([] { FcInit(); }) {}
 
-FontConfigurationLoader::~FontConfigurationLoader()
-{
-    m_thread.join();
-}
-
 } // namespace Platform

@@ -11,12 +11,9 @@ class FontConfigurationLoader
 {
 public:
     FontConfigurationLoader();
-    ~FontConfigurationLoader();
-    FontConfigurationLoader(const FontConfigurationLoader &) = delete;
-    FontConfigurationLoader &operator=(const FontConfigurationLoader &) = delete;
 
 private:
-    std::thread m_thread;
+    std::jthread m_thread;
 };
 
 } // namespace Platform
