@@ -284,7 +284,9 @@ void DocumentWindow::buildContent()
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model.exports(), m_exportColumn);
     WebReviewPane::install(*m_exportArea, m_model);
-    installExportPanes(*m_exportArea, m_model);
+    installExportPanes(*m_exportArea, m_model,
+                       {m_model.exports(), m_model.editing(), m_model.library(),
+                        [this](Model::FilePickerKind kind) { m_model.presentPicker(kind); }});
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
     // Without a comment set the export column is gone: the banner keeps its height at the top.

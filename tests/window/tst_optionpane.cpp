@@ -63,7 +63,7 @@ void OptionPaneTest::footerWarningFollowsTheModel()
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     QWidget *warning = OptionPane::footerWarningLabel(
-        *model, [](const ConverterModel &m) { return m.exports().davinciStartFrame(); }, &host);
+        model->editing(), model->exports(), [&model] { return model->exports().davinciStartFrame(); }, &host);
     layout->addWidget(warning);
     host.show();
     auto *text = warning->findChild<QLabel *>(u"footerWarningText"_qs);
