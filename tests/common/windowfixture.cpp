@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "model/convertermodel.h"
+#include "modelfixture.h"
 #include "views/accessiblefactories.h"
 #include "views/viewstyle.h"
 
@@ -20,7 +22,10 @@ DesktopCapture::~DesktopCapture()
     QDesktopServices::unsetUrlHandler(u"file"_qs);
 }
 
-WindowFixture::WindowFixture() : m_model(base.makeModel()) {}
+WindowFixture::WindowFixture()
+    : m_base(std::make_unique<ModelFixture>()), base(*m_base), m_model(base.makeModel())
+{
+}
 
 WindowFixture::~WindowFixture()
 {
@@ -28,6 +33,16 @@ WindowFixture::~WindowFixture()
     m_document.reset();
     m_welcome.reset();
     m_model.reset();
+}
+
+Model::MessageCenter &WindowFixture::messages()
+{
+    return m_model->messages();
+}
+
+QString WindowFixture::path(const QString &name) const
+{
+    return m_base->path(name);
 }
 
 QString WindowFixture::dataFile(const QString &name)

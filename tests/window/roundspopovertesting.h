@@ -3,6 +3,7 @@
 // What the web review pane and rounds popover tests share: a saved review that carries three
 // logged rounds and comments tagged with them, opened through the model.
 
+#include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
@@ -16,6 +17,13 @@
 #include <QTest>
 
 namespace RoundsTesting {
+
+/// The model's web review and open set, with its picker requests going to the model, as the
+/// window hands them to the pane and the popover.
+inline Window::WebReviewAreas areas(ConverterModel &model)
+{
+    return {model.webReview(), model.editing(), [&model](Model::FilePickerKind kind) { model.presentPicker(kind); }};
+}
 
 /// Round 1 (24 Nov 2025, note "first cut", one reply), round 2 (8 Dec, "after grading", two
 /// replies) and round 3 (15 Dec, no note, no replies); the next round is 4.

@@ -102,7 +102,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
 
     // Dismissed, it stays up while it folds, then goes.
     m_model->messages().dismissAllWarnings();
-    QVERIFY(!Window::NoticesBar::hasNotices(*m_model));
+    QVERIFY(!Window::NoticesBar::hasNotices(m_model->messages()));
     QVERIFY(glide->isRunning());
     QVERIFY(bar->isVisible());
     verifySettled(glide, bar, false);

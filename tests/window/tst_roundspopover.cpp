@@ -64,7 +64,7 @@ void RoundsPopoverTest::filter()
     WindowFixture fixture;
     if (withRounds)
         QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    RoundsPopover popover(fixture.model());
+    RoundsPopover popover(RoundsTesting::areas(fixture.model()));
     popover.show();
     QTest::keyClicks(popover.filterField(), typed);
     QCOMPARE(RoundsTesting::shownItems(popover), shown);
@@ -77,7 +77,7 @@ void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
     WindowFixture fixture;
     QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
     fixture.model().webReview().setWebReviewRoundOverride(2);
-    RoundsPopover popover(fixture.model());
+    RoundsPopover popover(RoundsTesting::areas(fixture.model()));
     popover.show();
 
     const auto texts = [&popover](qint64 round) {
@@ -111,7 +111,7 @@ void RoundsPopoverTest::clearButtonEmptiesTheFilter()
 {
     WindowFixture fixture;
     QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    RoundsPopover popover(fixture.model());
+    RoundsPopover popover(RoundsTesting::areas(fixture.model()));
     popover.show();
     QVERIFY(!popover.clearButton()->isVisible());
     QTest::keyClicks(popover.filterField(), u"zzz"_qs);

@@ -77,7 +77,7 @@ void WebReviewPaneTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
     m_area = std::make_unique<Window::ExportArea>(m_fixture->model().exports());
-    m_pane = WebReviewPane::install(*m_area, m_fixture->model());
+    m_pane = WebReviewPane::install(*m_area, RoundsTesting::areas(m_fixture->model()));
     m_area->resize(900, 500);
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
