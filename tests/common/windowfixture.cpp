@@ -40,6 +40,16 @@ Model::MessageCenter &WindowFixture::messages()
     return m_model->messages();
 }
 
+Model::ExportSettings &WindowFixture::exports()
+{
+    return m_model->exports();
+}
+
+Model::CommentEditing &WindowFixture::editing()
+{
+    return m_model->editing();
+}
+
 QString WindowFixture::path(const QString &name) const
 {
     return m_base->path(name);
@@ -56,7 +66,12 @@ bool WindowFixture::openComments()
     QFile::remove(copy);
     if (!QFile::copy(dataFile(u"review.csv"_qs), copy))
         return false;
-    m_model->open({copy});
+    return open(copy);
+}
+
+bool WindowFixture::open(const QString &path)
+{
+    m_model->open({path});
     return QTest::qWaitFor([this] { return m_model->hasSource(); }, 5000);
 }
 

@@ -20,8 +20,10 @@ class ConverterModel;
 class ModelFixture;
 
 namespace Model {
+class CommentEditing;
+class ExportSettings;
 class MessageCenter;
-}
+} // namespace Model
 
 /// Takes the desktop's "open this file or folder" calls; nothing is started.
 class DesktopCapture final : public QObject
@@ -48,8 +50,12 @@ public:
     WindowFixture &operator=(const WindowFixture &) = delete;
 
     [[nodiscard]] ConverterModel &model() { return *m_model; }
-    /// The model's messages.
+    /// The model's areas, for the tests of a view that binds to one of them.
     [[nodiscard]] Model::MessageCenter &messages();
+    [[nodiscard]] Model::ExportSettings &exports();
+    [[nodiscard]] Model::CommentEditing &editing();
+    /// Opens a comment file and waits until it is the open review.
+    [[nodiscard]] bool open(const QString &path);
     /// Opens the small comment export of the test data (four comments on three frames) and
     /// waits until it is the open review.
     [[nodiscard]] bool openComments();
