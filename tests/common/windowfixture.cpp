@@ -50,6 +50,16 @@ Model::CommentEditing &WindowFixture::editing()
     return m_model->editing();
 }
 
+Model::WebReviewSession &WindowFixture::webReview()
+{
+    return m_model->webReview();
+}
+
+void WindowFixture::presentPicker(Model::FilePickerKind kind)
+{
+    m_model->presentPicker(kind);
+}
+
 QString WindowFixture::path(const QString &name) const
 {
     return m_base->path(name);

@@ -23,6 +23,8 @@ namespace Model {
 class CommentEditing;
 class ExportSettings;
 class MessageCenter;
+class WebReviewSession;
+enum class FilePickerKind;
 } // namespace Model
 
 /// Takes the desktop's "open this file or folder" calls; nothing is started.
@@ -54,6 +56,9 @@ public:
     [[nodiscard]] Model::MessageCenter &messages();
     [[nodiscard]] Model::ExportSettings &exports();
     [[nodiscard]] Model::CommentEditing &editing();
+    [[nodiscard]] Model::WebReviewSession &webReview();
+    /// Asks the model for a file dialog, as a window's control does.
+    void presentPicker(Model::FilePickerKind kind);
     /// Opens a comment file and waits until it is the open review.
     [[nodiscard]] bool open(const QString &path);
     /// Opens the small comment export of the test data (four comments on three frames) and
