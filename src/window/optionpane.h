@@ -162,12 +162,15 @@ struct FooterLine {
     return noCommentWarning(editing, {}, parent).line;
 }
 
+/// Change signals of an object, each taking no argument.
+template<typename Object>
+using ChangeSignals = std::initializer_list<void (std::type_identity_t<Object>::*)()>;
+
 /// The same footer silenced by the pane's own state, asked again after each of `owner`'s
 /// `silencedChanged` signals.
 template<typename Object>
 [[nodiscard]] QWidget *noCommentWarningLabel(Model::CommentEditing &editing, std::function<bool()> silenced,
-                                             Object &owner,
-                                             std::initializer_list<void (std::type_identity_t<Object>::*)()> silencedChanged,
+                                             Object &owner, ChangeSignals<Object> silencedChanged,
                                              QWidget *parent = nullptr)
 {
     const FooterLine footer = noCommentWarning(editing, std::move(silenced), parent);

@@ -180,10 +180,10 @@ QWidget *ReportPane::makeFooter()
 
     Model::ReportJob &report = m_model.report();
     const auto busy = [&report] { return report.isBuildingReport() || report.isPreviewingReport(); };
-    column->addWidget(OptionPane::noCommentWarningLabel(
-                          m_model.editing(), busy, report,
-                          {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged}, footer),
-                      0, Qt::AlignRight);
+    QWidget *noComment = OptionPane::noCommentWarningLabel(
+        m_model.editing(), busy, report,
+        {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged}, footer);
+    column->addWidget(noComment, 0, Qt::AlignRight);
 
     const auto sync = [this, progress, bar, busy] {
         progress->setVisible(busy());

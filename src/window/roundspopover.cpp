@@ -291,7 +291,8 @@ void RoundsPopover::rebuildList()
         delete old;
     }
     const QList<RoundFacts> all = rounds();
-    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_areas.webReview.nextWebReviewRound(), all);
+    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_areas.webReview.nextWebReviewRound(),
+                                      all);
     for (const Item &item : std::as_const(m_items)) {
         QWidget *widget = buildItem(item, all);
         m_listLayout->addWidget(widget);

@@ -370,10 +370,13 @@ void WebReviewPane::syncMode()
 
 void WebReviewPane::syncLinkChecks()
 {
-    m_vimeoHint->setVisible(WebReview::showsVimeoOnlyHint(m_areas.webReview.webReviewVideoLink(), m_areas.webReview.hasValidVimeoLink()));
+    const Model::WebReviewSession &webReview = m_areas.webReview;
+    m_vimeoHint->setVisible(
+        WebReview::showsVimeoOnlyHint(webReview.webReviewVideoLink(), webReview.hasValidVimeoLink()));
     const WebReview::LinkWarning warning =
-        WebReview::linkWarning(m_areas.webReview.webReviewVideoMode(), m_areas.webReview.webReviewDownloadLink(),
-                               m_areas.webReview.webReviewVideoLink(), m_areas.webReview.hasValidDownloadLink(), m_areas.webReview.hasValidVimeoLink());
+        WebReview::linkWarning(webReview.webReviewVideoMode(), webReview.webReviewDownloadLink(),
+                               webReview.webReviewVideoLink(), webReview.hasValidDownloadLink(),
+                               webReview.hasValidVimeoLink());
     m_footerText->setText(WebReview::text(warning));
     // A wrapping label asks for a narrow column: give it one line, or the pane's width at most.
     const int symbolRoom = 16 + 6;
