@@ -74,6 +74,8 @@ public:
     [[nodiscard]] QWidget &documentWindow();
 
 private:
+    // Built before `base`, which refers to it; held by pointer so that this header needs no
+    // model header.
     std::unique_ptr<ModelFixture> m_base;
 
 public:
