@@ -15,6 +15,7 @@
 #include "app/welcomewindow.h"
 #include "benchreview.h"
 #include "model/commentediting.h"
+#include "model/convertermodel.h"
 #include "model/documentfiles.h"
 #include "views/windowdialogs.h"
 #include "window/commentlistpane.h"

@@ -14,6 +14,7 @@
 
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "model/convertermodel.h"
 #include "model/documentfiles.h"
 #include "model/messagecenter.h"
 #include "views/windowdialogs.h"

@@ -6,6 +6,7 @@
 
 #include "app/vellumarapp.h"
 #include "benchreview.h"
+#include "model/convertermodel.h"
 #include "model/documentfiles.h"
 #include "patternvideo.h"
 #include "views/playerview.h"

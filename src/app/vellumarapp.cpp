@@ -1,6 +1,7 @@
 #include "app/vellumarapp.h"
 
 #include "app/welcomewindow.h"
+#include "model/convertermodel.h"
 #include "views/textfields.h"
 
 #include <QApplication>

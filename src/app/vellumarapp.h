@@ -5,7 +5,8 @@
 #include "app/playerkeys.h"
 #include "app/settingswindow.h"
 #include "app/windowregistry.h"
-#include "model/convertermodel.h"
+#include "model/modelinputs.h"
+#include "model/seams.h"
 #include "window/savequestion.h"
 
 #include <QIcon>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ConverterModel;
 class QSessionManager;
 
 /// The application: it owns the one model and the window registry, and decides when the

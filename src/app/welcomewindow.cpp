@@ -69,7 +69,7 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_highlight = new DropHighlight(content);
-    m_banner->bind(model);
+    m_banner->bind(model.messages());
     connect(m_dropZone, &DropZone::clicked, this, &WelcomeWindow::chooseFile);
     // The model's own file requests appear here while no review is open.
     new FilePickerPresenter(model, *this, FilePickerPresenter::PresentsWhen::noReviewOpen);

@@ -1,6 +1,5 @@
 #include "views/errorbanner.h"
 
-#include "model/convertermodel.h"
 #include "model/messagecenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -56,17 +55,17 @@ QString DismissibleErrorBanner::message() const
     return m_message->text();
 }
 
-void DismissibleErrorBanner::bind(ConverterModel &model)
+void DismissibleErrorBanner::bind(Model::MessageCenter &messages)
 {
-    const auto show = [this, &model] {
-        const std::optional<QString> &error = model.messages().errorMessage();
+    const auto show = [this, &messages] {
+        const std::optional<QString> &error = messages.errorMessage();
         if (error)
             setMessage(*error);
         Views::setShownAnimated(this, error.has_value());
     };
     show();
-    connect(&model.messages(), &Model::MessageCenter::errorMessageChanged, this, show);
-    connect(this, &DismissibleErrorBanner::dismissRequested, &model.messages(), &Model::MessageCenter::dismissError);
+    connect(&messages, &Model::MessageCenter::errorMessageChanged, this, show);
+    connect(this, &DismissibleErrorBanner::dismissRequested, &messages, &Model::MessageCenter::dismissError);
 }
 
 void DismissibleErrorBanner::paintEvent(QPaintEvent *)

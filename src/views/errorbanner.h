@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
-class ConverterModel;
 class QLabel;
 class QPushButton;
+
+namespace Model {
+class MessageCenter;
+}
 
 /// One error message with a warning symbol and a Dismiss button. The message wraps onto as many
 /// lines as it needs and can be selected and copied; Dismiss runs only the owner's action.
@@ -19,8 +22,8 @@ public:
     void setMessage(const QString &message);
     [[nodiscard]] QString message() const;
 
-    /// Shows the model's error while it holds one; Dismiss clears it.
-    void bind(ConverterModel &model);
+    /// Shows the messages' error while they hold one; Dismiss clears it.
+    void bind(Model::MessageCenter &messages);
 
 signals:
     void dismissRequested();

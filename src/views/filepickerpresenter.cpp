@@ -1,5 +1,6 @@
 #include "views/filepickerpresenter.h"
 
+#include "model/convertermodel.h"
 #include "platform/audiovisual.h"
 #include "views/dialogrules.h"
 

@@ -6,13 +6,14 @@
 // Escape, the title bar, its window closing, the window going away), the model hears the end
 // through `handlePickedFiles`, which clears the request.
 
-#include "model/convertermodel.h"
+#include "model/filepickers.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <QFileDialog>
+class ConverterModel;
 class QWidget;
 
 namespace Views {

@@ -1,5 +1,6 @@
 #include "views/sharepresenter.h"
 
+#include "model/convertermodel.h"
 #include "platform/desktop.h"
 
 #include <QAction>

@@ -7,12 +7,11 @@
 // arrives while a menu is up, or while the anchor is in no shown window, is consumed and shows
 // nothing.
 
-#include "model/convertermodel.h"
-
 #include <QObject>
 #include <QPointer>
 
 #include <QMenu>
+class ConverterModel;
 class QWidget;
 
 class SharePresenter final : public QObject

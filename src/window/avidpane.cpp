@@ -1,6 +1,6 @@
 #include "window/avidpane.h"
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 
 #include "window/optionpane.h"
 
@@ -8,9 +8,9 @@
 
 namespace Window {
 
-AvidPane::AvidPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
+AvidPane::AvidPane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent)
+    : QWidget(parent)
 {
-    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("avidPane"));
     OptionPane::formColumn(this);
     QGridLayout *first = OptionPane::addSection(this);
@@ -45,7 +45,7 @@ AvidPane::AvidPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
                         "starts at on your timeline.")}));
 
     m_footer = OptionPane::footerWarningLabel(
-        model, [](const ConverterModel &m) { return m.exports().avidStartFrame(); }, this);
+        editing, settings, [&settings] { return settings.avidStartFrame(); }, this);
 }
 
 } // namespace Window

@@ -1,6 +1,6 @@
 #include "window/davinciresolvepane.h"
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 
 #include "window/optionpane.h"
 
@@ -8,9 +8,9 @@
 
 namespace Window {
 
-DaVinciResolvePane::DaVinciResolvePane(ConverterModel &model, QWidget *parent) : QWidget(parent)
+DaVinciResolvePane::DaVinciResolvePane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent)
+    : QWidget(parent)
 {
-    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("daVinciPane"));
     OptionPane::formColumn(this);
     QGridLayout *first = OptionPane::addSection(this);
@@ -36,7 +36,7 @@ DaVinciResolvePane::DaVinciResolvePane(ConverterModel &model, QWidget *parent) :
                         "the reviewed clip starts at once it's on your timeline.")}));
 
     m_footer = OptionPane::footerWarningLabel(
-        model, [](const ConverterModel &m) { return m.exports().davinciStartFrame(); }, this);
+        editing, settings, [&settings] { return settings.davinciStartFrame(); }, this);
 }
 
 } // namespace Window

@@ -276,7 +276,7 @@ void DocumentWindow::buildContent()
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     // Shown whenever the model holds an error, with or without a comment set: a failed
     // re-read leaves no comment set, and its error must not vanish with the export area.
-    m_errorBanner->bind(m_model);
+    m_errorBanner->bind(m_model.messages());
     bannerRow->addWidget(m_errorBanner);
     messagesLayout->addLayout(bannerRow);
     m_exportColumn = new QWidget(messages);
@@ -284,15 +284,16 @@ void DocumentWindow::buildContent()
     exportLayout->setContentsMargins(0, 0, 0, 0);
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model.exports(), m_exportColumn);
-    WebReviewPane::install(*m_exportArea, m_model);
-    installExportPanes(*m_exportArea, m_model);
+    const PickerRequest askForPicker = [this](Model::FilePickerKind kind) { m_model.presentPicker(kind); };
+    WebReviewPane::install(*m_exportArea, {m_model.webReview(), m_model.editing(), askForPicker});
+    installExportPanes(*m_exportArea, m_model, {m_model.exports(), m_model.editing(), m_model.library(), askForPicker});
     exportLayout->addWidget(m_exportArea);
     messagesLayout->addWidget(m_exportColumn, 1);
     // Without a comment set the export column is gone: the banner keeps its height at the top.
     messagesLayout->addStretch(0);
     m_mainLayout->addWidget(messages, 1);
 
-    m_noticesBar = new NoticesBar(m_model, m_mainColumn);
+    m_noticesBar = new NoticesBar(m_model.messages(), m_mainColumn);
     m_mainLayout->addWidget(m_noticesBar);
     animateMessages();
 

@@ -12,24 +12,23 @@ namespace Window {
 
 namespace {
 
-template<typename Pane>
-void install(ExportArea &area, ConverterModel &model, Model::ExportTab tab)
+void install(ExportArea &area, Model::ExportTab tab, auto *pane)
 {
-    auto *pane = new Pane(model);
     area.setPane(tab, pane, pane->footer());
 }
 
 } // namespace
 
-void installExportPanes(ExportArea &area, ConverterModel &model)
+void installExportPanes(ExportArea &area, ConverterModel &model, const PaneAreas &areas)
 {
     using Model::ExportTab;
-    install<FinalCutPane>(area, model, ExportTab::finalCutPro);
-    install<DaVinciResolvePane>(area, model, ExportTab::daVinci);
-    install<PremierePane>(area, model, ExportTab::premiere);
-    install<AvidPane>(area, model, ExportTab::avid);
-    install<SubtitlesPane>(area, model, ExportTab::subtitles);
-    install<ReportPane>(area, model, ExportTab::report);
+    install(area, ExportTab::finalCutPro,
+            new FinalCutPane(areas.exports, areas.library, areas.editing, areas.askForPicker));
+    install(area, ExportTab::daVinci, new DaVinciResolvePane(areas.exports, areas.editing));
+    install(area, ExportTab::premiere, new PremierePane(areas.exports, areas.editing));
+    install(area, ExportTab::avid, new AvidPane(areas.exports, areas.editing));
+    install(area, ExportTab::subtitles, new SubtitlesPane(areas.exports, areas.editing));
+    install(area, ExportTab::report, new ReportPane(model));
 }
 
 } // namespace Window

@@ -1,6 +1,5 @@
 #include "window/finalcutpane.h"
 
-#include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "views/bindings.h"
@@ -31,9 +30,10 @@ QColor clipNameTint()
 
 } // namespace
 
-FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+FinalCutPane::FinalCutPane(Model::ExportSettings &settings, Model::LibraryLookup &library,
+                           Model::CommentEditing &editing, PickerRequest askForPicker, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_library(library), m_askForPicker(std::move(askForPicker))
 {
-    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("finalCutPane"));
     OptionPane::formColumn(this);
     QGridLayout *first = OptionPane::addSection(this);
@@ -83,11 +83,12 @@ FinalCutPane::FinalCutPane(ConverterModel &model, QWidget *parent) : QWidget(par
     m_clipRows.append(nameCell);
 
     m_footer = OptionPane::noCommentWarningLabel(
-        model, [](const ConverterModel &m) { return m.exports().fcpMarkersNeedMedia(); }, this);
+        editing, [&settings] { return settings.fcpMarkersNeedMedia(); }, settings,
+        {&Model::ExportSettings::fcpMarkersNeedMediaChanged}, this);
     m_footer->setObjectName(QStringLiteral("finalCutFooter"));
 
     for (auto signal : {&Model::LibraryLookup::libraryLocationChanged, &Model::LibraryLookup::referenceFoldersChanged})
-        connect(&model.library(), signal, this, &FinalCutPane::syncLibraryRow);
+        connect(&library, signal, this, &FinalCutPane::syncLibraryRow);
     connect(&settings, &Model::ExportSettings::useBrowserClipChanged, this, &FinalCutPane::syncClipRows);
     for (auto signal :
          {&Model::ExportSettings::suggestedClipNameChanged, &Model::ExportSettings::clipNameMatchesOriginalChanged})
@@ -108,7 +109,7 @@ QWidget *FinalCutPane::libraryCell()
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *menu = new LibraryMenu(m_model);
+    auto *menu = new LibraryMenu(m_library, m_askForPicker);
     row->addWidget(menu, 0, Qt::AlignVCenter);
     auto *forget = new QToolButton;
     forget->setObjectName(QStringLiteral("forgetLibrary"));
@@ -116,7 +117,7 @@ QWidget *FinalCutPane::libraryCell()
     Views::setSymbol(forget, QStringLiteral("xmark.circle"), Views::shadeColor(palette(), Views::Shade::secondary));
     forget->setToolTip(tr("Forget this library"));
     forget->setAccessibleName(tr("Forget library"));
-    connect(forget, &QToolButton::clicked, &m_model.library(), &Model::LibraryLookup::forgetLibrary);
+    connect(forget, &QToolButton::clicked, &m_library, &Model::LibraryLookup::forgetLibrary);
     m_forget = forget;
     row->addWidget(forget, 0, Qt::AlignVCenter);
     row->addStretch();
@@ -136,10 +137,10 @@ QWidget *FinalCutPane::eventCell()
     event->setAccessibleName(tr("Event name"));
     event->lineEdit()->setAccessibleName(event->accessibleName());
     event->setFixedSize(220, 24);
-    const auto options = [event, this] { event->setOptions(m_model.library().availableEvents()); };
+    const auto options = [event, this] { event->setOptions(m_library.availableEvents()); };
     options();
-    connect(&m_model.library(), &Model::LibraryLookup::availableEventsChanged, event, options);
-    Views::bindText(event, &m_model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
+    connect(&m_library, &Model::LibraryLookup::availableEventsChanged, event, options);
+    Views::bindText(event, &m_library, &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
                     &Model::LibraryLookup::eventNameChanged);
 
     auto *star = new QLabel;
@@ -160,13 +161,13 @@ QWidget *FinalCutPane::eventCell()
     caption->setObjectName(QStringLiteral("eventCaption"));
     const auto sync = [caption, this] {
         // Exact and case-sensitive: "comments" is a new event beside an existing "Comments".
-        caption->setText(m_model.library().availableEvents().contains(m_model.library().effectiveEventName())
+        caption->setText(m_library.availableEvents().contains(m_library.effectiveEventName())
                              ? tr("Existing event: the clip lands in it.")
                              : tr("New event: Final Cut creates it during the import."));
     };
     sync();
     for (auto signal : {&Model::LibraryLookup::availableEventsChanged, &Model::LibraryLookup::effectiveEventNameChanged})
-        connect(&m_model.library(), signal, caption, sync);
+        connect(&m_library, signal, caption, sync);
     return OptionPane::controlCell({top, caption});
 }
 
@@ -194,8 +195,8 @@ QWidget *FinalCutPane::clipNameCell()
 
 void FinalCutPane::syncLibraryRow()
 {
-    m_forget->setVisible(m_model.library().libraryLocation().has_value());
-    const QStringList &folders = m_model.library().referenceFolders();
+    m_forget->setVisible(m_library.libraryLocation().has_value());
+    const QStringList &folders = m_library.referenceFolders();
     QString text;
     QString tip;
     if (!folders.isEmpty()) {
@@ -204,7 +205,7 @@ void FinalCutPane::syncLibraryRow()
                                    : tr("Also searching “%1” and %2 more — see Settings.")
                                          .arg(first)
                                          .arg(folders.size() - 1);
-    } else if (!m_model.library().libraryLocation()) {
+    } else if (!m_library.libraryLocation()) {
         text = tr("Final Cut will ask where to import.");
         tip = tr("No library selected: Final Cut Pro will ask where to import on XML open.");
     }
@@ -216,13 +217,13 @@ void FinalCutPane::syncLibraryRow()
 void FinalCutPane::syncClipRows()
 {
     for (QWidget *widget : std::as_const(m_clipRows))
-        widget->setVisible(m_model.exports().useBrowserClip());
+        widget->setVisible(m_settings.useBrowserClip());
 }
 
 void FinalCutPane::syncClipName()
 {
-    const std::optional<QString> name = m_model.exports().suggestedClipName();
-    const bool sameName = name && m_model.exports().clipNameMatchesOriginal();
+    const std::optional<QString> name = m_settings.suggestedClipName();
+    const bool sameName = name && m_settings.clipNameMatchesOriginal();
     m_clipNameCaption->setVisible(!name);
     m_sameNameWarning->setVisible(sameName);
     m_clipName->setVisible(name && !sameName);

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "window/pickerrequest.h"
+
 #include <QWidget>
 
-class ConverterModel;
 class QLabel;
+
+namespace Model {
+class CommentEditing;
+class ExportSettings;
+class LibraryLookup;
+} // namespace Model
 
 namespace Window {
 
@@ -11,13 +18,14 @@ class ElidingLabel;
 
 /// The Final Cut Pro pane's form: where the markers go, their type and the commenter, then
 /// the library, the event and, for markers on the browser clip, the clip's suffix and the name
-/// it will get. Every control follows the model and writes through it.
+/// it will get. Every control follows its area and writes through it.
 class FinalCutPane final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FinalCutPane(ConverterModel &model, QWidget *parent = nullptr);
+    FinalCutPane(Model::ExportSettings &settings, Model::LibraryLookup &library, Model::CommentEditing &editing,
+                 PickerRequest askForPicker, QWidget *parent = nullptr);
 
     /// The footer, for the pane frame's footer column: "No comment selected." when it applies
     /// and the video area is not already asking for the video.
@@ -34,7 +42,9 @@ private:
     void syncClipRows();
     void syncClipName();
 
-    ConverterModel &m_model;
+    Model::ExportSettings &m_settings;
+    Model::LibraryLookup &m_library;
+    PickerRequest m_askForPicker;
     QWidget *m_footer = nullptr;
     QWidget *m_forget = nullptr;
     QLabel *m_libraryCaption = nullptr;

@@ -1,7 +1,7 @@
 #include "window/librarymenu.h"
 
-#include "model/convertermodel.h"
 #include "model/librarylookup.h"
+#include "model/modeltypes.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 #include "window/elidinglabel.h"
@@ -27,9 +27,10 @@ constexpr int widestLabel = 240;
 
 } // namespace
 
-LibraryMenu::LibraryMenu(ConverterModel &model, QWidget *parent)
+LibraryMenu::LibraryMenu(Model::LibraryLookup &library, PickerRequest askForPicker, QWidget *parent)
     : QToolButton(parent),
-      m_model(model),
+      m_library(library),
+      m_askForPicker(std::move(askForPicker)),
       m_menu(new QMenu(this)),
       m_busy(new QProgressBar(this)),
       m_symbol(new QLabel(this)),
@@ -66,7 +67,7 @@ LibraryMenu::LibraryMenu(ConverterModel &model, QWidget *parent)
 
     for (auto signal : {&Model::LibraryLookup::libraryNameChanged, &Model::LibraryLookup::libraryLocationChanged,
                         &Model::LibraryLookup::isScanningLibraryChanged})
-        connect(&m_model.library(), signal, this, &LibraryMenu::syncLabel);
+        connect(&m_library, signal, this, &LibraryMenu::syncLabel);
     syncLabel();
 }
 
@@ -115,25 +116,25 @@ void LibraryMenu::paintEvent(QPaintEvent *event)
 void LibraryMenu::rebuildMenu()
 {
     m_menu->clear();
-    const QStringList libraries = m_model.library().discoveredLibraries();
+    const QStringList libraries = m_library.discoveredLibraries();
     for (const QString &library : libraries) {
         QAction *item = m_menu->addAction(itemTitle(library));
         Views::setSymbol(item, QStringLiteral("square.grid.2x2"));
         item->setData(library);
-        connect(item, &QAction::triggered, &m_model.library(), [this, library] { m_model.library().chooseLibrary(library); });
+        connect(item, &QAction::triggered, &m_library, [this, library] { m_library.chooseLibrary(library); });
     }
     if (!libraries.isEmpty())
         m_menu->addSeparator();
-    connect(m_menu->addAction(tr("Search a Folder…")), &QAction::triggered, &m_model,
-            [this] { m_model.presentPicker(Model::FilePickerKind::referenceFolder); });
-    connect(m_menu->addAction(tr("Other…")), &QAction::triggered, &m_model,
-            [this] { m_model.presentPicker(Model::FilePickerKind::library); });
+    connect(m_menu->addAction(tr("Search a Folder…")), &QAction::triggered, this,
+            [this] { m_askForPicker(Model::FilePickerKind::referenceFolder); });
+    connect(m_menu->addAction(tr("Other…")), &QAction::triggered, this,
+            [this] { m_askForPicker(Model::FilePickerKind::library); });
 }
 
 void LibraryMenu::syncLabel()
 {
-    m_busy->setVisible(m_model.library().isScanningLibrary());
-    const std::optional<QString> name = m_model.library().libraryName();
+    m_busy->setVisible(m_library.isScanningLibrary());
+    const std::optional<QString> name = m_library.libraryName();
     QPalette palette = this->palette();
     if (name) {
         Views::setSymbol(m_symbol, QStringLiteral("square.grid.2x2"), palette.color(QPalette::ButtonText));

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "window/pickerrequest.h"
+
 #include <QDir>
 #include <QToolButton>
 
-class ConverterModel;
 class QLabel;
 class QMenu;
 class QProgressBar;
+
+namespace Model {
+class LibraryLookup;
+}
 
 namespace Window {
 
@@ -15,13 +20,14 @@ class ElidingLabel;
 /// The Final Cut Pro library menu: a button whose label shows the chosen library (or an orange
 /// prompt to choose one), with a busy indicator in front while the library is scanned. Its
 /// menu, rebuilt each time it is about to show, lists the discovered libraries and the two ways
-/// to look elsewhere. Choosing goes through the model, which stores the choice.
+/// to look elsewhere. Choosing goes through the library lookup, which stores the choice; looking
+/// elsewhere asks for a picker.
 class LibraryMenu final : public QToolButton
 {
     Q_OBJECT
 
 public:
-    explicit LibraryMenu(ConverterModel &model, QWidget *parent = nullptr);
+    LibraryMenu(Model::LibraryLookup &library, PickerRequest askForPicker, QWidget *parent = nullptr);
 
     /// A library's menu text: its name without the extension, then the folder holding it with
     /// the home folder written "~" ("Spring Cut — ~/Movies").
@@ -42,7 +48,8 @@ private:
     void rebuildMenu();
     void syncLabel();
 
-    ConverterModel &m_model;
+    Model::LibraryLookup &m_library;
+    PickerRequest m_askForPicker;
     QMenu *m_menu;
     QProgressBar *m_busy;
     QLabel *m_symbol;

@@ -1,6 +1,5 @@
 #include "window/noticesbar.h"
 
-#include "model/convertermodel.h"
 #include "model/messagecenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -47,7 +46,7 @@ QWidget *symbolLine(const QString &symbol, QLabel *text)
 }
 } // namespace
 
-NoticesBar::NoticesBar(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+NoticesBar::NoticesBar(Model::MessageCenter &messages, QWidget *parent) : QWidget(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("noticesBar"));
     auto *row = new QHBoxLayout(this);
@@ -79,19 +78,19 @@ NoticesBar::NoticesBar(ConverterModel &model, QWidget *parent) : QWidget(parent)
     m_dismiss->setAccessibleName(tr("Dismiss notices"));
     Views::applyTextStyle(m_dismiss, Views::TextStyle::subheadline);
     row->addWidget(m_dismiss, 0, Qt::AlignTop);
-    connect(m_dismiss, &QPushButton::clicked, &m_model.messages(), &Model::MessageCenter::dismissAllWarnings);
+    connect(m_dismiss, &QPushButton::clicked, &m_messages, &Model::MessageCenter::dismissAllWarnings);
 
     m_successTimer = new QTimer(this);
     m_successTimer->setSingleShot(true);
     m_successTimer->setInterval(defaultSuccessInterval);
     connect(m_successTimer, &QTimer::timeout, this, [this] {
         if (m_timedNotice)
-            m_model.messages().dismissSuccessNotice(*m_timedNotice);
+            m_messages.dismissSuccessNotice(*m_timedNotice);
     });
 
-    connect(&m_model.messages(), &Model::MessageCenter::successNoticeChanged, this, [this] { sync(); });
-    connect(&m_model.messages(), &Model::MessageCenter::visibleWarningsChanged, this, [this] { sync(); });
-    connect(&m_model.messages(), &Model::MessageCenter::statusMessageChanged, this, [this] { sync(); });
+    connect(&m_messages, &Model::MessageCenter::successNoticeChanged, this, [this] { sync(); });
+    connect(&m_messages, &Model::MessageCenter::visibleWarningsChanged, this, [this] { sync(); });
+    connect(&m_messages, &Model::MessageCenter::statusMessageChanged, this, [this] { sync(); });
     sync();
 }
 
@@ -100,14 +99,14 @@ void NoticesBar::setSuccessInterval(std::chrono::milliseconds interval)
     m_successTimer->setInterval(interval);
 }
 
-bool NoticesBar::hasNotices(const ConverterModel &model)
+bool NoticesBar::hasNotices(const Model::MessageCenter &messages)
 {
-    return !model.messages().visibleWarnings().isEmpty() || model.messages().statusMessage() || model.messages().successNotice();
+    return !messages.visibleWarnings().isEmpty() || messages.statusMessage() || messages.successNotice();
 }
 
 void NoticesBar::syncSuccess()
 {
-    const std::optional<Model::SuccessNotice> &notice = m_model.messages().successNotice();
+    const std::optional<Model::SuccessNotice> &notice = m_messages.successNotice();
     m_success->setVisible(notice.has_value());
     if (!notice) {
         m_successTimer->stop();
@@ -126,7 +125,7 @@ void NoticesBar::sync()
 {
     syncSuccess();
 
-    const QStringList warnings = m_model.messages().visibleWarnings();
+    const QStringList warnings = m_messages.visibleWarnings();
     while (QLayoutItem *item = m_warningLines->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -141,12 +140,12 @@ void NoticesBar::sync()
     }
     m_warnings->setVisible(!warnings.isEmpty());
 
-    const std::optional<QString> &status = m_model.messages().statusMessage();
+    const std::optional<QString> &status = m_messages.statusMessage();
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
 
     m_dismiss->setVisible(!warnings.isEmpty() || status.has_value());
-    Views::setShownAnimated(this, hasNotices(m_model));
+    Views::setShownAnimated(this, hasNotices(m_messages));
 }
 
 void NoticesBar::paintEvent(QPaintEvent *)

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <optional>
 
-class ConverterModel;
 class QLabel;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+
+namespace Model {
+class MessageCenter;
+}
 
 namespace Window {
 
@@ -22,11 +25,11 @@ class NoticesBar final : public QWidget
     Q_OBJECT
 
 public:
-    explicit NoticesBar(ConverterModel &model, QWidget *parent = nullptr);
+    explicit NoticesBar(Model::MessageCenter &messages, QWidget *parent = nullptr);
 
     /// How long a success notice stays: 5 seconds; tests shorten it.
     void setSuccessInterval(std::chrono::milliseconds interval);
-    [[nodiscard]] static bool hasNotices(const ConverterModel &model);
+    [[nodiscard]] static bool hasNotices(const Model::MessageCenter &messages);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,7 +38,7 @@ private:
     void sync();
     void syncSuccess();
 
-    ConverterModel &m_model;
+    Model::MessageCenter &m_messages;
     QWidget *m_success;
     QLabel *m_successText;
     QWidget *m_warnings;

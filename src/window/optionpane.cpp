@@ -1,9 +1,7 @@
 #include "window/optionpane.h"
 
 #include "model/commentediting.h"
-#include "model/convertermodel.h"
 #include "model/exportsettings.h"
-#include "model/reportjob.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -313,51 +311,47 @@ QWidget *warningLine(const QString &text, QWidget *parent)
 
 namespace {
 
-bool noCommentIncluded(const ConverterModel &model)
+bool noCommentIncluded(const Model::CommentEditing &editing)
 {
-    const std::optional<CommentSource> &source = model.source();
-    return source && !source->comments.isEmpty() && model.editing().includedCommentCount() == 0;
+    const CommentSource *set = editing.openSet();
+    return set && !set->comments.isEmpty() && editing.includedCommentCount() == 0;
 }
 
 } // namespace
 
-QWidget *noCommentWarningLabel(ConverterModel &model, std::function<bool(const ConverterModel &)> silenced,
-                               QWidget *parent)
+FooterLine noCommentWarning(Model::CommentEditing &editing, std::function<bool()> silenced, QWidget *parent)
 {
     QWidget *line = warningLine(text(FooterWarning::noCommentSelected), parent);
     line->setObjectName(QStringLiteral("noCommentWarning"));
-    const auto update = [line, &model, silenced] {
-        line->setVisible(noCommentIncluded(model) && !(silenced && silenced(model)));
+    auto update = [line, &editing, silenced = std::move(silenced)] {
+        line->setVisible(noCommentIncluded(editing) && !(silenced && silenced()));
     };
     update();
-    QObject::connect(&model, &ConverterModel::sourceChanged, line, update);
-    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
-    QObject::connect(&model.exports(), &Model::ExportSettings::fcpMarkersNeedMediaChanged, line, update);
-    for (auto signal : {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged})
-        QObject::connect(&model.report(), signal, line, update);
-    return line;
+    for (auto signal : {&Model::CommentEditing::openSetChanged, &Model::CommentEditing::includedCommentCountChanged})
+        QObject::connect(&editing, signal, line, update);
+    return {line, update};
 }
 
-QWidget *footerWarningLabel(ConverterModel &model,
-                            std::function<std::optional<qint64>(const ConverterModel &)> startFrame, QWidget *parent)
+QWidget *footerWarningLabel(Model::CommentEditing &editing, Model::ExportSettings &exports,
+                            std::function<std::optional<qint64>()> startFrame, QWidget *parent)
 {
     QWidget *line = warningLine(QString(), parent);
     line->setObjectName(QStringLiteral("footerWarning"));
     auto *message = line->findChild<QLabel *>(QStringLiteral("footerWarningText"));
 
-    const auto update = [line, message, &model, startFrame] {
-        const std::optional<CommentSource> &source = model.source();
-        const FooterWarning warning = footerWarning(source.has_value(), source ? source->comments.size() : 0,
-                                                    model.editing().includedCommentCount(), startFrame(model));
+    const auto update = [line, message, &editing, startFrame = std::move(startFrame)] {
+        const CommentSource *set = editing.openSet();
+        const FooterWarning warning = footerWarning(set != nullptr, set ? set->comments.size() : 0,
+                                                    editing.includedCommentCount(), startFrame());
         message->setText(text(warning));
         line->setVisible(warning != FooterWarning::none);
     };
     update();
-    QObject::connect(&model, &ConverterModel::sourceChanged, line, update);
-    QObject::connect(&model.editing(), &Model::CommentEditing::includedCommentCountChanged, line, update);
+    for (auto signal : {&Model::CommentEditing::openSetChanged, &Model::CommentEditing::includedCommentCountChanged})
+        QObject::connect(&editing, signal, line, update);
     for (auto signal : {&Model::ExportSettings::davinciStartFrameChanged,
                         &Model::ExportSettings::premiereStartFrameChanged, &Model::ExportSettings::avidStartFrameChanged})
-        QObject::connect(&model.exports(), signal, line, update);
+        QObject::connect(&exports, signal, line, update);
     return line;
 }
 

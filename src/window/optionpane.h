@@ -13,13 +13,18 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <type_traits>
 
-class ConverterModel;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QWidget;
+
+namespace Model {
+class CommentEditing;
+}
 
 namespace Window::OptionPane {
 
@@ -140,18 +145,45 @@ void addTimelineStartRow(QGridLayout *section, QWidget *cell);
 /// being cut. The text label is named "footerWarningText".
 [[nodiscard]] QWidget *warningLine(const QString &text = QString(), QWidget *parent = nullptr);
 
+/// A footer line with the function that shows or hides it again.
+struct FooterLine {
+    QWidget *line = nullptr;
+    std::function<void()> update;
+};
+
 /// The "No comment selected." footer of the panes without a start timecode: shown while the
 /// open set has comments and none is included, unless `silenced` says the pane has another
 /// voice for the moment.
-[[nodiscard]] QWidget *noCommentWarningLabel(ConverterModel &model,
-                                             std::function<bool(const ConverterModel &)> silenced = {},
-                                             QWidget *parent = nullptr);
+[[nodiscard]] FooterLine noCommentWarning(Model::CommentEditing &editing, std::function<bool()> silenced,
+                                          QWidget *parent = nullptr);
 
-/// The footer warning of a pane, kept in step with the model: an orange line with a warning
-/// symbol that wraps instead of being cut, hidden while there is nothing to say.
-/// `startFrame` reads the pane's start frame.
-[[nodiscard]] QWidget *footerWarningLabel(ConverterModel &model,
-                                          std::function<std::optional<qint64>(const ConverterModel &)> startFrame,
+[[nodiscard]] inline QWidget *noCommentWarningLabel(Model::CommentEditing &editing, QWidget *parent = nullptr)
+{
+    return noCommentWarning(editing, {}, parent).line;
+}
+
+/// Change signals of an object, each taking no argument.
+template<typename Object>
+using ChangeSignals = std::initializer_list<void (std::type_identity_t<Object>::*)()>;
+
+/// The same footer silenced by the pane's own state, asked again after each of `owner`'s
+/// `silencedChanged` signals.
+template<typename Object>
+[[nodiscard]] QWidget *noCommentWarningLabel(Model::CommentEditing &editing, std::function<bool()> silenced,
+                                             Object &owner, ChangeSignals<Object> silencedChanged,
+                                             QWidget *parent = nullptr)
+{
+    const FooterLine footer = noCommentWarning(editing, std::move(silenced), parent);
+    for (auto signal : silencedChanged)
+        QObject::connect(&owner, signal, footer.line, footer.update);
+    return footer.line;
+}
+
+/// The footer warning of a pane, kept in step with the open set, its inclusions and the start
+/// frames: an orange line with a warning symbol that wraps instead of being cut, hidden while
+/// there is nothing to say. `startFrame` reads the pane's start frame.
+[[nodiscard]] QWidget *footerWarningLabel(Model::CommentEditing &editing, Model::ExportSettings &exports,
+                                          std::function<std::optional<qint64>()> startFrame,
                                           QWidget *parent = nullptr);
 
 } // namespace Window::OptionPane

@@ -1,6 +1,6 @@
 #include "window/premierepane.h"
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 
 #include "window/optionpane.h"
 
@@ -8,9 +8,9 @@
 
 namespace Window {
 
-PremierePane::PremierePane(ConverterModel &model, QWidget *parent) : QWidget(parent)
+PremierePane::PremierePane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent)
+    : QWidget(parent)
 {
-    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("premierePane"));
     OptionPane::formColumn(this);
     QGridLayout *section = OptionPane::addSection(this);
@@ -34,7 +34,7 @@ PremierePane::PremierePane(ConverterModel &model, QWidget *parent) : QWidget(par
     OptionPane::addIncludeCommenterRow(section, settings, tr("Commenter's name as the marker name"));
 
     m_footer = OptionPane::footerWarningLabel(
-        model, [](const ConverterModel &m) { return m.exports().premiereStartFrame(); }, this);
+        editing, settings, [&settings] { return settings.premiereStartFrame(); }, this);
 }
 
 } // namespace Window

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-class ConverterModel;
+namespace Model {
+class CommentEditing;
+class ExportSettings;
+} // namespace Model
 
 namespace Window {
 
@@ -12,7 +15,7 @@ class PremierePane final : public QWidget
     Q_OBJECT
 
 public:
-    explicit PremierePane(ConverterModel &model, QWidget *parent = nullptr);
+    PremierePane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent = nullptr);
 
     /// The footer: why the export cannot run as set, if it cannot.
     [[nodiscard]] QWidget *footer() const { return m_footer; }

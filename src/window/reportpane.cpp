@@ -180,11 +180,15 @@ QWidget *ReportPane::makeFooter()
     progressColumn->addWidget(reading, 0, Qt::AlignRight);
     column->addWidget(progress);
 
-    const auto busy = [](const ConverterModel &model) { return model.report().isBuildingReport() || model.report().isPreviewingReport(); };
-    column->addWidget(OptionPane::noCommentWarningLabel(m_model, busy, footer), 0, Qt::AlignRight);
+    Model::ReportJob &report = m_model.report();
+    const auto busy = [&report] { return report.isBuildingReport() || report.isPreviewingReport(); };
+    QWidget *noComment = OptionPane::noCommentWarningLabel(
+        m_model.editing(), busy, report,
+        {&Model::ReportJob::isBuildingReportChanged, &Model::ReportJob::isPreviewingReportChanged}, footer);
+    column->addWidget(noComment, 0, Qt::AlignRight);
 
     const auto sync = [this, progress, bar, busy] {
-        progress->setVisible(busy(m_model));
+        progress->setVisible(busy());
         bar->setValue(int(qRound(m_model.report().reportProgress() * progressSteps)));
     };
     sync();

@@ -1,6 +1,7 @@
 #include "window/roundspopover.h"
 
-#include "model/convertermodel.h"
+#include "model/commentediting.h"
+#include "model/modeltypes.h"
 #include "model/webreviewsession.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -154,8 +155,8 @@ void RoundsPopoverRow::mouseReleaseEvent(QMouseEvent *event)
 
 // --- RoundsPopover ----------------------------------------------------------------------------
 
-RoundsPopover::RoundsPopover(ConverterModel &model, QWidget *parent)
-    : QFrame(parent, Qt::Popup), m_model(model)
+RoundsPopover::RoundsPopover(const WebReviewAreas &areas, QWidget *parent)
+    : QFrame(parent, Qt::Popup), m_areas(areas)
 {
     setObjectName(QStringLiteral("roundsPopover"));
     // A click on the Rounds Log button while the popover is up only closes the popover: the
@@ -212,8 +213,8 @@ RoundsPopover::RoundsPopover(ConverterModel &model, QWidget *parent)
     for (auto signal : {&Model::WebReviewSession::webReviewRoundOverrideChanged,
                         &Model::WebReviewSession::webReviewRoundsChanged,
                         &Model::WebReviewSession::legacyWebReviewRoundFloorChanged})
-        connect(&m_model.webReview(), signal, this, &RoundsPopover::rebuildList);
-    connect(&m_model, &ConverterModel::sourceChanged, this, &RoundsPopover::rebuildList);
+        connect(&m_areas.webReview, signal, this, &RoundsPopover::rebuildList);
+    connect(&m_areas.editing, &Model::CommentEditing::openSetChanged, this, &RoundsPopover::rebuildList);
 }
 
 QWidget *RoundsPopover::buildFilterBox()
@@ -270,10 +271,10 @@ void RoundsPopover::buildImportRow()
 QList<RoundFacts> RoundsPopover::rounds() const
 {
     QList<RoundFacts> facts;
-    const Model::WebReviewRounds all = m_model.webReview().allReviewRounds();
+    const Model::WebReviewRounds all = m_areas.webReview.allReviewRounds();
     for (const VellumarDocument::WebReviewRound &round : all)
-        facts.append({round.number, round.note, m_model.webReview().displayTimestamp(round.generatedAt),
-                      m_model.webReview().commentCount(round.number)});
+        facts.append({round.number, round.note, m_areas.webReview.displayTimestamp(round.generatedAt),
+                      m_areas.webReview.commentCount(round.number)});
     return facts;
 }
 
@@ -290,7 +291,8 @@ void RoundsPopover::rebuildList()
         delete old;
     }
     const QList<RoundFacts> all = rounds();
-    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_model.webReview().nextWebReviewRound(), all);
+    m_items = RoundsFilter::listItems(RoundsFilter::query(m_filter->text()), m_areas.webReview.nextWebReviewRound(),
+                                      all);
     for (const Item &item : std::as_const(m_items)) {
         QWidget *widget = buildItem(item, all);
         m_listLayout->addWidget(widget);
@@ -342,7 +344,7 @@ RoundsPopoverRow *RoundsPopover::buildNewRoundRow()
 {
     auto *row = new RoundsPopoverRow;
     row->setObjectName(QStringLiteral("newRoundRow"));
-    const bool selected = !m_model.webReview().webReviewRoundOverride();
+    const bool selected = !m_areas.webReview.webReviewRoundOverride();
     row->setSelected(selected);
     row->setHovered(m_hoveringNewRound);
     const QColor white(Qt::white);
@@ -354,7 +356,7 @@ RoundsPopoverRow *RoundsPopover::buildNewRoundRow()
     //: Option in rounds popover to start a new round
     line->addWidget(textLabel(tr("New Round"), 12, primary, QFont::Medium));
     line->addStretch();
-    line->addWidget(textLabel(tr("Round %1").arg(m_model.webReview().nextWebReviewRound()), 11,
+    line->addWidget(textLabel(tr("Round %1").arg(m_areas.webReview.nextWebReviewRound()), 11,
                               selected ? withAlpha(white, 0.85) : secondary));
     row->setAccessibleName(tr("New Round"));
     connect(row, &RoundsPopoverRow::clicked, this, &RoundsPopover::startNewRound);
@@ -366,7 +368,7 @@ RoundsPopoverRow *RoundsPopover::buildRoundRow(const RoundFacts &round)
 {
     auto *row = new RoundsPopoverRow;
     row->setObjectName(QStringLiteral("roundRow_%1").arg(round.number));
-    const bool selected = m_model.webReview().webReviewRoundOverride() == round.number;
+    const bool selected = m_areas.webReview.webReviewRoundOverride() == round.number;
     row->setSelected(selected);
     row->setHovered(m_hoveredRound == round.number);
     const QColor white(Qt::white);
@@ -430,13 +432,13 @@ RoundsPopoverRow *RoundsPopover::roundRow(qint64 number) const
 
 void RoundsPopover::startNewRound()
 {
-    m_model.webReview().setWebReviewRoundOverride(std::nullopt);
+    m_areas.webReview.setWebReviewRoundOverride(std::nullopt);
     close();
 }
 
 void RoundsPopover::selectRound(qint64 number)
 {
-    m_model.webReview().setWebReviewRoundOverride(number);
+    m_areas.webReview.setWebReviewRoundOverride(number);
     close();
 }
 
@@ -444,7 +446,7 @@ void RoundsPopover::importReply()
 {
     // Closed first, so the file dialog never opens under a popup that still holds the mouse.
     close();
-    m_model.presentPicker(Model::FilePickerKind::webReviewReply);
+    m_areas.askForPicker(Model::FilePickerKind::webReviewReply);
 }
 
 void RoundsPopover::popUp(QWidget *anchor)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "window/roundspopoverfilter.h"
+#include "window/webreviewareas.h"
 
 #include <QFrame>
 
 #include <optional>
 
-class ConverterModel;
 class QLineEdit;
 class QScrollArea;
 class QToolButton;
@@ -46,8 +46,8 @@ private:
 };
 
 /// The review rounds popover under the Rounds Log button: a filter, the New Round row and the
-/// logged rounds newest first, and the import of a reply. Choosing a row sets the model's round
-/// override and closes the popover; the import closes it and then asks for the reply picker.
+/// logged rounds newest first, and the import of a reply. Choosing a row sets the web review's
+/// round override and closes the popover; the import closes it and then asks for the reply picker.
 /// Made anew for every opening, so the filter starts empty and nothing is hovered.
 class RoundsPopover final : public QFrame
 {
@@ -57,7 +57,7 @@ public:
     static constexpr int popoverWidth = 320;
     static constexpr int maximumListHeight = 260;
 
-    explicit RoundsPopover(ConverterModel &model, QWidget *parent = nullptr);
+    explicit RoundsPopover(const WebReviewAreas &areas, QWidget *parent = nullptr);
 
     /// Shows the popover under `anchor`, centred on it and kept on the anchor's screen.
     void popUp(QWidget *anchor);
@@ -93,7 +93,7 @@ private:
     QWidget *buildFilterBox();
     void buildImportRow();
 
-    ConverterModel &m_model;
+    WebReviewAreas m_areas;
     QLineEdit *m_filter = nullptr;
     QToolButton *m_clear = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -1,6 +1,6 @@
 #include "window/subtitlespane.h"
 
-#include "model/convertermodel.h"
+#include "model/exportsettings.h"
 
 #include "window/optionpane.h"
 
@@ -11,9 +11,9 @@
 
 namespace Window {
 
-SubtitlesPane::SubtitlesPane(ConverterModel &model, QWidget *parent) : QWidget(parent)
+SubtitlesPane::SubtitlesPane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent)
+    : QWidget(parent)
 {
-    Model::ExportSettings &settings = model.exports();
     setObjectName(QStringLiteral("subtitlesPane"));
     OptionPane::formColumn(this);
     QGridLayout *section = OptionPane::addSection(this);
@@ -38,7 +38,7 @@ SubtitlesPane::SubtitlesPane(ConverterModel &model, QWidget *parent) : QWidget(p
     OptionPane::addLabeledRow(section, tr("Subtitle duration"), OptionPane::controlCell({m_duration}));
     OptionPane::addIncludeCommenterRow(section, settings, tr("Commenter's name in the caption"));
 
-    m_footer = OptionPane::noCommentWarningLabel(model, {}, this);
+    m_footer = OptionPane::noCommentWarningLabel(editing, this);
 }
 
 } // namespace Window

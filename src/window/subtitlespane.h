@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-class ConverterModel;
+namespace Model {
+class CommentEditing;
+class ExportSettings;
+} // namespace Model
 class QSpinBox;
 
 namespace Window {
@@ -16,7 +19,7 @@ public:
     static constexpr int shortestDuration = 1;
     static constexpr int longestDuration = 20;
 
-    explicit SubtitlesPane(ConverterModel &model, QWidget *parent = nullptr);
+    SubtitlesPane(Model::ExportSettings &settings, Model::CommentEditing &editing, QWidget *parent = nullptr);
 
     [[nodiscard]] QWidget *footer() const { return m_footer; }
     [[nodiscard]] QSpinBox *durationBox() const { return m_duration; }

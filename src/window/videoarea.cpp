@@ -215,7 +215,8 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
             [this] { m_strip->setHoveredCommentID(m_model.editing().hoveredCommentID()); });
     connect(&m_model.editing(), &Model::CommentEditing::hoveredStillChanged, this,
             [this] { m_strip->setHoveredStill(m_model.editing().hoveredStill()); });
-    setLibraryMenu(new LibraryMenu(m_model));
+    setLibraryMenu(
+        new LibraryMenu(m_model.library(), [this](Model::FilePickerKind kind) { m_model.presentPicker(kind); }));
     syncSource();
     syncPlayer();
     m_strip->setComments(m_model.editing().visibleComments());

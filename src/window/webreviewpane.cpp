@@ -1,6 +1,6 @@
 #include "window/webreviewpane.h"
 
-#include "model/convertermodel.h"
+#include "model/commentediting.h"
 #include "model/webreviewsession.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
@@ -120,7 +120,7 @@ void centreLabelOn(QLabel *label, const QWidget *control)
 
 } // namespace
 
-WebReviewPane::WebReviewPane(ConverterModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+WebReviewPane::WebReviewPane(const WebReviewAreas &areas, QWidget *parent) : QWidget(parent), m_areas(areas)
 {
     setObjectName(QStringLiteral("webReviewPane"));
     auto *form = new QVBoxLayout(this);
@@ -131,19 +131,19 @@ WebReviewPane::WebReviewPane(ConverterModel &model, QWidget *parent) : QWidget(p
     buildFooter();
     retranslate();
 
-    connect(&m_model.webReview(), &Model::WebReviewSession::webReviewVideoModeChanged, this, &WebReviewPane::syncMode);
+    connect(&m_areas.webReview, &Model::WebReviewSession::webReviewVideoModeChanged, this, &WebReviewPane::syncMode);
     for (auto signal : {&Model::WebReviewSession::webReviewVideoModeChanged,
                         &Model::WebReviewSession::webReviewDownloadLinkChanged,
                         &Model::WebReviewSession::webReviewVideoLinkChanged,
                         &Model::WebReviewSession::hasValidDownloadLinkChanged,
                         &Model::WebReviewSession::hasValidVimeoLinkChanged})
-        connect(&m_model.webReview(), signal, this, &WebReviewPane::syncLinkChecks);
+        connect(&m_areas.webReview, signal, this, &WebReviewPane::syncLinkChecks);
     // The next round follows the log, the comments' rounds and the legacy floor.
     for (auto signal : {&Model::WebReviewSession::webReviewRoundOverrideChanged,
                         &Model::WebReviewSession::webReviewRoundsChanged,
                         &Model::WebReviewSession::legacyWebReviewRoundFloorChanged})
-        connect(&m_model.webReview(), signal, this, &WebReviewPane::syncRoundsButton);
-    connect(&m_model, &ConverterModel::sourceChanged, this, &WebReviewPane::syncRoundsButton);
+        connect(&m_areas.webReview, signal, this, &WebReviewPane::syncRoundsButton);
+    connect(&m_areas.editing, &Model::CommentEditing::openSetChanged, this, &WebReviewPane::syncRoundsButton);
     syncMode();
     syncLinkChecks();
 }
@@ -188,14 +188,14 @@ QWidget *WebReviewPane::buildVideoSection()
         segmentRow->addWidget(button);
     }
     segments->setFixedWidth(OptionPane::controlWidth);
-    connect(m_modes, &QButtonGroup::idClicked, &m_model,
-            [this](int id) { m_model.webReview().setWebReviewVideoMode(WebReviewVideoMode(id)); });
+    connect(m_modes, &QButtonGroup::idClicked, &m_areas.webReview,
+            [this](int id) { m_areas.webReview.setWebReviewVideoMode(WebReviewVideoMode(id)); });
     QWidget *videoCell = OptionPane::controlCell({segments});
     m_labels.append(OptionPane::addLabeledRow(grid, QString(), videoCell));
     centreLabelOn(m_labels.constLast(), segments);
 
     m_downloadField = linkField("downloadLink");
-    Views::bindText(m_downloadField, &m_model.webReview(), &Model::WebReviewSession::webReviewDownloadLink,
+    Views::bindText(m_downloadField, &m_areas.webReview, &Model::WebReviewSession::webReviewDownloadLink,
                     &Model::WebReviewSession::setWebReviewDownloadLink,
                     &Model::WebReviewSession::webReviewDownloadLinkChanged);
     m_downloadCaption = caption("downloadCaption", true);
@@ -204,7 +204,7 @@ QWidget *WebReviewPane::buildVideoSection()
     m_downloadRow = {m_labels.constLast(), downloadCell};
 
     m_vimeoField = linkField("vimeoLink");
-    Views::bindText(m_vimeoField, &m_model.webReview(), &Model::WebReviewSession::webReviewVideoLink,
+    Views::bindText(m_vimeoField, &m_areas.webReview, &Model::WebReviewSession::webReviewVideoLink,
                     &Model::WebReviewSession::setWebReviewVideoLink, &Model::WebReviewSession::webReviewVideoLinkChanged);
     m_vimeoHint = caption("vimeoOnlyHint", true);
     QWidget *vimeoCell = OptionPane::controlCell({m_vimeoField, m_vimeoHint});
@@ -254,7 +254,7 @@ QWidget *WebReviewPane::buildRoundsSection()
     centreLabelOn(m_labels.at(3), m_roundsButton);
 
     m_noteField = linkField("roundNote");
-    Views::bindText(m_noteField, &m_model.webReview(), &Model::WebReviewSession::webReviewRoundNote,
+    Views::bindText(m_noteField, &m_areas.webReview, &Model::WebReviewSession::webReviewRoundNote,
                     &Model::WebReviewSession::setWebReviewRoundNote, &Model::WebReviewSession::webReviewRoundNoteChanged);
     m_labels.insert(4, OptionPane::addLabeledRow(grid, QString(), OptionPane::controlCell({m_noteField})));
     return roundsSection;
@@ -357,7 +357,7 @@ void WebReviewPane::changeEvent(QEvent *event)
 
 void WebReviewPane::syncMode()
 {
-    const WebReviewVideoMode mode = m_model.webReview().webReviewVideoMode();
+    const WebReviewVideoMode mode = m_areas.webReview.webReviewVideoMode();
     if (QAbstractButton *button = modeButton(mode))
         Views::writeIfDifferent(button, true, &QAbstractButton::isChecked, &QAbstractButton::setChecked);
     for (QWidget *part : std::as_const(m_downloadRow))
@@ -370,10 +370,13 @@ void WebReviewPane::syncMode()
 
 void WebReviewPane::syncLinkChecks()
 {
-    m_vimeoHint->setVisible(WebReview::showsVimeoOnlyHint(m_model.webReview().webReviewVideoLink(), m_model.webReview().hasValidVimeoLink()));
+    const Model::WebReviewSession &webReview = m_areas.webReview;
+    m_vimeoHint->setVisible(
+        WebReview::showsVimeoOnlyHint(webReview.webReviewVideoLink(), webReview.hasValidVimeoLink()));
     const WebReview::LinkWarning warning =
-        WebReview::linkWarning(m_model.webReview().webReviewVideoMode(), m_model.webReview().webReviewDownloadLink(),
-                               m_model.webReview().webReviewVideoLink(), m_model.webReview().hasValidDownloadLink(), m_model.webReview().hasValidVimeoLink());
+        WebReview::linkWarning(webReview.webReviewVideoMode(), webReview.webReviewDownloadLink(),
+                               webReview.webReviewVideoLink(), webReview.hasValidDownloadLink(),
+                               webReview.hasValidVimeoLink());
     m_footerText->setText(WebReview::text(warning));
     // A wrapping label asks for a narrow column: give it one line, or the pane's width at most.
     const int symbolRoom = 16 + 6;
@@ -385,12 +388,12 @@ void WebReviewPane::syncLinkChecks()
 void WebReviewPane::syncRoundsButton()
 {
     const QColor secondary = Views::shadeColor(palette(), Views::Shade::secondary);
-    if (const std::optional<qint64> round = m_model.webReview().webReviewRoundOverride()) {
+    if (const std::optional<qint64> round = m_areas.webReview.webReviewRoundOverride()) {
         Views::setSymbol(m_roundsIcon, QStringLiteral("clock.arrow.circlepath"), secondary);
         m_roundsText->setText(tr("Round %1").arg(*round));
     } else {
         Views::setSymbol(m_roundsIcon, QStringLiteral("plus.circle"), secondary);
-        m_roundsText->setText(tr("New Round (Round %1)").arg(m_model.webReview().nextWebReviewRound()));
+        m_roundsText->setText(tr("New Round (Round %1)").arg(m_areas.webReview.nextWebReviewRound()));
     }
 }
 
@@ -419,17 +422,17 @@ RoundsPopover *WebReviewPane::roundsPopover() const
 void WebReviewPane::openPopover()
 {
     // A fresh popover for every opening: an empty filter and nothing hovered.
-    m_popover = new RoundsPopover(m_model, this);
+    m_popover = new RoundsPopover(m_areas, this);
     connect(m_popover, &RoundsPopover::hidden, this, [this] { setShowingRoundsPopover(false); });
     m_popover->popUp(m_roundsButton);
 }
 
-WebReviewPane *WebReviewPane::install(ExportArea &area, ConverterModel &model)
+WebReviewPane *WebReviewPane::install(ExportArea &area, const WebReviewAreas &areas)
 {
     const Model::ExportTab tab = Model::ExportTab::webReview;
     QWidget *frame = area.paneFrame(tab);
     delete frame->findChild<QWidget *>(QStringLiteral("paneTitle"), Qt::FindDirectChildrenOnly);
-    auto *pane = new WebReviewPane(model, frame);
+    auto *pane = new WebReviewPane(areas, frame);
     area.formColumn(tab)->addWidget(pane);
     area.footerColumn(tab)->addWidget(pane->footer());
     area.setPaneWidth(tab, pane->paneWidth());

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/modeltypes.h"
+#include "window/webreviewareas.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-class ConverterModel;
 class QAbstractButton;
 class QButtonGroup;
 class QFont;
@@ -47,12 +47,12 @@ class WebReviewPane final : public QWidget
     Q_OBJECT
 
 public:
-    explicit WebReviewPane(ConverterModel &model, QWidget *parent = nullptr);
+    explicit WebReviewPane(const WebReviewAreas &areas, QWidget *parent = nullptr);
     ~WebReviewPane() override;
 
     /// Puts a pane into the export area's Web Review frame, in place of the frame's title, with
     /// its footer in the frame's footer column, and keeps the frame as wide as the pane.
-    static WebReviewPane *install(ExportArea &area, ConverterModel &model);
+    static WebReviewPane *install(ExportArea &area, const WebReviewAreas &areas);
 
     /// The measured label column and the pane's width (the column, 8 and 240).
     [[nodiscard]] int labelWidth() const { return m_labelWidth; }
@@ -85,7 +85,7 @@ private:
     void syncRoundsButton();
     void openPopover();
 
-    ConverterModel &m_model;
+    WebReviewAreas m_areas;
     int m_labelWidth = 0;
     /// The five row labels, then the Local row's empty one.
     QList<QLabel *> m_labels;

@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+#include "model/convertermodel.h"
+#include "modelfixture.h"
 #include "views/accessiblefactories.h"
 #include "views/viewstyle.h"
 
@@ -20,7 +22,10 @@ DesktopCapture::~DesktopCapture()
     QDesktopServices::unsetUrlHandler(u"file"_qs);
 }
 
-WindowFixture::WindowFixture() : m_model(base.makeModel()) {}
+WindowFixture::WindowFixture()
+    : m_base(std::make_unique<ModelFixture>()), base(*m_base), m_model(base.makeModel())
+{
+}
 
 WindowFixture::~WindowFixture()
 {
@@ -28,6 +33,36 @@ WindowFixture::~WindowFixture()
     m_document.reset();
     m_welcome.reset();
     m_model.reset();
+}
+
+Model::MessageCenter &WindowFixture::messages()
+{
+    return m_model->messages();
+}
+
+Model::ExportSettings &WindowFixture::exports()
+{
+    return m_model->exports();
+}
+
+Model::CommentEditing &WindowFixture::editing()
+{
+    return m_model->editing();
+}
+
+Model::WebReviewSession &WindowFixture::webReview()
+{
+    return m_model->webReview();
+}
+
+void WindowFixture::presentPicker(Model::FilePickerKind kind)
+{
+    m_model->presentPicker(kind);
+}
+
+QString WindowFixture::path(const QString &name) const
+{
+    return m_base->path(name);
 }
 
 QString WindowFixture::dataFile(const QString &name)
@@ -41,7 +76,12 @@ bool WindowFixture::openComments()
     QFile::remove(copy);
     if (!QFile::copy(dataFile(u"review.csv"_qs), copy))
         return false;
-    m_model->open({copy});
+    return open(copy);
+}
+
+bool WindowFixture::open(const QString &path)
+{
+    m_model->open({path});
     return QTest::qWaitFor([this] { return m_model->hasSource(); }, 5000);
 }
 

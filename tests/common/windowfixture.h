@@ -5,8 +5,8 @@
 // (temporary settings, scripted dialogs, players that decode without drawing), animations off,
 // and the desktop's file calls captured instead of starting applications. Tests that need
 // OpenGL, real window geometry or keyboard focus across windows are tst_gl_ tests under Xvfb.
-
-#include "modelfixture.h"
+// The model is built in the fixture's own source: a test of a view that binds to one area
+// takes that area and does not depend on the model's header (include modelfixture.h for it).
 
 #include <QImage>
 #include <QList>
@@ -15,6 +15,17 @@
 #include <QWidget>
 
 #include <memory>
+
+class ConverterModel;
+class ModelFixture;
+
+namespace Model {
+class CommentEditing;
+class ExportSettings;
+class MessageCenter;
+class WebReviewSession;
+enum class FilePickerKind;
+} // namespace Model
 
 /// Takes the desktop's "open this file or folder" calls; nothing is started.
 class DesktopCapture final : public QObject
@@ -41,9 +52,20 @@ public:
     WindowFixture &operator=(const WindowFixture &) = delete;
 
     [[nodiscard]] ConverterModel &model() { return *m_model; }
+    /// The model's areas, for the tests of a view that binds to one of them.
+    [[nodiscard]] Model::MessageCenter &messages();
+    [[nodiscard]] Model::ExportSettings &exports();
+    [[nodiscard]] Model::CommentEditing &editing();
+    [[nodiscard]] Model::WebReviewSession &webReview();
+    /// Asks the model for a file dialog, as a window's control does.
+    void presentPicker(Model::FilePickerKind kind);
+    /// Opens a comment file and waits until it is the open review.
+    [[nodiscard]] bool open(const QString &path);
     /// Opens the small comment export of the test data (four comments on three frames) and
     /// waits until it is the open review.
     [[nodiscard]] bool openComments();
+    /// A path inside the test's temporary folder.
+    [[nodiscard]] QString path(const QString &name) const;
     /// The path of a file of the test data.
     [[nodiscard]] static QString dataFile(const QString &name);
 
@@ -51,7 +73,13 @@ public:
     [[nodiscard]] QWidget &welcomeWindow();
     [[nodiscard]] QWidget &documentWindow();
 
-    ModelFixture base;
+private:
+    // Built before `base`, which refers to it; held by pointer so that this header needs no
+    // model header.
+    std::unique_ptr<ModelFixture> m_base;
+
+public:
+    ModelFixture &base;
     DesktopCapture desktop;
 
 private:

@@ -1,4 +1,5 @@
 #include "model/commentediting.h"
+#include "modelfixture.h"
 #include "windowfixture.h"
 #include "testvideo.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-// The error banner bound to the model's error text.
+// The error banner bound to the messages' error text.
 class ErrorBannerTest : public QObject
 {
     Q_OBJECT
@@ -28,10 +28,10 @@ void ErrorBannerTest::longMessageWrapsAndCanBeSelected()
     auto *banner = new DismissibleErrorBanner;
     layout->addWidget(banner);
     layout->addStretch();
-    banner->bind(fixture.model());
+    banner->bind(fixture.messages());
     const QString message = u"Saving failed: The file “Review - Comment Markers.fcpxml” couldn’t be saved because "
                             "the volume is read-only. Choose another folder and save again."_qs;
-    MessageTesting::setErrorMessage(fixture.model(), message);
+    MessageTesting::setErrorMessage(fixture.messages(), message);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(banner->isVisible());
     WindowTest::grabForReview(window, u"errorbanner"_qs);
@@ -59,17 +59,17 @@ void ErrorBannerTest::dismissClearsTheModelsError()
     auto *layout = new QVBoxLayout(&window);
     auto *banner = new DismissibleErrorBanner;
     layout->addWidget(banner);
-    ConverterModel &model = fixture.model();
-    banner->bind(model);
+    Model::MessageCenter &messages = fixture.messages();
+    banner->bind(messages);
     QVERIFY(!banner->isVisible());
 
-    MessageTesting::setErrorMessage(model, u"The file couldn’t be read."_qs);
+    MessageTesting::setErrorMessage(messages, u"The file couldn’t be read."_qs);
     QVERIFY(banner->isVisible());
     auto *dismiss = banner->findChild<QPushButton *>(u"dismissError"_qs);
     QCOMPARE(dismiss->text(), u"Dismiss"_qs);
     QCOMPARE(dismiss->accessibleName(), u"Dismiss error"_qs);
     QTest::mouseClick(dismiss, Qt::LeftButton);
-    QCOMPARE(model.messages().errorMessage(), std::nullopt);
+    QCOMPARE(messages.errorMessage(), std::nullopt);
     QVERIFY(!banner->isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "model/convertermodel.h"
 #include "model/messagecenter.h"
 #include "views/filepickerpresenter.h"
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+#include "modelfixture.h"
 #include "windowfixture.h"
 
 #include "platform/keylabel.h"

@@ -48,7 +48,7 @@ void ReportPreviewSheetTest::cleanup()
 
 QString ReportPreviewSheetTest::writePdf(const QString &name, int pages)
 {
-    const QString path = m_fixture->base.path(name);
+    const QString path = m_fixture->path(name);
     QPdfWriter writer(path);
     writer.setResolution(72);
     QPainter painter(&writer);
@@ -107,7 +107,7 @@ void ReportPreviewSheetTest::samePathKeepsPageAndZoom()
 
 void ReportPreviewSheetTest::fileThatIsNoPdfLeavesThePagesEmpty()
 {
-    const QString path = m_fixture->base.path(u"Broken.pdf"_qs);
+    const QString path = m_fixture->path(u"Broken.pdf"_qs);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a PDF at all\n");

@@ -1,4 +1,5 @@
 #include "views/sharepresenter.h"
+#include "modelfixture.h"
 #include "windowfixture.h"
 
 #include <QAction>

@@ -153,11 +153,11 @@ void WindowDialogsTest::saveDialogProposesTheNameAndAnswers()
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->nameFilters(), QStringList{request.nameFilter});
-    dialog->setDirectory(m_fixture->base.path(QString()));
+    dialog->setDirectory(m_fixture->path(QString()));
     dialog->selectFile(u"Review - Comment Markers.fcpxml"_qs);
     QMetaObject::invokeMethod(dialog, "accept");
     QCOMPARE(answers.size(), 1);
-    QCOMPARE(answers.first(), m_fixture->base.path(u"Review - Comment Markers.fcpxml"_qs));
+    QCOMPARE(answers.first(), m_fixture->path(u"Review - Comment Markers.fcpxml"_qs));
     QTRY_COMPARE(window.findChild<QFileDialog *>(), nullptr);
 
     dialog = ask();

@@ -1,13 +1,12 @@
 #pragma once
 
 // What the web review pane and rounds popover tests share: a saved review that carries three
-// logged rounds and comments tagged with them, opened through the model.
+// logged rounds and comments tagged with them, opened through the window fixture's model.
 
-#include "model/convertermodel.h"
 #include "model/webreviewsession.h"
-#include "modelfixture.h"
 #include "review/vellumardocument.h"
 #include "window/roundspopover.h"
+#include "windowfixture.h"
 
 #include <QFile>
 #include <QLayout>
@@ -17,9 +16,17 @@
 
 namespace RoundsTesting {
 
+/// The model's web review and open set, with its picker requests going to the model, as the
+/// window hands them to the pane and the popover.
+inline Window::WebReviewAreas areas(WindowFixture &fixture)
+{
+    return {fixture.webReview(), fixture.editing(),
+            [&fixture](Model::FilePickerKind kind) { fixture.presentPicker(kind); }};
+}
+
 /// Round 1 (24 Nov 2025, note "first cut", one reply), round 2 (8 Dec, "after grading", two
 /// replies) and round 3 (15 Dec, no note, no replies); the next round is 4.
-inline bool openRoundsDocument(ModelFixture &fixture, ConverterModel &model)
+inline bool openRoundsDocument(WindowFixture &fixture)
 {
     VellumarDocument document;
     document.name = QStringLiteral("Spot.mov");
@@ -41,9 +48,8 @@ inline bool openRoundsDocument(ModelFixture &fixture, ConverterModel &model)
     if (!file.open(QIODevice::WriteOnly) || file.write(document.encoded()) < 0)
         return false;
     file.close();
-    model.open({file.fileName()});
-    return QTest::qWaitFor([&model] { return model.origin() == ConverterModel::Origin::document; })
-           && model.webReview().allReviewRounds().size() == 3;
+    return fixture.open(file.fileName())
+           && QTest::qWaitFor([&fixture] { return fixture.webReview().allReviewRounds().size() == 3; });
 }
 
 /// The object names of the list's items, top to bottom; an item that would not show, or a list

@@ -102,7 +102,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
 
     // Dismissed, it stays up while it folds, then goes.
     m_model->messages().dismissAllWarnings();
-    QVERIFY(!Window::NoticesBar::hasNotices(*m_model));
+    QVERIFY(!Window::NoticesBar::hasNotices(m_model->messages()));
     QVERIFY(glide->isRunning());
     QVERIFY(bar->isVisible());
     verifySettled(glide, bar, false);
@@ -154,7 +154,7 @@ void ColumnAnimationsTest::footerFollowsTheBlockerWhateverTheMotion()
     m_model->exports().setSelectedTab(ExportTab::subtitles);
     Window::ExportArea *area = m_window->exportArea();
     QWidget *warning = Window::OptionPane::footerWarningLabel(
-        *m_model, [](const ConverterModel &) { return std::optional<qint64>(0); });
+        m_model->editing(), m_model->exports(), [] { return std::optional<qint64>(0); });
     area->footerColumn(ExportTab::subtitles)->addWidget(warning);
     QWidget *footer = warning->parentWidget();
     HeightGlide *glide = area->footerGlide(ExportTab::subtitles);

@@ -86,7 +86,7 @@ void RoundsPopoverOnScreenTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
     ConverterModel &model = m_fixture->model();
-    QVERIFY(RoundsTesting::openRoundsDocument(m_fixture->base, model));
+    QVERIFY(RoundsTesting::openRoundsDocument(*m_fixture));
     model.exports().setSelectedTab(Model::ExportTab::webReview);
     m_memory = std::make_unique<Window::TabSizingMemory>();
     m_window = std::make_unique<Window::DocumentWindow>(

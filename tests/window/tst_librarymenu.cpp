@@ -14,6 +14,16 @@
 
 using Window::LibraryMenu;
 
+namespace {
+
+/// The picker requests of a menu go to the model, as in the window.
+Window::PickerRequest askModel(ConverterModel &model)
+{
+    return [&model](Model::FilePickerKind kind) { model.presentPicker(kind); };
+}
+
+} // namespace
+
 class LibraryMenuTest : public QObject
 {
     Q_OBJECT
@@ -61,7 +71,7 @@ void LibraryMenuTest::withoutLibrariesOnlyTheTwoCommands()
     auto model = home.makeModel(fixture);
     QVERIFY(model);
     QVERIFY(model->library().discoveredLibraries().isEmpty());
-    LibraryMenu menu(*model);
+    LibraryMenu menu(model->library(), askModel(*model));
     menu.show();
     QStringList items;
     QVERIFY(PaneTesting::whileMenuOpen(&menu, [&](QMenu *open) { items = PaneTesting::itemTexts(open); }));
@@ -78,7 +88,7 @@ void LibraryMenuTest::choosingADiscoveredLibrary()
     const QString library = home.path(u"Videos/Spring Cut.fcpbundle"_qs);
     QCOMPARE(model->library().discoveredLibraries(), QStringList{library});
 
-    LibraryMenu menu(*model);
+    LibraryMenu menu(model->library(), askModel(*model));
     menu.show();
     QStringList items;
     QVERIFY(PaneTesting::whileMenuOpen(&menu, [&](QMenu *open) {
@@ -118,7 +128,7 @@ void LibraryMenuTest::commandsAskTheModelForAPicker()
     ModelFixture fixture;
     auto model = home.makeModel(fixture);
     QVERIFY(model);
-    LibraryMenu menu(*model);
+    LibraryMenu menu(model->library(), askModel(*model));
     menu.show();
     QVERIFY(PaneTesting::whileMenuOpen(&menu, [&](QMenu *open) { open->actions().at(item)->trigger(); }));
     QTRY_COMPARE(model->activePicker(), std::optional(picker));
@@ -128,7 +138,7 @@ void LibraryMenuTest::labelFollowsScanAndChoice()
 {
     WindowFixture fixture;
     ConverterModel &model = fixture.model();
-    LibraryMenu menu(model);
+    LibraryMenu menu(model.library(), askModel(model));
     menu.show();
     QCOMPARE(menu.nameLabel()->text(), u"Choose a Library…"_qs);
     QCOMPARE(menu.nameLabel()->palette().color(QPalette::WindowText), Views::warningColor());
@@ -152,7 +162,7 @@ void LibraryMenuTest::longNameIsElidedAtTheTail()
 {
     WindowFixture fixture;
     ConverterModel &model = fixture.model();
-    LibraryMenu menu(model);
+    LibraryMenu menu(model.library(), askModel(model));
     menu.show();
     const QString name = u"A very long library name that cannot fit into the control column"_qs;
     LookupTesting::setLibraryLocation(model, fixture.base.path(name + u".fcpbundle"_qs));

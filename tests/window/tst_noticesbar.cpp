@@ -46,7 +46,7 @@ void NoticesBarTest::init()
     setWarnings({});
     m_host = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_host.get());
-    m_bar = new NoticesBar(*m_model, m_host.get());
+    m_bar = new NoticesBar(m_model->messages(), m_host.get());
     // Long enough never to end by itself inside a test that does not wait for it.
     m_bar->setSuccessInterval(1h);
     layout->addWidget(m_bar);

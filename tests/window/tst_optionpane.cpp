@@ -1,8 +1,6 @@
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
-#include "modelfixture.h"
 #include "windowfixture.h"
-#include "windowtesting.h"
 #include "window/optionpane.h"
 
 #include <QCheckBox>
@@ -57,28 +55,29 @@ void OptionPaneTest::footerWarningRule()
 
 void OptionPaneTest::footerWarningFollowsTheModel()
 {
-    ModelFixture fixture;
-    std::unique_ptr<ConverterModel> model = fixture.makeModel();
-    WindowTesting::openReview(*model);
+    WindowFixture fixture;
+    QVERIFY(fixture.open(QStringLiteral(VELLUMAR_SOURCE_DIR "/tests/model/data/review.csv")));
+    Model::ExportSettings &exports = fixture.exports();
+    Model::CommentEditing &editing = fixture.editing();
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
     QWidget *warning = OptionPane::footerWarningLabel(
-        *model, [](const ConverterModel &m) { return m.exports().davinciStartFrame(); }, &host);
+        editing, exports, [&exports] { return exports.davinciStartFrame(); }, &host);
     layout->addWidget(warning);
     host.show();
     auto *text = warning->findChild<QLabel *>(u"footerWarningText"_qs);
     QVERIFY(!warning->isVisible());
 
-    model->exports().setDavinciStartTimecodeText(u"1:00:00"_qs);
+    exports.setDavinciStartTimecodeText(u"1:00:00"_qs);
     QVERIFY(warning->isVisible());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
-    const QList<ReviewComment> comments = model->editing().visibleComments();
+    const QList<ReviewComment> comments = editing.visibleComments();
     for (const ReviewComment &comment : comments)
-        model->editing().setIncluded(false, comment);
+        editing.setIncluded(false, comment);
     QCOMPARE(text->text(), u"No comment selected."_qs);
-    model->editing().setIncluded(true, model->editing().visibleComments().constFirst());
+    editing.setIncluded(true, editing.visibleComments().constFirst());
     QCOMPARE(text->text(), u"Not a timecode: use HH:MM:SS:FF."_qs);
-    model->exports().setDavinciStartTimecodeText(u"01:00:00:00"_qs);
+    exports.setDavinciStartTimecodeText(u"01:00:00:00"_qs);
     QVERIFY(!warning->isVisible());
 }
 
@@ -110,19 +109,19 @@ void OptionPaneTest::labeledRowKeepsItsWidths()
 
 void OptionPaneTest::includeRowsShareOneSetting()
 {
-    ModelFixture fixture;
-    std::unique_ptr<ConverterModel> model = fixture.makeModel();
+    WindowFixture fixture;
+    Model::ExportSettings &exports = fixture.exports();
     QWidget resolve;
     QWidget subtitles;
-    QCheckBox *inResolve = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&resolve), model->exports(),
+    QCheckBox *inResolve = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&resolve), exports,
                                                               u"Commenter's name in the marker"_qs);
-    QCheckBox *inSubtitles = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&subtitles), model->exports(),
+    QCheckBox *inSubtitles = OptionPane::addIncludeCommenterRow(OptionPane::formSection(&subtitles), exports,
                                                                 u"Commenter's name in the caption"_qs);
     QCOMPARE(inResolve->text(), u"Commenter's name in the marker"_qs);
-    const bool initial = model->exports().includeCommenter();
+    const bool initial = exports.includeCommenter();
     QCOMPARE(inSubtitles->isChecked(), initial);
     inResolve->click();
-    QCOMPARE(model->exports().includeCommenter(), !initial);
+    QCOMPARE(exports.includeCommenter(), !initial);
     QCOMPARE(inSubtitles->isChecked(), !initial);
 }
 

@@ -2,7 +2,6 @@
 // the clear button.
 
 #include "model/webreviewsession.h"
-#include "modelfixture.h"
 #include "roundspopovertesting.h"
 #include "window/roundspopover.h"
 #include "windowfixture.h"
@@ -63,8 +62,8 @@ void RoundsPopoverTest::filter()
     QFETCH(QStringList, shown);
     WindowFixture fixture;
     if (withRounds)
-        QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    RoundsPopover popover(fixture.model());
+        QVERIFY(RoundsTesting::openRoundsDocument(fixture));
+    RoundsPopover popover(RoundsTesting::areas(fixture));
     popover.show();
     QTest::keyClicks(popover.filterField(), typed);
     QCOMPARE(RoundsTesting::shownItems(popover), shown);
@@ -75,9 +74,9 @@ void RoundsPopoverTest::filter()
 void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
 {
     WindowFixture fixture;
-    QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    fixture.model().webReview().setWebReviewRoundOverride(2);
-    RoundsPopover popover(fixture.model());
+    QVERIFY(RoundsTesting::openRoundsDocument(fixture));
+    fixture.webReview().setWebReviewRoundOverride(2);
+    RoundsPopover popover(RoundsTesting::areas(fixture));
     popover.show();
 
     const auto texts = [&popover](qint64 round) {
@@ -101,7 +100,7 @@ void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
     // The selected row follows the override, whoever sets it.
     QVERIFY(popover.roundRow(2)->isSelected());
     QVERIFY(!popover.newRoundRow()->isSelected());
-    fixture.model().webReview().setWebReviewRoundOverride(std::nullopt);
+    fixture.webReview().setWebReviewRoundOverride(std::nullopt);
     QVERIFY(!popover.roundRow(2)->isSelected());
     QVERIFY(popover.newRoundRow()->isSelected());
     WindowTest::grabForReview(popover, u"roundspopover_offscreen"_qs);
@@ -110,8 +109,8 @@ void RoundsPopoverTest::rowsShowRepliesNotesAndDates()
 void RoundsPopoverTest::clearButtonEmptiesTheFilter()
 {
     WindowFixture fixture;
-    QVERIFY(RoundsTesting::openRoundsDocument(fixture.base, fixture.model()));
-    RoundsPopover popover(fixture.model());
+    QVERIFY(RoundsTesting::openRoundsDocument(fixture));
+    RoundsPopover popover(RoundsTesting::areas(fixture));
     popover.show();
     QVERIFY(!popover.clearButton()->isVisible());
     QTest::keyClicks(popover.filterField(), u"zzz"_qs);

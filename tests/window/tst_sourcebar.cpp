@@ -1,5 +1,6 @@
 #include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
+#include "modelfixture.h"
 #include "review/timecode.h"
 #include "testvideo.h"
 #include "views/viewstyle.h"

@@ -1,7 +1,5 @@
 #include "model/exportsettings.h"
-#include "modelfixture.h"
 #include "windowfixture.h"
-#include "windowtesting.h"
 #include "views/symbols.h"
 #include "window/optionpane.h"
 #include "window/tabstrip.h"
@@ -33,28 +31,25 @@ private:
     void showArea();
     [[nodiscard]] QList<bool> selection() const;
 
-    std::unique_ptr<ModelFixture> m_fixture;
-    std::unique_ptr<ConverterModel> m_model;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::unique_ptr<ExportArea> m_area;
 };
 
 void TabStripTest::init()
 {
-    m_fixture = std::make_unique<ModelFixture>();
-    m_model = m_fixture->makeModel();
-    WindowTesting::openReview(*m_model);
+    m_fixture = std::make_unique<WindowFixture>();
+    QVERIFY(m_fixture->open(QStringLiteral(VELLUMAR_SOURCE_DIR "/tests/model/data/review.csv")));
 }
 
 void TabStripTest::cleanup()
 {
     m_area.reset();
-    m_model.reset();
     m_fixture.reset();
 }
 
 void TabStripTest::showArea()
 {
-    m_area = std::make_unique<ExportArea>(m_model->exports());
+    m_area = std::make_unique<ExportArea>(m_fixture->exports());
     m_area->resize(800, 600);
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
@@ -77,7 +72,7 @@ void TabStripTest::orderAndLaunchSelection()
     QCOMPARE(order, (QStringList{u"Review|person.crop.circle.badge.checkmark"_qs, u"PDF|doc.richtext"_qs,
                                  u"SRT|captions.bubble"_qs, u"NLE|timeline.selection"_qs}));
     QCOMPARE(m_area->editorGroupButton()->toolTip(), u"Export markers for non-linear editors."_qs);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::webReview);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::webReview);
     QCOMPARE(selection(), (QList<bool>{true, false, false, false}));
     QCOMPARE(m_area->panes()->currentWidget()->findChild<QWidget *>(u"pane_webReview"_qs)
                  ->isVisible(), true);
@@ -86,7 +81,7 @@ void TabStripTest::orderAndLaunchSelection()
     QTest::mouseClick(m_area->buttons().at(0), Qt::LeftButton);
     QCOMPARE(selection(), (QList<bool>{true, false, false, false}));
     QTest::mouseClick(m_area->buttons().at(2), Qt::LeftButton);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::subtitles);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::subtitles);
     QCOMPARE(selection(), (QList<bool>{false, false, true, false}));
 }
 
@@ -96,16 +91,16 @@ void TabStripTest::nleReturnsToTheLastEditor()
     TabStripButton *nle = m_area->editorGroupButton();
     // Fresh settings: Final Cut Pro.
     QTest::mouseClick(nle, Qt::LeftButton);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::finalCutPro);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::finalCutPro);
 
-    m_model->exports().setSelectedTab(ExportTab::daVinci);
+    m_fixture->exports().setSelectedTab(ExportTab::daVinci);
     QTest::mouseClick(m_area->buttons().at(1), Qt::LeftButton);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::report);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::report);
     QTest::mouseClick(nle, Qt::LeftButton);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::daVinci);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::daVinci);
 
     for (ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid}) {
-        m_model->exports().setSelectedTab(tab);
+        m_fixture->exports().setSelectedTab(tab);
         QCOMPARE(selection(), (QList<bool>{false, false, false, true}));
         QCOMPARE(m_area->panes()->currentIndex(), int(tab));
     }
@@ -126,7 +121,7 @@ void TabStripTest::labelStyles()
     QFETCH(TabLabelDisplay, display);
     QFETCH(bool, icon);
     QFETCH(bool, label);
-    m_model->exports().setTabLabelDisplay(display);
+    m_fixture->exports().setTabLabelDisplay(display);
     showArea();
     for (TabStripButton *button : m_area->buttons()) {
         QCOMPARE(button->height(), 48);
@@ -147,7 +142,7 @@ void TabStripTest::labelStyles()
 
 void TabStripTest::editorMenu()
 {
-    m_model->exports().setSelectedTab(ExportTab::premiere);
+    m_fixture->exports().setSelectedTab(ExportTab::premiere);
     showArea();
     auto *picker = m_area->paneFrame(ExportTab::premiere)->findChild<QComboBox *>(u"editorPicker"_qs);
     QVERIFY(picker);
@@ -158,8 +153,8 @@ void TabStripTest::editorMenu()
                                   u"Avid Media Composer"_qs}));
     QCOMPARE(picker->currentText(), u"Premiere Pro"_qs);
     picker->activated(3);
-    QCOMPARE(m_model->exports().selectedTab(), ExportTab::avid);
-    QCOMPARE(m_model->exports().lastSelectedEditor(), ExportTab::avid);
+    QCOMPARE(m_fixture->exports().selectedTab(), ExportTab::avid);
+    QCOMPARE(m_fixture->exports().lastSelectedEditor(), ExportTab::avid);
     QCOMPARE(m_area->panes()->currentIndex(), int(ExportTab::avid));
     // The other tabs have no Editor menu.
     QVERIFY(!m_area->paneFrame(ExportTab::report)->findChild<QComboBox *>(u"editorPicker"_qs));
@@ -170,12 +165,12 @@ void TabStripTest::paneWidths()
     showArea();
     for (ExportTab tab : {ExportTab::finalCutPro, ExportTab::daVinci, ExportTab::premiere, ExportTab::avid,
                           ExportTab::subtitles, ExportTab::report}) {
-        m_model->exports().setSelectedTab(tab);
+        m_fixture->exports().setSelectedTab(tab);
         QCOMPARE(m_area->paneFrame(tab)->width(), Window::OptionPane::paneWidth);
         QVERIFY(m_area->paneFrame(tab)->isVisible());
     }
     m_area->setPaneWidth(ExportTab::webReview, 420);
-    m_model->exports().setSelectedTab(ExportTab::webReview);
+    m_fixture->exports().setSelectedTab(ExportTab::webReview);
     QCOMPARE(m_area->paneFrame(ExportTab::webReview)->width(), 420);
 }
 

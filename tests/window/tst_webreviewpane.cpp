@@ -3,7 +3,6 @@
 
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
-#include "modelfixture.h"
 #include "roundspopovertesting.h"
 #include "window/optionpane.h"
 #include "window/tabstrip.h"
@@ -76,8 +75,8 @@ private:
 void WebReviewPaneTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
-    m_area = std::make_unique<Window::ExportArea>(m_fixture->model().exports());
-    m_pane = WebReviewPane::install(*m_area, m_fixture->model());
+    m_area = std::make_unique<Window::ExportArea>(m_fixture->exports());
+    m_pane = WebReviewPane::install(*m_area, RoundsTesting::areas(*m_fixture));
     m_area->resize(900, 500);
     m_area->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));
@@ -102,7 +101,7 @@ void WebReviewPaneTest::widthIsTheWidestLabelPlusTheControls()
 
     for (WebReviewVideoMode mode : {WebReviewVideoMode::vimeo, WebReviewVideoMode::localFile,
                                     WebReviewVideoMode::downloadLink}) {
-        m_fixture->model().webReview().setWebReviewVideoMode(mode);
+        m_fixture->webReview().setWebReviewVideoMode(mode);
         QCoreApplication::processEvents();
         QCOMPARE(m_pane->width(), widest + 248);
         QCOMPARE(frame->width(), widest + 248);
@@ -127,7 +126,7 @@ void WebReviewPaneTest::aLongerTranslationWidensThePane()
     QCOMPARE(m_pane->width(), before + (longer - labelBefore));
     QCOMPARE(m_area->paneFrame(Model::ExportTab::webReview)->width(), m_pane->width());
     // Measured whichever mode shows: the long label is not on screen in Local mode.
-    m_fixture->model().webReview().setWebReviewVideoMode(WebReviewVideoMode::localFile);
+    m_fixture->webReview().setWebReviewVideoMode(WebReviewVideoMode::localFile);
     QCOMPARE(m_pane->width(), before + (longer - labelBefore));
 
     QCoreApplication::removeTranslator(&translation);
@@ -167,10 +166,10 @@ void WebReviewPaneTest::linkChecks()
     QFETCH(QString, videoLink);
     QFETCH(bool, hint);
     QFETCH(QString, footer);
-    ConverterModel &model = m_fixture->model();
-    model.webReview().setWebReviewDownloadLink(downloadLink);
-    model.webReview().setWebReviewVideoLink(videoLink);
-    model.webReview().setWebReviewVideoMode(mode);
+    Model::WebReviewSession &webReview = m_fixture->webReview();
+    webReview.setWebReviewDownloadLink(downloadLink);
+    webReview.setWebReviewVideoLink(videoLink);
+    webReview.setWebReviewVideoMode(mode);
     const auto *vimeoHint = m_pane->findChild<QLabel *>(QStringLiteral("vimeoOnlyHint"));
     QCOMPARE(vimeoHint->isVisibleTo(m_pane), hint);
     if (hint)
@@ -180,16 +179,16 @@ void WebReviewPaneTest::linkChecks()
 
 void WebReviewPaneTest::segmentsSwitchTheLinkRowAndKeepTheLinks()
 {
-    ConverterModel &model = m_fixture->model();
+    Model::WebReviewSession &webReview = m_fixture->webReview();
     auto *download = m_pane->findChild<QLineEdit *>(QStringLiteral("downloadLink"));
     auto *vimeo = m_pane->findChild<QLineEdit *>(QStringLiteral("vimeoLink"));
     auto *local = m_pane->findChild<QLabel *>(QStringLiteral("localCaption"));
     QVERIFY(download->isVisible() && !vimeo->isVisible() && !local->isVisible());
     QTest::keyClicks(download, u"ftp://a"_qs);
-    QCOMPARE(model.webReview().webReviewDownloadLink(), u"ftp://a"_qs);
+    QCOMPARE(webReview.webReviewDownloadLink(), u"ftp://a"_qs);
 
     QTest::mouseClick(m_pane->modeButton(WebReviewVideoMode::vimeo), Qt::LeftButton);
-    QCOMPARE(model.webReview().webReviewVideoMode(), WebReviewVideoMode::vimeo);
+    QCOMPARE(webReview.webReviewVideoMode(), WebReviewVideoMode::vimeo);
     QVERIFY(!download->isVisible() && vimeo->isVisible() && !local->isVisible());
     QVERIFY(footerText(*m_pane).isEmpty());
 
@@ -206,15 +205,15 @@ void WebReviewPaneTest::segmentsSwitchTheLinkRowAndKeepTheLinks()
 
 void WebReviewPaneTest::roundsButtonFollowsTheRound()
 {
-    ConverterModel &model = m_fixture->model();
+    Model::WebReviewSession &webReview = m_fixture->webReview();
     const auto *text = m_pane->findChild<QLabel *>(QStringLiteral("roundsLogText"));
     QCOMPARE(text->text(), u"New Round (Round 1)"_qs);
 
-    QVERIFY(RoundsTesting::openRoundsDocument(m_fixture->base, model));
+    QVERIFY(RoundsTesting::openRoundsDocument(*m_fixture));
     QCOMPARE(text->text(), u"New Round (Round 4)"_qs);
-    model.webReview().setWebReviewRoundOverride(2);
+    webReview.setWebReviewRoundOverride(2);
     QCOMPARE(text->text(), u"Round 2"_qs);
-    model.webReview().setWebReviewRoundOverride(std::nullopt);
+    webReview.setWebReviewRoundOverride(std::nullopt);
     QCOMPARE(text->text(), u"New Round (Round 4)"_qs);
 }
 
