@@ -82,7 +82,6 @@ public:
     using TabLabelDisplay = Model::TabLabelDisplay;
     using WebReviewVideoMode = Model::WebReviewVideoMode;
     using SuccessNotice = Model::SuccessNotice;
-    using PendingCSVMapping = Model::PendingCSVMapping;
     using PendingWebReviewImport = Model::PendingWebReviewImport;
     using ReportInput = Model::ReportInput;
     using ReportArtifact = Model::ReportArtifact;

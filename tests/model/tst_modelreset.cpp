@@ -96,7 +96,7 @@ void fill(ConverterModel &model, const QString &folder)
     model.library().setLocatedEvent(u"Day 1"_qs);
     model.library().setMediaNotInLibrary(true);
     model.imports().setIsChoosingCSVColumns(true);
-    ConverterModel::PendingCSVMapping pending;
+    Model::PendingCSVMapping pending;
     pending.timeColumn = u"Time"_qs;
     model.imports().setPendingCSVMapping(pending);
     model.editing().setSelectedCommentID(selected);
