@@ -2,6 +2,7 @@
 
 #include "model/commentediting.h"
 #include "model/importsettings.h"
+#include "model/importsteps.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -33,7 +34,7 @@ void ConverterModel::resetDocument()
     m_state.keptCommentIDs.clear();
     m_state.exportFolder.reset();
     ++m_state.reviewSerial;
-    dropHeldCSVExport();
+    m_importSteps->dropHeldCSVExport();
 
     setBaseSource(std::nullopt);
     setSource(std::nullopt);
