@@ -4,7 +4,6 @@
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/importsettings.h"
-#include "model/importsteps.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -18,7 +17,6 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
       m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates), m_messages(std::make_unique<MessageCenter>())
 {
-    m_importSteps = std::make_unique<ImportSteps>(*this);
     ImportSources importSources;
     importSources.hasVideo = [this] { return m_state.media.has_value(); };
     importSources.fileName = [this] { return m_state.fileName; };

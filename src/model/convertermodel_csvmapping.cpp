@@ -1,7 +1,6 @@
 #include "model/convertermodel.h"
 
 #include "model/importsettings.h"
-#include "model/importsteps.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "review/parseerror.h"
@@ -13,7 +12,7 @@ void ConverterModel::chooseCSVColumns()
     if (!m_state.fileData || !m_state.fileName || lowerCasedExtension(*m_state.fileName) != u"csv")
         return;
     // The form now works on the kept export, not on a file held for it.
-    if (m_importSteps->openColumnForm(*m_state.fileData, m_imports->csvColumnMapping()))
+    if (openColumnForm(*m_state.fileData, m_imports->csvColumnMapping()))
         m_state.heldCSVExport.reset();
 }
 
@@ -23,15 +22,15 @@ void ConverterModel::applyPendingCSVMapping()
     if (!mapping)
         return;
     if (m_state.heldCSVExport) {
-        m_importSteps->importHeldCSV(*mapping);
+        importHeldCSV(*mapping);
         return;
     }
     m_imports->setCsvColumnMapping(mapping);
     m_imports->setIsChoosingCSVColumns(false);
 }
 
-bool ConverterModel::ImportSteps::openColumnForm(const QByteArray &data,
-                                                 const std::optional<CommentParser::CSVColumnMapping> &inForce)
+bool ConverterModel::openColumnForm(const QByteArray &data,
+                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
 {
     CommentParser::CSVPreview preview;
     try {
@@ -43,42 +42,41 @@ bool ConverterModel::ImportSteps::openColumnForm(const QByteArray &data,
     return true;
 }
 
-void ConverterModel::ImportSteps::showColumnForm(const CommentParser::CSVPreview &preview,
-                                                 const std::optional<CommentParser::CSVColumnMapping> &inForce)
+void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
+                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
 {
-    m_model.m_library->setMediaNotInLibrary(false);
-    m_model.m_imports->setCsvPreview(preview);
-    m_model.m_imports->setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
-    m_model.m_imports->setIsChoosingCSVColumns(true);
+    m_library->setMediaNotInLibrary(false);
+    m_imports->setCsvPreview(preview);
+    m_imports->setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
+    m_imports->setIsChoosingCSVColumns(true);
 }
 
-void ConverterModel::ImportSteps::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
+void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
 {
-    KeptExport held = *m_model.m_state.heldCSVExport;
+    KeptExport held = *m_state.heldCSVExport;
     RecordsAndSource read;
     try {
         read = readExport(held, mapping);
     } catch (const ParseError &error) {
         // The form stays open on the same bytes for another choice.
-        m_model.m_messages->setErrorMessage(error.message());
+        m_messages->setErrorMessage(error.message());
         return;
     }
     // Cancel at the question leaves the form open on the same bytes.
-    m_model.replaceReviewAsking([held = std::move(held), read = std::move(read), mapping](ConverterModel &model,
-                                                                                          bool asked) {
+    replaceReviewAsking([held = std::move(held), read = std::move(read), mapping](ConverterModel &model, bool asked) {
         std::optional<CommentSource> current =
-            asked ? model.m_importSteps->readAfterQuestion(held.fileName, read.parsed, mapping) : read.source;
+            asked ? model.readAfterQuestion(held.fileName, read.parsed, mapping) : read.source;
         if (!current)
             return;
-        model.m_importSteps->openImportedExport(held, std::move(*current), mapping, read.parsed);
+        model.openImportedExport(held, std::move(*current), mapping, read.parsed);
         model.imports().setIsChoosingCSVColumns(false);
     });
 }
 
-void ConverterModel::ImportSteps::dropHeldCSVExport()
+void ConverterModel::dropHeldCSVExport()
 {
-    if (!m_model.m_state.heldCSVExport)
+    if (!m_state.heldCSVExport)
         return;
-    m_model.m_state.heldCSVExport.reset();
-    m_model.m_imports->setIsChoosingCSVColumns(false);
+    m_state.heldCSVExport.reset();
+    m_imports->setIsChoosingCSVColumns(false);
 }

@@ -4,7 +4,6 @@
 #include "model/documentfiles.h"
 #include "model/exportsettings.h"
 #include "model/importsettings.h"
-#include "model/importsteps.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -45,7 +44,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         return;
     }
     if (m_imports->readsInBackground(path)) {
-        m_importSteps->startBackgroundImport(path, std::move(then));
+        startBackgroundImport(path, std::move(then));
         return;
     }
     ExportFileRead read;
@@ -55,7 +54,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     } else {
         read.file = KeptExport{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
         try {
-            RecordsAndSource records = m_importSteps->readExport(*read.file, std::nullopt);
+            RecordsAndSource records = readExport(*read.file, std::nullopt);
             read.parsed = std::move(records.parsed);
             read.source = std::move(records.source);
         } catch (const ParseError &error) {
@@ -64,21 +63,21 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     }
     if (!read.file)
         read.file = KeptExport{{}, fileName, std::nullopt};
-    m_importSteps->settleImport(std::move(read), std::move(then));
+    settleImport(std::move(read), std::move(then));
 }
 
-void ConverterModel::ImportSteps::startBackgroundImport(const QString &path, OpenContinuation then)
+void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
     const ReadRecipe recipe = readRecipe(fileName, std::nullopt);
-    m_model.m_imports->setFileReadRunning(fileName, true);
-    m_model.m_jobs.start<ExportFileRead>(
+    m_imports->setFileReadRunning(fileName, true);
+    m_jobs.start<ExportFileRead>(
         JobKind::fileRead,
         [this, path, fileName, folder, recipe](const JobContext &job) {
             // Exceptions stay on this thread: the result says what happened.
             ExportFileRead read;
-            const ReadMonitor monitor = m_model.m_imports->fileReadMonitor(job);
+            const ReadMonitor monitor = m_imports->fileReadMonitor(job);
             try {
                 ReadFile file = readWholeFile(path, monitor.part(0, 0.1));
                 if (!file.data) {
@@ -109,7 +108,7 @@ void ConverterModel::ImportSteps::startBackgroundImport(const QString &path, Ope
             return read;
         },
         [this, recipe, then = std::move(then)](ExportFileRead read) mutable {
-            m_model.m_imports->setFileReadRunning({}, false);
+            m_imports->setFileReadRunning({}, false);
             // A setting or a video that changed while the worker read leaves its set stale.
             if (read.source && readRecipe(read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
@@ -123,92 +122,91 @@ void ConverterModel::ImportSteps::startBackgroundImport(const QString &path, Ope
         });
 }
 
-void ConverterModel::ImportSteps::settleImport(ExportFileRead read, OpenContinuation then)
+void ConverterModel::settleImport(ExportFileRead read, OpenContinuation then)
 {
     const auto goOn = [&then, this] {
         if (then)
-            then(m_model);
+            then(*this);
     };
     const QString fileName = read.file->fileName;
     if (!read.readFailure.isEmpty() || (!read.source && !read.error)) {
-        m_model.m_messages->setErrorMessage(m_model.tr("Can't read %1: %2").arg(fileName, read.readFailure));
+        m_messages->setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.readFailure));
         goOn();
         return;
     }
     if (read.error) {
         // The open review stays as it is; only a .csv the reader could not map gets the form.
-        m_model.m_messages->setErrorMessage(read.error->message());
+        m_messages->setErrorMessage(read.error->message());
         if (read.error->kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv") {
             const bool shown = read.preview ? (showColumnForm(*read.preview, std::nullopt), true)
                                             : openColumnForm(read.file->data, std::nullopt);
             if (shown)
-                m_model.m_state.heldCSVExport = std::move(*read.file);
+                m_state.heldCSVExport = std::move(*read.file);
         }
         goOn();
         return;
     }
-    m_model.replaceReviewAsking(
+    replaceReviewAsking(
         [file = std::move(*read.file), source = std::move(*read.source), parsed = std::move(*read.parsed),
          recipe = readRecipe(fileName, std::nullopt)](ConverterModel &model, bool asked) {
             // Only a question gives the settings time to change before the set is opened.
             std::optional<CommentSource> current =
-                asked && model.m_importSteps->readRecipe(file.fileName, std::nullopt) != recipe
-                    ? model.m_importSteps->readAfterQuestion(file.fileName, parsed, std::nullopt)
+                asked && model.readRecipe(file.fileName, std::nullopt) != recipe
+                    ? model.readAfterQuestion(file.fileName, parsed, std::nullopt)
                     : std::optional<CommentSource>(source);
             if (current)
-                model.m_importSteps->openImportedExport(file, std::move(*current), std::nullopt, parsed);
+                model.openImportedExport(file, std::move(*current), std::nullopt, parsed);
         },
         std::move(then));
 }
 
-void ConverterModel::ImportSteps::openImportedExport(KeptExport file, CommentSource source,
-                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping,
-                                                     ParsedExport parsed)
+void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
+                                        const std::optional<CommentParser::CSVColumnMapping> &mapping,
+                                        ParsedExport parsed)
 {
-    ModelState &state = m_model.m_state;
     dropHeldCSVExport();
     // A reply held for the repeated-round question belongs to the review being replaced.
-    m_model.m_webReview->setPendingWebReviewImport(std::nullopt);
+    m_webReview->setPendingWebReviewImport(std::nullopt);
     // So do the lookups: what they found or are loading was the old review's video, and the
     // new one was read at its rate.
-    ++state.reviewSerial;
-    const bool rereadWithoutVideo = m_model.unloadLookupVideo();
+    ++m_state.reviewSerial;
+    const bool rereadWithoutVideo = unloadLookupVideo();
     if (rereadWithoutVideo)
-        m_model.m_library->setLocatedEvent(std::nullopt);
-    state.exportFolder = file.folder;
+        m_library->setLocatedEvent(std::nullopt);
+    m_state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
-    state.keptCommentIDs.clear();
-    keepCommentIDs(source, state.keptCommentIDs);
-    m_model.setFileData(file.data);
-    m_model.setFileName(file.fileName);
-    m_model.setOrigin(Origin::commentExport);
-    m_model.setDocumentURL(std::nullopt);
-    m_model.m_messages->setStatusMessage(std::nullopt);
+    m_state.keptCommentIDs.clear();
+    keepCommentIDs(source, m_state.keptCommentIDs);
+    setFileData(file.data);
+    setFileName(file.fileName);
+    setOrigin(Origin::commentExport);
+    setDocumentURL(std::nullopt);
+    m_messages->setStatusMessage(std::nullopt);
     // Each would re-read the new file only for the base set assigned below to replace it.
-    holdingRereads = true;
-    m_model.m_imports->setDurationFramesText({});
-    m_model.m_imports->setCsvColumnMapping(mapping);
-    holdingRereads = false;
+    m_holdingRereads = true;
+    m_imports->setDurationFramesText({});
+    m_imports->setCsvColumnMapping(mapping);
+    m_holdingRereads = false;
     // The set was read from these records: a re-read at other settings derives from them.
-    state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
-    m_model.m_imports->setCsvPreview(std::nullopt);
-    m_model.m_editing->setExcluded({});
-    m_model.m_editing->setSearch({});
-    m_model.m_editing->refreshVisibleComments();
-    m_model.m_report->clearForNewReview();
-    m_model.removeReviewFiles();
-    m_model.m_editing->resetAuthoring();
-    m_model.setBaseSource(source);
-    m_model.m_messages->setErrorMessage(std::nullopt);
-    m_model.rebuildSource();
+    m_state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
+    m_imports->setCsvPreview(std::nullopt);
+    m_editing->setExcluded({});
+    m_editing->setSearch({});
+    m_editing->refreshVisibleComments();
+    m_report->clearForNewReview();
+    removeReviewFiles();
+    m_editing->resetAuthoring();
+    setBaseSource(source);
+    m_messages->setErrorMessage(std::nullopt);
+    rebuildSource();
     if (rereadWithoutVideo)
-        m_model.reparseCommentExport();
-    m_model.m_library->scanLibrary();
+        reparseCommentExport();
+    m_library->scanLibrary();
 }
 
 void ConverterModel::reparseCommentExport()
 {
-    if (m_importSteps->holdingRereads)
+    if (m_holdingRereads)
         return;
     switch (m_state.origin) {
     case Origin::document:
@@ -248,7 +246,7 @@ void ConverterModel::reparseCommentExport()
                 kept.reset();
                 kept = KeptRecords{data, extension, mapping, parseCommentExport(data, extension, mapping)};
             }
-            CommentSource source = m_importSteps->readParsedExport(kept->parsed, *m_state.fileName, mapping);
+            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, mapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             m_messages->setErrorMessage(std::nullopt);
@@ -263,48 +261,47 @@ void ConverterModel::reparseCommentExport()
     rebuildSource();
 }
 
-ReadRecipe ConverterModel::ImportSteps::readRecipe(const QString &fileName,
-                                                   const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+ReadRecipe ConverterModel::readRecipe(const QString &fileName,
+                                      const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
     ReadRecipe recipe;
     recipe.inputs = readingInputs(fileName, mapping);
-    recipe.commenterName = m_model.m_imports->commenterName();
-    recipe.overrideCommenter = m_model.m_imports->overrideImportedCommenter();
+    recipe.commenterName = m_imports->commenterName();
+    recipe.overrideCommenter = m_imports->overrideImportedCommenter();
     // The loaded video's picture size holds over the reader's, as its rate and length do.
-    if (m_model.m_state.media) {
-        recipe.videoWidth = m_model.m_state.media->width;
-        recipe.videoHeight = m_model.m_state.media->height;
+    if (m_state.media) {
+        recipe.videoWidth = m_state.media->width;
+        recipe.videoHeight = m_state.media->height;
     }
     return recipe;
 }
 
-ReadingInputs ConverterModel::ImportSteps::readingInputs(
-    const QString &fallbackName, const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
+                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
     ReadingInputs inputs;
-    if (m_model.m_state.media) {
-        inputs.frameRate = m_model.m_state.media->frameRate;
-        inputs.knownTotal = m_model.m_state.media->totalFrames;
+    if (m_state.media) {
+        inputs.frameRate = m_state.media->frameRate;
+        inputs.knownTotal = m_state.media->totalFrames;
     } else {
-        inputs.frameRate = m_model.m_imports->frameRate();
-        inputs.knownTotal = m_model.m_imports->durationFrames();
+        inputs.frameRate = m_imports->frameRate();
+        inputs.knownTotal = m_imports->durationFrames();
     }
-    inputs.edlStartTimecode = m_model.m_imports->edlImportStartTimecodeText();
-    inputs.avidStartTimecode = m_model.m_exports->avidStartTimecodeText();
+    inputs.edlStartTimecode = m_imports->edlImportStartTimecodeText();
+    inputs.avidStartTimecode = m_exports->avidStartTimecodeText();
     inputs.fallbackName = fallbackName;
     inputs.columnMapping = mapping;
     return inputs;
 }
 
-RecordsAndSource ConverterModel::ImportSteps::readExport(
-    const KeptExport &file, const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+RecordsAndSource ConverterModel::readExport(const KeptExport &file,
+                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
     return readExportKeepingRecords(file.data, lowerCasedExtension(file.fileName), readRecipe(file.fileName, mapping));
 }
 
-CommentSource ConverterModel::ImportSteps::readParsedExport(
-    const ParsedExport &parsed, const QString &fileName,
-    const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
+                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
     const ReadRecipe recipe = readRecipe(fileName, mapping);
     CommentSource source = parsedCommentSource(parsed, recipe.inputs);
@@ -312,13 +309,13 @@ CommentSource ConverterModel::ImportSteps::readParsedExport(
     return source;
 }
 
-std::optional<CommentSource> ConverterModel::ImportSteps::readAfterQuestion(
-    const QString &fileName, const ParsedExport &parsed, const std::optional<CommentParser::CSVColumnMapping> &mapping)
+std::optional<CommentSource> ConverterModel::readAfterQuestion(const QString &fileName, const ParsedExport &parsed,
+                                                              const std::optional<CommentParser::CSVColumnMapping> &mapping)
 {
     try {
         return readParsedExport(parsed, fileName, mapping);
     } catch (const ParseError &error) {
-        m_model.m_messages->setErrorMessage(error.message());
+        m_messages->setErrorMessage(error.message());
         return std::nullopt;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "model/commentediting.h"
 #include "model/importsettings.h"
-#include "model/importsteps.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -34,7 +33,7 @@ void ConverterModel::resetDocument()
     m_state.keptCommentIDs.clear();
     m_state.exportFolder.reset();
     ++m_state.reviewSerial;
-    m_importSteps->dropHeldCSVExport();
+    dropHeldCSVExport();
 
     setBaseSource(std::nullopt);
     setSource(std::nullopt);
