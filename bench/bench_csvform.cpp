@@ -3,12 +3,14 @@
 // the offscreen platform. Target: every width within 200 ms, every column still in the menus.
 
 #include "model/convertermodel.h"
+#include "model/importsettings.h"
 #include "qtbenchmain.h"
 #include "platform/settingsstore.h"
 #include "window/csvcolumnmappingform.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -18,17 +20,20 @@
 
 namespace {
 
-CommentParser::CSVPreview widePreview(int columns)
+/// A .csv of that many columns and three rows whose headers name no comment field, so that its
+/// import opens the column form on its preview.
+QByteArray wideCSV(int columns)
 {
-    CommentParser::CSVPreview preview;
-    QList<QStringList> rows(3);
+    QList<QStringList> lines(4);
     for (int column = 1; column <= columns; ++column) {
-        preview.headers.append(QStringLiteral("Column %1").arg(column));
-        for (qsizetype row = 0; row < rows.size(); ++row)
-            rows[row].append(QStringLiteral("%1:%2").arg(row).arg(column));
+        lines[0].append(QStringLiteral("Column %1").arg(column));
+        for (qsizetype row = 1; row < lines.size(); ++row)
+            lines[row].append(QStringLiteral("%1:%2").arg(row - 1).arg(column));
     }
-    preview.sampleRows = rows;
-    return preview;
+    QByteArray data;
+    for (const QStringList &line : lines)
+        data += line.join(u',').toUtf8() + '\n';
+    return data;
 }
 
 void BM_ShowColumnForm(benchmark::State &state)
@@ -39,7 +44,17 @@ void BM_ShowColumnForm(benchmark::State &state)
     inputs.settings = Platform::SettingsStore::iniFile(folder.filePath(QStringLiteral("settings.ini")));
     inputs.temporaryRoot = folder.path();
     ConverterModel model(std::move(inputs), Model::ModelSeams{});
-    model.setCsvPreview(widePreview(columns));
+    QFile csv(folder.filePath(QStringLiteral("wide.csv")));
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(wideCSV(columns)) < 0) {
+        state.SkipWithError("the .csv could not be written");
+        return;
+    }
+    csv.close();
+    model.importCommentExport(csv.fileName());
+    if (!model.imports().isChoosingCSVColumns()) {
+        state.SkipWithError("the import did not ask for the columns");
+        return;
+    }
     QWidget window;
     window.resize(1000, 700);
     window.show();

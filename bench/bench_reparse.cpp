@@ -1,5 +1,6 @@
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
+#include "model/importsettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -154,7 +155,7 @@ void reparseAfterFrameRate(benchmark::State &state, const QString &fileName, con
     Seconds rereads{};
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        model.setFrameRate(rates[next]);
+        model.imports().setFrameRate(rates[next]);
         rereads += std::chrono::steady_clock::now() - begin;
         next = 1 - next;
     }

@@ -16,6 +16,7 @@
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
 #include "model/documentfiles.h"
+#include "model/importsettings.h"
 #include "model/messagecenter.h"
 #include "views/windowdialogs.h"
 #include "window/documentwindow.h"
@@ -153,7 +154,7 @@ int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, ch
     model.open({path});
     if (!cancelAfterMs) {
         const auto shown = [&app, &model] {
-            return !model.isReadingFile() && app.windows().documentWindow()
+            return !model.imports().isReadingFile() && app.windows().documentWindow()
                 && app.windows().documentWindow()->isVisible();
         };
         if (!turnUntil(600000, shown)) {
@@ -168,7 +169,7 @@ int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, ch
     }
     turnUntil(*cancelAfterMs, [] { return false; });
     auto *button = welcome->findChild<QPushButton *>(QStringLiteral("cancelFileRead"));
-    if (!model.isReadingFile() || !button || !button->isVisible()) {
+    if (!model.imports().isReadingFile() || !button || !button->isVisible()) {
         std::fprintf(stderr, "the read was over before the cancel\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "media/librarytarget.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
@@ -165,19 +166,19 @@ QWidget *SettingsWindow::commentsPane()
     commenter->addWidget(new QLabel(tr("Default Commenter")));
     m_commenter = new StandardTextField(pane);
     m_commenter->setAccessibleName(tr("Default Commenter"));
-    Views::bindText(
-        m_commenter, &m_model, [this] { return m_model.commenterName(); },
-        [this](const QString &text) { m_model.setCommenterName(text); }, &ConverterModel::commenterNameChanged);
+    Model::ImportSettings &imports = m_model.imports();
+    Views::bindText(m_commenter, &imports, &Model::ImportSettings::commenterName, &Model::ImportSettings::setCommenterName,
+                    &Model::ImportSettings::commenterNameChanged);
     commenter->addWidget(m_commenter);
 
     QVBoxLayout *override = group(layout);
     m_override = new QCheckBox(tr("Override imported"), pane);
-    m_override->setChecked(m_model.overrideImportedCommenter());
-    connect(&m_model, &ConverterModel::overrideImportedCommenterChanged, m_override, [this] {
-        Views::writeIfDifferent(m_override, m_model.overrideImportedCommenter(), &QCheckBox::isChecked,
+    m_override->setChecked(imports.overrideImportedCommenter());
+    connect(&imports, &Model::ImportSettings::overrideImportedCommenterChanged, m_override, [this] {
+        Views::writeIfDifferent(m_override, m_model.imports().overrideImportedCommenter(), &QCheckBox::isChecked,
                                 &QCheckBox::setChecked);
     });
-    connect(m_override, &QCheckBox::clicked, this, [this](bool on) { m_model.setOverrideImportedCommenter(on); });
+    connect(m_override, &QCheckBox::clicked, &imports, &Model::ImportSettings::setOverrideImportedCommenter);
     override->addWidget(m_override);
     QLabel *text = Window::OptionPane::caption(tr("The default commenter signs new comments, and fills in any imported comment with no "
                               "author. Override imported also replaces one an imported file already names."));

@@ -61,7 +61,7 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     bannerSlot->addWidget(m_banner);
     column->addLayout(bannerSlot);
     // A large file dropped here is read in the background; the window stays usable meanwhile.
-    m_fileRead = new Views::FileReadBar(model, content);
+    m_fileRead = new Views::FileReadBar(model.imports(), content);
     column->addWidget(m_fileRead);
     column->addStretch(1);
     setCentralWidget(content);

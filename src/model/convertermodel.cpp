@@ -3,6 +3,7 @@
 #include "export/exportfilename.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -16,6 +17,15 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
       m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates), m_messages(std::make_unique<MessageCenter>())
 {
+    ImportSources importSources;
+    importSources.hasVideo = [this] { return m_state.media.has_value(); };
+    importSources.fileName = [this] { return m_state.fileName; };
+    m_imports = std::make_unique<ImportSettings>(m_inputs, std::move(importSources), m_jobs);
+    // The records were parsed through the columns in force.
+    connect(m_imports.get(), &ImportSettings::csvColumnMappingChanged, this, [this] { m_state.keptRecords.reset(); });
+    connect(m_imports.get(), &ImportSettings::readingSettingsAssigned, this, &ConverterModel::reparseCommentExport);
+    // A file held for the form has no other way in: closing the form lets it go.
+    connect(m_imports.get(), &ImportSettings::columnChoiceEnded, this, [this] { m_state.heldCSVExport.reset(); });
     EditingSources editingSources;
     editingSources.openSet = [this] { return m_state.source ? &*m_state.source : nullptr; };
     editingSources.setFollowingLayers = [this] {
@@ -31,8 +41,8 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     editingSources.rebuildSet = [this] { rebuildSource(); };
     editingSources.layersReplaced = [this] { m_sourceFollowsLayers = false; };
     editingSources.playheadFrame = [this] { return playheadFrame(); };
-    editingSources.commenterName = [this] { return m_state.commenterName; };
-    editingSources.setCommenterName = [this](const QString &name) { setCommenterName(name); };
+    editingSources.commenterName = [this] { return m_imports->commenterName(); };
+    editingSources.setCommenterName = [this](const QString &name) { m_imports->setCommenterName(name); };
     editingSources.invalidateReport = [this] { m_report->invalidateReport(); };
     m_editing = std::make_unique<CommentEditing>(m_inputs, m_seams.media, std::move(editingSources), m_jobs,
                                                  m_undoStack);
@@ -61,7 +71,6 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     m_library = std::make_unique<LibraryLookup>(m_inputs, lookupSources(), m_jobs);
     m_exports = std::make_unique<ExportSettings>(m_inputs, m_seams, exportSources(), *m_messages, *m_report,
                                                  *m_webReview, *m_library);
-    readSettings();
     connectExportChecks();
     // Both run in the background: the first window never waits for a folder walk.
     m_library->scanLibrary();

@@ -30,6 +30,7 @@ namespace Model {
 
 class CommentEditing;
 class ExportSettings;
+class ImportSettings;
 class LibraryLookup;
 struct ExportSources;
 struct LookupSources;
@@ -41,9 +42,9 @@ class WebReviewSession;
 
 struct ModelTesting;
 
-/// The one state object the windows receive: the open review and its read comment set, its
-/// import settings and the background jobs, with the areas that own the rest (`messages()`,
-/// `report()`, `webReview()`, `library()`, `exports()`, `editing()`). Lives on the GUI thread from
+/// The one state object the windows receive: the open review and its read comment set and the
+/// background jobs, with the areas that own the rest (`messages()`, `imports()`, `report()`,
+/// `webReview()`, `library()`, `exports()`, `editing()`). Lives on the GUI thread from
 /// launch to quit. Every observed field notifies only when an assignment changes it, and its
 /// handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
@@ -58,16 +59,6 @@ class ConverterModel final : public QObject
     // Comment sets and edit layers.
     Q_PROPERTY(std::optional<CommentSource> baseSource READ baseSource WRITE setBaseSource NOTIFY baseSourceChanged)
     Q_PROPERTY(std::optional<CommentSource> source READ source WRITE setSource NOTIFY sourceChanged)
-    // Import inputs.
-    Q_PROPERTY(FrameRate frameRate READ frameRate WRITE setFrameRate NOTIFY frameRateChanged)
-    Q_PROPERTY(QString durationFramesText READ durationFramesText WRITE setDurationFramesText NOTIFY durationFramesTextChanged)
-    Q_PROPERTY(QString edlImportStartTimecodeText READ edlImportStartTimecodeText WRITE setEdlImportStartTimecodeText NOTIFY edlImportStartTimecodeTextChanged)
-    Q_PROPERTY(std::optional<CommentParser::CSVColumnMapping> csvColumnMapping READ csvColumnMapping WRITE setCsvColumnMapping NOTIFY csvColumnMappingChanged)
-    Q_PROPERTY(std::optional<CommentParser::CSVPreview> csvPreview READ csvPreview WRITE setCsvPreview NOTIFY csvPreviewChanged)
-    Q_PROPERTY(bool isChoosingCSVColumns READ isChoosingCSVColumns WRITE setIsChoosingCSVColumns NOTIFY isChoosingCSVColumnsChanged)
-    Q_PROPERTY(Model::PendingCSVMapping pendingCSVMapping READ pendingCSVMapping WRITE setPendingCSVMapping NOTIFY pendingCSVMappingChanged)
-    Q_PROPERTY(QString commenterName READ commenterName WRITE setCommenterName NOTIFY commenterNameChanged)
-    Q_PROPERTY(bool overrideImportedCommenter READ overrideImportedCommenter WRITE setOverrideImportedCommenter NOTIFY overrideImportedCommenterChanged)
     // Media.
     Q_PROPERTY(std::optional<MediaReference> media READ media WRITE setMedia NOTIFY mediaChanged)
     Q_PROPERTY(std::optional<QString> pendingMediaReplacement READ pendingMediaReplacement WRITE setPendingMediaReplacement NOTIFY pendingMediaReplacementChanged)
@@ -80,10 +71,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool isPreparingShare READ isPreparingShare WRITE setIsPreparingShare NOTIFY isPreparingShareChanged)
     Q_PROPERTY(bool isShowingHelp READ isShowingHelp WRITE setIsShowingHelp NOTIFY isShowingHelpChanged)
     Q_PROPERTY(bool isClosingWindow READ isClosingWindow WRITE setIsClosingWindow NOTIFY isClosingWindowChanged)
-    // A large file read in the background.
-    Q_PROPERTY(bool isReadingFile READ isReadingFile NOTIFY isReadingFileChanged)
-    Q_PROPERTY(double fileReadProgress READ fileReadProgress NOTIFY fileReadProgressChanged)
-    Q_PROPERTY(QString readingFileName READ readingFileName NOTIFY readingFileNameChanged)
     // Derived; each notifies after any change of its inputs.
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
@@ -95,7 +82,6 @@ public:
     using TabLabelDisplay = Model::TabLabelDisplay;
     using WebReviewVideoMode = Model::WebReviewVideoMode;
     using SuccessNotice = Model::SuccessNotice;
-    using PendingCSVMapping = Model::PendingCSVMapping;
     using PendingWebReviewImport = Model::PendingWebReviewImport;
     using ReportInput = Model::ReportInput;
     using ReportArtifact = Model::ReportArtifact;
@@ -117,6 +103,8 @@ public:
     // The areas, each owning its part of the state.
     [[nodiscard]] Model::MessageCenter &messages() { return *m_messages; }
     [[nodiscard]] const Model::MessageCenter &messages() const { return *m_messages; }
+    [[nodiscard]] Model::ImportSettings &imports() { return *m_imports; }
+    [[nodiscard]] const Model::ImportSettings &imports() const { return *m_imports; }
     [[nodiscard]] Model::ReportJob &report() { return *m_report; }
     [[nodiscard]] const Model::ReportJob &report() const { return *m_report; }
     [[nodiscard]] Model::WebReviewSession &webReview() { return *m_webReview; }
@@ -149,16 +137,6 @@ public:
     // Comment sets and edit layers.
     [[nodiscard]] const std::optional<CommentSource> &baseSource() const { return m_state.baseSource; }
     [[nodiscard]] const std::optional<CommentSource> &source() const { return m_state.source; }
-    // Import inputs.
-    [[nodiscard]] const FrameRate &frameRate() const { return m_state.frameRate; }
-    [[nodiscard]] const QString &durationFramesText() const { return m_state.durationFramesText; }
-    [[nodiscard]] const QString &edlImportStartTimecodeText() const { return m_state.edlImportStartTimecodeText; }
-    [[nodiscard]] const std::optional<CommentParser::CSVColumnMapping> &csvColumnMapping() const { return m_state.csvColumnMapping; }
-    [[nodiscard]] const std::optional<CommentParser::CSVPreview> &csvPreview() const { return m_state.csvPreview; }
-    [[nodiscard]] bool isChoosingCSVColumns() const { return m_state.isChoosingCSVColumns; }
-    [[nodiscard]] const Model::PendingCSVMapping &pendingCSVMapping() const { return m_state.pendingCSVMapping; }
-    [[nodiscard]] const QString &commenterName() const { return m_state.commenterName; }
-    [[nodiscard]] bool overrideImportedCommenter() const { return m_state.overrideImportedCommenter; }
     // Media.
     [[nodiscard]] const std::optional<MediaReference> &media() const { return m_state.media; }
     [[nodiscard]] const std::optional<QString> &pendingMediaReplacement() const { return m_state.pendingMediaReplacement; }
@@ -176,13 +154,6 @@ public:
     [[nodiscard]] bool isPreparingShare() const { return m_state.isPreparingShare; }
     [[nodiscard]] bool isShowingHelp() const { return m_state.isShowingHelp; }
     [[nodiscard]] bool isClosingWindow() const { return m_state.isClosingWindow; }
-    // A large file read in the background.
-    /// A comment export or document too large to read at once is being read.
-    [[nodiscard]] bool isReadingFile() const { return m_fileRead.running; }
-    /// How far that read got, 0..1.
-    [[nodiscard]] double fileReadProgress() const { return m_fileRead.progress; }
-    /// The last path component of the file being read; empty while none is.
-    [[nodiscard]] const QString &readingFileName() const { return m_fileRead.fileName; }
 
     // Bookkeeping fields, notifying nobody.
     [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
@@ -196,16 +167,6 @@ public:
     // Comment sets and edit layers.
     void setBaseSource(const std::optional<CommentSource> &value);
     void setSource(const std::optional<CommentSource> &value);
-    // Import inputs.
-    void setFrameRate(const FrameRate &value);
-    void setDurationFramesText(const QString &value);
-    void setEdlImportStartTimecodeText(const QString &value);
-    void setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value);
-    void setCsvPreview(const std::optional<CommentParser::CSVPreview> &value);
-    void setIsChoosingCSVColumns(bool value);
-    void setPendingCSVMapping(const Model::PendingCSVMapping &value);
-    void setCommenterName(const QString &value);
-    void setOverrideImportedCommenter(bool value);
     // Media.
     void setMedia(const std::optional<MediaReference> &value);
     void setPendingMediaReplacement(const std::optional<QString> &value);
@@ -276,15 +237,6 @@ public:
     /// sets the error text. `then` runs when done with the file, not after a Cancel. A file
     /// larger than the background read size is read on a worker first.
     void importCommentExport(const QString &path, OpenContinuation then = {});
-    /// Stops the background read of a large file; the open review stays exactly as it was and
-    /// the files opened after it in the same hand-off are not opened.
-    void cancelFileRead();
-    /// The typed duration in frames, when it is a number above zero.
-    [[nodiscard]] std::optional<qint64> durationFrames() const;
-    /// No video is loaded and the kept export is one whose reading needs a rate and a duration.
-    [[nodiscard]] bool needsImportSettings() const;
-    /// Gives the default commenter to the comments that need it (all, with the override on).
-    void applyCommenterOverride(CommentSource &source) const;
     /// Opens the column-mapping form on the kept .csv export.
     void chooseCSVColumns();
     /// Puts the form's choice in force when it names a time and a text column.
@@ -314,16 +266,6 @@ signals:
     // Comment sets and edit layers.
     void baseSourceChanged();
     void sourceChanged();
-    // Import inputs.
-    void frameRateChanged();
-    void durationFramesTextChanged();
-    void edlImportStartTimecodeTextChanged();
-    void csvColumnMappingChanged();
-    void csvPreviewChanged();
-    void isChoosingCSVColumnsChanged();
-    void pendingCSVMappingChanged();
-    void commenterNameChanged();
-    void overrideImportedCommenterChanged();
     // Media.
     void mediaChanged();
     void pendingMediaReplacementChanged();
@@ -340,9 +282,6 @@ signals:
     void focusSearchRequested();
     /// The menus ask the window to show or hide the comment column.
     void toggleCommentsRequested();
-    void isReadingFileChanged();
-    void fileReadProgressChanged();
-    void readingFileNameChanged();
 
     void hasSourceChanged();
     void canSaveChanged();
@@ -356,20 +295,6 @@ private:
     {
         return Model::assign(*this, field, std::forward<U>(value), changed, notify);
     }
-
-    /// Stores a persisted setting's value and writes it under its key.
-    template<typename T, typename U>
-    void assignPersisted(T &field, U &&value, void (ConverterModel::*changed)(), const QString &key,
-                         const QVariant &stored)
-    {
-        assign(field, std::forward<U>(value), changed);
-        m_inputs.settings.setValue(key, stored);
-    }
-    /// The one routine of the plain string settings: store in the field, then write the key.
-    void setPersistedString(QString Model::ModelState::*field, const QString &value,
-                            void (ConverterModel::*changed)(), const QString &key);
-
-    void readSettings();
     /// The import from keeping the file onward: the read set becomes the open review, read with
     /// `mapping`, which stays in force.
     void openImportedExport(Model::KeptExport file, CommentSource source,
@@ -389,13 +314,6 @@ private:
     void startBackgroundImport(const QString &path, OpenContinuation then);
     /// Reads and decodes a large document on a worker, then opens it as a small one is.
     void startBackgroundDocumentOpen(const QString &path, OpenContinuation then);
-    /// The file is read on a worker: a regular file larger than the background read size.
-    [[nodiscard]] bool readsInBackground(const QString &path) const;
-    /// Marks the read of the file as running (true) or over.
-    void setFileReadRunning(const QString &fileName, bool running);
-    void setFileReadProgress(double value);
-    /// The worker's progress, posted to the GUI thread in steps of one per cent at most.
-    [[nodiscard]] ReadMonitor fileReadMonitor(const Model::JobContext &job);
     /// readExport from records parsed already, named after the file.
     [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
                                                  const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
@@ -466,18 +384,12 @@ private:
     Model::Jobs m_jobs;
     // The areas; each may use those above it.
     std::unique_ptr<Model::MessageCenter> m_messages;
+    std::unique_ptr<Model::ImportSettings> m_imports;
     std::unique_ptr<Model::CommentEditing> m_editing;
     std::unique_ptr<Model::ReportJob> m_report;
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
-    /// The background read of a large file, if one runs.
-    struct FileRead {
-        bool running = false;
-        double progress = 0;
-        QString fileName;
-    };
-    FileRead m_fileRead;
     /// Set while an import puts its own read set in place: the settings it clears on the way
     /// would each read the whole file again only to be overwritten.
     bool m_holdingRereads = false;

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "review/parseerror.h"
@@ -11,21 +12,21 @@ void ConverterModel::chooseCSVColumns()
     if (!m_state.fileData || !m_state.fileName || lowerCasedExtension(*m_state.fileName) != u"csv")
         return;
     // The form now works on the kept export, not on a file held for it.
-    if (openColumnForm(*m_state.fileData, m_state.csvColumnMapping))
+    if (openColumnForm(*m_state.fileData, m_imports->csvColumnMapping()))
         m_state.heldCSVExport.reset();
 }
 
 void ConverterModel::applyPendingCSVMapping()
 {
-    const std::optional<CommentParser::CSVColumnMapping> mapping = m_state.pendingCSVMapping.mapping();
+    const std::optional<CommentParser::CSVColumnMapping> mapping = m_imports->pendingCSVMapping().mapping();
     if (!mapping)
         return;
     if (m_state.heldCSVExport) {
         importHeldCSV(*mapping);
         return;
     }
-    setCsvColumnMapping(mapping);
-    setIsChoosingCSVColumns(false);
+    m_imports->setCsvColumnMapping(mapping);
+    m_imports->setIsChoosingCSVColumns(false);
 }
 
 bool ConverterModel::openColumnForm(const QByteArray &data,
@@ -45,9 +46,9 @@ void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
                                     const std::optional<CommentParser::CSVColumnMapping> &inForce)
 {
     m_library->setMediaNotInLibrary(false);
-    setCsvPreview(preview);
-    setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
-    setIsChoosingCSVColumns(true);
+    m_imports->setCsvPreview(preview);
+    m_imports->setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
+    m_imports->setIsChoosingCSVColumns(true);
 }
 
 void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
@@ -68,7 +69,7 @@ void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mappin
         if (!current)
             return;
         model.openImportedExport(held, std::move(*current), mapping, read.parsed);
-        model.setIsChoosingCSVColumns(false);
+        model.imports().setIsChoosingCSVColumns(false);
     });
 }
 
@@ -77,5 +78,5 @@ void ConverterModel::dropHeldCSVExport()
     if (!m_state.heldCSVExport)
         return;
     m_state.heldCSVExport.reset();
-    setIsChoosingCSVColumns(false);
+    m_imports->setIsChoosingCSVColumns(false);
 }

@@ -3,6 +3,7 @@
 #include "export/exportfilename.h"
 #include "model/commentediting.h"
 #include "model/documentfiles.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewrounds.h"
@@ -126,7 +127,7 @@ bool ConverterModel::saveChosenDocument(const QString &path)
 
 void ConverterModel::openDocument(const QString &path, OpenContinuation then)
 {
-    if (readsInBackground(path)) {
+    if (m_imports->readsInBackground(path)) {
         startBackgroundDocumentOpen(path, std::move(then));
         return;
     }
@@ -168,12 +169,12 @@ struct DocumentFileRead {
 void ConverterModel::startBackgroundDocumentOpen(const QString &path, OpenContinuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
-    setFileReadRunning(fileName, true);
+    m_imports->setFileReadRunning(fileName, true);
     m_jobs.start<DocumentFileRead>(
         JobKind::fileRead,
         [this, path](const JobContext &job) {
             DocumentFileRead read;
-            const ReadMonitor monitor = fileReadMonitor(job);
+            const ReadMonitor monitor = m_imports->fileReadMonitor(job);
             try {
                 const Platform::ScopedAccess access(path);
                 const ReadFile file = readWholeFile(path, monitor.part(0, 0.5));
@@ -195,7 +196,7 @@ void ConverterModel::startBackgroundDocumentOpen(const QString &path, OpenContin
             return read;
         },
         [this, path, fileName, then = std::move(then)](DocumentFileRead read) mutable {
-            setFileReadRunning({}, false);
+            m_imports->setFileReadRunning({}, false);
             if (!read.document) {
                 m_messages->setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
                 if (then)

@@ -2,6 +2,7 @@
 
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 
 using namespace Model;
 
@@ -10,10 +11,10 @@ void ConverterModel::connectExportChecks()
     const auto inputs = {
         &ConverterModel::sourceChanged,
         &ConverterModel::isLoadingMediaChanged,
-        &ConverterModel::frameRateChanged,
     };
     for (const auto input : inputs)
         connect(this, input, m_exports.get(), &ExportSettings::followReview);
+    connect(m_imports.get(), &ImportSettings::frameRateChanged, m_exports.get(), &ExportSettings::followReview);
     connect(m_editing.get(), &CommentEditing::excludedChanged, m_exports.get(), &ExportSettings::followReview);
     connect(this, &ConverterModel::mediaChanged, m_exports.get(), &ExportSettings::followMedia);
 }
@@ -26,7 +27,7 @@ ExportSources ConverterModel::exportSources()
     sources.includedCommentCount = [this] { return m_editing->includedCommentCount(); };
     sources.media = [this]() -> const std::optional<MediaReference> & { return m_state.media; };
     sources.isLoadingMedia = [this] { return m_state.isLoadingMedia; };
-    sources.frameRate = [this] { return m_state.frameRate; };
+    sources.frameRate = [this] { return m_imports->frameRate(); };
     return sources;
 }
 

@@ -3,6 +3,7 @@
 #include "model/commentediting.h"
 #include "model/documentfiles.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -10,7 +11,6 @@
 #include "review/parseerror.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include <utility>
 
@@ -32,44 +32,6 @@ void ConverterModel::setOrigin(Model::Origin value)
     assign(m_state.origin, value, &ConverterModel::originChanged);
 }
 
-void ConverterModel::setFrameRate(const FrameRate &value)
-{
-    assign(m_state.frameRate, value, &ConverterModel::frameRateChanged);
-    reparseCommentExport();
-}
-
-void ConverterModel::setDurationFramesText(const QString &value)
-{
-    assign(m_state.durationFramesText, value, &ConverterModel::durationFramesTextChanged);
-    reparseCommentExport();
-}
-
-void ConverterModel::setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value)
-{
-    // The records were parsed through the columns in force.
-    if (assign(m_state.csvColumnMapping, value, &ConverterModel::csvColumnMappingChanged))
-        m_state.keptRecords.reset();
-    reparseCommentExport();
-}
-
-void ConverterModel::setCsvPreview(const std::optional<CommentParser::CSVPreview> &value)
-{
-    assign(m_state.csvPreview, value, &ConverterModel::csvPreviewChanged);
-}
-
-void ConverterModel::setIsChoosingCSVColumns(bool value)
-{
-    assign(m_state.isChoosingCSVColumns, value, &ConverterModel::isChoosingCSVColumnsChanged);
-    // A file held for the form has no other way in: closing the form lets it go.
-    if (!value)
-        m_state.heldCSVExport.reset();
-}
-
-void ConverterModel::setPendingCSVMapping(const Model::PendingCSVMapping &value)
-{
-    assign(m_state.pendingCSVMapping, value, &ConverterModel::pendingCSVMappingChanged);
-}
-
 void ConverterModel::importCommentExport(const QString &path, OpenContinuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
@@ -81,7 +43,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
             then(*this);
         return;
     }
-    if (readsInBackground(path)) {
+    if (m_imports->readsInBackground(path)) {
         startBackgroundImport(path, std::move(then));
         return;
     }
@@ -109,13 +71,13 @@ void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation
     const QString fileName = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
     const ReadRecipe recipe = readRecipe(fileName, std::nullopt);
-    setFileReadRunning(fileName, true);
+    m_imports->setFileReadRunning(fileName, true);
     m_jobs.start<ExportFileRead>(
         JobKind::fileRead,
         [this, path, fileName, folder, recipe](const JobContext &job) {
             // Exceptions stay on this thread: the result says what happened.
             ExportFileRead read;
-            const ReadMonitor monitor = fileReadMonitor(job);
+            const ReadMonitor monitor = m_imports->fileReadMonitor(job);
             try {
                 ReadFile file = readWholeFile(path, monitor.part(0, 0.1));
                 if (!file.data) {
@@ -146,7 +108,7 @@ void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation
             return read;
         },
         [this, recipe, then = std::move(then)](ExportFileRead read) mutable {
-            setFileReadRunning({}, false);
+            m_imports->setFileReadRunning({}, false);
             // A setting or a video that changed while the worker read leaves its set stale.
             if (read.source && readRecipe(read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
@@ -198,52 +160,6 @@ void ConverterModel::settleImport(ExportFileRead read, OpenContinuation then)
         std::move(then));
 }
 
-void ConverterModel::cancelFileRead()
-{
-    if (!m_fileRead.running)
-        return;
-    // The worker stops at its next row; whatever it read is dropped with its result.
-    m_jobs.cancel(JobKind::fileRead);
-    setFileReadRunning({}, false);
-}
-
-bool ConverterModel::readsInBackground(const QString &path) const
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.size() > m_inputs.backgroundReadSize;
-}
-
-void ConverterModel::setFileReadRunning(const QString &fileName, bool running)
-{
-    setFileReadProgress(0);
-    if (std::exchange(m_fileRead.fileName, fileName) != fileName)
-        emit readingFileNameChanged();
-    if (std::exchange(m_fileRead.running, running) != running)
-        emit isReadingFileChanged();
-}
-
-void ConverterModel::setFileReadProgress(double value)
-{
-    if (std::exchange(m_fileRead.progress, value) != value)
-        emit fileReadProgressChanged();
-}
-
-ReadMonitor ConverterModel::fileReadMonitor(const JobContext &job)
-{
-    auto posted = std::make_shared<int>(0);
-    return ReadMonitor(job.stopToken(), [job, posted, model = QPointer<ConverterModel>(this)](double fraction) {
-        // Whole per cents only, so that the GUI thread gets a hundred updates at most.
-        const int percent = int(fraction * 100);
-        if (percent <= *posted)
-            return;
-        *posted = percent;
-        job.post([model, fraction] {
-            if (model)
-                model->setFileReadProgress(fraction);
-        });
-    });
-}
-
 void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
                                         const std::optional<CommentParser::CSVColumnMapping> &mapping,
                                         ParsedExport parsed)
@@ -268,12 +184,12 @@ void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
     m_messages->setStatusMessage(std::nullopt);
     // Each would re-read the new file only for the base set assigned below to replace it.
     m_holdingRereads = true;
-    setDurationFramesText({});
-    setCsvColumnMapping(mapping);
+    m_imports->setDurationFramesText({});
+    m_imports->setCsvColumnMapping(mapping);
     m_holdingRereads = false;
     // The set was read from these records: a re-read at other settings derives from them.
     m_state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
-    setCsvPreview(std::nullopt);
+    m_imports->setCsvPreview(std::nullopt);
     m_editing->setExcluded({});
     m_editing->setSearch({});
     m_editing->refreshVisibleComments();
@@ -325,12 +241,12 @@ void ConverterModel::reparseCommentExport()
             const QString extension = lowerCasedExtension(*m_state.fileName);
             const QByteArray &data = *m_state.fileData;
             std::optional<KeptRecords> &kept = m_state.keptRecords;
-            if (!kept || !kept->parsedFrom(data, extension, m_state.csvColumnMapping)) {
+            const std::optional<CommentParser::CSVColumnMapping> &mapping = m_imports->csvColumnMapping();
+            if (!kept || !kept->parsedFrom(data, extension, mapping)) {
                 kept.reset();
-                kept = KeptRecords{data, extension, m_state.csvColumnMapping,
-                                   parseCommentExport(data, extension, m_state.csvColumnMapping)};
+                kept = KeptRecords{data, extension, mapping, parseCommentExport(data, extension, mapping)};
             }
-            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, m_state.csvColumnMapping);
+            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, mapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             m_messages->setErrorMessage(std::nullopt);
@@ -350,8 +266,8 @@ ReadRecipe ConverterModel::readRecipe(const QString &fileName,
 {
     ReadRecipe recipe;
     recipe.inputs = readingInputs(fileName, mapping);
-    recipe.commenterName = m_state.commenterName;
-    recipe.overrideCommenter = m_state.overrideImportedCommenter;
+    recipe.commenterName = m_imports->commenterName();
+    recipe.overrideCommenter = m_imports->overrideImportedCommenter();
     // The loaded video's picture size holds over the reader's, as its rate and length do.
     if (m_state.media) {
         recipe.videoWidth = m_state.media->width;
@@ -368,10 +284,10 @@ ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
         inputs.frameRate = m_state.media->frameRate;
         inputs.knownTotal = m_state.media->totalFrames;
     } else {
-        inputs.frameRate = m_state.frameRate;
-        inputs.knownTotal = durationFrames();
+        inputs.frameRate = m_imports->frameRate();
+        inputs.knownTotal = m_imports->durationFrames();
     }
-    inputs.edlStartTimecode = m_state.edlImportStartTimecodeText;
+    inputs.edlStartTimecode = m_imports->edlImportStartTimecodeText();
     inputs.avidStartTimecode = m_exports->avidStartTimecodeText();
     inputs.fallbackName = fallbackName;
     inputs.columnMapping = mapping;
@@ -402,19 +318,4 @@ std::optional<CommentSource> ConverterModel::readAfterQuestion(const QString &fi
         m_messages->setErrorMessage(error.message());
         return std::nullopt;
     }
-}
-
-std::optional<qint64> ConverterModel::durationFrames() const
-{
-    return Model::durationFrames(m_state.durationFramesText);
-}
-
-bool ConverterModel::needsImportSettings() const
-{
-    return !m_state.media && m_state.fileName && readsWithImportSettings(lowerCasedExtension(*m_state.fileName));
-}
-
-void ConverterModel::applyCommenterOverride(CommentSource &source) const
-{
-    Model::applyCommenterOverride(source, m_state.commenterName, m_state.overrideImportedCommenter);
 }

@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -43,9 +44,9 @@ void ConverterModel::resetDocument()
     m_messages->setErrorMessage(std::nullopt);
     m_messages->setStatusMessage(std::nullopt);
 
-    setDurationFramesText({});
-    setCsvColumnMapping(std::nullopt);
-    setCsvPreview(std::nullopt);
+    m_imports->setDurationFramesText({});
+    m_imports->setCsvColumnMapping(std::nullopt);
+    m_imports->setCsvPreview(std::nullopt);
 
     m_editing->setSearch({});
     m_editing->refreshVisibleComments();

@@ -30,9 +30,8 @@ namespace Model {
 using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
 
 /// The stored fields of the document model with their initial values. Paths are absolute local
-/// paths. The settings' values here are their defaults; the model reads the stored ones over
-/// them when it is built. The player and the undo stack live in the model itself, the task
-/// handles in its job slots.
+/// paths. The player and the undo stack live in the model itself, the task handles in its job
+/// slots.
 struct ModelState {
     // Review identity.
     std::optional<QString> fileName;
@@ -44,14 +43,7 @@ struct ModelState {
     std::optional<CommentSource> baseSource;
     std::optional<CommentSource> source;
 
-    // Import inputs.
-    FrameRate frameRate;
-    QString durationFramesText;
-    QString edlImportStartTimecodeText = QStringLiteral("01:00:00:00");
-    std::optional<CommentParser::CSVColumnMapping> csvColumnMapping;
-    std::optional<CommentParser::CSVPreview> csvPreview;
-    bool isChoosingCSVColumns = false;
-    PendingCSVMapping pendingCSVMapping;
+    // The kept comment export; its reading settings live in the import area.
     /// A .csv the reader refused for its columns, held for the mapping form apart from the
     /// kept export until it is imported, the form is closed or the review is replaced.
     std::optional<KeptExport> heldCSVExport; // bookkeeping
@@ -62,8 +54,6 @@ struct ModelState {
     QList<QUuid> keptCommentIDs; // bookkeeping
     /// The folder the kept export was opened from, when known: the first place to look for its video.
     std::optional<QString> exportFolder; // bookkeeping
-    QString commenterName = QStringLiteral("Vellumar User");
-    bool overrideImportedCommenter = false;
 
     // Media.
     std::optional<MediaReference> media;

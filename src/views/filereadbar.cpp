@@ -1,6 +1,6 @@
 #include "views/filereadbar.h"
 
-#include "model/convertermodel.h"
+#include "model/importsettings.h"
 #include "views/viewstyle.h"
 
 #include <QApplication>
@@ -18,8 +18,8 @@ namespace {
 constexpr int barSteps = 1000;
 } // namespace
 
-FileReadBar::FileReadBar(ConverterModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_title(new QLabel), m_bar(new QProgressBar), m_cancel(new QPushButton(tr("Cancel")))
+FileReadBar::FileReadBar(Model::ImportSettings &imports, QWidget *parent)
+    : QWidget(parent), m_imports(imports), m_title(new QLabel), m_bar(new QProgressBar), m_cancel(new QPushButton(tr("Cancel")))
 {
     setObjectName(u"fileReadBar"_qs);
     applyTextStyle(this, TextStyle::callout);
@@ -46,12 +46,13 @@ FileReadBar::FileReadBar(ConverterModel &model, QWidget *parent)
     m_cancel->setToolTip(tr("Stop reading the file (Esc); the open review stays as it is"));
     row->addWidget(m_cancel);
 
-    connect(m_cancel, &QPushButton::clicked, &model, &ConverterModel::cancelFileRead);
-    connect(&model, &ConverterModel::isReadingFileChanged, this, [this] { showRead(m_model.isReadingFile()); });
-    connect(&model, &ConverterModel::readingFileNameChanged, this, [this] { showRead(m_model.isReadingFile()); });
-    connect(&model, &ConverterModel::fileReadProgressChanged, this,
-            [this] { m_bar->setValue(int(m_model.fileReadProgress() * barSteps)); });
-    showRead(model.isReadingFile());
+    connect(m_cancel, &QPushButton::clicked, &imports, &Model::ImportSettings::cancelFileRead);
+    connect(&imports, &Model::ImportSettings::isReadingFileChanged, this, [this] { showRead(m_imports.isReadingFile()); });
+    connect(&imports, &Model::ImportSettings::readingFileNameChanged, this,
+            [this] { showRead(m_imports.isReadingFile()); });
+    connect(&imports, &Model::ImportSettings::fileReadProgressChanged, this,
+            [this] { m_bar->setValue(int(m_imports.fileReadProgress() * barSteps)); });
+    showRead(imports.isReadingFile());
     // Escape reaches the shortcuts of the window before any widget: only the application
     // sees it in time to take it over.
     qApp->installEventFilter(this);
@@ -59,9 +60,9 @@ FileReadBar::FileReadBar(ConverterModel &model, QWidget *parent)
 
 void FileReadBar::showRead(bool reading)
 {
-    m_title->setText(tr("Reading %1…").arg(m_model.readingFileName()));
+    m_title->setText(tr("Reading %1…").arg(m_imports.readingFileName()));
     m_title->setAccessibleName(m_title->text());
-    m_bar->setValue(int(m_model.fileReadProgress() * barSteps));
+    m_bar->setValue(int(m_imports.fileReadProgress() * barSteps));
     setVisible(reading);
 }
 
@@ -81,7 +82,7 @@ bool FileReadBar::eventFilter(QObject *watched, QEvent *event)
         event->accept();
         return true;
     }
-    m_model.cancelFileRead();
+    m_imports.cancelFileRead();
     return true;
 }
 

@@ -2,14 +2,17 @@
 
 #include <QWidget>
 
-class ConverterModel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace Model {
+class ImportSettings;
+} // namespace Model
+
 namespace Views {
 
-/// Shows the model's background read of a large file: its name, a progress bar and a Cancel
+/// Shows the import's background read of a large file: its name, a progress bar and a Cancel
 /// button. Escape cancels too while the bar is up in the active window, in place of whatever
 /// the key does otherwise there (closing the window).
 class FileReadBar final : public QWidget
@@ -17,8 +20,8 @@ class FileReadBar final : public QWidget
     Q_OBJECT
 
 public:
-    /// The model outlives the bar.
-    explicit FileReadBar(ConverterModel &model, QWidget *parent = nullptr);
+    /// The import settings outlive the bar.
+    explicit FileReadBar(Model::ImportSettings &imports, QWidget *parent = nullptr);
 
     [[nodiscard]] QProgressBar *progressBar() const { return m_bar; }
     [[nodiscard]] QPushButton *cancelButton() const { return m_cancel; }
@@ -30,7 +33,7 @@ protected:
 private:
     void showRead(bool reading);
 
-    ConverterModel &m_model;
+    Model::ImportSettings &m_imports;
     QLabel *m_title;
     QProgressBar *m_bar;
     QPushButton *m_cancel;

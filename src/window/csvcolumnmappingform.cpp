@@ -1,6 +1,7 @@
 #include "window/csvcolumnmappingform.h"
 
 #include "model/convertermodel.h"
+#include "model/importsettings.h"
 #include "views/commenteditorsheet.h"
 #include "views/dialogrules.h"
 #include "views/roundedbox.h"
@@ -330,12 +331,12 @@ CSVColumnMappingForm::CSVColumnMappingForm(ConverterModel &model, QWidget *paren
         if (m_use->isEnabled())
             m_model.applyPendingCSVMapping();
     });
-    connect(&m_model, &ConverterModel::csvPreviewChanged, this, [this] {
+    connect(&m_model.imports(), &Model::ImportSettings::csvPreviewChanged, this, [this] {
         rebuildPreview();
         refresh();
         fitHeight();
     });
-    connect(&m_model, &ConverterModel::pendingCSVMappingChanged, this, &CSVColumnMappingForm::refresh);
+    connect(&m_model.imports(), &Model::ImportSettings::pendingCSVMappingChanged, this, &CSVColumnMappingForm::refresh);
     rebuildPreview();
     refresh();
     fitHeight();
@@ -358,7 +359,7 @@ HeaderChoices *CSVColumnMappingForm::choicesFor(Column column) const
 
 void CSVColumnMappingForm::rebuildPreview()
 {
-    const std::optional<CommentParser::CSVPreview> &preview = m_model.csvPreview();
+    const std::optional<CommentParser::CSVPreview> &preview = m_model.imports().csvPreview();
     const QStringList headers = preview ? preview->headers : QStringList();
     m_choicesWithNone->setHeaders(headers);
     m_choices->setHeaders(headers);
@@ -431,7 +432,7 @@ QList<QStringList> CSVColumnMappingForm::previewCells() const
 
 void CSVColumnMappingForm::refresh()
 {
-    const Model::PendingCSVMapping &pending = m_model.pendingCSVMapping();
+    const Model::PendingCSVMapping &pending = m_model.imports().pendingCSVMapping();
     for (Column column : columns) {
         QComboBox *box = picker(column);
         // A choice the headers do not hold shows as no selection.
@@ -445,16 +446,17 @@ void CSVColumnMappingForm::refresh()
 
 void CSVColumnMappingForm::choose(Column column, int index)
 {
-    Model::PendingCSVMapping pending = m_model.pendingCSVMapping();
+    Model::PendingCSVMapping pending = m_model.imports().pendingCSVMapping();
     const QVariant value = picker(column)->itemData(index);
     pending.*fieldOf(column) = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
-    m_model.setPendingCSVMapping(pending);
+    m_model.imports().setPendingCSVMapping(pending);
 }
 
 CSVColumnMappingPresenter::CSVColumnMappingPresenter(ConverterModel &model, QWidget &window, PresentsWhen when)
     : QObject(&window), m_model(model), m_window(window), m_when(when)
 {
-    connect(&m_model, &ConverterModel::isChoosingCSVColumnsChanged, this, &CSVColumnMappingPresenter::scheduleUpdate);
+    connect(&m_model.imports(), &Model::ImportSettings::isChoosingCSVColumnsChanged, this,
+            &CSVColumnMappingPresenter::scheduleUpdate);
     connect(&m_model, &ConverterModel::hasSourceChanged, this, &CSVColumnMappingPresenter::scheduleUpdate);
     m_window.installEventFilter(this);
     scheduleUpdate();
@@ -491,7 +493,7 @@ void CSVColumnMappingPresenter::scheduleUpdate()
 void CSVColumnMappingPresenter::update()
 {
     const bool ours = m_model.hasSource() == (m_when == PresentsWhen::reviewOpen);
-    if (!m_model.isChoosingCSVColumns() || !ours) {
+    if (!m_model.imports().isChoosingCSVColumns() || !ours) {
         closeQuietly();
         return;
     }
@@ -501,9 +503,10 @@ void CSVColumnMappingPresenter::update()
     connect(m_form, &QDialog::finished, this, [this] {
         m_form = nullptr;
         // Closed by the user: the choice ends and the pending mapping is reset.
-        if (m_model.isChoosingCSVColumns())
-            m_model.setIsChoosingCSVColumns(false);
-        m_model.setPendingCSVMapping({});
+        Model::ImportSettings &imports = m_model.imports();
+        if (imports.isChoosingCSVColumns())
+            imports.setIsChoosingCSVColumns(false);
+        imports.setPendingCSVMapping({});
     });
     Views::openForModel(m_form, &m_window);
 }

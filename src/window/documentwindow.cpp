@@ -270,7 +270,7 @@ void DocumentWindow::buildContent()
     bannerRow->setContentsMargins(contentMargin, 0, contentMargin, 0);
     bannerRow->setSpacing(8);
     // A large file dropped here is read in the background; the review stays usable meanwhile.
-    m_fileRead = new Views::FileReadBar(m_model, messages);
+    m_fileRead = new Views::FileReadBar(m_model.imports(), messages);
     bannerRow->addWidget(m_fileRead);
     m_errorBanner = new DismissibleErrorBanner(messages);
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));

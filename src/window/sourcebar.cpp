@@ -2,6 +2,7 @@
 
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
+#include "model/importsettings.h"
 #include "review/timecode.h"
 #include "views/bindings.h"
 #include "views/textfields.h"
@@ -89,7 +90,7 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
         m_rates->addItem(tr("%1 fps").arg(rate.label()));
     // Only the user's choice is written; showing the model's rate writes nothing back.
     connect(m_rates, &QComboBox::activated, this,
-            [this](int index) { m_model.setFrameRate(FrameRate::all().at(index)); });
+            [this](int index) { m_model.imports().setFrameRate(FrameRate::all().at(index)); });
     row->addWidget(m_rates);
 
     row->addWidget(secondaryLabel(QStringLiteral("·"), this));
@@ -107,8 +108,9 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     duration->setObjectName(QStringLiteral("durationFrames"));
     duration->setPlaceholderText(tr("frames (optional)"));
     duration->setAccessibleName(tr("Total duration in frames"));
-    Views::bindText(duration, &m_model, &ConverterModel::durationFramesText, &ConverterModel::setDurationFramesText,
-                    &ConverterModel::durationFramesTextChanged);
+    Model::ImportSettings &imports = m_model.imports();
+    Views::bindText(duration, &imports, &Model::ImportSettings::durationFramesText,
+                    &Model::ImportSettings::setDurationFramesText, &Model::ImportSettings::durationFramesTextChanged);
     m_duration = fieldGroup(tr("Duration"), duration, {140, fieldHeight}, this);
     m_duration->setObjectName(QStringLiteral("durationGroup"));
     row->addWidget(m_duration);
@@ -119,17 +121,17 @@ SourceBar::SourceBar(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     start->setAccessibleName(tr("Resolve timeline start timecode"));
     start->setToolTip(tr("Where the reviewed clip starts on the DaVinci Resolve timeline this EDL's markers were "
                          "exported from."));
-    Views::bindText(start, &m_model, &ConverterModel::edlImportStartTimecodeText,
-                    &ConverterModel::setEdlImportStartTimecodeText,
-                    &ConverterModel::edlImportStartTimecodeTextChanged);
+    Views::bindText(start, &imports, &Model::ImportSettings::edlImportStartTimecodeText,
+                    &Model::ImportSettings::setEdlImportStartTimecodeText,
+                    &Model::ImportSettings::edlImportStartTimecodeTextChanged);
     m_timelineStart = fieldGroup(tr("Timeline start"), start, {90, fieldHeight}, this);
     m_timelineStart->setObjectName(QStringLiteral("timelineStartGroup"));
     row->addWidget(m_timelineStart);
     row->addStretch(1);
 
-    for (auto signal : {&ConverterModel::frameRateChanged, &ConverterModel::sourceChanged,
-                        &ConverterModel::mediaChanged})
+    for (auto signal : {&ConverterModel::sourceChanged, &ConverterModel::mediaChanged})
         connect(&m_model, signal, this, [this] { syncRate(); });
+    connect(&imports, &Model::ImportSettings::frameRateChanged, this, [this] { syncRate(); });
     // Whether the import settings are needed follows the video and the open file's name.
     for (auto signal : {&ConverterModel::mediaChanged, &ConverterModel::fileNameChanged})
         connect(&m_model, signal, this, [this] { syncImportSettings(); });
@@ -152,14 +154,14 @@ void SourceBar::syncRate()
     // shows no choice at all.
     const std::optional<CommentSource> &source = m_model.source();
     const FrameRate &shown =
-        m_model.needsImportSettings() || !source ? m_model.frameRate() : source->frameRate;
+        m_model.imports().needsImportSettings() || !source ? m_model.imports().frameRate() : source->frameRate;
     const int index = static_cast<int>(rates.indexOf(shown));
     Views::writeIfDifferent(m_rates, index, &QComboBox::currentIndex, &QComboBox::setCurrentIndex);
 }
 
 void SourceBar::syncImportSettings()
 {
-    const bool needed = m_model.needsImportSettings();
+    const bool needed = m_model.imports().needsImportSettings();
     m_rates->setEnabled(needed);
     m_rates->setToolTip(needed ? missingRateHelp(m_model) : tr("Frame rate read from the video or the .fiojson file."));
     m_duration->setVisible(needed);

@@ -1,4 +1,5 @@
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
@@ -99,7 +100,7 @@ void DocumentDialogsTest::columnFormShowsOnWelcomeWithoutAReview()
     // The review appears and the windows switch as for any opened file.
     QTRY_VERIFY(m_app->windows().documentWindow() && m_app->windows().documentWindow()->isVisible());
     QCOMPARE(model.source()->comments.size(), 2);
-    QVERIFY(!model.isChoosingCSVColumns());
+    QVERIFY(!model.imports().isChoosingCSVColumns());
     QTRY_VERIFY(!m_app->windows().welcomeWindow() || !m_app->windows().welcomeWindow()->isVisible());
     QTest::qWait(0);
     QVERIFY(!m_app->windows().documentWindow()->findChild<CSVColumnMappingForm *>());

@@ -1,4 +1,5 @@
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "modelfixture.h"
 #include "windowfixture.h"
@@ -143,17 +144,17 @@ void SettingsWindowTest::commenterWrittenOnEveryKeystroke()
     StandardTextField *field = settings().commenterField();
     field->selectAll();
     QTest::keyClicks(field, u"Ana"_qs);
-    QCOMPARE(model.commenterName(), u"Ana"_qs);
+    QCOMPARE(model.imports().commenterName(), u"Ana"_qs);
     QTest::keyClick(field, Qt::Key_Backspace);
-    QCOMPARE(model.commenterName(), u"An"_qs);
+    QCOMPARE(model.imports().commenterName(), u"An"_qs);
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Backspace);
-    QCOMPARE(model.commenterName(), QString());
+    QCOMPARE(model.imports().commenterName(), QString());
     QCOMPARE(field->text(), QString());
 
     settings().overrideBox()->click();
-    QVERIFY(model.overrideImportedCommenter());
-    model.setOverrideImportedCommenter(false);
+    QVERIFY(model.imports().overrideImportedCommenter());
+    model.imports().setOverrideImportedCommenter(false);
     QVERIFY(!settings().overrideBox()->isChecked());
 }
 

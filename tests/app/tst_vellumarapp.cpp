@@ -1,6 +1,7 @@
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
 #include "views/errorbanner.h"
@@ -281,11 +282,11 @@ void VellumarAppTest::failedRereadShowsTheWelcomeWindowAlone()
 
     // The comment text taken for the time: the review goes away with an error.
     model.chooseCSVColumns();
-    QVERIFY(model.isChoosingCSVColumns());
-    Model::PendingCSVMapping wrong = model.pendingCSVMapping();
+    QVERIFY(model.imports().isChoosingCSVColumns());
+    Model::PendingCSVMapping wrong = model.imports().pendingCSVMapping();
     const Model::PendingCSVMapping right = wrong;
     wrong.timeColumn = u"Comment"_qs;
-    model.setPendingCSVMapping(wrong);
+    model.imports().setPendingCSVMapping(wrong);
     model.applyPendingCSVMapping();
     QVERIFY(!model.hasSource());
     QVERIFY(model.messages().errorMessage());
@@ -302,10 +303,10 @@ void VellumarAppTest::failedRereadShowsTheWelcomeWindowAlone()
 
     // Choosing the columns again keeps it so; the right choice brings the review back.
     model.chooseCSVColumns();
-    QVERIFY(model.isChoosingCSVColumns());
+    QVERIFY(model.imports().isChoosingCSVColumns());
     QTest::qWait(0);
     QCOMPARE(visibleWindows(), QList<QWidget *>{welcome});
-    model.setPendingCSVMapping(right);
+    model.imports().setPendingCSVMapping(right);
     model.applyPendingCSVMapping();
     QVERIFY(model.hasSource());
     QTRY_COMPARE(visibleWindows(), QList<QWidget *>{document.data()});

@@ -6,6 +6,7 @@
 #include "app/dropzone.h"
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
+#include "model/importsettings.h"
 #include "model/messagecenter.h"
 #include "views/errorbanner.h"
 #include "views/filereadbar.h"
@@ -275,7 +276,7 @@ void WelcomeWindowTest::largeFileShowsItsReadUntilCancelled()
     } else {
         QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
     }
-    QVERIFY(!m_app->model().isReadingFile());
+    QVERIFY(!m_app->model().imports().isReadingFile());
     QTRY_VERIFY(bar->isHidden());
     m_fixture->gates.open(Model::JobKind::fileRead);
     QTRY_VERIFY(!m_app->model().jobs().isRunning(Model::JobKind::fileRead));

@@ -6,6 +6,7 @@
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -22,8 +23,9 @@ struct ModelTesting {
     /// The object that carries the property: the model itself or the area that owns it.
     static QObject &owner(ConverterModel &model, const char *property)
     {
-        for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.report(), &model.webReview(),
-                                                                   &model.library(), &model.exports(), &model.editing()}) {
+        for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.imports(), &model.report(),
+                                                                   &model.webReview(), &model.library(), &model.exports(),
+                                                                   &model.editing()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }

@@ -1,5 +1,6 @@
 #include "layertesting.h"
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "modelfixture.h"
 
 #include <QSettings>
@@ -36,7 +37,7 @@ void AuthoringTest::init()
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
     importReview(*m_model);
-    m_model->setCommenterName(u"Default"_qs);
+    m_model->imports().setCommenterName(u"Default"_qs);
 }
 
 void AuthoringTest::trimming_data()
@@ -93,7 +94,7 @@ void AuthoringTest::trimming()
     QCOMPARE(saved.commenter, savedCommenter);
     QCOMPARE(saved.markerName, savedMarkerName);
     QCOMPARE(saved.text, savedText);
-    QCOMPARE(m_model->commenterName(), defaultCommenter);
+    QCOMPARE(m_model->imports().commenterName(), defaultCommenter);
     QCOMPARE(m_fixture->settings().value(u"commenterName"_qs).toString(), defaultCommenter);
     QCOMPARE(m_model->undoStack()->undoText(), edit ? u"Edit Comment"_qs : u"Add Comment"_qs);
 }
@@ -141,11 +142,11 @@ void AuthoringTest::newCommentsCountDown()
     m_model->editing().setDraftText(u"second"_qs);
     m_model->editing().commitCommentDraft();
     QCOMPARE(indexes(m_model->editing().authoredComments()), (QList<qint64>{-1, -2}));
-    QCOMPARE(m_model->commenterName(), u"Ann"_qs);
+    QCOMPARE(m_model->imports().commenterName(), u"Ann"_qs);
 
     m_model->undoStack()->undo();
     QCOMPARE(m_model->editing().nextAuthoredIndex(), -2);
-    QCOMPARE(m_model->commenterName(), u"Ann"_qs);
+    QCOMPARE(m_model->imports().commenterName(), u"Ann"_qs);
     addComment(*m_model, 2, u"third"_qs);
     QCOMPARE(indexes(m_model->editing().authoredComments()), (QList<qint64>{-1, -2}));
     QCOMPARE(m_model->editing().authoredComments().last().text, u"third"_qs);
@@ -183,7 +184,7 @@ void AuthoringTest::anUnchangedEditIsStillAStep()
     QCOMPARE(m_model->undoStack()->count(), 1);
     QCOMPARE(m_model->undoStack()->undoText(), u"Edit Comment"_qs);
     QVERIFY(m_model->hasUnsavedChanges());
-    QCOMPARE(m_model->commenterName(), u"Default"_qs);
+    QCOMPARE(m_model->imports().commenterName(), u"Default"_qs);
 }
 
 void AuthoringTest::openDraftStaysWhileOpen()

@@ -52,7 +52,7 @@ bool keepsTheRecordsOf(const ConverterModel &model, const QString &file)
 {
     const std::optional<Model::KeptRecords> &kept = ModelTesting::keptRecords(model);
     return kept && model.fileData() &&
-           kept->parsedFrom(*model.fileData(), Model::lowerCasedExtension(file), model.csvColumnMapping());
+           kept->parsedFrom(*model.fileData(), Model::lowerCasedExtension(file), model.imports().csvColumnMapping());
 }
 
 } // namespace
@@ -124,24 +124,24 @@ void BackgroundReadTest::largeFilesAreReadInTheBackground()
     const QString path = file.isEmpty() ? savedDocument() : fixture(file);
     QVERIFY(!path.isEmpty());
     ConverterModel &model = *m_model;
-    QSignalSpy progress(&model, &ConverterModel::fileReadProgressChanged);
+    QSignalSpy progress(&model.imports(), &Model::ImportSettings::fileReadProgressChanged);
     m_fixture->gates.close(JobKind::fileRead);
 
     model.open({path});
     // Nothing is open yet: the worker holds its set at the gate, the window shows how far it got.
-    QVERIFY(model.isReadingFile());
-    QCOMPARE(model.readingFileName(), path.section(u'/', -1));
+    QVERIFY(model.imports().isReadingFile());
+    QCOMPARE(model.imports().readingFileName(), path.section(u'/', -1));
     QVERIFY(!model.source());
     QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
-    QTRY_VERIFY(model.fileReadProgress() > 0);
-    QVERIFY(model.fileReadProgress() <= 1);
+    QTRY_VERIFY(model.imports().fileReadProgress() > 0);
+    QVERIFY(model.imports().fileReadProgress() <= 1);
 
     m_fixture->gates.open(JobKind::fileRead);
-    QTRY_VERIFY(!model.isReadingFile());
+    QTRY_VERIFY(!model.imports().isReadingFile());
     QCOMPARE(texts(model), expected);
     QVERIFY(!model.messages().errorMessage());
-    QCOMPARE(model.readingFileName(), QString());
-    QCOMPARE(model.fileReadProgress(), 0.0);
+    QCOMPARE(model.imports().readingFileName(), QString());
+    QCOMPARE(model.imports().fileReadProgress(), 0.0);
     QVERIFY(progress.count() >= 2);
     if (!file.isEmpty())
         QVERIFY(keepsTheRecordsOf(model, file));
@@ -151,7 +151,7 @@ void BackgroundReadTest::smallFilesStayImmediate()
 {
     ModelFixture fixtureOfDefaults;
     std::unique_ptr<ConverterModel> model = makeModel(fixtureOfDefaults, std::nullopt);
-    QSignalSpy reading(model.get(), &ConverterModel::isReadingFileChanged);
+    QSignalSpy reading(&model->imports(), &Model::ImportSettings::isReadingFileChanged);
     model->open({fixture(u"review.csv"_qs)});
     QCOMPARE(texts(*model).size(), 5);
     QCOMPARE(reading.count(), 0);
@@ -176,9 +176,9 @@ void BackgroundReadTest::cancelLeavesTheReviewAsItWas()
     m_fixture->gates.close(JobKind::fileRead);
     model.open({fixture(u"spot.fiojson"_qs)});
     QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
-    model.cancelFileRead();
-    QVERIFY(!model.isReadingFile());
-    QCOMPARE(model.readingFileName(), QString());
+    model.imports().cancelFileRead();
+    QVERIFY(!model.imports().isReadingFile());
+    QCOMPARE(model.imports().readingFileName(), QString());
     m_fixture->gates.open(JobKind::fileRead);
     QTRY_COMPARE(settled.count(), 1);
     QCOMPARE(settled.first().at(1).value<Model::JobOutcome>(), Model::JobOutcome::dropped);
@@ -195,10 +195,10 @@ void BackgroundReadTest::laterFilesWaitForTheRead()
     m_fixture->gates.close(JobKind::fileRead);
     model.open({fixture(u"spot.fiojson"_qs), fixture(u"review.csv"_qs)});
     QTRY_COMPARE(m_fixture->gates.held(JobKind::fileRead), 1);
-    QCOMPARE(model.readingFileName(), u"spot.fiojson"_qs);
+    QCOMPARE(model.imports().readingFileName(), u"spot.fiojson"_qs);
     m_fixture->gates.open(JobKind::fileRead);
     QTRY_COMPARE(names, (QStringList{u"spot.fiojson"_qs, u"review.csv"_qs}));
-    QTRY_VERIFY(!model.isReadingFile());
+    QTRY_VERIFY(!model.imports().isReadingFile());
 }
 
 void BackgroundReadTest::failuresSayWhatAnImmediateReadSays_data()
@@ -221,12 +221,12 @@ void BackgroundReadTest::failuresSayWhatAnImmediateReadSays()
 
     ConverterModel &model = *m_model;
     model.open({fixture(file)});
-    QVERIFY(model.isReadingFile());
-    QTRY_VERIFY(!model.isReadingFile());
+    QVERIFY(model.imports().isReadingFile());
+    QTRY_VERIFY(!model.imports().isReadingFile());
     QCOMPARE(model.messages().errorMessage(), immediate->messages().errorMessage());
     QVERIFY(!model.source());
-    QCOMPARE(model.isChoosingCSVColumns(), opensColumnForm);
-    QCOMPARE(model.csvPreview(), immediate->csvPreview());
+    QCOMPARE(model.imports().isChoosingCSVColumns(), opensColumnForm);
+    QCOMPARE(model.imports().csvPreview(), immediate->imports().csvPreview());
 }
 
 QTEST_GUILESS_MAIN(BackgroundReadTest)

@@ -1,3 +1,4 @@
+#include "importsettingstesting.h"
 #include "importtesting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
@@ -59,21 +60,21 @@ void CSVMappingTest::formStartsFromTheSuggestion()
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
     model.library().setMediaNotInLibrary(true);
-    QSignalSpy choosing(&model, &ConverterModel::isChoosingCSVColumnsChanged);
+    QSignalSpy choosing(&model.imports(), &Model::ImportSettings::isChoosingCSVColumnsChanged);
     model.chooseCSVColumns();
 
-    QVERIFY(model.isChoosingCSVColumns());
+    QVERIFY(model.imports().isChoosingCSVColumns());
     QCOMPARE(choosing.count(), 1);
     QVERIFY(!model.library().mediaNotInLibrary());
-    QCOMPARE(model.csvPreview()->headers, (QStringList{u"Timecode"_qs, u"Comment"_qs, u"Author"_qs}));
-    QCOMPARE(model.csvPreview()->sampleRows.size(), 3);
-    QCOMPARE(model.csvPreview()->sampleRows.at(1),
+    QCOMPARE(model.imports().csvPreview()->headers, (QStringList{u"Timecode"_qs, u"Comment"_qs, u"Author"_qs}));
+    QCOMPARE(model.imports().csvPreview()->sampleRows.size(), 3);
+    QCOMPARE(model.imports().csvPreview()->sampleRows.at(1),
              (QStringList{u"00:00:01:00"_qs, u"Trim, the head"_qs, QString()}));
     Pending expected;
     expected.timeColumn = u"Timecode"_qs;
     expected.textColumn = u"Comment"_qs;
     expected.authorColumn = u"Author"_qs;
-    QCOMPARE(model.pendingCSVMapping(), expected);
+    QCOMPARE(model.imports().pendingCSVMapping(), expected);
 }
 
 void CSVMappingTest::applyingReadsTheExportAgain()
@@ -82,21 +83,21 @@ void CSVMappingTest::applyingReadsTheExportAgain()
     model.open({fixture(u"review.csv"_qs)});
     model.undoStack()->push(new HistoryEntry);
     model.chooseCSVColumns();
-    Pending pending = model.pendingCSVMapping();
+    Pending pending = model.imports().pendingCSVMapping();
     pending.authorColumn.reset();
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
 
     model.applyPendingCSVMapping();
-    QVERIFY(!model.isChoosingCSVColumns());
-    QCOMPARE(model.csvColumnMapping(), columns(u"Timecode"_qs, u"Comment"_qs));
+    QVERIFY(!model.imports().isChoosingCSVColumns());
+    QCOMPARE(model.imports().csvColumnMapping(), columns(u"Timecode"_qs, u"Comment"_qs));
     QCOMPARE(texts(model), (QStringList{u"24 Trim, the head / Vellumar User"_qs, u"48 Warm colour / Vellumar User"_qs,
                                         u"72 Music too loud / Vellumar User"_qs,
                                         u"108 Logo flash / Vellumar User"_qs, u"120 Soft focus / Vellumar User"_qs}));
     QCOMPARE(model.undoStack()->count(), 1);
     QVERIFY(!model.hasUnsavedChanges());
     // The form's last values stay after it closes.
-    QCOMPARE(model.pendingCSVMapping(), pending);
-    QVERIFY(model.csvPreview());
+    QCOMPARE(model.imports().pendingCSVMapping(), pending);
+    QVERIFY(model.imports().csvPreview());
 }
 
 void CSVMappingTest::applyingNeedsTimeAndText()
@@ -104,14 +105,14 @@ void CSVMappingTest::applyingNeedsTimeAndText()
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
     model.chooseCSVColumns();
-    Pending pending = model.pendingCSVMapping();
+    Pending pending = model.imports().pendingCSVMapping();
     pending.textColumn.reset();
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
     QSignalSpy source(&model, &ConverterModel::sourceChanged);
 
     model.applyPendingCSVMapping();
-    QVERIFY(model.isChoosingCSVColumns());
-    QVERIFY(!model.csvColumnMapping());
+    QVERIFY(model.imports().isChoosingCSVColumns());
+    QVERIFY(!model.imports().csvColumnMapping());
     QCOMPARE(source.count(), 0);
 }
 
@@ -119,12 +120,12 @@ void CSVMappingTest::onlyACSVExportGetsTheForm()
 {
     ConverterModel &model = *m_model;
     model.chooseCSVColumns();
-    QVERIFY(!model.isChoosingCSVColumns());
+    QVERIFY(!model.imports().isChoosingCSVColumns());
 
     model.open({fixture(u"tabs.txt"_qs)});
     model.chooseCSVColumns();
-    QVERIFY(!model.isChoosingCSVColumns());
-    QVERIFY(!model.csvPreview());
+    QVERIFY(!model.imports().isChoosingCSVColumns());
+    QVERIFY(!model.imports().csvPreview());
 }
 
 void CSVMappingTest::mappingLastsUntilTheNextImport()
@@ -132,30 +133,30 @@ void CSVMappingTest::mappingLastsUntilTheNextImport()
     ConverterModel &model = *m_model;
     model.open({fixture(u"review.csv"_qs)});
     const Mapping applied = columns(u"Timecode"_qs, u"Comment"_qs);
-    model.setCsvColumnMapping(applied);
+    ImportSettingsTesting::setCsvColumnMapping(model, applied);
 
     // A second opening starts from the mapping in force, not from the suggestion.
     model.chooseCSVColumns();
-    QCOMPARE(model.pendingCSVMapping(), Pending::from(applied));
+    QCOMPARE(model.imports().pendingCSVMapping(), Pending::from(applied));
 
     // Cancelling keeps the mapping and the review.
-    Pending changed = model.pendingCSVMapping();
+    Pending changed = model.imports().pendingCSVMapping();
     changed.timeColumn = u"Author"_qs;
-    model.setPendingCSVMapping(changed);
+    model.imports().setPendingCSVMapping(changed);
     const auto source = model.source();
-    model.setIsChoosingCSVColumns(false);
-    QCOMPARE(model.csvColumnMapping(), applied);
+    model.imports().setIsChoosingCSVColumns(false);
+    QCOMPARE(model.imports().csvColumnMapping(), applied);
     QCOMPARE(model.source(), source);
 
     // So does a re-read for another setting.
-    model.setDurationFramesText(u"200"_qs);
+    model.imports().setDurationFramesText(u"200"_qs);
     QCOMPARE(model.source()->comments.first().commenter, u"Vellumar User"_qs);
     QCOMPARE(model.source()->comments.at(1).commenter, u"Vellumar User"_qs);
 
     // Another import reads its file by the header words again.
     model.open({fixture(u"review.csv"_qs)});
-    QVERIFY(!model.csvColumnMapping());
-    QVERIFY(!model.csvPreview());
+    QVERIFY(!model.imports().csvColumnMapping());
+    QVERIFY(!model.imports().csvPreview());
     QCOMPARE(model.source()->comments.at(1).commenter, u"Ana"_qs);
 }
 
@@ -164,30 +165,30 @@ void CSVMappingTest::unrecognisedCSVOpensTheForm()
     ConverterModel &model = *m_model;
     model.open({fixture(u"unmapped.csv"_qs)});
 
-    QVERIFY(model.isChoosingCSVColumns());
+    QVERIFY(model.imports().isChoosingCSVColumns());
     QVERIFY(model.messages().errorMessage()->startsWith(u"This CSV doesn't look like a comment export"_qs));
     QVERIFY(!model.hasSource());
     QVERIFY(!model.fileName());
     QVERIFY(!model.fileData());
-    QCOMPARE(model.csvPreview()->headers, (QStringList{u"When"_qs, u"Remark"_qs}));
-    QCOMPARE(model.csvPreview()->sampleRows,
+    QCOMPARE(model.imports().csvPreview()->headers, (QStringList{u"When"_qs, u"Remark"_qs}));
+    QCOMPARE(model.imports().csvPreview()->sampleRows,
              (QList<QStringList>{{u"00:00:01:00"_qs, u"Sky too warm"_qs}, {u"00:00:02:12"_qs, u"Cut later"_qs}}));
-    QCOMPARE(model.pendingCSVMapping(), Pending());
+    QCOMPARE(model.imports().pendingCSVMapping(), Pending());
 
     Pending pending;
     pending.timeColumn = u"When"_qs;
     pending.textColumn = u"Remark"_qs;
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
-    QVERIFY(!model.isChoosingCSVColumns());
+    QVERIFY(!model.imports().isChoosingCSVColumns());
     QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.fileName(), u"unmapped.csv"_qs);
     QCOMPARE(model.origin(), Model::Origin::commentExport);
     QCOMPARE(texts(model), (QStringList{u"24 Sky too warm / Vellumar User"_qs, u"60 Cut later / Vellumar User"_qs}));
 
     // The mapping stays in force for the re-reads of this export.
-    QCOMPARE(model.csvColumnMapping(), pending.mapping());
-    model.setFrameRate(FrameRate(Rational(25, 1), u"25"_qs));
+    QCOMPARE(model.imports().csvColumnMapping(), pending.mapping());
+    model.imports().setFrameRate(FrameRate(Rational(25, 1), u"25"_qs));
     QCOMPARE(texts(model), (QStringList{u"25 Sky too warm / Vellumar User"_qs, u"62 Cut later / Vellumar User"_qs}));
 }
 
@@ -201,17 +202,17 @@ void CSVMappingTest::unrecognisedCSVWithAMappingThatReadsNothing()
     Pending pending;
     pending.timeColumn = u"Remark"_qs;
     pending.textColumn = u"When"_qs;
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
-    QVERIFY(model.isChoosingCSVColumns());
+    QVERIFY(model.imports().isChoosingCSVColumns());
     QCOMPARE(model.messages().errorMessage(), noComments);
     QCOMPARE(model.source(), source);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
-    QVERIFY(!model.csvColumnMapping());
+    QVERIFY(!model.imports().csvColumnMapping());
 
     // The form is still on the same bytes.
     std::swap(pending.timeColumn, pending.textColumn);
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.fileName(), u"unmapped.csv"_qs);
@@ -226,23 +227,23 @@ void CSVMappingTest::heldFileGoesWithCancelAndReset()
     pending.textColumn = u"Remark"_qs;
 
     model.open({fixture(u"unmapped.csv"_qs)});
-    model.setIsChoosingCSVColumns(false);
-    model.setPendingCSVMapping(pending);
+    model.imports().setIsChoosingCSVColumns(false);
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(!model.hasSource());
     QVERIFY(!model.fileName());
 
     model.open({fixture(u"unmapped.csv"_qs)});
     model.resetDocument();
-    QVERIFY(!model.isChoosingCSVColumns());
-    model.setPendingCSVMapping(pending);
+    QVERIFY(!model.imports().isChoosingCSVColumns());
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(!model.hasSource());
 
     // A successful import of another file lets the held one go as well.
     model.open({fixture(u"unmapped.csv"_qs), fixture(u"review.csv"_qs)});
-    QVERIFY(!model.isChoosingCSVColumns());
-    model.setPendingCSVMapping(pending);
+    QVERIFY(!model.imports().isChoosingCSVColumns());
+    model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QCOMPARE(model.fileName(), u"review.csv"_qs);
     QCOMPARE(model.messages().errorMessage(), noComments);

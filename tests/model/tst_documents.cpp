@@ -4,6 +4,7 @@
 #include "librarytesting.h"
 #include "messagetesting.h"
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
@@ -154,7 +155,7 @@ void DocumentsTest::roundTrip()
     QVERIFY(m_model->messages().visibleWarnings().isEmpty());
     QVERIFY(!m_model->messages().statusMessage());
     QVERIFY(!m_model->messages().errorMessage());
-    QVERIFY(!m_model->needsImportSettings());
+    QVERIFY(!m_model->imports().needsImportSettings());
     QVERIFY(!m_model->hasUnsavedChanges());
 
     QCOMPARE(saveAnswering(std::nullopt), std::optional<bool>(true));
@@ -665,12 +666,12 @@ void DocumentsTest::questionBeforeApplyingAMapping()
     openEditedReview();
     const std::optional<CommentSource> before = m_model->source();
     m_model->open({fixture(u"unmapped.csv"_qs)});
-    QVERIFY(m_model->isChoosingCSVColumns());
+    QVERIFY(m_model->imports().isChoosingCSVColumns());
     QVERIFY(m_fixture->dialogs.alerts.isEmpty());
     Model::PendingCSVMapping pending;
     pending.timeColumn = u"When"_qs;
     pending.textColumn = u"Remark"_qs;
-    m_model->setPendingCSVMapping(pending);
+    m_model->imports().setPendingCSVMapping(pending);
 
     // Cancel: the review and the form on its bytes stay.
     m_fixture->dialogs.queueAlertAnswer(2);
@@ -678,14 +679,14 @@ void DocumentsTest::questionBeforeApplyingAMapping()
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     drainEvents();
     QCOMPARE(m_model->source(), before);
-    QVERIFY(m_model->isChoosingCSVColumns());
+    QVERIFY(m_model->imports().isChoosingCSVColumns());
 
     // Don't Save: the mapped file replaces the review.
     m_fixture->dialogs.queueAlertAnswer(1);
     m_model->applyPendingCSVMapping();
     QTRY_COMPARE(m_model->fileName(), u"unmapped.csv"_qs);
     QCOMPARE(m_fixture->dialogs.alerts.size(), 2);
-    QVERIFY(!m_model->isChoosingCSVColumns());
+    QVERIFY(!m_model->imports().isChoosingCSVColumns());
     QCOMPARE(m_model->source()->comments.size(), 2);
 }
 

@@ -2,6 +2,7 @@
 #include "exporttesting.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "modelfixture.h"
 
 #include <QMetaProperty>
@@ -125,10 +126,10 @@ void ExportTest::blockersInOrder_data()
         {"start timecode with a leading space",
          [](ConverterModel &m) { onTimeline(m); startTexts(m, u" 01:00:00:00"_qs); }, std::nullopt, badStartTexts},
         {"frame 29 at 25 fps",
-         [](ConverterModel &m) { onTimeline(m); m.setFrameRate(rate25()); startTexts(m, u"00:00:00:29"_qs); },
+         [](ConverterModel &m) { onTimeline(m); m.imports().setFrameRate(rate25()); startTexts(m, u"00:00:00:29"_qs); },
          std::nullopt, badStartTexts},
         {"frame 29 at 29.97 fps",
-         [](ConverterModel &m) { onTimeline(m); m.setFrameRate(rate2997()); startTexts(m, u"00:00:00:29"_qs); },
+         [](ConverterModel &m) { onTimeline(m); m.imports().setFrameRate(rate2997()); startTexts(m, u"00:00:00:29"_qs); },
          std::nullopt, {}},
     };
     for (const Case &c : cases) {
@@ -207,7 +208,7 @@ void ExportTest::checksNotify_data()
         << QByteArray("davinciStartFrame") << ExportTab::daVinci
         << Setup([](ConverterModel &m) {
                m.exports().setDavinciStartTimecodeText(u"00:00:00:24"_qs);
-               m.setFrameRate(rate25());
+               m.imports().setFrameRate(rate25());
            });
     QTest::newRow("premiereStartFrame by its text")
         << QByteArray("premiereStartFrame") << ExportTab::premiere

@@ -1,5 +1,6 @@
 #include "mediatesting.h"
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -81,7 +82,7 @@ void HoverStillsTest::openReview(std::chrono::milliseconds pause, bool withVideo
     Model::ModelInputs inputs = m_fixture->inputs();
     inputs.hoverStillPause = pause;
     m_model = std::make_unique<ConverterModel>(inputs, m_fixture->seams());
-    m_model->setFrameRate(fps25);
+    m_model->imports().setFrameRate(fps25);
     m_model->open({m_videos.path(u"Bars.csv"_qs)});
     QCOMPARE(m_model->source()->comments.size(), 62);
     if (withVideo) {

@@ -1,4 +1,5 @@
 #include "exportsettingstesting.h"
+#include "importsettingstesting.h"
 #include "importtesting.h"
 #include "messagetesting.h"
 #include "model/commentediting.h"
@@ -193,7 +194,7 @@ void ImportTest::importsACSVExport()
     QCOMPARE(model.baseSource(), model.source());
     QCOMPARE(model.origin(), Model::Origin::commentExport);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
-    QVERIFY(model.needsImportSettings());
+    QVERIFY(model.imports().needsImportSettings());
     QVERIFY(!model.hasUnsavedChanges());
     QVERIFY(!model.documentURL());
     QVERIFY(!model.messages().errorMessage());
@@ -234,7 +235,7 @@ void ImportTest::eachReaderByItsExtension()
     m_model->open({fixture(file)});
     QVERIFY2(!m_model->messages().errorMessage(), qPrintable(m_model->messages().errorMessage().value_or(QString())));
     QCOMPARE(shown(*m_model), comments);
-    QCOMPARE(m_model->needsImportSettings(), needsSettings);
+    QCOMPARE(m_model->imports().needsImportSettings(), needsSettings);
 }
 
 void ImportTest::badInputLeavesTheOpenReview_data()
@@ -279,9 +280,9 @@ void ImportTest::badInputLeavesTheOpenReview()
     QCOMPARE(model.fileData(), data);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
     QCOMPARE(model.editing().excluded(), Model::CommentIndexes{0});
-    QCOMPARE(model.isChoosingCSVColumns(), mappingForm);
+    QCOMPARE(model.imports().isChoosingCSVColumns(), mappingForm);
     if (mappingForm)
-        QCOMPARE(model.csvPreview()->headers, (QStringList{u"When"_qs, u"Remark"_qs}));
+        QCOMPARE(model.imports().csvPreview()->headers, (QStringList{u"When"_qs, u"Remark"_qs}));
 }
 
 void ImportTest::typedDuration_data()
@@ -316,8 +317,8 @@ void ImportTest::typedDuration()
     model.messages().dismissAllWarnings();
     QVERIFY(model.messages().visibleWarnings().isEmpty());
 
-    model.setDurationFramesText(typed);
-    QCOMPARE(model.durationFrames(), frames);
+    model.imports().setDurationFramesText(typed);
+    QCOMPARE(model.imports().durationFrames(), frames);
     QCOMPARE(shown(model), comments);
     QCOMPARE(model.source()->warnings, warnings);
     // New warnings show again; the same ones stay hidden.
@@ -331,10 +332,10 @@ void ImportTest::reReadsKeepHiddenWarningsAndPickUpTheCommenter()
     model.messages().dismissAllWarnings();
 
     // The commenter name is no reading setting: the comments keep theirs until a re-read.
-    model.setCommenterName(u"Ana B"_qs);
+    model.imports().setCommenterName(u"Ana B"_qs);
     QCOMPARE(commenters(model).first(), defaultCommenter);
 
-    model.setFrameRate(model.frameRate());
+    model.imports().setFrameRate(model.imports().frameRate());
     QCOMPARE(commenters(model),
              (QStringList{u"Ana B"_qs, u"Ana"_qs, u"Ana B"_qs, u"Ana B"_qs, u"unknown"_qs}));
     QVERIFY(model.messages().visibleWarnings().isEmpty());
@@ -345,7 +346,7 @@ void ImportTest::startTimecodes()
     ConverterModel &model = *m_model;
     model.open({fixture(u"markers.edl"_qs)});
     QCOMPARE(model.source()->warnings.size(), 2);
-    model.setEdlImportStartTimecodeText(u"00:59:59:00"_qs);
+    model.imports().setEdlImportStartTimecodeText(u"00:59:59:00"_qs);
     QCOMPARE(shown(model), (QStringList{u"1 12 Early note / Ben"_qs, u"0 48 Fix the flare / Ana"_qs}));
     QCOMPARE(model.source()->warnings.size(), 1); // only the guessed length now
 
@@ -383,8 +384,8 @@ void ImportTest::commenterDefaults()
     QFETCH(bool, overrideAll);
     QFETCH(QStringList, commenters);
     ConverterModel &model = *m_model;
-    model.setCommenterName(name);
-    model.setOverrideImportedCommenter(overrideAll);
+    model.imports().setCommenterName(name);
+    model.imports().setOverrideImportedCommenter(overrideAll);
     model.open({fixture(u"review.csv"_qs)});
     QCOMPARE(::commenters(model), commenters);
 }
@@ -398,7 +399,7 @@ void ImportTest::failedReReadKeepsTheExport()
     model.editing().markChangedBeyondUndo();
     const auto data = model.fileData();
 
-    model.setCsvColumnMapping(columns(u"Comment"_qs, u"Timecode"_qs));
+    ImportSettingsTesting::setCsvColumnMapping(model, columns(u"Comment"_qs, u"Timecode"_qs));
     QVERIFY(!model.baseSource());
     QVERIFY(!model.source());
     QVERIFY(!model.hasSource());
@@ -408,10 +409,10 @@ void ImportTest::failedReReadKeepsTheExport()
     QCOMPARE(model.undoStack()->count(), 1);
     QVERIFY(model.hasUnsavedChanges());
     // A setting that does not suit the file either keeps the error up.
-    model.setDurationFramesText(u"500"_qs);
+    model.imports().setDurationFramesText(u"500"_qs);
     QCOMPARE(model.messages().errorMessage(), noComments);
 
-    model.setCsvColumnMapping(columns(u"Timecode"_qs, u"Comment"_qs, u"Author"_qs));
+    ImportSettingsTesting::setCsvColumnMapping(model, columns(u"Timecode"_qs, u"Comment"_qs, u"Author"_qs));
     QVERIFY(!model.messages().errorMessage());
     QCOMPARE(model.source()->comments.size(), 5);
     QCOMPARE(model.source()->totalFrames, 500);
@@ -428,16 +429,16 @@ void ImportTest::reReadKeepsCommentIDs()
         ids.insert(c.index, c.id);
     model.editing().setSelectedCommentID(ids.value(2));
 
-    model.setFrameRate(FrameRate(Rational(25, 1), u"25"_qs));
+    model.imports().setFrameRate(FrameRate(Rational(25, 1), u"25"_qs));
     QCOMPARE(shown(model).at(3), u"2 112 Logo flash / Vellumar User"_qs);
     for (const ReviewComment &c : model.source()->comments)
         QCOMPARE(c.id, ids.value(c.index));
     QCOMPARE(model.editing().selectedCommentID(), ids.value(2));
 
     // Also across a re-read that failed in between.
-    model.setCsvColumnMapping(columns(u"Comment"_qs, u"Timecode"_qs));
+    ImportSettingsTesting::setCsvColumnMapping(model, columns(u"Comment"_qs, u"Timecode"_qs));
     QVERIFY(!model.source());
-    model.setCsvColumnMapping(std::nullopt);
+    ImportSettingsTesting::setCsvColumnMapping(model, std::nullopt);
     for (const ReviewComment &c : model.source()->comments)
         QCOMPARE(c.id, ids.value(c.index));
 

@@ -1,4 +1,5 @@
 #include "export/pdfreportlayout.h"
+#include "importsettingstesting.h"
 #include "importtesting.h"
 #include "mediatesting.h"
 #include "model/commentediting.h"
@@ -145,7 +146,7 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
     ConverterModel &model = *m_model;
     model.open({ImportTesting::fixture(u"review.csv"_qs)});
     QCOMPARE(model.messages().visibleWarnings(), QStringList{guessedLength});
-    QVERIFY(model.needsImportSettings());
+    QVERIFY(model.imports().needsImportSettings());
     // Read at the default 24 fps first.
     QCOMPARE(placed(model), (QStringList{u"1 24"_qs, u"0 48"_qs, u"3 72"_qs, u"2 108"_qs, u"4 120"_qs}));
 
@@ -166,7 +167,7 @@ void MediaLoadingTest::openingAVideoReReadsTheExport()
     QCOMPARE(placed(model), (QStringList{u"1 25"_qs, u"0 50"_qs, u"3 75"_qs, u"2 112"_qs, u"4 125"_qs}));
     QCOMPARE(model.source()->totalFrames, qint64(250));
     QCOMPARE(model.messages().visibleWarnings(), QStringList());
-    QVERIFY(!model.needsImportSettings());
+    QVERIFY(!model.imports().needsImportSettings());
     QVERIFY(!model.messages().errorMessage());
 }
 
@@ -293,7 +294,7 @@ void MediaLoadingTest::noQuestion()
     } else {
         openExportWithVideo();
         if (situation == u"failed re-read") {
-            model.setCsvColumnMapping(ImportTesting::columns(u"Missing"_qs, u"Comment"_qs));
+            ImportSettingsTesting::setCsvColumnMapping(model, ImportTesting::columns(u"Missing"_qs, u"Comment"_qs));
             QVERIFY(!model.source());
         }
     }

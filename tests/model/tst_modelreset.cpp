@@ -1,5 +1,6 @@
 #include "editingtesting.h"
 #include "exportsettingstesting.h"
+#include "importsettingstesting.h"
 #include "media/librarytarget.h"
 #include "messagetesting.h"
 #include "model/commentediting.h"
@@ -48,19 +49,19 @@ const QUuid selected = QUuid::createUuid();
 void fill(ConverterModel &model, const QString &folder)
 {
     // Kept by the reset; assigned first, since it re-reads the kept export.
-    model.setFrameRate(FrameRate::all().at(2));
+    model.imports().setFrameRate(FrameRate::all().at(2));
     CommentParser::CSVColumnMapping mapping;
     mapping.timeColumn = u"Time"_qs;
     mapping.textColumn = u"Note"_qs;
-    model.setCsvColumnMapping(mapping);
-    model.setDurationFramesText(u"2400"_qs);
+    ImportSettingsTesting::setCsvColumnMapping(model, mapping);
+    model.imports().setDurationFramesText(u"2400"_qs);
     model.setOrigin(ConverterModel::Origin::commentExport);
     model.setFileName(u"notes.csv"_qs);
     model.setFileData(QByteArray("Time,Note\n"));
     model.setBaseSource(openSet());
     model.setSource(openSet());
     MessageTesting::setDismissedWarnings(model, {u"A"_qs});
-    model.setCsvPreview(CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
+    ImportSettingsTesting::setCsvPreview(model, CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
     model.editing().setSearch(u"cut"_qs);
     model.editing().setSelectedReviewRound(2);
     model.editing().setExcluded({1});
@@ -94,10 +95,10 @@ void fill(ConverterModel &model, const QString &folder)
     model.webReview().setWebReviewDownloadLink(u"https://example.com/v.mp4"_qs);
     model.library().setLocatedEvent(u"Day 1"_qs);
     model.library().setMediaNotInLibrary(true);
-    model.setIsChoosingCSVColumns(true);
-    ConverterModel::PendingCSVMapping pending;
+    model.imports().setIsChoosingCSVColumns(true);
+    Model::PendingCSVMapping pending;
     pending.timeColumn = u"Time"_qs;
-    model.setPendingCSVMapping(pending);
+    model.imports().setPendingCSVMapping(pending);
     model.editing().setSelectedCommentID(selected);
     ExportSettingsTesting::setIsExporting(model, true);
 }
@@ -150,9 +151,9 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QVERIFY(!warnings.isEmpty());
     QCOMPARE(model->media(), std::nullopt);
     QCOMPARE(model->playerController(), nullptr);
-    QCOMPARE(model->durationFramesText(), QString());
-    QCOMPARE(model->csvColumnMapping(), std::nullopt);
-    QCOMPARE(model->csvPreview(), std::nullopt);
+    QCOMPARE(model->imports().durationFramesText(), QString());
+    QCOMPARE(model->imports().csvColumnMapping(), std::nullopt);
+    QCOMPARE(model->imports().csvPreview(), std::nullopt);
     QCOMPARE(model->editing().search(), QString());
     QCOMPARE(model->editing().selectedReviewRound(), std::nullopt);
     QCOMPARE(model->editing().visibleComments(), QList<ReviewComment>());
@@ -176,7 +177,7 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->pendingMediaReplacement(), std::nullopt);
     QCOMPARE(model->webReview().pendingWebReviewImport(), std::nullopt);
 
-    QCOMPARE(model->frameRate(), FrameRate::all().at(2));
+    QCOMPARE(model->imports().frameRate(), FrameRate::all().at(2));
     QCOMPARE(model->exports().selectedTab(), ExportTab::premiere);
     QCOMPARE(model->exports().lastSelectedEditor(), ExportTab::premiere);
     QCOMPARE(model->library().eventName(), u"Day 2"_qs);
@@ -186,8 +187,8 @@ void ModelResetTest::clearsTheReviewAndKeepsTheSettings()
     QCOMPARE(model->webReview().webReviewDownloadLink(), u"https://example.com/v.mp4"_qs);
     QCOMPARE(model->library().locatedEvent(), u"Day 1"_qs);
     QCOMPARE(model->library().mediaNotInLibrary(), true);
-    QCOMPARE(model->isChoosingCSVColumns(), true);
-    QCOMPARE(model->pendingCSVMapping().timeColumn, u"Time"_qs);
+    QCOMPARE(model->imports().isChoosingCSVColumns(), true);
+    QCOMPARE(model->imports().pendingCSVMapping().timeColumn, u"Time"_qs);
     QCOMPARE(model->editing().selectedCommentID(), selected);
     QCOMPARE(model->exports().isExporting(), true);
 

@@ -273,8 +273,8 @@ void ModelSettingsTest::equalAssignmentWritesTheKeyAgain()
 void ModelSettingsTest::transientFieldsNeverReachTheFile()
 {
     const auto model = m_fixture->makeModel();
-    model->setFrameRate(FrameRate::all().at(3));
-    model->setDurationFramesText(u"1200"_qs);
+    model->imports().setFrameRate(FrameRate::all().at(3));
+    model->imports().setDurationFramesText(u"1200"_qs);
     model->exports().setSelectedTab(ExportTab::subtitles);
     model->exports().setSelectedTab(ExportTab::webReview);
     model->exports().setMarkerType(MarkerType::chapter);
@@ -288,7 +288,7 @@ void ModelSettingsTest::transientFieldsNeverReachTheFile()
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
 
     const auto second = m_fixture->makeModel();
-    QCOMPARE(second->frameRate(), FrameRate::defaultRate());
+    QCOMPARE(second->imports().frameRate(), FrameRate::defaultRate());
     QCOMPARE(second->exports().selectedTab(), ExportTab::webReview);
     QCOMPARE(second->library().eventName(), u"Comments"_qs);
     QCOMPARE(second->exports().useBrowserClip(), true);

@@ -3,6 +3,7 @@
 
 #include "mediatesting.h"
 #include "model/exportsettings.h"
+#include "model/importsettings.h"
 #include "model/reportjob.h"
 #include "modelfixture.h"
 #include "testvideo.h"
@@ -84,7 +85,7 @@ void ReportStillsTest::progressFollowsTheStills()
 
     ModelFixture fixture;
     auto model = fixture.makeModel();
-    model->setFrameRate(fps25);
+    model->imports().setFrameRate(fps25);
     model->report().setReportIncludesStills(stillsOn);
     model->open({m_videos.path(review)});
     if (withVideo) {

@@ -1,3 +1,4 @@
+#include "importsettingstesting.h"
 #include "importtesting.h"
 #include "model/commentediting.h"
 #include "model/exportreading.h"
@@ -132,10 +133,10 @@ public:
 
     void applyInputs(const Inputs &inputs)
     {
-        m_model.setFrameRate(FrameRate::all()[inputs.rate]);
-        m_model.setDurationFramesText(inputs.duration);
+        m_model.imports().setFrameRate(FrameRate::all()[inputs.rate]);
+        m_model.imports().setDurationFramesText(inputs.duration);
         if (!m_file.mappings.isEmpty())
-            m_model.setCsvColumnMapping(m_file.mappings[inputs.mapping]);
+            ImportSettingsTesting::setCsvColumnMapping(m_model, m_file.mappings[inputs.mapping]);
         m_inputs = inputs;
     }
 
@@ -182,7 +183,7 @@ public:
             out.append(e);
         }
         for (const auto &[key, comment] : changes.authored)
-            out.append({key, comment.first, comment.second, m_model.commenterName(), false});
+            out.append({key, comment.first, comment.second, m_model.imports().commenterName(), false});
         std::stable_sort(out.begin(), out.end(), [](const Expected &a, const Expected &b) {
             return a.frame != b.frame ? a.frame < b.frame : a.key < b.key;
         });
@@ -467,7 +468,7 @@ void ReReadsTest::aDoneCommentFollowsTheRate()
     openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:01:00,One\n00:00:03:00,Three\n");
     m_model->editing().toggleCompleted(m_model->source()->comments[1]);
     QCOMPARE(m_model->source()->comments[1].frame, 72);
-    m_model->setFrameRate(FrameRate::all()[2]);
+    m_model->imports().setFrameRate(FrameRate::all()[2]);
     QCOMPARE(m_model->source()->frameRate.label(), u"25"_qs);
     QCOMPARE(m_model->source()->comments[0].frame, 25);
     QCOMPARE(m_model->source()->comments[1].frame, 75);
@@ -479,10 +480,10 @@ void ReReadsTest::aDoneCommentFollowsTheRate()
 void ReReadsTest::anotherFileOfTheSameNameIsReadAnew()
 {
     openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:01:00,One\n");
-    m_model->setFrameRate(FrameRate::all()[2]);
+    m_model->imports().setFrameRate(FrameRate::all()[2]);
     openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:02:00,Two\n00:00:03:00,Three\n");
-    m_model->setFrameRate(FrameRate::all()[3]);
-    m_model->setFrameRate(FrameRate::all()[2]);
+    m_model->imports().setFrameRate(FrameRate::all()[3]);
+    m_model->imports().setFrameRate(FrameRate::all()[2]);
     const QList<ReviewComment> &comments = m_model->source()->comments;
     QCOMPARE(comments.size(), 2);
     QCOMPARE(comments[0].text, u"Two"_qs);

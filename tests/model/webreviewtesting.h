@@ -3,6 +3,7 @@
 // What the web review tests share: a project opened through the real CSV import, reply files
 // written as the page writes them, and the open set in short lines.
 
+#include "model/importsettings.h"
 #include "modelfixture.h"
 #include "review/vellumardocument.h"
 
@@ -24,7 +25,7 @@ inline void openProject(ModelFixture &fixture, ConverterModel &model)
         || file.write("Timecode,Comment,Author\n00:00:00:10,Warm the sky,Ana\n00:00:01:16,Trim the head,Ben\n") < 0)
         qFatal("cannot write the project");
     file.close();
-    model.setDurationFramesText(QString::number(projectFrames));
+    model.imports().setDurationFramesText(QString::number(projectFrames));
     model.open({file.fileName()});
     if (!model.source() || model.source()->comments.size() != 2)
         qFatal("the project did not open");

@@ -1,3 +1,4 @@
+#include "importsettingstesting.h"
 #include "model/librarylookup.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -64,9 +65,9 @@ private:
     /// Shows the form on this preview, as the model's column choice does.
     CSVColumnMappingForm *showPreview(const QStringList &headers, const QList<QStringList> &rows)
     {
-        model().setCsvPreview(CommentParser::CSVPreview{headers, rows, std::nullopt});
-        model().setPendingCSVMapping({});
-        model().setIsChoosingCSVColumns(true);
+        ImportSettingsTesting::setCsvPreview(model(), CommentParser::CSVPreview{headers, rows, std::nullopt});
+        model().imports().setPendingCSVMapping({});
+        model().imports().setIsChoosingCSVColumns(true);
         return waitForForm();
     }
 
@@ -112,12 +113,12 @@ void CSVColumnMappingFormTest::unrecognisedExportIsReadWithTheChosenColumns()
     QCOMPARE(form->picker(Column::author)->currentText(), u"None"_qs);
     QVERIFY(!form->useButton()->isEnabled());
     QTest::keyClick(form, Qt::Key_Return);
-    QVERIFY(model().isChoosingCSVColumns());
+    QVERIFY(model().imports().isChoosingCSVColumns());
 
     pick(form->picker(Column::time), u"When"_qs);
     QVERIFY(!form->useButton()->isEnabled());
     pick(form->picker(Column::text), u"Remark"_qs);
-    QCOMPARE(model().pendingCSVMapping().textColumn, std::optional(u"Remark"_qs));
+    QCOMPARE(model().imports().pendingCSVMapping().textColumn, std::optional(u"Remark"_qs));
     QVERIFY(form->useButton()->isEnabled());
     WindowTest::grabForReview(*form, u"csv-columns"_qs);
 
@@ -125,13 +126,13 @@ void CSVColumnMappingFormTest::unrecognisedExportIsReadWithTheChosenColumns()
     QPointer<CSVColumnMappingForm> shown = form;
     QTest::keyClick(form, Qt::Key_Return);
     QTRY_VERIFY(!shown);
-    QVERIFY(!model().isChoosingCSVColumns());
+    QVERIFY(!model().imports().isChoosingCSVColumns());
     QCOMPARE(model().fileName(), std::optional(u"unmapped.csv"_qs));
     QStringList texts;
     for (const ReviewComment &comment : model().source()->comments)
         texts.append(comment.text);
     QCOMPARE(texts, (QStringList{u"Sky too warm"_qs, u"Cut later"_qs}));
-    QCOMPARE(model().csvColumnMapping()->timeColumn, u"When"_qs);
+    QCOMPARE(model().imports().csvColumnMapping()->timeColumn, u"When"_qs);
 }
 
 void CSVColumnMappingFormTest::closingEndsTheChoice_data()
@@ -146,7 +147,7 @@ void CSVColumnMappingFormTest::closingEndsTheChoice_data()
 void CSVColumnMappingFormTest::closingEndsTheChoice()
 {
     QFETCH(QString, way);
-    const auto mapping = model().csvColumnMapping();
+    const auto mapping = model().imports().csvColumnMapping();
     const QList<ReviewComment> comments = model().source()->comments;
     model().chooseCSVColumns();
     QPointer<CSVColumnMappingForm> form = waitForForm();
@@ -154,7 +155,7 @@ void CSVColumnMappingFormTest::closingEndsTheChoice()
     // The mapping in use is what the form starts from.
     QCOMPARE(form->picker(Column::time)->currentText(), u"Timecode"_qs);
     pick(form->picker(Column::text), u"Commenter"_qs);
-    const Model::PendingCSVMapping edited = model().pendingCSVMapping();
+    const Model::PendingCSVMapping edited = model().imports().pendingCSVMapping();
 
     if (way == u"cancel")
         form->cancelButton()->click();
@@ -163,12 +164,12 @@ void CSVColumnMappingFormTest::closingEndsTheChoice()
     else if (way == u"close")
         form->close();
     else
-        model().setIsChoosingCSVColumns(false);
+        model().imports().setIsChoosingCSVColumns(false);
     QTRY_VERIFY(!form);
-    QVERIFY(!model().isChoosingCSVColumns());
+    QVERIFY(!model().imports().isChoosingCSVColumns());
     // Closed by the user the pending choice is reset; closed by the model it is kept.
-    QCOMPARE(model().pendingCSVMapping(), way == u"model" ? edited : Model::PendingCSVMapping{});
-    QCOMPARE(model().csvColumnMapping(), mapping);
+    QCOMPARE(model().imports().pendingCSVMapping(), way == u"model" ? edited : Model::PendingCSVMapping{});
+    QCOMPARE(model().imports().csvColumnMapping(), mapping);
     QCOMPARE(model().source()->comments, comments);
 
     // The command opens the form again.
@@ -189,7 +190,7 @@ void CSVColumnMappingFormTest::previewShowsTheHeadersAndFirstRows()
     QStringList wide;
     for (int i = 0; i < 12; ++i)
         wide.append(u"A rather long column heading %1"_qs.arg(i));
-    model().setCsvPreview(CommentParser::CSVPreview{wide, {wide}, std::nullopt});
+    ImportSettingsTesting::setCsvPreview(model(), CommentParser::CSVPreview{wide, {wide}, std::nullopt});
     QCOMPARE(form->previewCells().size(), 2);
     QTRY_VERIFY(form->previewScroll()->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(form->width(), CSVColumnMappingForm::formWidth);
@@ -239,9 +240,9 @@ void CSVColumnMappingFormTest::everyColumnOfAWideFileIsChoosable()
     pick(form->picker(Column::time), u"Column 16384"_qs);
     pick(form->picker(Column::text), u"Column 2"_qs);
     pick(form->picker(Column::author), u"None"_qs);
-    QCOMPARE(model().pendingCSVMapping().timeColumn, std::optional<QString>(u"Column 16384"_qs));
-    QCOMPARE(model().pendingCSVMapping().textColumn, std::optional<QString>(u"Column 2"_qs));
-    QCOMPARE(model().pendingCSVMapping().authorColumn, std::nullopt);
+    QCOMPARE(model().imports().pendingCSVMapping().timeColumn, std::optional<QString>(u"Column 16384"_qs));
+    QCOMPARE(model().imports().pendingCSVMapping().textColumn, std::optional<QString>(u"Column 2"_qs));
+    QCOMPARE(model().imports().pendingCSVMapping().authorColumn, std::nullopt);
     QVERIFY(form->useButton()->isEnabled());
     QCOMPARE(form->picker(Column::time)->currentText(), u"Column 16384"_qs);
     WindowTest::grabForReview(*form, u"csv-columns-16384"_qs);

@@ -1,5 +1,6 @@
 #include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
+#include "model/importsettings.h"
 #include "modelfixture.h"
 #include "review/timecode.h"
 #include "testvideo.h"
@@ -115,7 +116,7 @@ void SourceBarTest::fieldsFollowTheOpenFile()
         QCOMPARE(duration->size(), QSize(140, 20));
         // Typing writes the model's setting.
         QTest::keyClicks(duration, u"480"_qs);
-        QCOMPARE(model.durationFramesText(), u"480"_qs);
+        QCOMPARE(model.imports().durationFramesText(), u"480"_qs);
     }
     if (timelineStart) {
         auto *start = bar.timelineStartGroup()->findChild<QLineEdit *>();
@@ -145,11 +146,11 @@ void SourceBarTest::loadingTheVideoShowsThePlayhead()
     QVERIFY(!bar.rateMenu()->isEnabled());
     QCOMPARE(bar.rateMenu()->toolTip(), videoTooltip);
     // The disabled menu shows the video's rate, and the import setting is left as it was.
-    const FrameRate setting = model.frameRate();
+    const FrameRate setting = model.imports().frameRate();
     QTRY_COMPARE_WITH_TIMEOUT(model.source()->frameRate, FrameRate::all()[2], waitMs);
     QVERIFY(!(setting == FrameRate::all()[2]));
     QCOMPARE(bar.rateMenu()->currentText(), u"25 fps"_qs);
-    QCOMPARE(model.frameRate(), setting);
+    QCOMPARE(model.imports().frameRate(), setting);
     WindowTest::grabForReview(bar, u"sourcebar-with-video"_qs);
 }
 
@@ -169,14 +170,14 @@ void SourceBarTest::rateMenuWritesOnlyTheUsersChoice()
 
     // A rate that is not one of the eight shows no choice and stays as it is.
     const FrameRate odd(Rational(48, 1), u"48"_qs);
-    model.setFrameRate(odd);
+    model.imports().setFrameRate(odd);
     QCOMPARE(menu->currentIndex(), -1);
-    QCOMPARE(model.frameRate(), odd);
+    QCOMPARE(model.imports().frameRate(), odd);
 
     menu->setFocus();
     QTest::keyClick(menu, Qt::Key_Down); // the user picks the first rate
-    QCOMPARE(model.frameRate(), FrameRate::all()[0]);
-    model.setFrameRate(FrameRate::all()[5]);
+    QCOMPARE(model.imports().frameRate(), FrameRate::all()[0]);
+    model.imports().setFrameRate(FrameRate::all()[5]);
     QCOMPARE(menu->currentIndex(), 5);
 
     // Heard by what it chooses, with the choice as its value.
