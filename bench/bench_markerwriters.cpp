@@ -28,13 +28,15 @@ static void BM_FCPXMLTimelineWithTitles(benchmark::State &state)
 }
 BENCHMARK(BM_FCPXMLTimelineWithTitles)->Apply(reviewSizes);
 
-// The document as saving writes it: built, then UTF-8.
+// The document as saving writes it: its UTF-8 made straight away.
 static void BM_FCPXMLTimelineWithTitlesUTF8(benchmark::State &state)
 {
     const QList<CommentSource> sources{longReview(state.range(0))};
     qsizetype size = 0;
     for (auto _ : state) {
-        const QByteArray bytes = timelineWithTitles(sources).toUtf8();
+        const QByteArray bytes = FCPXMLBuilder::buildUtf8(sources, MarkerType::todo, OutputTarget::referenceTimeline(),
+                                                          std::nullopt, QStringLiteral("Comments"), {},
+                                                          IncludeCommenter::yes, AddTitles::yes);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.constData());
     }
@@ -48,14 +50,14 @@ BENCHMARK(BM_FCPXMLTimelineWithTitlesUTF8)->Apply(reviewSizes);
 // grows.
 static void BM_FCPXMLDocumentSizedCopy(benchmark::State &state)
 {
-    const QString document = timelineWithTitles({longReview(state.range(0))});
+    const QByteArray document = timelineWithTitles({longReview(state.range(0))}).toUtf8();
     constexpr qsizetype piece = 1024;
     for (auto _ : state) {
         XmlLines copy;
         copy.reserve(document.size());
         for (qsizetype at = 0; at < document.size(); at += piece)
-            copy.append(QStringView(document).sliced(at, std::min(piece, document.size() - at)));
-        const QString text = std::move(copy).text();
+            copy.append(QByteArrayView(document).sliced(at, std::min(piece, document.size() - at)));
+        const QByteArray text = std::move(copy).text();
         benchmark::DoNotOptimize(text.constData());
     }
     reportPerComment(state, document.size());

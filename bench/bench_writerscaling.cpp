@@ -1,6 +1,6 @@
 // Every writer at 10,000 and at 100,000 comments, the two sizes interleaved in each iteration:
 // the counters give both times and their ratio. A writer that grows linearly gives about 10;
-// target: at most 11.
+// target: at most 11. The XML writers are timed as saving runs them, making UTF-8.
 #include "benchreview.h"
 #include "benchscaling.h"
 #include "export/avidtxtbuilder.h"
@@ -22,9 +22,9 @@ void scaling(benchmark::State &state, const std::function<qsizetype(const Commen
     scalingRatio(state, longReview(smallReviewSize), longReview(largeReviewSize), write);
 }
 
-QString fcpxml(const CommentSource &source, const OutputTarget &target, AddTitles titles)
+QByteArray fcpxml(const CommentSource &source, const OutputTarget &target, AddTitles titles)
 {
-    return FCPXMLBuilder::build({source}, MarkerType::todo, target, std::nullopt, QStringLiteral("Comments"),
+    return FCPXMLBuilder::buildUtf8({source}, MarkerType::todo, target, std::nullopt, QStringLiteral("Comments"),
                                 QStringLiteral("— Comments"), IncludeCommenter::yes, titles);
 }
 
@@ -43,8 +43,8 @@ BENCHMARK_CAPTURE(scaling, FCPXMLBrowserClip, [](const CommentSource &source) {
 })->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_CAPTURE(scaling, PremiereXML, [](const CommentSource &source) {
-    return premiereXML(source, QStringLiteral("Feature"), IncludeCommenter::yes, QStringLiteral("01:00:00:00"),
-                       107892, featureTrailer(source.comments.size()))
+    return premiereXMLUtf8(source, QStringLiteral("Feature"), IncludeCommenter::yes, QStringLiteral("01:00:00:00"),
+                           107892, featureTrailer(source.comments.size()))
         .size();
 })->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -74,7 +74,7 @@ QString framesTime(qint64 frames, const FrameRate &rate)
 {
     XmlLines time;
     writeFramesTime(time, frames, rate);
-    return std::move(time).text();
+    return QString::fromUtf8(std::move(time).text());
 }
 
 void writeFramesTimeAttribute(XmlLines &xml, QStringView name, qint64 frames, const FrameRate &rate)
@@ -205,7 +205,7 @@ void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Mar
                  const CommentSource &comments)
 {
     // The lines every title has alike, written once.
-    static const QString parameterLines = [] {
+    static const QByteArray parameterLines = [] {
         XmlLines lines;
         for (const TitleParameter &parameter : titleParameters) {
             lines.openTag(14, u"param");
@@ -217,7 +217,7 @@ void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Mar
         lines.start(14, u"text");
         return std::move(lines).text();
     }();
-    static const QString textStyleLines = [] {
+    static const QByteArray textStyleLines = [] {
         XmlLines lines;
         lines.empty(16, u"text-style",
                     {{u"font", u"Helvetica Neue"_qs},
@@ -342,9 +342,9 @@ std::optional<QString> formatName(qint64 width, qint64 height, const FrameRate &
     return u"FFVideoFormat" % *sizeName % u'p' % *rateCode;
 }
 
-QString build(const QList<CommentSource> &sources, MarkerType markerType, const OutputTarget &target,
-              const std::optional<QUrl> &libraryLocation, const QString &eventName, const QString &clipSuffix,
-              IncludeCommenter includeCommenter, AddTitles addTitles)
+QByteArray buildUtf8(const QList<CommentSource> &sources, MarkerType markerType, const OutputTarget &target,
+                     const std::optional<QUrl> &libraryLocation, const QString &eventName, const QString &clipSuffix,
+                     IncludeCommenter includeCommenter, AddTitles addTitles)
 {
     const bool titles = addTitles == AddTitles::yes && !target.isBrowserClip();
     QList<QList<Marker>> markersOfSources;
@@ -389,6 +389,14 @@ QString build(const QList<CommentSource> &sources, MarkerType markerType, const 
     xml.end(2, u"library");
     xml.end(0, u"fcpxml");
     return std::move(xml).text();
+}
+
+QString build(const QList<CommentSource> &sources, MarkerType markerType, const OutputTarget &target,
+              const std::optional<QUrl> &libraryLocation, const QString &eventName, const QString &clipSuffix,
+              IncludeCommenter includeCommenter, AddTitles addTitles)
+{
+    return QString::fromUtf8(buildUtf8(sources, markerType, target, libraryLocation, eventName, clipSuffix,
+                                       includeCommenter, addTitles));
 }
 
 } // namespace FCPXMLBuilder

@@ -5,6 +5,7 @@
 #include "review/mediareference.h"
 #include "review/reviewcomment.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -55,8 +56,15 @@ namespace FCPXMLBuilder {
 /// ones Final Cut Pro names.
 [[nodiscard]] std::optional<QString> formatName(qint64 width, qint64 height, const FrameRate &rate);
 
-/// The Final Cut Pro XML 1.10 document: one marker per commented frame of each source, on a
-/// browser clip of the target's media or on a reference timeline. Never fails.
+/// The Final Cut Pro XML 1.10 document as the UTF-8 of its file: one marker per commented frame
+/// of each source, on a browser clip of the target's media or on a reference timeline. Never
+/// fails.
+[[nodiscard]] QByteArray buildUtf8(const QList<CommentSource> &sources, MarkerType markerType,
+                                   const OutputTarget &target, const std::optional<QUrl> &libraryLocation,
+                                   const QString &eventName, const QString &clipSuffix,
+                                   IncludeCommenter includeCommenter, AddTitles addTitles);
+
+/// The same document as text.
 [[nodiscard]] QString build(const QList<CommentSource> &sources, MarkerType markerType, const OutputTarget &target,
                             const std::optional<QUrl> &libraryLocation, const QString &eventName,
                             const QString &clipSuffix, IncludeCommenter includeCommenter, AddTitles addTitles);

@@ -147,7 +147,7 @@ QString xmlEscape(QStringView text)
 {
     XmlLines out;
     out.escapedText(text);
-    return std::move(out).text();
+    return QString::fromUtf8(std::move(out).text());
 }
 
 } // namespace FCPXMLBuilder

@@ -92,7 +92,7 @@ QString premiereVideoTrack(const MediaReference &media, const PremiereRate &rate
     xml.end(8, u"file");
     xml.end(6, u"clipitem");
     xml.end(4, u"track");
-    return std::move(xml).text();
+    return QString::fromUtf8(std::move(xml).text());
 }
 
 QString premiereAudioTrack(const MediaReference &media, const PremiereRate &rate)
@@ -110,11 +110,12 @@ QString premiereAudioTrack(const MediaReference &media, const PremiereRate &rate
     xml.end(6, u"clipitem");
     xml.end(4, u"track");
     xml.end(2, u"audio");
-    return std::move(xml).text();
+    return QString::fromUtf8(std::move(xml).text());
 }
 
-QString premiereXML(const CommentSource &source, const QString &sequenceName, IncludeCommenter includeCommenter,
-                    const QString &startTimecode, qint64 startFrame, const std::optional<MediaReference> &media)
+QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceName,
+                           IncludeCommenter includeCommenter, const QString &startTimecode, qint64 startFrame,
+                           const std::optional<MediaReference> &media)
 {
     const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(source, includeCommenter);
     const QString name = sequenceName.trimmed().isEmpty() ? u"Comments"_qs : sequenceName;
@@ -183,4 +184,10 @@ QString premiereXML(const CommentSource &source, const QString &sequenceName, In
     xml.end(2, u"sequence");
     xml.end(0, u"xmeml");
     return std::move(xml).text();
+}
+
+QString premiereXML(const CommentSource &source, const QString &sequenceName, IncludeCommenter includeCommenter,
+                    const QString &startTimecode, qint64 startFrame, const std::optional<MediaReference> &media)
+{
+    return QString::fromUtf8(premiereXMLUtf8(source, sequenceName, includeCommenter, startTimecode, startFrame, media));
 }

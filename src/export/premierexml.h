@@ -5,6 +5,7 @@
 #include "review/mediareference.h"
 #include "review/reviewcomment.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -21,8 +22,13 @@ struct PremiereRate {
 /// from zero.
 [[nodiscard]] PremiereRate premiereRate(const FrameRate &rate);
 
-/// The xmeml version 5 sequence: as long as the comment set, with the media on its tracks when
-/// given, and one sequence marker per commented frame. Never fails.
+/// The xmeml version 5 sequence as the UTF-8 of its file: as long as the comment set, with the
+/// media on its tracks when given, and one sequence marker per commented frame. Never fails.
+[[nodiscard]] QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceName,
+                                         IncludeCommenter includeCommenter, const QString &startTimecode,
+                                         qint64 startFrame, const std::optional<MediaReference> &media);
+
+/// The same sequence as text.
 [[nodiscard]] QString premiereXML(const CommentSource &source, const QString &sequenceName,
                                   IncludeCommenter includeCommenter, const QString &startTimecode, qint64 startFrame,
                                   const std::optional<MediaReference> &media);

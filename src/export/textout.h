@@ -1,41 +1,69 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <algorithm>
+#include <type_traits>
 
 // A text written piece by piece into one buffer that is made room for ahead and written through
 // a pointer: an export of a hundred thousand markers is millions of small pieces, and appending
 // each through QString (or joining a list of lines) would cost more than the writing itself.
-class TextOut
+// The buffer holds UTF-16 (`TextOut`, the text as a QString) or UTF-8 (`Utf8Out`, the bytes a
+// file is written with, so that a long export is never held in both encodings).
+template <typename Unit>
+class BasicTextOut
 {
-public:
-    TextOut() = default;
-    TextOut(const TextOut &) = delete;
-    TextOut &operator=(const TextOut &) = delete;
+    static_assert(std::is_same_v<Unit, char16_t> || std::is_same_v<Unit, char>);
+    static constexpr bool utf8 = std::is_same_v<Unit, char>;
 
-    /// Text taken as it is.
+public:
+    using Text = std::conditional_t<utf8, QByteArray, QString>;
+
+    BasicTextOut() = default;
+    BasicTextOut(const BasicTextOut &) = delete;
+    BasicTextOut &operator=(const BasicTextOut &) = delete;
+
+    /// Text taken as it is. In UTF-8 a surrogate without its partner is written as "?", as
+    /// QString::toUtf8 writes it.
     void append(QStringView text)
     {
-        ensure(text.size());
-        m_cursor = std::copy_n(text.utf16(), text.size(), m_cursor);
+        if constexpr (utf8) {
+            appendEncoded(text);
+        } else {
+            ensure(text.size());
+            m_cursor = std::copy_n(text.utf16(), text.size(), m_cursor);
+        }
     }
 
     void append(char16_t c)
     {
+        if constexpr (utf8) {
+            if (c >= 0x80)
+                return appendEncoded(QStringView(&c, 1));
+        }
         ensure(1);
-        *m_cursor++ = c;
+        *m_cursor++ = static_cast<Unit>(c);
+    }
+
+    /// UTF-8 taken as it is.
+    void append(QByteArrayView bytes)
+        requires utf8
+    {
+        ensure(bytes.size());
+        m_cursor = std::copy_n(bytes.data(), bytes.size(), m_cursor);
     }
 
     /// The number in decimal digits.
     void appendNumber(qint64 value);
 
-    /// Room for the whole text at once, so that a long text is not moved while it grows. A
+    /// Room for `size` code units at once, so that a long text is not moved while it grows. A
     /// generous guess costs little: pages never written are never touched.
     void reserve(qsizetype size);
 
-    [[nodiscard]] QString text() &&;
+    [[nodiscard]] Text text() &&;
 
 protected:
     void ensure(qsizetype count)
@@ -45,13 +73,49 @@ protected:
     }
 
     // What has been written ends at m_cursor; the buffer ends at m_limit.
-    char16_t *m_cursor = nullptr;
+    Unit *m_cursor = nullptr;
 
 private:
     void grow(qsizetype count);
+    void appendEncoded(QStringView text);
 
     // The buffer is m_text at its full size.
-    QString m_text;
-    char16_t *m_begin = nullptr;
-    char16_t *m_limit = nullptr;
+    Text m_text;
+    Unit *m_begin = nullptr;
+    Unit *m_limit = nullptr;
 };
+
+using TextOut = BasicTextOut<char16_t>;
+using Utf8Out = BasicTextOut<char>;
+
+extern template class BasicTextOut<char16_t>;
+extern template class BasicTextOut<char>;
+
+namespace Utf8 {
+
+/// Writes the code point of `c` (and of its low surrogate at `next`, which is then taken) as
+/// UTF-8 at `out`; returns the end. A surrogate without its partner is written as "?".
+inline char *put(char16_t c, const char16_t *&next, const char16_t *end, char *out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xDC00 && next != end && *next >= 0xDC00 && *next <= 0xDFFF) {
+        const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*next++) - 0xDC00);
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *out++ = '?';
+    }
+    return out;
+}
+
+} // namespace Utf8

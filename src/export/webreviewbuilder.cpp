@@ -2,6 +2,7 @@
 
 #include "export/commentorder.h"
 #include "export/exportfilename.h"
+#include "review/hugepages.h"
 
 #include <QFile>
 #include <QHash>
@@ -220,9 +221,10 @@ QString scriptLiteral(const QString &text)
 // Fills {{key}} with its value and keeps {{#flag}}…{{/flag}} only when the flag is on. Values
 // are never read again, so a name that happens to look like a placeholder stays as it is; an
 // unknown key is left in place, where a test sees it. The page is written as UTF-8 as it is
-// filled: the embedded data, most of a long review's page, is UTF-8 already and goes in as it
-// is rather than through a UTF-16 copy of the whole page and back.
-QByteArray fillTemplate(QStringView text, const QHash<QString, QByteArray> &values, const QSet<QString> &flags)
+// filled, and the project data ({{json}}), most of a long review's page, is written straight
+// into it rather than through a UTF-16 copy of the whole page and back.
+QByteArray fillTemplate(QStringView text, const QHash<QString, QByteArray> &values, const QSet<QString> &flags,
+                        const EmbeddedProject &project)
 {
     qsizetype valuesSize = 0;
     for (const QByteArray &value : values)
@@ -249,7 +251,9 @@ QByteArray fillTemplate(QStringView text, const QHash<QString, QByteArray> &valu
             }
         } else if (!key.startsWith(u'/')) {
             const auto value = values.constFind(key.toString());
-            if (value != values.constEnd())
+            if (key == u"json")
+                project.appendEmbeddedJSON(out);
+            else if (value != values.constEnd())
                 out += *value;
             else
                 out += text.mid(open, close + 2 - open).toUtf8();
@@ -275,13 +279,17 @@ VellumarDocument::StoredComment storedComment(const ReviewComment &comment)
     };
 }
 
-// The document's own encoder writes the comments, so the page carries each one exactly as a
-// saved document would.
-QJsonArray storedCommentsJSON(const QList<VellumarDocument::StoredComment> &comments)
+// Appends the JSON with each "<" as \u003c. "<" only ever stands inside JSON strings, where the
+// escape reads back as the same character.
+void appendEscapingOpenBracket(QByteArray &out, QByteArrayView json)
 {
-    VellumarDocument holder;
-    holder.comments = comments;
-    return QJsonDocument::fromJson(holder.encoded()).object().value(u"comments"_qs).toArray();
+    qsizetype from = 0;
+    for (qsizetype at = json.indexOf('<'); at >= 0; at = json.indexOf('<', from)) {
+        out.append(json.sliced(from, at - from));
+        out.append("\\u003c");
+        from = at + 1;
+    }
+    out.append(json.sliced(from));
 }
 
 struct LanguageTraits {
@@ -305,9 +313,14 @@ const Localization &localization(Language language)
     return language == Language::italian ? italian : english;
 }
 
-QByteArray EmbeddedProject::embeddedJSON() const
+void EmbeddedProject::appendEmbeddedJSON(QByteArray &out) const
 {
-    const QJsonObject project{
+    // The document's own encoder writes the comments, so the page carries each one exactly as
+    // a saved document would, and straight into the page as compact JSON: a long review's
+    // comments are most of the page, and a JSON tree or a copy of them costs more than the
+    // page itself. "comments" sorts first, so the other members follow in the order
+    // QJsonObject keeps.
+    const QJsonObject others{
         {u"name"_qs, name},
         {u"fileNameBase"_qs, fileNameBase},
         {u"frameRateNumerator"_qs, frameRateNumerator},
@@ -316,25 +329,22 @@ QByteArray EmbeddedProject::embeddedJSON() const
         {u"totalFrames"_qs, totalFrames},
         {u"width"_qs, width},
         {u"height"_qs, height},
-        {u"comments"_qs, storedCommentsJSON(comments)},
         {u"roundNumber"_qs, roundNumber},
         {u"roundNote"_qs, roundNote},
         {u"roundDate"_qs, roundDate},
         {u"pageID"_qs, pageID},
     };
-    // "<" only ever stands inside JSON strings, where \u003c reads back as the same character.
-    // Escaped in one pass: replacing in place moves the rest of the text again and again.
-    const QByteArray json = QJsonDocument(project).toJson(QJsonDocument::Compact);
-    QByteArray escaped;
-    escaped.reserve(json.size() + 5 * json.count('<'));
-    qsizetype from = 0;
-    for (qsizetype at = json.indexOf('<'); at >= 0; at = json.indexOf('<', from)) {
-        escaped.append(QByteArrayView(json).sliced(from, at - from));
-        escaped.append("\\u003c");
-        from = at + 1;
-    }
-    escaped.append(QByteArrayView(json).sliced(from));
-    return escaped;
+    out.append("{\"comments\":");
+    VellumarDocument::appendCompactComments(out, comments, VellumarDocument::OpenBracket::escaped);
+    out.append(',');
+    appendEscapingOpenBracket(out, QByteArrayView(QJsonDocument(others).toJson(QJsonDocument::Compact)).sliced(1));
+}
+
+QByteArray EmbeddedProject::embeddedJSON() const
+{
+    QByteArray json;
+    appendEmbeddedJSON(json);
+    return json;
 }
 
 Language pageLanguage(const QStringList &preferredLanguages)
@@ -385,7 +395,11 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
         .pageID = pageID,
     };
 
-    for (const ReviewComment &comment : PDFReportBuilder::sortComments(source.comments))
+    // Held const: iterating a list still shared with the source would copy every comment.
+    const QList<ReviewComment> sorted = PDFReportBuilder::sortComments(source.comments);
+    project.comments.reserve(sorted.size());
+    HugePages::advise(project.comments.data(), sorted.size() * qsizetype(sizeof(VellumarDocument::StoredComment)));
+    for (const ReviewComment &comment : sorted)
         project.comments.append(storedComment(comment));
 
     const QString name = htmlEscaped(source.name);
@@ -404,7 +418,6 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
     values.insert(u"roundLabel"_qs, roundLabel.toUtf8());
     values.insert(u"roundMeta"_qs, htmlEscaped(roundMeta).toUtf8());
     values.insert(u"roundNote"_qs, htmlEscaped(roundNote).toUtf8());
-    values.insert(u"json"_qs, project.embeddedJSON());
     values.insert(u"vimeoAPI"_qs, (vimeoPlayerHost + u"/api/player.js"_qs).toUtf8());
     values.insert(u"script"_qs, sources.script.toUtf8());
     values.insert(u"videoMode"_qs,
@@ -437,7 +450,7 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
         break;
     }
 
-    return fillTemplate(sources.html, values, flags);
+    return fillTemplate(sources.html, values, flags, project);
 }
 
 } // namespace WebReviewBuilder

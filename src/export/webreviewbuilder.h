@@ -114,6 +114,8 @@ struct EmbeddedProject {
     /// Compact JSON with every "<" written as \u003c, so no text in it can end or open an
     /// element of the page it is embedded in.
     [[nodiscard]] QByteArray embeddedJSON() const;
+    /// The same appended to `out`.
+    void appendEmbeddedJSON(QByteArray &out) const;
 };
 
 /// Italian when the first preferred language starts with "it", else English.

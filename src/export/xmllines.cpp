@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -32,8 +31,7 @@ constexpr std::u16string_view entityOf(char16_t c)
     }
 }
 
-// Most of any text is plain, copied as it is: printable ASCII but the reserved five, and
-// everything up to the surrogates.
+// Most of any text is plain ASCII, copied as it is: printable but the reserved five.
 constexpr auto plainAscii = [] {
     std::array<bool, 128> plain{};
     for (char16_t c = 0x20; c < 0x7F; ++c)
@@ -41,34 +39,37 @@ constexpr auto plainAscii = [] {
     return plain;
 }();
 
-bool isPlain(char16_t c)
+bool isPlainAscii(char16_t c)
 {
-    return c < 0x80 ? plainAscii[c] : c < 0xD800;
+    return c < 0x80 && plainAscii[c];
 }
 
-// How many code units from the start are plain, eight at a time where the processor allows.
-qsizetype plainRun(const char16_t *text, qsizetype size)
+// Copies the plain ASCII run at the start of the text to `out`, eight code units at a time where
+// the processor allows; returns its length.
+qsizetype copyPlainAscii(const char16_t *text, qsizetype size, char *out)
 {
     qsizetype n = 0;
 #ifdef __SSE2__
     const __m128i belowSpace = _mm_set1_epi16(0x1F);
-    const __m128i belowSurrogates = _mm_set1_epi16(static_cast<short>(0xD7FF));
+    const __m128i belowDelete = _mm_set1_epi16(0x7E);
     const __m128i zero = _mm_setzero_si128();
     for (; n + 8 <= size; n += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + n));
         // Saturating subtraction compares unsigned: zero at or below the bound.
         __m128i special = _mm_cmpeq_epi16(_mm_subs_epu16(units, belowSpace), zero);
         special = _mm_or_si128(special,
-                               _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, belowSurrogates), zero),
+                               _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(units, belowDelete), zero),
                                              _mm_cmpeq_epi16(zero, zero)));
         for (const char16_t c : {u'"', u'&', u'\'', u'<', u'>'})
             special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c))));
         if (_mm_movemask_epi8(special) != 0)
             break;
+        // Every unit is below 0x80 here, so packing keeps each one as its byte.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + n), _mm_packus_epi16(units, units));
     }
 #endif
-    while (n < size && isPlain(text[n]))
-        ++n;
+    for (; n < size && isPlainAscii(text[n]); ++n)
+        out[n] = static_cast<char>(text[n]);
     return n;
 }
 
@@ -76,14 +77,17 @@ qsizetype plainRun(const char16_t *text, qsizetype size)
 
 void XmlLines::appendAttributeValue(QStringView value)
 {
-    // "&#9;" for a tab is the longest replacement.
+    // "&#9;" for a tab is the longest replacement; no code unit takes more than three bytes.
     ensure(4 * value.size());
-    char16_t *out = m_cursor;
-    for (const char16_t c : std::span(value.utf16(), static_cast<size_t>(value.size()))) {
+    char *out = m_cursor;
+    const char16_t *next = value.utf16();
+    const char16_t *const end = next + value.size();
+    while (next != end) {
+        const char16_t c = *next++;
         if (c == u'\t')
-            out = std::copy_n(u"&#9;", 4, out);
+            out = std::copy_n("&#9;", 4, out);
         else
-            *out++ = c;
+            out = Utf8::put(c, next, end, out);
     }
     m_cursor = out;
 }
@@ -92,35 +96,38 @@ void XmlLines::appendEscaped(QStringView text, bool tabAsReference)
 {
     // "&quot;" is the longest replacement of one code unit.
     ensure(6 * text.size());
-    char16_t *out = m_cursor;
-    const auto put = [&out](std::u16string_view replacement) {
+    char *out = m_cursor;
+    const auto put = [&out](std::string_view replacement) {
         out = std::copy(replacement.begin(), replacement.end(), out);
     };
     const char16_t *const data = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const qsizetype plain = plainRun(data + i, size - i);
-        out = std::copy_n(data + i, plain, out);
+        const qsizetype plain = copyPlainAscii(data + i, size - i, out);
+        out += plain;
         i += plain;
         if (i == size)
             break;
         const char16_t c = data[i];
         if (const std::u16string_view entity = entityOf(c); !entity.empty()) {
-            put(entity);
+            for (const char16_t unit : entity)
+                *out++ = static_cast<char>(unit);
         } else if (c == u'\t') {
-            put(tabAsReference ? u"&#9;" : u"\t");
+            put(tabAsReference ? "&#9;" : "\t");
         } else if (c < 0x20) {
             // Other control characters cannot stand in XML 1.0.
-            *out++ = u' ';
+            *out++ = ' ';
         } else if (QChar::isHighSurrogate(c)) {
             if (i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
-                *out++ = c;
-                *out++ = data[++i];
+                const char16_t *next = data + i + 1;
+                out = Utf8::put(c, next, data + size, out);
+                ++i;
             }
             // An unpaired surrogate is dropped.
         } else if (!QChar::isLowSurrogate(c) && c != u'\uFFFE' && c != u'\uFFFF') {
             // U+FFFE and U+FFFF are not characters XML can carry.
-            *out++ = c;
+            const char16_t *next = data + i + 1;
+            out = Utf8::put(c, next, data + size, out);
         }
     }
     m_cursor = out;

@@ -9,16 +9,16 @@
 #include <algorithm>
 #include <initializer_list>
 
-// The XML writers build their text line by line with fixed indentation in spaces. Values are
-// written as given unless a function says it escapes: the caller escapes what comes from
-// outside. Only a tab in an attribute value is written as a character reference here, since a
-// parser turns a literal one into a space.
+// The XML writers build their text line by line with fixed indentation in spaces, as the UTF-8
+// the file holds. Values are written as given unless a function says it escapes: the caller
+// escapes what comes from outside. Only a tab in an attribute value is written as a character
+// reference here, since a parser turns a literal one into a space.
 struct XmlAttribute {
     QStringView name;
     QString value;
 };
 
-class XmlLines : public TextOut
+class XmlLines : public Utf8Out
 {
 public:
     void line(int indent, QStringView text)
@@ -117,10 +117,9 @@ private:
 
     void appendIndent(int indent)
     {
-        static constexpr QStringView spaces = u"                                ";
-        for (; indent > spaces.size(); indent -= static_cast<int>(spaces.size()))
-            append(spaces);
-        append(spaces.first(indent));
+        const auto count = static_cast<qsizetype>(std::max(indent, 0));
+        ensure(count);
+        m_cursor = std::fill_n(m_cursor, count, ' ');
     }
 
     template <typename Attributes>

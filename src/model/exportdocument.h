@@ -14,34 +14,34 @@ class ExportDocument
 public:
     enum class Kind { fcpxml, srt, edl, premiere, avid, pdf, webReview };
 
-    [[nodiscard]] static ExportDocument fcpxml(QString text) { return {Kind::fcpxml, std::move(text), {}, {}}; }
-    [[nodiscard]] static ExportDocument srt(QString text) { return {Kind::srt, std::move(text), {}, {}}; }
-    [[nodiscard]] static ExportDocument edl(QString text) { return {Kind::edl, std::move(text), {}, {}}; }
-    [[nodiscard]] static ExportDocument premiere(QString text) { return {Kind::premiere, std::move(text), {}, {}}; }
-    [[nodiscard]] static ExportDocument avid(QString text) { return {Kind::avid, std::move(text), {}, {}}; }
-    [[nodiscard]] static ExportDocument pdf(QByteArray bytes) { return {Kind::pdf, {}, std::move(bytes), {}}; }
+    // The text cases hold their file's UTF-8 as the writers make it: a long export is never held
+    // as UTF-16 too.
+    [[nodiscard]] static ExportDocument fcpxml(QByteArray utf8) { return {Kind::fcpxml, std::move(utf8), {}}; }
+    [[nodiscard]] static ExportDocument srt(QByteArray utf8) { return {Kind::srt, std::move(utf8), {}}; }
+    [[nodiscard]] static ExportDocument edl(QByteArray utf8) { return {Kind::edl, std::move(utf8), {}}; }
+    [[nodiscard]] static ExportDocument premiere(QByteArray utf8) { return {Kind::premiere, std::move(utf8), {}}; }
+    [[nodiscard]] static ExportDocument avid(QByteArray utf8) { return {Kind::avid, std::move(utf8), {}}; }
+    [[nodiscard]] static ExportDocument pdf(QByteArray bytes) { return {Kind::pdf, std::move(bytes), {}}; }
     [[nodiscard]] static ExportDocument webReview(QByteArray bytes, qint64 round)
     {
-        return {Kind::webReview, {}, std::move(bytes), round};
+        return {Kind::webReview, std::move(bytes), round};
     }
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The bytes written to the file: the UTF-8 of a text, a report's or a page's bytes as they are.
-    [[nodiscard]] QByteArray fileData() const { return isText() ? m_text.toUtf8() : m_bytes; }
+    [[nodiscard]] QByteArray fileData() const { return m_bytes; }
     /// The round of a web page; none for every other case.
     [[nodiscard]] std::optional<qint64> round() const { return m_round; }
 
     bool operator==(const ExportDocument &) const = default;
 
 private:
-    ExportDocument(Kind kind, QString text, QByteArray bytes, std::optional<qint64> round)
-        : m_kind(kind), m_text(std::move(text)), m_bytes(std::move(bytes)), m_round(round)
+    ExportDocument(Kind kind, QByteArray bytes, std::optional<qint64> round)
+        : m_kind(kind), m_bytes(std::move(bytes)), m_round(round)
     {
     }
-    [[nodiscard]] bool isText() const { return m_kind != Kind::pdf && m_kind != Kind::webReview; }
 
     Kind m_kind;
-    QString m_text;
     QByteArray m_bytes;
     std::optional<qint64> m_round;
 };

@@ -400,35 +400,35 @@ std::optional<Export> ExportSettings::makeExport(ExportTab tab) const
         const std::optional<QUrl> library = location ? std::optional<QUrl>(QUrl::fromLocalFile(*location)) : std::nullopt;
         // Titles belong to the reference timeline; a browser clip never carries them.
         const AddTitles titles = !m_useBrowserClip && m_includeTitles ? AddTitles::yes : AddTitles::no;
-        const QString text = FCPXMLBuilder::build({source}, m_markerType, browserClipMedia(), library,
-                                                  m_library.effectiveEventName(), m_clipSuffix, commenter, titles);
-        return Export::of(ExportDocument::fcpxml(text), commentMarkersFileName(source));
+        QByteArray text = FCPXMLBuilder::buildUtf8({source}, m_markerType, browserClipMedia(), library,
+                                                   m_library.effectiveEventName(), m_clipSuffix, commenter, titles);
+        return Export::of(ExportDocument::fcpxml(std::move(text)), commentMarkersFileName(source));
     }
     case ExportTab::daVinci: {
         const std::optional<qint64> start = davinciStartFrame();
         if (!start)
             return std::nullopt;
         const QString text = EDLBuilder::build(source, commenter, m_davinciColor, *start);
-        return Export::of(ExportDocument::edl(text), commentMarkersFileName(source));
+        return Export::of(ExportDocument::edl(text.toUtf8()), commentMarkersFileName(source));
     }
     case ExportTab::premiere: {
         const std::optional<qint64> start = premiereStartFrame();
         if (!start)
             return std::nullopt;
-        const QString text = premiereXML(source, m_premiereSequenceName, commenter, m_premiereStartTimecodeText,
-                                         *start, m_sources.media());
-        return Export::of(ExportDocument::premiere(text), premiereMarkersFileName(source));
+        QByteArray text = premiereXMLUtf8(source, m_premiereSequenceName, commenter, m_premiereStartTimecodeText,
+                                          *start, m_sources.media());
+        return Export::of(ExportDocument::premiere(std::move(text)), premiereMarkersFileName(source));
     }
     case ExportTab::avid: {
         const std::optional<qint64> start = avidStartFrame();
         if (!start)
             return std::nullopt;
         const QString text = AvidTXTBuilder::build(source, m_avidColor, m_avidTrack, *start);
-        return Export::of(ExportDocument::avid(text), avidLocatorsFileName(source));
+        return Export::of(ExportDocument::avid(text.toUtf8()), avidLocatorsFileName(source));
     }
     case ExportTab::subtitles: {
         const QString text = SRTBuilder::build(source, commenter, static_cast<double>(m_subtitleDuration));
-        return Export::of(ExportDocument::srt(text), subtitlesFileName(source));
+        return Export::of(ExportDocument::srt(text.toUtf8()), subtitlesFileName(source));
     }
     case ExportTab::report:
     case ExportTab::webReview:

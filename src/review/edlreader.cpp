@@ -1,6 +1,7 @@
 #include "review/edlreader.h"
 
 #include "review/commentparser.h"
+#include "review/hugepages.h"
 #include "review/readertext.h"
 #include "review/textrules.h"
 
@@ -99,7 +100,7 @@ QList<Marker> parse(QStringView text)
 {
     const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     QList<Marker> markers;
-    markers.reserve(lines.size() / 2);
+    HugePages::reserve(markers, lines.size() / 2);
     for (qsizetype p = 0; p < lines.size(); ++p) {
         const auto in = recordIn(lines[p]);
         if (!in || p + 1 >= lines.size())
@@ -129,7 +130,7 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
 {
     const QList<EDLReader::Marker> markers = EDLReader::parse(decodedText(data));
     QList<ReaderText::TimelineRecord> records;
-    records.reserve(markers.size());
+    HugePages::reserve(records, markers.size());
     CommentIDs ids;
     for (qsizetype index = 0; index < markers.size(); ++index) {
         const EDLReader::Marker &marker = markers[index];

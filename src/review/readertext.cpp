@@ -1,6 +1,7 @@
 #include "review/readertext.h"
 
 #include "review/commentparser.h"
+#include "review/hugepages.h"
 #include "review/parseerror.h"
 #include "review/textrules.h"
 #include "review/timecode.h"
@@ -61,7 +62,7 @@ CommentSource timelineSource(const QList<TimelineRecord> &records, const QString
 {
     const qint64 start = startFrame(startTimecode, rate);
     QList<ReviewComment> comments;
-    comments.reserve(records.size());
+    HugePages::reserve(comments, records.size());
     qint64 unreadable = 0;
     for (const TimelineRecord &record : records) {
         const auto frame = record.timecode ? frameFromTimecode(*record.timecode, rate) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "review/textrules.h"
 
 #include "review/checkedmath.h"
+#include "review/hugepages.h"
 
 #include <QStringDecoder>
 
@@ -13,9 +14,13 @@ std::optional<QString> strictUTF8(QByteArrayView bytes, ByteOrderMark byteOrderM
     if (byteOrderMark == ByteOrderMark::keep)
         flags |= QStringConverter::Flag::ConvertInitialBom;
     QStringDecoder decoder(QStringConverter::Utf8, flags);
-    QString text = decoder.decode(bytes);
+    // Decoded into a buffer of our own, so that a long file's text is written into huge pages.
+    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
+    HugePages::advise(text.data(), text.size() * qsizetype(sizeof(QChar)));
+    const QChar *const end = decoder.appendToBuffer(text.data(), bytes);
     if (decoder.hasError())
         return std::nullopt;
+    text.truncate(end - text.constData());
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "review/commentparser.h"
 #include "review/framerate.h"
+#include "review/hugepages.h"
 #include "review/rational.h"
 
 #include <QJsonArray>
@@ -61,12 +62,27 @@ namespace K = CodingKeys;
 // ---- encoding ----
 
 // The indented JSON layout the document has always been saved in (four spaces a level,
-// "key": value, a line per member), written straight into one buffer: building a JSON tree
-// first took most of a long review's save. Callers give the keys in sorted order.
+// "key": value, a line per member), or the compact one without white space, written straight
+// into one buffer: building a JSON tree first took most of a long review's save. Callers give
+// the keys in sorted order.
 class JsonWriter
 {
 public:
-    explicit JsonWriter(qsizetype expectedSize) { m_out.reserve(expectedSize); }
+    enum class Layout { indented, compact };
+
+    /// Writes after what `out` holds already.
+    JsonWriter(QByteArray out, qsizetype expectedSize, Layout layout, VellumarDocument::OpenBracket openBracket)
+        : m_out(std::move(out)), m_compact(layout == Layout::compact),
+          m_escapeOpenBracket(openBracket == VellumarDocument::OpenBracket::escaped)
+    {
+        m_out.reserve(m_out.size() + expectedSize);
+        HugePages::advise(m_out.data() + m_out.size(), m_out.capacity() - m_out.size());
+    }
+
+    explicit JsonWriter(qsizetype expectedSize)
+        : JsonWriter({}, expectedSize, Layout::indented, VellumarDocument::OpenBracket::asIs)
+    {
+    }
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -79,7 +95,7 @@ public:
         nextMember();
         m_out += '"';
         m_out += name;
-        m_out += "\": ";
+        m_out += m_compact ? "\":" : "\": ";
     }
     /// Starts an array element; its value follows.
     void element() { nextMember(); }
@@ -101,9 +117,11 @@ public:
             member(name, *memberValue);
     }
 
+    /// The text, ended by a line break when indented.
     [[nodiscard]] QByteArray take() &&
     {
-        m_out += '\n';
+        if (!m_compact)
+            m_out += '\n';
         return std::move(m_out);
     }
 
@@ -111,7 +129,8 @@ private:
     void open(char bracket)
     {
         m_out += bracket;
-        m_out += '\n';
+        if (!m_compact)
+            m_out += '\n';
         m_firstMember.append(true);
     }
 
@@ -119,7 +138,7 @@ private:
     {
         const bool empty = m_firstMember.last();
         m_firstMember.removeLast();
-        if (!empty)
+        if (!empty && !m_compact)
             m_out += '\n';
         indent(m_firstMember.size());
         m_out += bracket;
@@ -128,14 +147,20 @@ private:
     void nextMember()
     {
         if (!m_firstMember.last())
-            m_out += ",\n";
+            m_out += m_compact ? "," : ",\n";
         m_firstMember.last() = false;
         indent(m_firstMember.size());
     }
 
-    void indent(qsizetype depth) { m_out.append(4 * depth, ' '); }
+    void indent(qsizetype depth)
+    {
+        if (!m_compact)
+            m_out.append(4 * depth, ' ');
+    }
 
     QByteArray m_out;
+    bool m_compact;
+    bool m_escapeOpenBracket;
     QVarLengthArray<bool, 8> m_firstMember; // one per open object or array
 };
 
@@ -154,7 +179,8 @@ void JsonWriter::value(QStringView text)
     while (i < n) {
         // Plain ASCII is copied in runs.
         qsizetype j = i;
-        while (j < n && text[j].unicode() >= 0x20 && text[j].unicode() < 0x80 && text[j] != u'"' && text[j] != u'\\')
+        while (j < n && text[j].unicode() >= 0x20 && text[j].unicode() < 0x80 && text[j] != u'"' && text[j] != u'\\'
+               && !(m_escapeOpenBracket && text[j] == u'<'))
             ++j;
         if (j > i) {
             const qsizetype at = m_out.size();
@@ -168,6 +194,7 @@ void JsonWriter::value(QStringView text)
         const char16_t c = text[i].unicode();
         ++i;
         if (c < 0x80) {
+            // Only "<" is left when asked to escape it; any other plain character was copied.
             switch (c) {
             case u'"': m_out += "\\\""; break;
             case u'\\': m_out += "\\\\"; break;
@@ -231,16 +258,22 @@ void writeRound(JsonWriter &json, const VellumarDocument::WebReviewRound &round)
 }
 
 // About the size of the text: a comment's fixed part and keys take some two hundred bytes.
-qsizetype expectedSize(const VellumarDocument &document)
+qsizetype expectedSize(const QList<VellumarDocument::StoredComment> &comments)
 {
-    qsizetype size = 1024 + document.name.size() + document.videoPath.value_or(QString()).size()
-        + document.libraryPath.value_or(QString()).size()
-        + 2 * (document.videoBookmark.value_or(QByteArray()).size()
-               + document.libraryBookmark.value_or(QByteArray()).size());
-    for (const VellumarDocument::StoredComment &comment : document.comments)
+    qsizetype size = 0;
+    for (const VellumarDocument::StoredComment &comment : comments)
         size += 224 + comment.text.size() + comment.text.size() / 4 + comment.commenter.size()
             + comment.markerName.value_or(QString()).size();
     return size;
+}
+
+qsizetype expectedSize(const VellumarDocument &document)
+{
+    return 1024 + document.name.size() + document.videoPath.value_or(QString()).size()
+        + document.libraryPath.value_or(QString()).size()
+        + 2 * (document.videoBookmark.value_or(QByteArray()).size()
+               + document.libraryBookmark.value_or(QByteArray()).size())
+        + expectedSize(document.comments);
 }
 
 // ---- decoding ----
@@ -424,6 +457,19 @@ QByteArray VellumarDocument::encoded() const
     json.member(K::width, width);
     json.endObject();
     return std::move(json).take();
+}
+
+void VellumarDocument::appendCompactComments(QByteArray &out, const QList<StoredComment> &comments,
+                                             OpenBracket openBracket)
+{
+    JsonWriter json(std::move(out), expectedSize(comments), JsonWriter::Layout::compact, openBracket);
+    json.beginArray();
+    for (const StoredComment &comment : comments) {
+        json.element();
+        writeStoredComment(json, comment);
+    }
+    json.endArray();
+    out = std::move(json).take();
 }
 
 VellumarDocument VellumarDocument::decode(const QByteArray &bytes)

@@ -78,6 +78,13 @@ struct VellumarDocument {
     /// UTF-8 JSON, indented, keys sorted, "/" not escaped, bookmarks as base64. Never fails.
     [[nodiscard]] QByteArray encoded() const;
 
+    /// Whether "<" in a text is written as \u003c, as a page that embeds the JSON needs.
+    enum class OpenBracket { asIs, escaped };
+
+    /// Appends the comments as the JSON array `encoded` writes, compact: no white space between
+    /// tokens, as QJsonDocument's compact form has it.
+    static void appendCompactComments(QByteArray &out, const QList<StoredComment> &comments, OpenBracket openBracket);
+
     /// Reads a document or a reply. `version` is read first: above currentVersion throws
     /// DocumentError::tooNew whatever the rest holds. Anything else that is not this schema
     /// (not JSON, a required key missing or null, a value of the wrong JSON type, an integer
