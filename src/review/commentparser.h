@@ -35,12 +35,11 @@ public:
     /// A comment with a fresh id and every other field at its default.
     [[nodiscard]] ReviewComment freshComment() { return commentWithID(next(), 0); }
 
+    bool operator==(const CommentIDs &) const = default;
+
 private:
     quint64 m_start;
     qint64 m_drawn = 0;
-
-public:
-    bool operator==(const CommentIDs &) const = default;
 };
 
 namespace Warnings {
