@@ -15,6 +15,9 @@ namespace {
 // Beyond this many separate runs a reset is cheaper for the view than one signal per run.
 constexpr int maxFineRuns = 64;
 
+// A first set of more comments than this has its ids entered a part this size at a time.
+constexpr std::size_t slotsIndexedPerTurn = 20000;
+
 /// The runs of consecutive rows for which `missing` holds, as first and last row; stops once
 /// there are more than `limit`.
 template<typename Missing>
@@ -45,11 +48,14 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
     , m_model(model)
     , m_hovered(model.editing().hoveredCommentID())
 {
+    m_indexing.setInterval(0);
+    connect(&m_indexing, &QTimer::timeout, this, [this] {
+        indexSlots(std::min(m_slots.size(), m_slotsIndexed + slotsIndexedPerTurn));
+        if (m_slotsIndexed == m_slots.size())
+            m_indexing.stop();
+    });
     const QList<ReviewComment> &shown = model.editing().visibleComments();
-    QList<int> shownSlots(shown.size());
-    for (qsizetype row = 0; row < shown.size(); ++row)
-        shownSlots[row] = slotFor(shown[row].id);
-    assignRows(shown, std::move(shownSlots));
+    assignRows(shown, slotsFor(shown));
     connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model.editing(), &Model::CommentEditing::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model.editing(), &Model::CommentEditing::excludedChanged, this, [this] { changeAll({includedRole}); });
@@ -125,7 +131,10 @@ CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 {
     Q_ASSERT(row >= 0 && row < m_rows.size());
     const int slot = m_rowSlots[row];
-    Slot::Label &label = m_slots[size_t(slot)].label;
+    std::unique_ptr<Slot::Label> &held = m_slots[size_t(slot)].label;
+    if (!held)
+        held = std::make_unique<Slot::Label>();
+    Slot::Label &label = *held;
     const ReviewComment &comment = m_rows[row];
     if (label.stamp != 0 && label.isReply == comment.isReply && label.hasAnnotation == comment.hasAnnotation
         && label.hasReplies == comment.hasReplies && same(label.text, comment.text)
@@ -151,7 +160,7 @@ CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 void CommentListModel::dropLabels()
 {
     for (const Slot &slot : m_slots)
-        slot.label = {};
+        slot.label.reset();
 }
 
 QString CommentListModel::accessibleDescription(const ReviewComment &comment) const
@@ -189,6 +198,7 @@ QHash<int, QByteArray> CommentListModel::roleNames() const
 
 int CommentListModel::rowOf(const QUuid &id) const
 {
+    indexSlots(m_slots.size());
     const auto found = m_slotOf.constFind(id);
     return found == m_slotOf.cend() ? -1 : m_slots[size_t(*found)].row;
 }
@@ -202,14 +212,47 @@ std::optional<ReviewComment> CommentListModel::commentAt(int row) const
 
 int CommentListModel::slotFor(const QUuid &id)
 {
+    indexSlots(m_slots.size());
     // One look-up whether the comment is new or not.
     const qsizetype before = m_slotOf.size();
     int &slot = m_slotOf[id];
     if (m_slotOf.size() != before) {
         slot = int(m_slots.size());
         m_slots.push_back(Slot{id, -1, -1, {}});
+        m_slotsIndexed = m_slots.size();
     }
     return slot;
+}
+
+QList<int> CommentListModel::slotsFor(const QList<ReviewComment> &shown)
+{
+    QList<int> shownSlots(shown.size());
+    if (m_slots.empty() && size_t(shown.size()) > slotsIndexedPerTurn) {
+        // Every comment of a first set is new: the slots are numbered in row order now, and
+        // their ids enter the table later, so that a large review opens without a long pause.
+        m_slots.reserve(size_t(shown.size()));
+        m_slotOf.reserve(shown.size());
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            m_slots.push_back(Slot{shown[row].id, -1, -1, {}});
+            shownSlots[row] = int(row);
+        }
+        m_indexing.start();
+        return shownSlots;
+    }
+    for (qsizetype row = 0; row < shown.size(); ++row)
+        shownSlots[row] = slotFor(shown[row].id);
+    return shownSlots;
+}
+
+void CommentListModel::indexSlots(std::size_t upTo) const
+{
+    for (; m_slotsIndexed < upTo; ++m_slotsIndexed) {
+        const qsizetype before = m_slotOf.size();
+        // A later slot of the same id wins, as the later row did when both had one slot.
+        m_slotOf[m_slots[m_slotsIndexed].id] = int(m_slotsIndexed);
+        // An id met before: two rows of one comment, which only a reset follows.
+        m_twinRows = m_twinRows || m_slotOf.size() == before;
+    }
 }
 
 void CommentListModel::compactSlots()
@@ -232,6 +275,7 @@ void CommentListModel::compactSlots()
         slot = to;
     }
     m_slots = std::move(kept);
+    m_slotsIndexed = m_slots.size();
 }
 
 void CommentListModel::assignRows(const QList<ReviewComment> &next, QList<int> &&nextSlots)
@@ -271,22 +315,22 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
+    indexSlots(m_slots.size());
     compactSlots();
 
     // Each shown comment's slot, which knows the comment's row so far. Removals then insertions
     // get from the old rows to the new ones when the kept rows keep their order.
-    QList<int> nextSlots(next.size());
+    QList<int> nextSlots = slotsFor(next);
     bool inOrder = !m_twinRows;
     int lastKept = -1;
     for (qsizetype row = 0; row < next.size(); ++row) {
-        const int slot = slotFor(next[row].id);
+        const int slot = nextSlots[row];
         Slot &entry = m_slots[size_t(slot)];
         // A comment met twice, or a kept one above one kept before it, leaves only a reset.
         inOrder = inOrder && entry.nextRow < 0 && (entry.row < 0 || entry.row > lastKept);
         if (entry.row >= 0)
             lastKept = entry.row;
         entry.nextRow = int(row);
-        nextSlots[row] = slot;
     }
     QList<std::pair<int, int>> removals;
     QList<std::pair<int, int>> insertions;
@@ -320,11 +364,18 @@ void CommentListModel::followShownComments()
     // After the removals the rows are the kept ones in order; each run goes in at its final place.
     for (const auto &[first, last] : std::as_const(insertions)) {
         beginInsertRows({}, first, last);
-        m_rows.insert(first, last - first + 1, ReviewComment());
-        m_rowSlots.insert(first, last - first + 1, 0);
-        for (int row = first; row <= last; ++row) {
-            m_rows[row] = next[row];
-            m_rowSlots[row] = nextSlots[row];
+        if (m_rows.isEmpty() && last - first + 1 == next.size()) {
+            // Every row is new (a set just opened): share the model's list.
+            m_rows = next;
+            m_rowSlots = nextSlots;
+        } else {
+            // Placeholders copied from a row at hand: a new comment would draw an id each.
+            m_rows.insert(first, last - first + 1, next[first]);
+            m_rowSlots.insert(first, last - first + 1, 0);
+            for (int row = first; row <= last; ++row) {
+                m_rows[row] = next[row];
+                m_rowSlots[row] = nextSlots[row];
+            }
         }
         // Views look rows up by id while they hear of the insertion.
         renumberFrom(first);
@@ -332,7 +383,7 @@ void CommentListModel::followShownComments()
     }
 
     // Kept rows whose comment was edited.
-    for (qsizetype row = 0; row < next.size(); ++row) {
+    for (qsizetype row = 0; row < next.size() && !m_rows.isSharedWith(next); ++row) {
         if (m_rows[row] == next[row])
             continue;
         m_rows[row] = next[row];

@@ -11,8 +11,10 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -75,6 +77,7 @@ private:
         // The row the comment takes in the list being followed; -1 outside that.
         int nextRow = -1;
         // The marker text and what it was made from: the text, commenter and the tags it shows.
+        // Made for the rows a view measures, far fewer than the slots of a large review.
         struct Label {
             QString text;
             QString commenter;
@@ -84,10 +87,14 @@ private:
             QString marker;
             quint64 stamp = 0;
         };
-        mutable Label label;
+        mutable std::unique_ptr<Label> label;
     };
     [[nodiscard]] QString accessibleDescription(const ReviewComment &comment) const;
     [[nodiscard]] int slotFor(const QUuid &id);
+    /// The slots of the shown comments, in row order.
+    [[nodiscard]] QList<int> slotsFor(const QList<ReviewComment> &shown);
+    /// Enters the slots below `upTo` that are not in the table yet.
+    void indexSlots(std::size_t upTo) const;
     /// Drops the slots of comments no longer shown once they far outnumber the shown ones.
     void compactSlots();
     void followShownComments();
@@ -107,9 +114,14 @@ private:
     // The slot of each row.
     QList<int> m_rowSlots;
     std::vector<Slot> m_slots;
-    QHash<QUuid, int> m_slotOf;
+    // The slot of each id. A large first set enters it a part at a time between turns of the
+    // event loop: the slots from m_slotsIndexed on are not in it yet, and whatever looks an id
+    // up enters them all first.
+    mutable QHash<QUuid, int> m_slotOf;
+    mutable std::size_t m_slotsIndexed = 0;
+    QTimer m_indexing;
     // Two rows of one comment (an id repeated in a file) have one slot: only a reset follows.
-    bool m_twinRows = false;
+    mutable bool m_twinRows = false;
     mutable quint64 m_lastStamp = 0;
     std::optional<QUuid> m_hovered;
     QPointer<VideoPlayerController> m_player;

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace Model {
 
 namespace {
@@ -145,7 +147,13 @@ void applyCommenterOverride(CommentSource &source, const QString &commenterName,
 
 void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
 {
-    for (ReviewComment &comment : source.comments) {
+    // Read only until an id changes: a fresh set's list stays shared rather than copied whole,
+    // and the table grows once to the indexes, which rise in file order.
+    const QList<ReviewComment> &comments = std::as_const(source.comments);
+    if (!comments.isEmpty() && comments.last().index >= ids.size())
+        ids.reserve(comments.last().index + 1);
+    for (qsizetype i = 0; i < comments.size(); ++i) {
+        const ReviewComment &comment = comments[i];
         if (comment.index < 0)
             continue;
         if (comment.index >= ids.size())
@@ -153,8 +161,8 @@ void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
         QUuid &known = ids[comment.index];
         if (known.isNull())
             known = comment.id;
-        else
-            comment.id = known;
+        else if (known != comment.id)
+            source.comments[i].id = known;
     }
 }
 

@@ -25,19 +25,21 @@ QString unknownCommenter()
     return QStringLiteral("Unknown");
 }
 
-CommentIDs::CommentIDs() : m_state(QRandomGenerator::system()->generate64()) {}
+CommentIDs::CommentIDs() : m_start(QRandomGenerator::system()->generate64()) {}
 
-QUuid CommentIDs::next()
+QUuid CommentIDs::at(qint64 n) const
 {
-    // SplitMix64: every step gives another value, so no two ids of one read are equal.
-    const auto step = [this] {
-        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
+    // SplitMix64, two steps per id: every step gives another value, so no two ids of one read
+    // are equal, and any step is reached without the ones before it.
+    const auto step = [this](quint64 k) {
+        quint64 z = m_start + k * 0x9E3779B97F4A7C15ULL;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);
     };
-    const quint64 high = step();
-    const quint64 low = step();
+    const auto first = static_cast<quint64>(n) * 2 + 1;
+    const quint64 high = step(first);
+    const quint64 low = step(first + 1);
     // Version 4 in the high nibble of the third field, variant 10 in the top bits of the fourth.
     return QUuid(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0FFF) | 0x4000),
                  uchar(((low >> 56) & 0x3F) | 0x80), uchar(low >> 48), uchar(low >> 40), uchar(low >> 32),

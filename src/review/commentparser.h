@@ -28,12 +28,18 @@ class CommentIDs
 {
 public:
     CommentIDs();
-    [[nodiscard]] QUuid next();
+    [[nodiscard]] QUuid next() { return at(m_drawn++); }
+    /// The id the n-th call of next() gives (counting from 0), drawn or not: a reader's records
+    /// keep where their ids start instead of an id each.
+    [[nodiscard]] QUuid at(qint64 n) const;
     /// A comment with a fresh id and every other field at its default.
     [[nodiscard]] ReviewComment freshComment() { return commentWithID(next(), 0); }
 
+    bool operator==(const CommentIDs &) const = default;
+
 private:
-    quint64 m_state;
+    quint64 m_start;
+    qint64 m_drawn = 0;
 };
 
 namespace Warnings {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <string>
 
@@ -204,48 +205,34 @@ enum class TimeColumn { time, frame };
 // takes a timecode, or seconds, M:S or H:M:S (base 60) with decimal places.
 CommentParser::CSVTime timeOf(QStringView cell, TimeColumn column)
 {
-    using Kind = CommentParser::CSVTime::Kind;
+    using CommentParser::CSVTime;
     const QStringView trimmed = trimmedSpaces(cell);
-    CommentParser::CSVTime time;
     if (column == TimeColumn::frame) {
         if (const auto number = numberInCell(trimmed)) {
             if (const auto frame = Checked::roundToInt64(*number))
-                time = {Kind::frame, *frame, {}, 0};
+                return CSVTime::frame(*frame);
         }
-        return time;
+        return {};
     }
     const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
     qsizetype count = 0;
     for (auto it = pieces.begin(); it != pieces.end(); ++it)
         ++count;
     if (count == 0)
-        return time;
+        return {};
     if (count == 4) {
         if (const auto fields = timecodeFields(trimmed))
-            time = {Kind::timecode, 0, *fields, 0};
-        return time;
+            return CSVTime::timecode(*fields);
+        return {};
     }
     double seconds = 0;
     for (QStringView piece : pieces) {
         const auto value = numberInCell(piece);
         if (!value)
-            return time;
+            return {};
         seconds = seconds * 60 + *value;
     }
-    return {Kind::seconds, 0, {}, seconds};
-}
-
-// The frame of a time at the rate; none when the time gives none at this rate.
-std::optional<qint64> frameAt(const CommentParser::CSVTime &time, const FrameRate &rate)
-{
-    using Kind = CommentParser::CSVTime::Kind;
-    switch (time.kind) {
-    case Kind::none: return std::nullopt;
-    case Kind::frame: return time.frame;
-    case Kind::timecode: return frameFromTimecode(time.timecode, rate);
-    case Kind::seconds: return framesFromSeconds(time.seconds, rate);
-    }
-    return std::nullopt;
+    return CSVTime::seconds(seconds);
 }
 
 } // namespace
@@ -374,9 +361,51 @@ CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount)
     return preview;
 }
 
+CSVTime CSVTime::frame(qint64 frame)
+{
+    CSVTime time;
+    time.m_kind = Kind::frame;
+    time.m_first = frame;
+    return time;
+}
+
+CSVTime CSVTime::timecode(const TimecodeFields &fields)
+{
+    const auto [h, m, s, f] = fields;
+    CSVTime time;
+    // No rate gives these a frame: kept as none, they need no room for the fields.
+    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0)
+        return time;
+    time.m_kind = Kind::timecode;
+    time.m_first = h;
+    time.m_minutes = static_cast<quint8>(m);
+    time.m_seconds = static_cast<quint8>(s);
+    time.m_frames = f;
+    return time;
+}
+
+CSVTime CSVTime::seconds(double seconds)
+{
+    CSVTime time;
+    time.m_kind = Kind::seconds;
+    time.m_first = std::bit_cast<qint64>(seconds);
+    return time;
+}
+
+std::optional<qint64> CSVTime::frameAt(const FrameRate &rate) const
+{
+    switch (m_kind) {
+    case Kind::none: return std::nullopt;
+    case Kind::frame: return m_first;
+    case Kind::timecode: return frameFromTimecode(TimecodeFields{m_first, m_minutes, m_seconds, m_frames}, rate);
+    case Kind::seconds: return framesFromSeconds(std::bit_cast<double>(m_first), rate);
+    }
+    return std::nullopt;
+}
+
 std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
 {
-    return frameAt(timeOf(cell, TimeColumn::time), rate);
+    return timeOf(cell, TimeColumn::time).frameAt(rate);
 }
 
 FlagCell parseFlagCell(QStringView cell)
@@ -428,7 +457,6 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
 
     CSVRecords records;
     records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
-    CommentIDs ids;
     RecentNames commenters;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
     qint64 index = -1;
@@ -458,7 +486,6 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
         CSVRecord record;
-        record.id = ids.next();
         record.index = index;
         record.time = timeOf(*timeCell, timeColumn);
         QStringView body;
@@ -489,13 +516,14 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     source.frameRate = rate;
     source.comments.reserve(records.records.size());
     qint64 frameless = 0;
-    for (const CSVRecord &record : records.records) {
-        const auto frame = frameAt(record.time, rate);
+    for (qsizetype i = 0; i < records.records.size(); ++i) {
+        const CSVRecord &record = records.records[i];
+        const auto frame = record.time.frameAt(rate);
         if (!frame) {
             ++frameless;
             continue;
         }
-        ReviewComment comment = commentWithID(record.id, record.index);
+        ReviewComment comment = commentWithID(records.ids.at(i), record.index);
         comment.frame = *frame;
         comment.text = record.text;
         comment.commenter = record.commenter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/commentparser.h"
 #include "review/csvtokenizer.h"
 #include "review/framerate.h"
 #include "review/readmonitor.h"
@@ -73,31 +74,48 @@ struct CSVPreview {
 /// ParseError::notReadable for bytes that are not UTF-8, ParseError::noComments without a row.
 [[nodiscard]] CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount);
 
-/// A time cell as its column holds it, before a rate makes it a frame.
-struct CSVTime {
-    enum class Kind { none, frame, timecode, seconds };
-    Kind kind = Kind::none;
+/// A time cell as its column holds it, before a rate makes it a frame. Packed, as a long
+/// export keeps one per row: a timecode no rate makes a frame of (a negative field, minutes or
+/// seconds over 59) is kept as none.
+class CSVTime
+{
+public:
+    enum class Kind : quint8 { none, frame, timecode, seconds };
+
+    CSVTime() = default;
     /// A Frame column's number, rounded.
-    qint64 frame = 0;
-    TimecodeFields timecode;
-    double seconds = 0;
+    [[nodiscard]] static CSVTime frame(qint64 frame);
+    [[nodiscard]] static CSVTime timecode(const TimecodeFields &fields);
+    [[nodiscard]] static CSVTime seconds(double seconds);
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    /// The frame at the rate; none when this time gives none at it.
+    [[nodiscard]] std::optional<qint64> frameAt(const FrameRate &rate) const;
 
     bool operator==(const CSVTime &) const = default;
+
+private:
+    // The frame, a timecode's hours, or the bits of the seconds.
+    qint64 m_first = 0;
+    // A timecode's frames.
+    qint64 m_frames = 0;
+    Kind m_kind = Kind::none;
+    quint8 m_minutes = 0;
+    quint8 m_seconds = 0;
 };
 
-/// One data row with a time, as it reads before a rate applies.
+/// One data row with a time, as it reads before a rate applies. The comment read from it takes
+/// the id of its place among the records (CSVRecords::ids), so that every re-read from the same
+/// records keeps it and only a fresh read draws new ones.
 struct CSVRecord {
-    /// The id of the comment read from this row: every re-read from the same records keeps it,
-    /// so that only a fresh read draws new ones.
-    QUuid id;
     /// The row's place among the data rows, rows without a time or of another type included.
     qint64 index = 0;
     CSVTime time;
-    QString text;
-    QString commenter;
     bool completed = false;
     bool hasAnnotation = false;
     bool isReply = false;
+    QString text;
+    QString commenter;
 
     bool operator==(const CSVRecord &) const = default;
 };
@@ -107,6 +125,8 @@ struct CSVRecords {
     /// The file cell of the first row read, when it names one.
     std::optional<QString> name;
     QList<CSVRecord> records;
+    /// The ids of the records' comments, in record order.
+    CommentIDs ids;
     /// Rows of marker types other than Comment, skipped.
     qint64 otherTypes = 0;
 

@@ -61,6 +61,8 @@ private slots:
     void labelIsMadeAgainOnlyWhenItChanges();
     void repeatedIdsFollowTheShownList();
     void earlierSetsLeaveNoRowsBehind();
+    void setOfAnySizeIsFoundByID_data();
+    void setOfAnySizeIsFoundByID();
 
 private:
     std::unique_ptr<ModelFixture> m_fixture;
@@ -293,6 +295,51 @@ void CommentListModelTest::earlierSetsLeaveNoRowsBehind()
     for (const QUuid &id : std::as_const(firstIds))
         QCOMPARE(rows.rowOf(id), -1);
     QCOMPARE(rows.index(7).data().toString(), u"Ana: Note 7"_qs);
+}
+
+void CommentListModelTest::setOfAnySizeIsFoundByID_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<bool>("repeatedID");
+    QTest::addColumn<bool>("loopTurns");
+    // A large first set has its ids looked up before the list had the turns to enter them, or after.
+    QTest::newRow("small") << qsizetype(300) << false << false;
+    QTest::newRow("small, an id twice") << qsizetype(300) << true << false;
+    QTest::newRow("large, looked up at once") << qsizetype(45000) << false << false;
+    QTest::newRow("large, after the turns") << qsizetype(45000) << false << true;
+    QTest::newRow("large, an id twice, at once") << qsizetype(45000) << true << false;
+    QTest::newRow("large, an id twice, after the turns") << qsizetype(45000) << true << true;
+}
+
+void CommentListModelTest::setOfAnySizeIsFoundByID()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(bool, repeatedID);
+    QFETCH(bool, loopTurns);
+    CommentSource source = manyComments(count);
+    const qsizetype later = count - 50;
+    if (repeatedID)
+        source.comments[later].id = source.comments[100].id;
+    CommentListModel rows(*m_model);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    open(*m_model, source);
+    if (loopTurns) {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    }
+    // An id shown twice is found at its later row.
+    QCOMPARE(qsizetype(rows.rowOf(source.comments[100].id)), repeatedID ? later : qsizetype(100));
+    QCOMPARE(qsizetype(rows.rowOf(source.comments[count - 1].id)), count - 1);
+
+    // A search of a few runs of rows: removals and insertions, unless an id is shown twice.
+    const QString search = u"Note %1"_qs.arg(later / 10);
+    for (const QString &query : {search, QString()}) {
+        m_model->editing().setSearch(query);
+        verifyRowsAreTheShownComments(rows, m_model->editing().visibleComments());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(resets.isEmpty(), !repeatedID);
 }
 
 QTEST_GUILESS_MAIN(CommentListModelTest)
