@@ -63,6 +63,9 @@ public:
     /// generous guess costs little: pages never written are never touched.
     void reserve(qsizetype size);
 
+    /// The number of code units written so far.
+    [[nodiscard]] qsizetype size() const { return m_cursor - m_begin; }
+
     [[nodiscard]] Text text() &&;
 
 protected:
