@@ -213,10 +213,7 @@ void EDLReaderTest::decodingWholeFile()
 {
     QFETCH(QByteArray, data);
     QFETCH(QStringList, texts);
-    QStringList got;
-    for (const ReviewComment &comment : readEDL(data).comments)
-        got.append(comment.text);
-    QCOMPARE(got, texts);
+    QCOMPARE(textsOf(readEDL(data)), texts);
 }
 
 void EDLReaderTest::timeline_data()
