@@ -62,6 +62,7 @@ bool appendFlattened(TextOut &out, QStringView text)
 QString flattenedMarkerText(const QString &text)
 {
     TextOut out;
+    out.reserve(text.size() + text.size() / 4);
     appendFlattened(out, text);
     return std::move(out).text();
 }
@@ -132,7 +133,10 @@ QString markerLabel(const ReviewComment &comment)
 
 QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommenter)
 {
+    // About the label's length, so that a label kept for each comment holds little room unused:
+    // the text (its line breaks become " · "), the commenter, and the arrow and tags.
     TextOut out;
+    out.reserve(comment.text.size() + comment.text.size() / 4 + comment.commenter.size() + 40);
     appendLabel(out, comment, includeCommenter);
     return std::move(out).text();
 }
