@@ -83,6 +83,7 @@ private:
     std::vector<MarkerSpan> m_spans;
 };
 
+/// The markers of `markers`, in one text.
 [[nodiscard]] MarkerList markerList(const CommentSource &source, IncludeCommenter includeCommenter);
 
 /// Text safe inside a double-quoted attribute and as element text. Control characters below
