@@ -1,15 +1,10 @@
 #include "review/avidlocatorreader.h"
 
 #include "review/commentparser.h"
-#include "review/hugepages.h"
 #include "review/readertext.h"
 #include "review/xmlinput.h"
 
-#include <QStringTokenizer>
 #include <QXmlStreamReader>
-
-#include <algorithm>
-#include <array>
 
 namespace {
 
@@ -54,28 +49,18 @@ bool looksLikeAvidLocatorText(QStringView text)
 
 QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
 {
+    const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     QList<ReaderText::TimelineRecord> records;
-    // A locator per line: where line feeds end the lines, room for one per line feed is room for
-    // all (what is not written of it is never touched).
-    HugePages::reserve(records, std::count(text.cbegin(), text.cend(), u'\n') + 1);
+    records.reserve(lines.size());
     CommentIDs ids;
-    ReaderText::SharedNames users;
-    ReaderText::forEachNonEmptyLine(text, [&](QStringView line) {
-        // A locator uses its first seven fields: the line is split without a list of its own.
-        std::array<QStringView, 7> fields;
-        std::size_t count = 0;
-        for (QStringView field : qTokenize(line, u'\t')) {
-            if (count == fields.size())
-                break;
-            fields[count++] = field;
-        }
-        if (count < 5)
-            return;
-        // Each record's strings are made once; the users are shared between records of one name.
-        const QStringView user = fields[0].trimmed();
-        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(),
-                                     fields[6].trimmed().toString(), user.isEmpty() ? QString() : users.of(user)));
-    });
+    for (QStringView line : lines) {
+        const QList<QStringView> fields = line.split(u'\t');
+        if (fields.size() < 5)
+            continue;
+        const QString markerName = fields.size() >= 7 ? fields[6].trimmed().toString() : QString();
+        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
+                                     fields[0].trimmed().toString()));
+    }
     return records;
 }
 
