@@ -81,6 +81,8 @@ void DocumentsTest::init()
 
 void DocumentsTest::cleanup()
 {
+    // A load held at its gate is let go, so that the model can wait for its worker.
+    m_fixture->gates.open(Model::JobKind::mediaLoad);
     m_model.reset();
     m_fixture.reset();
 }
@@ -613,6 +615,10 @@ void DocumentsTest::questionBeforeReplacing()
     case Situation::nothingUnsaved:
         break;
     }
+    // The video that follows a failed file is held until the review is judged: once it loads it
+    // re-reads the open export at its own rate, which is a change of its own.
+    if (situation == Situation::unreadable)
+        m_fixture->gates.close(Model::JobKind::mediaLoad);
     QSignalSpy sourceChanged(m_model.get(), &ConverterModel::sourceChanged);
     m_model->open({path, video});
 
@@ -650,8 +656,10 @@ void DocumentsTest::questionBeforeReplacing()
         const VellumarDocument savedFirst = VellumarDocument::decode(readAll(own));
         QCOMPARE(savedFirst.comments.last().text, u"unsaved note"_qs);
     }
-    if (situation == Situation::unreadable)
+    if (situation == Situation::unreadable) {
         QVERIFY(m_model->messages().errorMessage()->contains(QFileInfo(path).fileName()));
+        m_fixture->gates.open(Model::JobKind::mediaLoad);
+    }
     // The video after the file in the same call: dropped with a Cancel, opened otherwise.
     if (situation == Situation::cancel || situation == Situation::saveAsCancelled) {
         QVERIFY(!m_model->media());
