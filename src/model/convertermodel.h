@@ -158,21 +158,7 @@ public:
     // Bookkeeping fields, notifying nobody.
     [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
 
-    // Setters.
-    // Review identity.
-    void setFileName(const std::optional<QString> &value);
-    void setFileData(const std::optional<QByteArray> &value);
-    void setOrigin(Model::Origin value);
-    void setDocumentURL(const std::optional<QString> &value);
-    // Comment sets and edit layers.
-    void setBaseSource(const std::optional<CommentSource> &value);
-    void setSource(const std::optional<CommentSource> &value);
     // Media.
-    void setMedia(const std::optional<MediaReference> &value);
-    void setPendingMediaReplacement(const std::optional<QString> &value);
-    /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
-    void setPlayerController(std::unique_ptr<VideoPlayerController> value);
-    void setIsLoadingMedia(bool value);
     /// Loads the local video file as the reviewed video, in the background. With the question
     /// asked, a different video over a set with comments only becomes the pending replacement.
     /// A failed probe shows its error and changes nothing else.
@@ -289,6 +275,19 @@ signals:
 
 private:
     friend struct ::ModelTesting;
+
+    // Written by the model's own operations only.
+    void setFileName(const std::optional<QString> &value);
+    void setFileData(const std::optional<QByteArray> &value);
+    void setOrigin(Model::Origin value);
+    void setDocumentURL(const std::optional<QString> &value);
+    void setBaseSource(const std::optional<CommentSource> &value);
+    void setSource(const std::optional<CommentSource> &value);
+    void setMedia(const std::optional<MediaReference> &value);
+    void setPendingMediaReplacement(const std::optional<QString> &value);
+    /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
+    void setPlayerController(std::unique_ptr<VideoPlayerController> value);
+    void setIsLoadingMedia(bool value);
 
     template<typename T, typename U>
     bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)

@@ -2,6 +2,7 @@
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "windowfixture.h"
 #include "notinlibrary.h"
 #include "windowtesting.h"
@@ -214,7 +215,7 @@ void MenuCommandsTest::enablementFollowsTheModel()
     ConverterModel &model = m_app->model();
     if (opens)
         QVERIFY(openDocument());
-    model.setFileName(fileName);
+    ModelTesting::setFileName(model, fileName);
     if (filter)
         model.editing().setSearch(u"nothing matches this"_qs);
 

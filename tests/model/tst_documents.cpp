@@ -9,6 +9,7 @@
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QDir>
@@ -184,10 +185,10 @@ void DocumentsTest::proposedNames()
     QFETCH(QString, proposed);
     CommentSource set;
     set.name = setName;
-    m_model->setBaseSource(set);
+    ModelTesting::setBaseSource(*m_model, set);
     m_model->rebuildSource();
     if (!documentFile.isEmpty())
-        m_model->setDocumentURL(m_fixture->path(documentFile));
+        ModelTesting::setDocumentURL(*m_model, m_fixture->path(documentFile));
 
     QSignalSpy asked(&m_fixture->dialogs, &ScriptedDialogs::saveLocationRequested);
     m_model->saveDocumentAs();
@@ -216,7 +217,7 @@ void DocumentsTest::failedWriteKeepsTheOldFile()
     const QByteArray old = readAll(path);
     m_model->editing().deleteComment(LayerTesting::commentAt(*m_model, 0));
     if (saveAs)
-        m_model->setDocumentURL(m_fixture->path(u"Elsewhere.vellumar"_qs));
+        ModelTesting::setDocumentURL(*m_model, m_fixture->path(u"Elsewhere.vellumar"_qs));
     const std::optional<QString> documentURL = m_model->documentURL();
 
     std::optional<bool> written;

@@ -5,6 +5,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/storedsettings.h"
+#include "modeltesting.h"
 #include "platform/filebookmark.h"
 
 #include <QSignalSpy>
@@ -446,8 +447,8 @@ void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents()
         CommentSource source;
         source.name = u"interview.MOV"_qs;
         source.totalFrames = 25;
-        model->setOrigin(ConverterModel::Origin::document);
-        model->setBaseSource(source);
+        ModelTesting::setOrigin(*model, ConverterModel::Origin::document);
+        ModelTesting::setBaseSource(*model, source);
         model->rebuildSource();
     } else {
         model->open({own});
@@ -509,7 +510,7 @@ void LibraryScanTest::derivedNames()
         MediaReference media;
         media.url = QUrl::fromLocalFile(m_fixture->path(u"Interview.mov"_qs));
         media.name = u"Interview"_qs;
-        model->setMedia(media);
+        ModelTesting::setMedia(*model, media);
     }
     QCOMPARE(model->library().effectiveEventName(), effectiveEventName);
     QCOMPARE(model->exports().suggestedClipName(), suggestedClipName);

@@ -4,6 +4,7 @@
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "reporttesting.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
@@ -294,7 +295,7 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     MessageTesting::setErrorMessage(*m_model, u"The time column holds no timecodes."_qs);
     QVERIFY(banner->isVisible());
     // A failed re-read leaves no comment set: the export area goes, the error stays in sight.
-    m_model->setSource(std::nullopt);
+    ModelTesting::setSource(*m_model, std::nullopt);
     QVERIFY(!m_window->exportArea()->isVisible());
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->message(), u"The time column holds no timecodes."_qs);

@@ -1,6 +1,7 @@
 #include "lookuptesting.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
 #include "windowfixture.h"
@@ -206,7 +207,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
             model().library().setMediaNotInLibrary(true);
             break;
         case Question::mediaReplacement:
-            model().setPendingMediaReplacement(m_fixture->base.path(u"new take.mov"_qs));
+            ModelTesting::setPendingMediaReplacement(model(), m_fixture->base.path(u"new take.mov"_qs));
             break;
         case Question::bulkDelete:
             model().editing().requestDeleteShownComments();
@@ -254,7 +255,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         model().library().setMediaNotInLibrary(false);
         break;
     case Question::mediaReplacement:
-        model().setPendingMediaReplacement(std::nullopt);
+        ModelTesting::setPendingMediaReplacement(model(), std::nullopt);
         break;
     case Question::bulkDelete:
         model().editing().setIsConfirmingBulkDelete(false);
@@ -437,7 +438,7 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
         model().webReview().setPendingWebReviewImport(Model::PendingWebReviewImport{
             WebReviewTesting::reply(3, {{1, name}}), u"Spot_R03.vellumarreview"_qs, 3, name});
     } else if (which == Question::mediaReplacement) {
-        model().setPendingMediaReplacement(m_fixture->base.path(name));
+        ModelTesting::setPendingMediaReplacement(model(), m_fixture->base.path(name));
     } else {
         // A Frame.io export names its video itself.
         const QJsonObject asset{{u"name"_qs, name}, {u"fps"_qs, 25}, {u"frames"_qs, 250}};
