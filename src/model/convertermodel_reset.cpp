@@ -6,6 +6,7 @@
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 
 using namespace Model;
 
@@ -20,8 +21,7 @@ void ConverterModel::resetDocument()
     // load the old video, a held reply could be merged into another project.
     m_library->stopForNewReview();
     m_jobs.cancel(JobKind::share);
-    ++m_shareTicket;
-    setIsPreparingShare(false);
+    m_requests->stopForNewReview();
     m_webReview->setPendingWebReviewImport(std::nullopt);
     setPendingMediaReplacement(std::nullopt);
     m_report->clearForNewReview();
@@ -58,4 +58,10 @@ void ConverterModel::resetDocument()
     setDocumentURL(std::nullopt);
 
     m_webReview->clearRounds();
+}
+
+void ConverterModel::removeReviewFiles()
+{
+    m_temporaryFiles.clear(reportPreviewArea());
+    m_temporaryFiles.clear(sharedArea());
 }

@@ -55,6 +55,7 @@ private:
     friend class ExportSettings;
     friend class ReportJob;
     friend class WebReviewSession;
+    friend class WindowRequests;
     friend struct ::MessageTesting;
 
     void setErrorMessage(const std::optional<QString> &value);

@@ -67,14 +67,6 @@ struct ModelState {
     qint64 reviewSerial = 0; // bookkeeping
     /// The review count when the load last started.
     qint64 mediaLoadReview = 0; // bookkeeping
-
-    // Pickers, share and window triggers.
-    std::optional<FilePickerKind> activePicker;
-    std::optional<FilePickerKind> pendingPicker; // bookkeeping
-    std::optional<QString> fileToShare;
-    bool isPreparingShare = false;
-    bool isShowingHelp = false;
-    bool isClosingWindow = false;
 };
 
 } // namespace Model

@@ -1,5 +1,6 @@
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "window/commentcolumnsetting.h"
 #include "views/filereadbar.h"
@@ -97,7 +98,7 @@ void DocumentWindowTest::closeWithoutChanges()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_model->hasSource());
-    QVERIFY(m_model->isClosingWindow());
+    QVERIFY(m_model->requests().isClosingWindow());
     QCOMPARE(saveQuestion(), nullptr);
 }
 
