@@ -35,6 +35,8 @@ class LibraryLookup;
 struct ExportSources;
 struct LookupSources;
 class MessageCenter;
+struct OpenRun;
+struct OpenSteps;
 class ReportJob;
 class WebReviewSession;
 class WindowRequests;
@@ -245,65 +247,16 @@ signals:
 
 private:
     friend struct ::ModelTesting;
+    // The steps of opening a file; declared in model/opensteps.h, for the model's sources only.
+    friend struct Model::OpenSteps;
 
     template<typename T, typename U>
     bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)
     {
         return Model::assign(*this, field, std::forward<U>(value), changed, notify);
     }
-    /// The import from keeping the file onward: the read set becomes the open review, read with
-    /// `mapping`, which stays in force.
-    void openImportedExport(Model::KeptExport file, CommentSource source,
-                            const std::optional<CommentParser::CSVColumnMapping> &mapping, Model::ParsedExport parsed);
-    [[nodiscard]] Model::ReadingInputs readingInputs(const QString &fallbackName,
-                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Reads the bytes as a file of this name, with the default commenter applied, keeping the
-    /// records. Throws ParseError.
-    [[nodiscard]] Model::RecordsAndSource readExport(const Model::KeptExport &file,
-                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// What reading an export of this name with this mapping depends on now.
-    [[nodiscard]] Model::ReadRecipe readRecipe(const QString &fileName,
-                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// The import once the file was read (or failed to read) and its comment set made.
-    void settleImport(Model::ExportFileRead read, OpenContinuation then);
-    /// Reads a large export on a worker, then settles the import as a small one is.
-    void startBackgroundImport(const QString &path, OpenContinuation then);
-    /// Reads and decodes a large document on a worker, then opens it as a small one is.
-    void startBackgroundDocumentOpen(const QString &path, OpenContinuation then);
-    /// readExport from records parsed already, named after the file.
-    [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
-                                                 const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Derives the set from the file's records again once a question was answered, since a video
-    /// may have loaded meanwhile; none, with the error shown, when it no longer reads.
-    std::optional<CommentSource> readAfterQuestion(const QString &fileName, const Model::ParsedExport &parsed,
-                                                   const std::optional<CommentParser::CSVColumnMapping> &mapping);
-    /// Fills the mapping form from the bytes and opens it; false when they give no preview.
-    bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
-    void showColumnForm(const CommentParser::CSVPreview &preview,
-                        const std::optional<CommentParser::CSVColumnMapping> &inForce);
-    void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
-    /// The files of one hand-off, opened one after another.
-    struct OpenRun {
-        QStringList paths;
-        qsizetype next = 0;
-        /// The loop is inside the current file's hand-off.
-        bool inLoop = false;
-        /// The current file's hand-off is done: the loop goes on.
-        bool handedOn = false;
-        /// The question before unsaved work is replaced was asked in this hand-off.
-        bool asked = false;
-    };
-    /// Opens the run's files from its next one on, in a loop. A file whose question waits for
-    /// an answer pauses the loop, which goes on from the answer; Cancel ends the run.
-    void openInOrder(const std::shared_ptr<OpenRun> &run);
     /// Writes to the path; once written it is the document file, clean. True when written.
     bool saveChosenDocument(const QString &path);
-    /// The open from the reset onward, with the document read already.
-    void openReadDocument(const QString &path, const VellumarDocument &document);
-    void openDocumentVideo(const VellumarDocument &document);
-    void openDocumentLibrary(const VellumarDocument &document);
-    /// Lets a file held for the mapping form go, and closes the form that shows it.
-    void dropHeldCSVExport();
     void emitSourceDerived();
     /// Removes the report previews and shared copies the open review made.
     void removeReviewFiles();
@@ -348,11 +301,8 @@ private:
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
-    /// Set while an import puts its own read set in place: the settings it clears on the way
-    /// would each read the whole file again only to be overwritten.
-    bool m_holdingRereads = false;
     std::unique_ptr<Model::WindowRequests> m_requests;
 
     /// The hand-off whose file is being opened: its question is asked once at most.
-    std::shared_ptr<OpenRun> m_openingRun;
+    std::shared_ptr<Model::OpenRun> m_openingRun;
 };

@@ -1,6 +1,8 @@
 #include "model/convertermodel.h"
 
+#include "model/filepickers.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "model/webreviewsession.h"
 
 using namespace Model;
@@ -10,10 +12,10 @@ void ConverterModel::open(const QStringList &paths)
     m_messages->setSuccessNotice(std::nullopt);
     // Every opened file brings all warnings back.
     m_messages->setDismissedWarnings({});
-    openInOrder(std::make_shared<OpenRun>(OpenRun{paths}));
+    OpenSteps::openInOrder(*this, std::make_shared<OpenRun>(OpenRun{paths}));
 }
 
-void ConverterModel::openInOrder(const std::shared_ptr<OpenRun> &run)
+void OpenSteps::openInOrder(ConverterModel &model, const std::shared_ptr<OpenRun> &run)
 {
     while (run->next < run->paths.size()) {
         QString path = run->paths.at(run->next++);
@@ -24,30 +26,30 @@ void ConverterModel::openInOrder(const std::shared_ptr<OpenRun> &run)
         run->handedOn = false;
         // Called at once by a file that asked nothing, later by one whose question was
         // answered, never after Cancel.
-        OpenContinuation next = [run](ConverterModel &model) {
+        Continuation next = [run](ConverterModel &m) {
             if (run->inLoop)
                 run->handedOn = true;
             else
-                model.openInOrder(run);
+                openInOrder(m, run);
         };
-        m_openingRun = run;
+        model.m_openingRun = run;
         switch (openTarget(path)) {
         case OpenTarget::commentExport:
-            importCommentExport(path, std::move(next));
+            model.importCommentExport(path, std::move(next));
             break;
         case OpenTarget::document:
-            openDocument(path, std::move(next));
+            model.openDocument(path, std::move(next));
             break;
         case OpenTarget::media:
-            loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
-            next(*this);
+            model.loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+            next(model);
             break;
         case OpenTarget::webReviewReply:
-            m_webReview->importWebReviewReply(path);
-            next(*this);
+            model.m_webReview->importWebReviewReply(path);
+            next(model);
             break;
         }
-        m_openingRun.reset();
+        model.m_openingRun.reset();
         run->inLoop = false;
         if (!run->handedOn)
             return;

@@ -4,6 +4,7 @@
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
 #include "model/windowrequests.h"
@@ -33,7 +34,7 @@ void ConverterModel::resetDocument()
     m_state.keptCommentIDs.clear();
     m_state.exportFolder.reset();
     ++m_state.reviewSerial;
-    dropHeldCSVExport();
+    OpenSteps::dropHeldCSVExport(*this);
 
     setBaseSource(std::nullopt);
     setSource(std::nullopt);

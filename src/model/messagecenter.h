@@ -53,6 +53,7 @@ private:
     // The model's areas write; the windows never do.
     friend class ::ConverterModel;
     friend class ExportSettings;
+    friend struct OpenSteps;
     friend class ReportJob;
     friend class WebReviewSession;
     friend class WindowRequests;

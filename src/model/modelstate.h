@@ -54,6 +54,9 @@ struct ModelState {
     QList<QUuid> keptCommentIDs; // bookkeeping
     /// The folder the kept export was opened from, when known: the first place to look for its video.
     std::optional<QString> exportFolder; // bookkeeping
+    /// Set while an import puts its own read set in place: the settings it clears on the way
+    /// would each read the whole file again only to be overwritten.
+    bool holdingRereads = false; // bookkeeping
 
     // Media.
     std::optional<MediaReference> media;
