@@ -2,7 +2,6 @@
 
 #include "model/assignment.h"
 #include "model/exportdocument.h"
-#include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelinputs.h"
 #include "model/modelstate.h"
@@ -35,7 +34,6 @@ class LibraryLookup;
 struct ExportSources;
 struct LookupSources;
 class MessageCenter;
-struct OpenRun;
 struct OpenSteps;
 class ReportJob;
 class WebReviewSession;
@@ -80,9 +78,6 @@ public:
     using WebReviewVideoMode = Model::WebReviewVideoMode;
     using SuccessNotice = Model::SuccessNotice;
     using PendingWebReviewImport = Model::PendingWebReviewImport;
-    using ReportInput = Model::ReportInput;
-    using ReportArtifact = Model::ReportArtifact;
-    using Export = Model::Export;
 
     /// Reads the settings and starts the library lookup in the background; never fails and
     /// never waits for a folder walk.
@@ -221,9 +216,6 @@ public:
     /// The visible set: the base set with the edit layers applied.
     void rebuildSource();
 
-    /// The set with only the comments not excluded, in order; every other field unchanged.
-    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
-
 signals:
     // Review identity.
     void fileNameChanged();
@@ -302,7 +294,4 @@ private:
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
     std::unique_ptr<Model::WindowRequests> m_requests;
-
-    /// The hand-off whose file is being opened: its question is asked once at most.
-    std::shared_ptr<Model::OpenRun> m_openingRun;
 };

@@ -264,7 +264,7 @@ void OpenSteps::openDocumentLibrary(ConverterModel &model, const VellumarDocumen
 void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bool)> replace, OpenContinuation then)
 {
     // One question per hand-off: its answer stands for every later file of it.
-    const std::shared_ptr<OpenRun> run = m_openingRun;
+    const std::shared_ptr<OpenRun> run = m_state.openingRun;
     if (!hasUnsavedChanges() || (run && run->asked)) {
         replace(*this, false);
         if (then)

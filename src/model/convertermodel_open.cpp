@@ -32,7 +32,7 @@ void OpenSteps::openInOrder(ConverterModel &model, const std::shared_ptr<OpenRun
             else
                 openInOrder(m, run);
         };
-        model.m_openingRun = run;
+        model.m_state.openingRun = run;
         switch (openTarget(path)) {
         case OpenTarget::commentExport:
             model.importCommentExport(path, std::move(next));
@@ -49,7 +49,7 @@ void OpenSteps::openInOrder(ConverterModel &model, const std::shared_ptr<OpenRun
             next(model);
             break;
         }
-        model.m_openingRun.reset();
+        model.m_state.openingRun.reset();
         run->inLoop = false;
         if (!run->handedOn)
             return;

@@ -23,9 +23,12 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace Model {
+
+struct OpenRun;
 
 using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
 
@@ -57,6 +60,8 @@ struct ModelState {
     /// Set while an import puts its own read set in place: the settings it clears on the way
     /// would each read the whole file again only to be overwritten.
     bool holdingRereads = false; // bookkeeping
+    /// The hand-off whose file is being opened: its question is asked once at most.
+    std::shared_ptr<OpenRun> openingRun; // bookkeeping
 
     // Media.
     std::optional<MediaReference> media;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/filepickers.h"
 #include "model/modeltypes.h"
 
 #include <QObject>
@@ -23,7 +24,6 @@ class MessageCenter;
 class ReportJob;
 class WebReviewSession;
 struct ModelInputs;
-struct PickerResult;
 
 /// What the window requests need of the open review; the façade answers.
 struct RequestSources {
