@@ -1,6 +1,7 @@
 #include "../common/feedserver.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
 #include "windowfixture.h"
@@ -281,7 +282,7 @@ void MenuCommandsTest::modelKeysBringUpTheDocumentWindowFirst()
     const auto record = [&frontAtStart] { frontAtStart.append(QApplication::activeWindow()); };
     connect(&m_fixture->dialogs, &ScriptedDialogs::saveLocationRequested, this, record);
     connect(&m_fixture->dialogs, &ScriptedDialogs::alertShown, this, record);
-    connect(&m_app->model(), &ConverterModel::isPreparingShareChanged, this, record);
+    connect(&m_app->model().requests(), &Model::WindowRequests::isPreparingShareChanged, this, record);
     QTest::keyClick(welcome, keys.key(), keys.keyboardModifiers());
     QCOMPARE(frontAtStart.size(), 0); // the operation waits for a later turn
     QTRY_VERIFY(!frontAtStart.isEmpty());

@@ -11,7 +11,9 @@
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "reporttesting.h"
+#include "windowrequeststesting.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,7 +27,7 @@ struct PropertyTesting {
     {
         for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.imports(), &model.report(),
                                                                    &model.webReview(), &model.library(), &model.exports(),
-                                                                   &model.editing()}) {
+                                                                   &model.editing(), &model.requests()}) {
             if (object->metaObject()->indexOfProperty(property) >= 0)
                 return *object;
         }
@@ -49,6 +51,10 @@ struct PropertyTesting {
         }
         if (QByteArray(property) == "isPreviewingReport") {
             ReportTesting::setIsPreviewingReport(model, value.toBool());
+            return true;
+        }
+        if (QByteArray(property) == "isPreparingShare") {
+            WindowRequestsTesting::setIsPreparingShare(model.requests(), value.toBool());
             return true;
         }
         return owner(model, property).setProperty(property, value);

@@ -338,7 +338,7 @@ void ExportTest::exportSourceKeepsTheIncluded()
     const CommentSource &source = *m_model->source();
     // The set is sorted by frame; excluding the second and the last keeps the others in order.
     m_model->editing().excludeFromExport({source.comments.at(1), source.comments.at(4)});
-    const CommentSource kept = m_model->exportSource(source);
+    const CommentSource kept = m_model->editing().exportSource(source);
     QCOMPARE(kept.comments, (QList<ReviewComment>{source.comments.at(0), source.comments.at(2), source.comments.at(3)}));
     CommentSource rest = kept;
     rest.comments = source.comments;

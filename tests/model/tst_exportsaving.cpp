@@ -173,7 +173,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     const ReviewComment left = m_model->source()->comments.at(3);
     QCOMPARE(left.text, u"Logo flash"_qs);
     m_model->editing().excludeFromExport({left});
-    const QByteArray expected = writer(m_model->exportSource(*m_model->source())).toUtf8();
+    const QByteArray expected = writer(m_model->editing().exportSource(*m_model->source())).toUtf8();
     QVERIFY(!expected.contains("Logo flash"));
 
     m_model->exports().setSelectedTab(tab);

@@ -5,6 +5,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/storedsettings.h"
+#include "model/windowrequests.h"
 #include "modeltesting.h"
 #include "platform/filebookmark.h"
 
@@ -255,8 +256,8 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
 
     if (picked) {
-        model->presentPicker(Model::FilePickerKind::media);
-        model->handlePickedFiles(Model::PickerResult::chosen({own}));
+        model->requests().presentPicker(Model::FilePickerKind::media);
+        model->requests().handlePickedFiles(Model::PickerResult::chosen({own}));
         QCOMPARE(model->library().locatedEvent(), std::nullopt);
     } else {
         model->open({own});

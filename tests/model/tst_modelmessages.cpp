@@ -2,6 +2,7 @@
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/messages.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
 
@@ -225,18 +226,18 @@ void ModelMessagesTest::equalAssignmentNotifiesNobody()
 void ModelMessagesTest::menuTriggers()
 {
     // Each command is one request; nothing is left raised for the window to lower.
-    QSignalSpy toggled(m_model.get(), &ConverterModel::toggleCommentsRequested);
-    m_model->toggleComments();
-    m_model->toggleComments();
+    QSignalSpy toggled(&m_model->requests(), &Model::WindowRequests::toggleCommentsRequested);
+    m_model->requests().toggleComments();
+    m_model->requests().toggleComments();
     QCOMPARE(toggled.size(), 2);
 
-    QSignalSpy focus(m_model.get(), &ConverterModel::focusSearchRequested);
-    m_model->requestSearchFocus();
-    m_model->requestSearchFocus();
+    QSignalSpy focus(&m_model->requests(), &Model::WindowRequests::focusSearchRequested);
+    m_model->requests().requestSearchFocus();
+    m_model->requests().requestSearchFocus();
     QCOMPARE(focus.size(), 2);
 
-    m_model->showHelp();
-    QCOMPARE(m_model->isShowingHelp(), true);
+    m_model->requests().showHelp();
+    QCOMPARE(m_model->requests().isShowingHelp(), true);
 }
 
 QTEST_MAIN(ModelMessagesTest)

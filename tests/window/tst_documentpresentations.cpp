@@ -8,6 +8,7 @@
 #include "windowtesting.h"
 
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "views/commenteditorsheet.h"
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
@@ -340,11 +341,11 @@ void DocumentPresentationsTest::referenceTimelineAndLocate()
     QVERIFY(box);
     buttonNamed(box, u"Locate the File\u2026"_qs)->click();
     QVERIFY(!model().library().mediaNotInLibrary());
-    QCOMPARE(model().activePicker(), std::optional(Model::FilePickerKind::media));
+    QCOMPARE(model().requests().activePicker(), std::optional(Model::FilePickerKind::media));
     QTRY_VERIFY(presentations().filePickers()->dialog());
     QCOMPARE(presentations().filePickers()->dialog()->parentWidget(), m_window.get());
     presentations().filePickers()->dialog()->reject();
-    QTRY_VERIFY(!model().activePicker());
+    QTRY_VERIFY(!model().requests().activePicker());
 }
 
 void DocumentPresentationsTest::replaceQuestion()
@@ -472,16 +473,16 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
 
 void DocumentPresentationsTest::helpAndFilePickersShowHere()
 {
-    model().showHelp();
+    model().requests().showHelp();
     QTRY_VERIFY(presentations().help()->dialog());
     QCOMPARE(presentations().help()->dialog()->parentWidget(), m_window.get());
     presentations().help()->dialog()->reject();
-    QVERIFY(!model().isShowingHelp());
+    QVERIFY(!model().requests().isShowingHelp());
 
-    model().presentPicker(Model::FilePickerKind::commentExport);
+    model().requests().presentPicker(Model::FilePickerKind::commentExport);
     QTRY_VERIFY(presentations().filePickers()->dialog());
     presentations().filePickers()->dialog()->reject();
-    QTRY_VERIFY(!model().activePicker());
+    QTRY_VERIFY(!model().requests().activePicker());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(DocumentPresentationsTest)

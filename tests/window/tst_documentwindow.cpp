@@ -1,5 +1,6 @@
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
 #include "window/commentcolumnsetting.h"
@@ -98,7 +99,7 @@ void DocumentWindowTest::closeWithoutChanges()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_model->hasSource());
-    QVERIFY(m_model->isClosingWindow());
+    QVERIFY(m_model->requests().isClosingWindow());
     QCOMPARE(saveQuestion(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
+#include "model/windowrequests.h"
 #include "modeltesting.h"
 #include "views/commentmarkerstrip.h"
 #include "views/symbols.h"
@@ -125,7 +126,7 @@ void VideoAreaTest::placeholderTellsWhyAndChoosesAVideo()
     QVERIFY(choose);
     QCOMPARE(choose->text(), u"Choose Video…"_qs);
     choose->click();
-    QCOMPARE(model.activePicker(), std::optional(Model::FilePickerKind::media));
+    QCOMPARE(model.requests().activePicker(), std::optional(Model::FilePickerKind::media));
 
     // The library menu beside the button shows only while markers need the video.
     QVERIFY(qobject_cast<Window::LibraryMenu *>(area.libraryMenu()));
