@@ -1,5 +1,6 @@
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
+#include "modeltesting.h"
 #include "review/csvreader.h"
 #include "qtbenchmain.h"
 
@@ -53,7 +54,7 @@ struct OpenReview {
                          [this, m] { seen += m->editing().selectedComment().has_value(); });
         QObject::connect(m, &ConverterModel::hasUnsavedChangesChanged, m,
                          [this, m] { seen += m->hasUnsavedChanges(); });
-        model->setBaseSource(base);
+        ModelTesting::setBaseSource(*model, base);
         model->rebuildSource();
     }
 };
@@ -99,7 +100,7 @@ static void BM_RereadWithLayers(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         // What a re-read at another rate does: read, replace the base set, rebuild.
-        model.setBaseSource(readReview(data, rates[++n % 2]));
+        ModelTesting::setBaseSource(model, readReview(data, rates[++n % 2]));
         model.rebuildSource();
     }
     benchmark::DoNotOptimize(review.seen);

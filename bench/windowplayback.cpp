@@ -8,6 +8,7 @@
 #include "benchreview.h"
 #include "model/convertermodel.h"
 #include "model/documentfiles.h"
+#include "model/windowrequests.h"
 #include "patternvideo.h"
 #include "views/playerview.h"
 #include "views/windowdialogs.h"
@@ -120,7 +121,7 @@ int main(int argc, char *argv[])
     const auto drawnBefore = view->framesDrawn();
     const double shown = busyWhilePlaying(5000);
     const auto drawnShown = view->framesDrawn() - drawnBefore;
-    model.toggleComments();
+    model.requests().toggleComments();
     turn(500, [&app] { return !app.windows().documentWindow()->showsComments(); });
     const auto drawnBeforeHidden = view->framesDrawn();
     const double hidden = busyWhilePlaying(5000);

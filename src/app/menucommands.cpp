@@ -6,6 +6,7 @@
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
+#include "model/windowrequests.h"
 #include "platform/desktop.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
@@ -74,11 +75,11 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     exportTab = makeAction(u"export"_qs, tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
     onModel(exportTab, [](ConverterModel &m) { m.exports().exportCurrentTab(); });
     share = makeAction(u"share"_qs, tr("Share…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    onModel(share, [](ConverterModel &m) { m.shareCurrentTab(); });
+    onModel(share, [](ConverterModel &m) { m.requests().shareCurrentTab(); });
     openVideo = makeAction(u"locateMedia"_qs, tr("Open Video…"), QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(openVideo, &QAction::triggered, this, [this] { openFiles(true); });
     importReply = makeAction(u"importReply"_qs, tr("Import Web Review Reply…"));
-    onModel(importReply, [](ConverterModel &m) { m.presentPicker(Model::FilePickerKind::webReviewReply); });
+    onModel(importReply, [](ConverterModel &m) { m.requests().presentPicker(Model::FilePickerKind::webReviewReply); });
     chooseColumns = makeAction(u"chooseCSVColumns"_qs, tr("Choose CSV Columns…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     onModel(chooseColumns, [](ConverterModel &m) { m.chooseCSVColumns(); });
     closeWindow = makeAction(u"closeWindow"_qs, tr("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -107,7 +108,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
         connect(application, &QApplication::focusChanged, this, &MenuCommands::followFocus);
     findInComments = makeAction(u"find"_qs, tr("Find in Comments"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    onModel(findInComments, [](ConverterModel &m) { m.requestSearchFocus(); });
+    onModel(findInComments, [](ConverterModel &m) { m.requests().requestSearchFocus(); });
     settings = makeAction(u"settings"_qs, tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
     settings->setEnabled(false);
@@ -117,7 +118,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     });
 
     toggleComments = makeAction(u"toggleComments"_qs, tr("Toggle Comments"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    onModel(toggleComments, [](ConverterModel &m) { m.toggleComments(); });
+    onModel(toggleComments, [](ConverterModel &m) { m.requests().toggleComments(); });
     const std::array<std::pair<QString, Model::ExportTab>, 6> formats{{
         {tr("Final Cut Pro"), Model::ExportTab::finalCutPro},
         {tr("DaVinci Resolve"), Model::ExportTab::daVinci},
@@ -138,7 +139,7 @@ MenuCommands::MenuCommands(ConverterModel &model, WindowRegistry &windows, Platf
     connect(showWelcome, &QAction::triggered, this, [this] { m_windows.open(WindowRegistry::welcomeID); });
 
     help = makeAction(u"help"_qs, tr("Vellumar Help"), QKeySequence(Qt::Key_F1));
-    onModel(help, [](ConverterModel &m) { m.setIsShowingHelp(true); });
+    onModel(help, [](ConverterModel &m) { m.requests().setIsShowingHelp(true); });
     feedback = makeAction(u"feedback"_qs, tr("Send Beta Feedback…"));
     // A build without a feedback address has nobody to write to.
     feedback->setVisible(!m_hooks.feedbackRecipient.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "app/dropzone.h"
 #include "model/convertermodel.h"
+#include "model/windowrequests.h"
 #include "views/errorbanner.h"
 #include "views/filereadbar.h"
 #include "views/filepickerpresenter.h"
@@ -72,9 +73,9 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     m_banner->bind(model.messages());
     connect(m_dropZone, &DropZone::clicked, this, &WelcomeWindow::chooseFile);
     // The model's own file requests appear here while no review is open.
-    new FilePickerPresenter(model, *this, FilePickerPresenter::PresentsWhen::noReviewOpen);
+    new FilePickerPresenter(model.requests(), *this, FilePickerPresenter::PresentsWhen::noReviewOpen);
     // So is the help, when the Help command comes while no review is open.
-    m_help = new Views::HelpPresenter(model, *this, Views::HelpPresenter::PresentsWhen::noReviewOpen);
+    m_help = new Views::HelpPresenter(model.requests(), *this, Views::HelpPresenter::PresentsWhen::noReviewOpen);
     // And the column form for a CSV export opened from here that the reader could not map.
     new Window::CSVColumnMappingPresenter(model, *this, Window::CSVColumnMappingPresenter::PresentsWhen::noReviewOpen);
 }

@@ -2,6 +2,7 @@
 
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
+#include "model/windowrequests.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -112,7 +113,7 @@ void WindowRegistry::followSource()
     // A comment set that goes away while the Document window is up (a re-read that fails)
     // leaves the model's state for it to come back to: the window only hides, and the Welcome
     // window shows the error meanwhile. A closing window resets the model and goes by itself.
-    if (!hasSource && m_document && m_document->isVisible() && !m_model.isClosingWindow()) {
+    if (!hasSource && m_document && m_document->isVisible() && !m_model.requests().isClosingWindow()) {
         open(welcomeID);
         m_document->hide();
     }

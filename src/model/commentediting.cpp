@@ -202,6 +202,16 @@ qint64 CommentEditing::includedMarkerCount() const
     return frames.size();
 }
 
+CommentSource CommentEditing::exportSource(const CommentSource &source) const
+{
+    CommentIndexes included;
+    for (const ReviewComment &comment : source.comments) {
+        if (!m_excluded.contains(comment.index))
+            included.insert(comment.index);
+    }
+    return source.keeping(included);
+}
+
 void CommentEditing::changeInclusion(bool included, const QList<ReviewComment> &comments)
 {
     const CommentLayers before = commentLayers();

@@ -111,6 +111,8 @@ public:
     [[nodiscard]] qint64 includedCommentCount() const;
     /// Distinct frames among the included comments: one marker per frame.
     [[nodiscard]] qint64 includedMarkerCount() const;
+    /// The set with only the comments not excluded, in order; every other field unchanged.
+    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
     /// The draft's timecode at the set's rate; never compared with the video's length.
     [[nodiscard]] std::optional<qint64> draftFrame() const;
     [[nodiscard]] bool canCommitCommentDraft() const;

@@ -8,6 +8,7 @@
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 
 #include <QFileInfo>
 
@@ -72,6 +73,16 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     m_exports = std::make_unique<ExportSettings>(m_inputs, m_seams, exportSources(), *m_messages, *m_report,
                                                  *m_webReview, *m_library);
     connectExportChecks();
+    RequestSources requestSources;
+    requestSources.reviewOpen = [this] { return hasSource(); };
+    requestSources.open = [this](const QStringList &paths) { open(paths); };
+    requestSources.loadVideo = [this](const QString &path) {
+        loadMedia(path, std::nullopt, ReplaceQuestion::ask, MediaRequester::user);
+    };
+    m_requests = std::make_unique<WindowRequests>(m_inputs, std::move(requestSources), *m_messages, *m_report,
+                                                  *m_webReview, *m_library, *m_exports, m_temporaryFiles);
+    // The windows that present the requests take turns by whether a review is open.
+    connect(this, &ConverterModel::hasSourceChanged, m_requests.get(), &WindowRequests::reviewOpenChanged);
     // Both run in the background: the first window never waits for a folder walk.
     m_library->scanLibrary();
     m_library->refreshDiscoveredLibraries();
@@ -124,31 +135,4 @@ void ConverterModel::showAlert(const AlertRequest &request, std::function<void(C
         if (model)
             answer(*model, button);
     });
-}
-
-void ConverterModel::setIsShowingHelp(bool value)
-{
-    assign(m_state.isShowingHelp, value, &ConverterModel::isShowingHelpChanged);
-}
-
-void ConverterModel::setIsClosingWindow(bool value)
-{
-    assign(m_state.isClosingWindow, value, &ConverterModel::isClosingWindowChanged);
-}
-
-// The menus ask; the window acts. Nothing is kept: a request nobody hears is gone.
-
-void ConverterModel::requestSearchFocus()
-{
-    emit focusSearchRequested();
-}
-
-void ConverterModel::toggleComments()
-{
-    emit toggleCommentsRequested();
-}
-
-void ConverterModel::showHelp()
-{
-    setIsShowingHelp(true);
 }

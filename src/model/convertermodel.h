@@ -2,7 +2,6 @@
 
 #include "model/assignment.h"
 #include "model/exportdocument.h"
-#include "model/filepickers.h"
 #include "model/jobs.h"
 #include "model/modelinputs.h"
 #include "model/modelstate.h"
@@ -35,8 +34,10 @@ class LibraryLookup;
 struct ExportSources;
 struct LookupSources;
 class MessageCenter;
+struct OpenSteps;
 class ReportJob;
 class WebReviewSession;
+class WindowRequests;
 
 } // namespace Model
 
@@ -44,9 +45,9 @@ struct ModelTesting;
 
 /// The one state object the windows receive: the open review and its read comment set and the
 /// background jobs, with the areas that own the rest (`messages()`, `imports()`, `report()`,
-/// `webReview()`, `library()`, `exports()`, `editing()`). Lives on the GUI thread from
-/// launch to quit. Every observed field notifies only when an assignment changes it, and its
-/// handler runs after every assignment, equal values included.
+/// `webReview()`, `library()`, `exports()`, `editing()`, `requests()`). Lives on the GUI thread
+/// from launch to quit. Every observed field notifies only when an assignment changes it, and
+/// its handler runs after every assignment, equal values included.
 class ConverterModel final : public QObject
 {
     Q_OBJECT
@@ -65,12 +66,6 @@ class ConverterModel final : public QObject
     Q_PROPERTY(VideoPlayerController *playerController READ playerController NOTIFY playerControllerChanged)
     Q_PROPERTY(bool isLoadingMedia READ isLoadingMedia WRITE setIsLoadingMedia NOTIFY isLoadingMediaChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
-    // Pickers, share and window triggers.
-    Q_PROPERTY(std::optional<Model::FilePickerKind> activePicker READ activePicker WRITE setActivePicker NOTIFY activePickerChanged)
-    Q_PROPERTY(std::optional<QString> fileToShare READ fileToShare WRITE setFileToShare NOTIFY fileToShareChanged)
-    Q_PROPERTY(bool isPreparingShare READ isPreparingShare WRITE setIsPreparingShare NOTIFY isPreparingShareChanged)
-    Q_PROPERTY(bool isShowingHelp READ isShowingHelp WRITE setIsShowingHelp NOTIFY isShowingHelpChanged)
-    Q_PROPERTY(bool isClosingWindow READ isClosingWindow WRITE setIsClosingWindow NOTIFY isClosingWindowChanged)
     // Derived; each notifies after any change of its inputs.
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
@@ -83,9 +78,6 @@ public:
     using WebReviewVideoMode = Model::WebReviewVideoMode;
     using SuccessNotice = Model::SuccessNotice;
     using PendingWebReviewImport = Model::PendingWebReviewImport;
-    using ReportInput = Model::ReportInput;
-    using ReportArtifact = Model::ReportArtifact;
-    using Export = Model::Export;
 
     /// Reads the settings and starts the library lookup in the background; never fails and
     /// never waits for a folder walk.
@@ -115,6 +107,8 @@ public:
     [[nodiscard]] const Model::ExportSettings &exports() const { return *m_exports; }
     [[nodiscard]] Model::CommentEditing &editing() { return *m_editing; }
     [[nodiscard]] const Model::CommentEditing &editing() const { return *m_editing; }
+    [[nodiscard]] Model::WindowRequests &requests() { return *m_requests; }
+    [[nodiscard]] const Model::WindowRequests &requests() const { return *m_requests; }
 
     // Derived values.
     /// A review is open.
@@ -148,31 +142,8 @@ public:
     [[nodiscard]] const std::optional<Model::MediaRequester> &mediaRequester() const { return m_state.mediaRequester; }
     /// Who asked for the load that is running; none while none runs.
     [[nodiscard]] std::optional<Model::MediaRequester> runningMediaLoad() const;
-    // Pickers, share and window triggers.
-    [[nodiscard]] const std::optional<Model::FilePickerKind> &activePicker() const { return m_state.activePicker; }
-    [[nodiscard]] const std::optional<QString> &fileToShare() const { return m_state.fileToShare; }
-    [[nodiscard]] bool isPreparingShare() const { return m_state.isPreparingShare; }
-    [[nodiscard]] bool isShowingHelp() const { return m_state.isShowingHelp; }
-    [[nodiscard]] bool isClosingWindow() const { return m_state.isClosingWindow; }
 
-    // Bookkeeping fields, notifying nobody.
-    [[nodiscard]] const std::optional<Model::FilePickerKind> &pendingPicker() const { return m_state.pendingPicker; }
-
-    // Setters.
-    // Review identity.
-    void setFileName(const std::optional<QString> &value);
-    void setFileData(const std::optional<QByteArray> &value);
-    void setOrigin(Model::Origin value);
-    void setDocumentURL(const std::optional<QString> &value);
-    // Comment sets and edit layers.
-    void setBaseSource(const std::optional<CommentSource> &value);
-    void setSource(const std::optional<CommentSource> &value);
     // Media.
-    void setMedia(const std::optional<MediaReference> &value);
-    void setPendingMediaReplacement(const std::optional<QString> &value);
-    /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
-    void setPlayerController(std::unique_ptr<VideoPlayerController> value);
-    void setIsLoadingMedia(bool value);
     /// Loads the local video file as the reviewed video, in the background. With the question
     /// asked, a different video over a set with comments only becomes the pending replacement.
     /// A failed probe shows its error and changes nothing else.
@@ -180,12 +151,6 @@ public:
                    Model::MediaRequester requester);
     /// The window's answer to the replace question: Replace loads the pending video without asking.
     void answerMediaReplacement(Model::MediaReplacementAnswer answer);
-    // Pickers, share and window triggers.
-    void setActivePicker(const std::optional<Model::FilePickerKind> &value);
-    void setFileToShare(const std::optional<QString> &value);
-    void setIsPreparingShare(bool value);
-    void setIsShowingHelp(bool value);
-    void setIsClosingWindow(bool value);
 
     // Document.
     /// Forgets the open review and returns to the empty state; settings, the library and the
@@ -218,21 +183,10 @@ public:
                             std::function<void(ConverterModel &, std::optional<QString>)> answer);
     void showAlert(const Model::AlertRequest &request, std::function<void(ConverterModel &, qsizetype)> answer);
 
-    // Menu commands.
-    /// Asks the window to put the focus in the comment search.
-    void requestSearchFocus();
-    /// Asks the window to show or hide the comment column.
-    void toggleComments();
-    void showHelp();
-
     // Opening files and comment exports.
     /// Routes each file by its extension, in order; each hand-off ends (or starts its job)
     /// before the next file.
     void open(const QStringList &paths);
-    /// Asks the windows for a picker of the kind, unless a picker or an export save dialog is open.
-    void presentPicker(Model::FilePickerKind kind);
-    /// Acts on the picker's result for the kind asked for last.
-    void handlePickedFiles(const Model::PickerResult &result);
     /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
     /// sets the error text. `then` runs when done with the file, not after a Cancel. A file
     /// larger than the background read size is read on a worker first.
@@ -243,18 +197,10 @@ public:
     void applyPendingCSVMapping();
 
     // Shared steps of the areas.
-    /// Share: prepares the selected tab's file for the share menu, or shows why it cannot.
-    void shareCurrentTab();
-    /// The file to share for the tab, or the reason it could not be made.
-    void makeShareFile(Model::ExportTab tab, std::function<bool()> wanted,
-                       std::function<void(std::optional<QString> file, QString failure)> done);
     /// Reads the imported comment export again with the current reading settings.
     void reparseCommentExport();
     /// The visible set: the base set with the edit layers applied.
     void rebuildSource();
-
-    /// The set with only the comments not excluded, in order; every other field unchanged.
-    [[nodiscard]] CommentSource exportSource(const CommentSource &source) const;
 
 signals:
     // Review identity.
@@ -272,16 +218,6 @@ signals:
     void playerControllerChanged();
     void isLoadingMediaChanged();
     void hasVideoChanged();
-    // Pickers, share and window triggers.
-    void activePickerChanged();
-    void fileToShareChanged();
-    void isPreparingShareChanged();
-    void isShowingHelpChanged();
-    void isClosingWindowChanged();
-    /// The menus ask the window to put the focus in the comment search.
-    void focusSearchRequested();
-    /// The menus ask the window to show or hide the comment column.
-    void toggleCommentsRequested();
 
     void hasSourceChanged();
     void canSaveChanged();
@@ -289,66 +225,32 @@ signals:
 
 private:
     friend struct ::ModelTesting;
+    // The steps of opening a file; declared in model/opensteps.h, for the model's sources only.
+    friend struct Model::OpenSteps;
+
+    // Written by the model's own operations only.
+    void setFileName(const std::optional<QString> &value);
+    void setFileData(const std::optional<QByteArray> &value);
+    void setOrigin(Model::Origin value);
+    void setDocumentURL(const std::optional<QString> &value);
+    void setBaseSource(const std::optional<CommentSource> &value);
+    void setSource(const std::optional<CommentSource> &value);
+    void setMedia(const std::optional<MediaReference> &value);
+    void setPendingMediaReplacement(const std::optional<QString> &value);
+    /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
+    void setPlayerController(std::unique_ptr<VideoPlayerController> value);
+    void setIsLoadingMedia(bool value);
 
     template<typename T, typename U>
     bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)
     {
         return Model::assign(*this, field, std::forward<U>(value), changed, notify);
     }
-    /// The import from keeping the file onward: the read set becomes the open review, read with
-    /// `mapping`, which stays in force.
-    void openImportedExport(Model::KeptExport file, CommentSource source,
-                            const std::optional<CommentParser::CSVColumnMapping> &mapping, Model::ParsedExport parsed);
-    [[nodiscard]] Model::ReadingInputs readingInputs(const QString &fallbackName,
-                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Reads the bytes as a file of this name, with the default commenter applied, keeping the
-    /// records. Throws ParseError.
-    [[nodiscard]] Model::RecordsAndSource readExport(const Model::KeptExport &file,
-                                                     const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// What reading an export of this name with this mapping depends on now.
-    [[nodiscard]] Model::ReadRecipe readRecipe(const QString &fileName,
-                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// The import once the file was read (or failed to read) and its comment set made.
-    void settleImport(Model::ExportFileRead read, OpenContinuation then);
-    /// Reads a large export on a worker, then settles the import as a small one is.
-    void startBackgroundImport(const QString &path, OpenContinuation then);
-    /// Reads and decodes a large document on a worker, then opens it as a small one is.
-    void startBackgroundDocumentOpen(const QString &path, OpenContinuation then);
-    /// readExport from records parsed already, named after the file.
-    [[nodiscard]] CommentSource readParsedExport(const Model::ParsedExport &parsed, const QString &fileName,
-                                                 const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
-    /// Derives the set from the file's records again once a question was answered, since a video
-    /// may have loaded meanwhile; none, with the error shown, when it no longer reads.
-    std::optional<CommentSource> readAfterQuestion(const QString &fileName, const Model::ParsedExport &parsed,
-                                                   const std::optional<CommentParser::CSVColumnMapping> &mapping);
-    /// Fills the mapping form from the bytes and opens it; false when they give no preview.
-    bool openColumnForm(const QByteArray &data, const std::optional<CommentParser::CSVColumnMapping> &inForce);
-    void showColumnForm(const CommentParser::CSVPreview &preview,
-                        const std::optional<CommentParser::CSVColumnMapping> &inForce);
-    void importHeldCSV(const CommentParser::CSVColumnMapping &mapping);
-    /// The files of one hand-off, opened one after another.
-    struct OpenRun {
-        QStringList paths;
-        qsizetype next = 0;
-        /// The loop is inside the current file's hand-off.
-        bool inLoop = false;
-        /// The current file's hand-off is done: the loop goes on.
-        bool handedOn = false;
-        /// The question before unsaved work is replaced was asked in this hand-off.
-        bool asked = false;
-    };
-    /// Opens the run's files from its next one on, in a loop. A file whose question waits for
-    /// an answer pauses the loop, which goes on from the answer; Cancel ends the run.
-    void openInOrder(const std::shared_ptr<OpenRun> &run);
     /// Writes to the path; once written it is the document file, clean. True when written.
     bool saveChosenDocument(const QString &path);
-    /// The open from the reset onward, with the document read already.
-    void openReadDocument(const QString &path, const VellumarDocument &document);
-    void openDocumentVideo(const VellumarDocument &document);
-    void openDocumentLibrary(const VellumarDocument &document);
-    /// Lets a file held for the mapping form go, and closes the form that shows it.
-    void dropHeldCSVExport();
     void emitSourceDerived();
+    /// Removes the report previews and shared copies the open review made.
+    void removeReviewFiles();
 
     /// Stores `source` and runs its handler (the shown list, the report).
     void storeSource(const std::optional<CommentSource> &value);
@@ -390,16 +292,5 @@ private:
     std::unique_ptr<Model::WebReviewSession> m_webReview;
     std::unique_ptr<Model::LibraryLookup> m_library;
     std::unique_ptr<Model::ExportSettings> m_exports;
-    /// Set while an import puts its own read set in place: the settings it clears on the way
-    /// would each read the whole file again only to be overwritten.
-    bool m_holdingRereads = false;
-
-    // Share.
-    /// The hand-off whose file is being opened: its question is asked once at most.
-    std::shared_ptr<OpenRun> m_openingRun;
-    /// Removes the report previews and shared copies the open review made.
-    void removeReviewFiles();
-    void finishShare(quint64 ticket, Model::ExportTab tab, const std::optional<QString> &file, const QString &failure);
-    /// Taken afresh by every share and by a reset.
-    quint64 m_shareTicket = 0;
+    std::unique_ptr<Model::WindowRequests> m_requests;
 };

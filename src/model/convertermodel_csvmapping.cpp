@@ -3,6 +3,7 @@
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "review/parseerror.h"
 
 using namespace Model;
@@ -12,7 +13,7 @@ void ConverterModel::chooseCSVColumns()
     if (!m_state.fileData || !m_state.fileName || lowerCasedExtension(*m_state.fileName) != u"csv")
         return;
     // The form now works on the kept export, not on a file held for it.
-    if (openColumnForm(*m_state.fileData, m_imports->csvColumnMapping()))
+    if (OpenSteps::openColumnForm(*this, *m_state.fileData, m_imports->csvColumnMapping()))
         m_state.heldCSVExport.reset();
 }
 
@@ -22,15 +23,14 @@ void ConverterModel::applyPendingCSVMapping()
     if (!mapping)
         return;
     if (m_state.heldCSVExport) {
-        importHeldCSV(*mapping);
+        OpenSteps::importHeldCSV(*this, *mapping);
         return;
     }
     m_imports->setCsvColumnMapping(mapping);
     m_imports->setIsChoosingCSVColumns(false);
 }
 
-bool ConverterModel::openColumnForm(const QByteArray &data,
-                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
+bool OpenSteps::openColumnForm(ConverterModel &model, const QByteArray &data, const Mapping &inForce)
 {
     CommentParser::CSVPreview preview;
     try {
@@ -38,45 +38,44 @@ bool ConverterModel::openColumnForm(const QByteArray &data,
     } catch (const ParseError &) {
         return false;
     }
-    showColumnForm(preview, inForce);
+    showColumnForm(model, preview, inForce);
     return true;
 }
 
-void ConverterModel::showColumnForm(const CommentParser::CSVPreview &preview,
-                                    const std::optional<CommentParser::CSVColumnMapping> &inForce)
+void OpenSteps::showColumnForm(ConverterModel &model, const CommentParser::CSVPreview &preview, const Mapping &inForce)
 {
-    m_library->setMediaNotInLibrary(false);
-    m_imports->setCsvPreview(preview);
-    m_imports->setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
-    m_imports->setIsChoosingCSVColumns(true);
+    model.m_library->setMediaNotInLibrary(false);
+    model.m_imports->setCsvPreview(preview);
+    model.m_imports->setPendingCSVMapping(PendingCSVMapping::from(inForce ? inForce : preview.suggestedMapping));
+    model.m_imports->setIsChoosingCSVColumns(true);
 }
 
-void ConverterModel::importHeldCSV(const CommentParser::CSVColumnMapping &mapping)
+void OpenSteps::importHeldCSV(ConverterModel &model, const CommentParser::CSVColumnMapping &mapping)
 {
-    KeptExport held = *m_state.heldCSVExport;
+    KeptExport held = *model.m_state.heldCSVExport;
     RecordsAndSource read;
     try {
-        read = readExport(held, mapping);
+        read = readExport(model, held, mapping);
     } catch (const ParseError &error) {
         // The form stays open on the same bytes for another choice.
-        m_messages->setErrorMessage(error.message());
+        model.m_messages->setErrorMessage(error.message());
         return;
     }
     // Cancel at the question leaves the form open on the same bytes.
-    replaceReviewAsking([held = std::move(held), read = std::move(read), mapping](ConverterModel &model, bool asked) {
+    model.replaceReviewAsking([held = std::move(held), read = std::move(read), mapping](ConverterModel &m, bool asked) {
         std::optional<CommentSource> current =
-            asked ? model.readAfterQuestion(held.fileName, read.parsed, mapping) : read.source;
+            asked ? readAfterQuestion(m, held.fileName, read.parsed, mapping) : read.source;
         if (!current)
             return;
-        model.openImportedExport(held, std::move(*current), mapping, read.parsed);
-        model.imports().setIsChoosingCSVColumns(false);
+        openImportedExport(m, held, std::move(*current), mapping, read.parsed);
+        m.imports().setIsChoosingCSVColumns(false);
     });
 }
 
-void ConverterModel::dropHeldCSVExport()
+void OpenSteps::dropHeldCSVExport(ConverterModel &model)
 {
-    if (!m_state.heldCSVExport)
+    if (!model.m_state.heldCSVExport)
         return;
-    m_state.heldCSVExport.reset();
-    m_imports->setIsChoosingCSVColumns(false);
+    model.m_state.heldCSVExport.reset();
+    model.m_imports->setIsChoosingCSVColumns(false);
 }

@@ -6,6 +6,7 @@
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "model/webreviewrounds.h"
 #include "model/webreviewsession.h"
 #include "platform/filebookmark.h"
@@ -128,7 +129,7 @@ bool ConverterModel::saveChosenDocument(const QString &path)
 void ConverterModel::openDocument(const QString &path, OpenContinuation then)
 {
     if (m_imports->readsInBackground(path)) {
-        startBackgroundDocumentOpen(path, std::move(then));
+        OpenSteps::startBackgroundDocumentOpen(*this, path, std::move(then));
         return;
     }
     const QString fileName = QFileInfo(path).fileName();
@@ -151,9 +152,9 @@ void ConverterModel::openDocument(const QString &path, OpenContinuation then)
             return;
         }
     }
-    replaceReviewAsking(
-        [path, document = std::move(document)](ConverterModel &model, bool) { model.openReadDocument(path, document); },
-        std::move(then));
+    replaceReviewAsking([path, document = std::move(document)](
+                            ConverterModel &model, bool) { OpenSteps::openReadDocument(model, path, document); },
+                        std::move(then));
 }
 
 namespace {
@@ -166,15 +167,16 @@ struct DocumentFileRead {
 
 } // namespace
 
-void ConverterModel::startBackgroundDocumentOpen(const QString &path, OpenContinuation then)
+void OpenSteps::startBackgroundDocumentOpen(ConverterModel &model, const QString &path, Continuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
-    m_imports->setFileReadRunning(fileName, true);
-    m_jobs.start<DocumentFileRead>(
+    ImportSettings &imports = *model.m_imports;
+    imports.setFileReadRunning(fileName, true);
+    model.m_jobs.start<DocumentFileRead>(
         JobKind::fileRead,
-        [this, path](const JobContext &job) {
+        [&imports, path](const JobContext &job) {
             DocumentFileRead read;
-            const ReadMonitor monitor = m_imports->fileReadMonitor(job);
+            const ReadMonitor monitor = imports.fileReadMonitor(job);
             try {
                 const Platform::ScopedAccess access(path);
                 const ReadFile file = readWholeFile(path, monitor.part(0, 0.5));
@@ -195,73 +197,74 @@ void ConverterModel::startBackgroundDocumentOpen(const QString &path, OpenContin
             }
             return read;
         },
-        [this, path, fileName, then = std::move(then)](DocumentFileRead read) mutable {
-            m_imports->setFileReadRunning({}, false);
+        [&model, path, fileName, then = std::move(then)](DocumentFileRead read) mutable {
+            model.m_imports->setFileReadRunning({}, false);
             if (!read.document) {
-                m_messages->setErrorMessage(tr("Can't open %1: %2").arg(fileName, read.failure));
+                model.m_messages->setErrorMessage(ConverterModel::tr("Can't open %1: %2").arg(fileName, read.failure));
                 if (then)
-                    then(*this);
+                    then(model);
                 return;
             }
-            replaceReviewAsking([path, document = std::move(*read.document)](
-                                    ConverterModel &model, bool) { model.openReadDocument(path, document); },
-                                std::move(then));
+            model.replaceReviewAsking([path, document = std::move(*read.document)](
+                                          ConverterModel &m, bool) { openReadDocument(m, path, document); },
+                                      std::move(then));
         });
 }
 
-void ConverterModel::openReadDocument(const QString &path, const VellumarDocument &document)
+void OpenSteps::openReadDocument(ConverterModel &model, const QString &path, const VellumarDocument &document)
 {
     const Platform::ScopedAccess access(path);
-    resetDocument();
-    setOrigin(Origin::document);
-    setDocumentURL(path);
-    m_webReview->openRounds(document.webReviewRounds.value_or(WebReviewRounds()),
-                            document.webReviewRoundsGenerated.value_or(0));
+    model.resetDocument();
+    model.setOrigin(Origin::document);
+    model.setDocumentURL(path);
+    model.m_webReview->openRounds(document.webReviewRounds.value_or(WebReviewRounds()),
+                                  document.webReviewRoundsGenerated.value_or(0));
     // The document's comments are the user's own: no commenter default applies to them. Frames
     // outside the video would reach every writer as markers before or after it; the file itself
     // changes only when the user saves.
     CommentSource source = document.commentSource();
     const std::optional<QString> moved = frameMovesStatus(moveFramesInside(source.comments, source.totalFrames));
-    setBaseSource(source);
-    rebuildSource();
+    model.setBaseSource(source);
+    model.rebuildSource();
     if (moved)
-        m_messages->setStatusMessage(moved);
-    openDocumentVideo(document);
-    openDocumentLibrary(document);
-    m_library->scanLibrary();
+        model.m_messages->setStatusMessage(moved);
+    openDocumentVideo(model, document);
+    openDocumentLibrary(model, document);
+    model.m_library->scanLibrary();
 }
 
-void ConverterModel::openDocumentVideo(const VellumarDocument &document)
+void OpenSteps::openDocumentVideo(ConverterModel &model, const VellumarDocument &document)
 {
     if (const std::optional<QString> video =
             storedLocation(document.videoBookmark, document.videoPath, StoredKind::file)) {
         // The video saved with the document is the user's own choice: nothing to ask.
-        loadMedia(*video, std::nullopt, ReplaceQuestion::skip, MediaRequester::user);
+        model.loadMedia(*video, std::nullopt, ReplaceQuestion::skip, MediaRequester::user);
         return;
     }
     if (document.videoPath) {
-        const QString missing = tr("The video isn't where this document left it (%1): locate it to see the picture "
-                                   "again.")
-                                    .arg(QFileInfo(*document.videoPath).fileName());
+        const QString missing =
+            ConverterModel::tr("The video isn't where this document left it (%1): locate it to see the picture "
+                               "again.")
+                .arg(QFileInfo(*document.videoPath).fileName());
         // Said after whatever the opening has said already.
-        const std::optional<QString> &said = m_messages->statusMessage();
-        m_messages->setStatusMessage(said ? *said + u' ' + missing : missing);
+        const std::optional<QString> &said = model.m_messages->statusMessage();
+        model.m_messages->setStatusMessage(said ? *said + u' ' + missing : missing);
     }
 }
 
-void ConverterModel::openDocumentLibrary(const VellumarDocument &document)
+void OpenSteps::openDocumentLibrary(ConverterModel &model, const VellumarDocument &document)
 {
     // Without one the chosen library and its stored key stay as they are.
     if (const std::optional<QString> library =
             storedLocation(document.libraryBookmark, document.libraryPath, StoredKind::anything)) {
-        m_library->chooseLibrary(*library);
+        model.m_library->chooseLibrary(*library);
     }
 }
 
 void ConverterModel::replaceReviewAsking(std::function<void(ConverterModel &, bool)> replace, OpenContinuation then)
 {
     // One question per hand-off: its answer stands for every later file of it.
-    const std::shared_ptr<OpenRun> run = m_openingRun;
+    const std::shared_ptr<OpenRun> run = m_state.openingRun;
     if (!hasUnsavedChanges() || (run && run->asked)) {
         replace(*this, false);
         if (then)

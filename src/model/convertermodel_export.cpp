@@ -31,19 +31,9 @@ ExportSources ConverterModel::exportSources()
     return sources;
 }
 
-CommentSource ConverterModel::exportSource(const CommentSource &source) const
-{
-    CommentIndexes included;
-    for (const ReviewComment &comment : source.comments) {
-        if (!m_editing->excluded().contains(comment.index))
-            included.insert(comment.index);
-    }
-    return source.keeping(included);
-}
-
 std::optional<CommentSource> ConverterModel::exportedComments() const
 {
     if (!m_state.source)
         return std::nullopt;
-    return exportSource(*m_state.source);
+    return m_editing->exportSource(*m_state.source);
 }

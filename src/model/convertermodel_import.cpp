@@ -6,6 +6,7 @@
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
 #include "review/parseerror.h"
@@ -44,7 +45,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         return;
     }
     if (m_imports->readsInBackground(path)) {
-        startBackgroundImport(path, std::move(then));
+        OpenSteps::startBackgroundImport(*this, path, std::move(then));
         return;
     }
     ExportFileRead read;
@@ -54,7 +55,7 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     } else {
         read.file = KeptExport{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
         try {
-            RecordsAndSource records = readExport(*read.file, std::nullopt);
+            RecordsAndSource records = OpenSteps::readExport(*this, *read.file, std::nullopt);
             read.parsed = std::move(records.parsed);
             read.source = std::move(records.source);
         } catch (const ParseError &error) {
@@ -63,21 +64,22 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     }
     if (!read.file)
         read.file = KeptExport{{}, fileName, std::nullopt};
-    settleImport(std::move(read), std::move(then));
+    OpenSteps::settleImport(*this, std::move(read), std::move(then));
 }
 
-void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation then)
+void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path, Continuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
     const QString folder = QFileInfo(path).absolutePath();
-    const ReadRecipe recipe = readRecipe(fileName, std::nullopt);
-    m_imports->setFileReadRunning(fileName, true);
-    m_jobs.start<ExportFileRead>(
+    const ReadRecipe recipe = readRecipe(model, fileName, std::nullopt);
+    ImportSettings &imports = *model.m_imports;
+    imports.setFileReadRunning(fileName, true);
+    model.m_jobs.start<ExportFileRead>(
         JobKind::fileRead,
-        [this, path, fileName, folder, recipe](const JobContext &job) {
+        [&imports, path, fileName, folder, recipe](const JobContext &job) {
             // Exceptions stay on this thread: the result says what happened.
             ExportFileRead read;
-            const ReadMonitor monitor = m_imports->fileReadMonitor(job);
+            const ReadMonitor monitor = imports.fileReadMonitor(job);
             try {
                 ReadFile file = readWholeFile(path, monitor.part(0, 0.1));
                 if (!file.data) {
@@ -107,106 +109,106 @@ void ConverterModel::startBackgroundImport(const QString &path, OpenContinuation
             }
             return read;
         },
-        [this, recipe, then = std::move(then)](ExportFileRead read) mutable {
-            m_imports->setFileReadRunning({}, false);
+        [&model, recipe, then = std::move(then)](ExportFileRead read) mutable {
+            model.m_imports->setFileReadRunning({}, false);
             // A setting or a video that changed while the worker read leaves its set stale.
-            if (read.source && readRecipe(read.file->fileName, std::nullopt) != recipe) {
+            if (read.source && readRecipe(model, read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
                 try {
-                    read.source = readParsedExport(*read.parsed, read.file->fileName, std::nullopt);
+                    read.source = readParsedExport(model, *read.parsed, read.file->fileName, std::nullopt);
                 } catch (const ParseError &error) {
                     read.error = error;
                 }
             }
-            settleImport(std::move(read), std::move(then));
+            settleImport(model, std::move(read), std::move(then));
         });
 }
 
-void ConverterModel::settleImport(ExportFileRead read, OpenContinuation then)
+void OpenSteps::settleImport(ConverterModel &model, ExportFileRead read, Continuation then)
 {
-    const auto goOn = [&then, this] {
+    const auto goOn = [&then, &model] {
         if (then)
-            then(*this);
+            then(model);
     };
     const QString fileName = read.file->fileName;
     if (!read.readFailure.isEmpty() || (!read.source && !read.error)) {
-        m_messages->setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.readFailure));
+        model.m_messages->setErrorMessage(ConverterModel::tr("Can't read %1: %2").arg(fileName, read.readFailure));
         goOn();
         return;
     }
     if (read.error) {
         // The open review stays as it is; only a .csv the reader could not map gets the form.
-        m_messages->setErrorMessage(read.error->message());
+        model.m_messages->setErrorMessage(read.error->message());
         if (read.error->kind() == ParseError::Kind::unrecognizedCSV && lowerCasedExtension(fileName) == u"csv") {
-            const bool shown = read.preview ? (showColumnForm(*read.preview, std::nullopt), true)
-                                            : openColumnForm(read.file->data, std::nullopt);
+            const bool shown = read.preview ? (showColumnForm(model, *read.preview, std::nullopt), true)
+                                            : openColumnForm(model, read.file->data, std::nullopt);
             if (shown)
-                m_state.heldCSVExport = std::move(*read.file);
+                model.m_state.heldCSVExport = std::move(*read.file);
         }
         goOn();
         return;
     }
-    replaceReviewAsking(
+    model.replaceReviewAsking(
         [file = std::move(*read.file), source = std::move(*read.source), parsed = std::move(*read.parsed),
-         recipe = readRecipe(fileName, std::nullopt)](ConverterModel &model, bool asked) {
+         recipe = readRecipe(model, fileName, std::nullopt)](ConverterModel &m, bool asked) {
             // Only a question gives the settings time to change before the set is opened.
             std::optional<CommentSource> current =
-                asked && model.readRecipe(file.fileName, std::nullopt) != recipe
-                    ? model.readAfterQuestion(file.fileName, parsed, std::nullopt)
+                asked && readRecipe(m, file.fileName, std::nullopt) != recipe
+                    ? readAfterQuestion(m, file.fileName, parsed, std::nullopt)
                     : std::optional<CommentSource>(source);
             if (current)
-                model.openImportedExport(file, std::move(*current), std::nullopt, parsed);
+                openImportedExport(m, file, std::move(*current), std::nullopt, parsed);
         },
         std::move(then));
 }
 
-void ConverterModel::openImportedExport(KeptExport file, CommentSource source,
-                                        const std::optional<CommentParser::CSVColumnMapping> &mapping,
-                                        ParsedExport parsed)
+void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, CommentSource source,
+                                   const Mapping &mapping, ParsedExport parsed)
 {
-    dropHeldCSVExport();
+    ModelState &state = model.m_state;
+    dropHeldCSVExport(model);
     // A reply held for the repeated-round question belongs to the review being replaced.
-    m_webReview->setPendingWebReviewImport(std::nullopt);
+    model.m_webReview->setPendingWebReviewImport(std::nullopt);
     // So do the lookups: what they found or are loading was the old review's video, and the
     // new one was read at its rate.
-    ++m_state.reviewSerial;
-    const bool rereadWithoutVideo = unloadLookupVideo();
+    ++state.reviewSerial;
+    const bool rereadWithoutVideo = model.unloadLookupVideo();
     if (rereadWithoutVideo)
-        m_library->setLocatedEvent(std::nullopt);
-    m_state.exportFolder = file.folder;
+        model.m_library->setLocatedEvent(std::nullopt);
+    state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
-    m_state.keptCommentIDs.clear();
-    keepCommentIDs(source, m_state.keptCommentIDs);
-    setFileData(file.data);
-    setFileName(file.fileName);
-    setOrigin(Origin::commentExport);
-    setDocumentURL(std::nullopt);
-    m_messages->setStatusMessage(std::nullopt);
+    state.keptCommentIDs.clear();
+    keepCommentIDs(source, state.keptCommentIDs);
+    model.setFileData(file.data);
+    model.setFileName(file.fileName);
+    model.setOrigin(Origin::commentExport);
+    model.setDocumentURL(std::nullopt);
+    model.m_messages->setStatusMessage(std::nullopt);
     // Each would re-read the new file only for the base set assigned below to replace it.
-    m_holdingRereads = true;
-    m_imports->setDurationFramesText({});
-    m_imports->setCsvColumnMapping(mapping);
-    m_holdingRereads = false;
+    state.holdingRereads = true;
+    model.m_imports->setDurationFramesText({});
+    model.m_imports->setCsvColumnMapping(mapping);
+    state.holdingRereads = false;
     // The set was read from these records: a re-read at other settings derives from them.
-    m_state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
-    m_imports->setCsvPreview(std::nullopt);
-    m_editing->setExcluded({});
-    m_editing->setSearch({});
-    m_editing->refreshVisibleComments();
-    m_report->clearForNewReview();
-    removeReviewFiles();
-    m_editing->resetAuthoring();
-    setBaseSource(source);
-    m_messages->setErrorMessage(std::nullopt);
-    rebuildSource();
+    state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
+    model.m_imports->setCsvPreview(std::nullopt);
+    model.m_editing->setExcluded({});
+    model.m_editing->setSearch({});
+    model.m_editing->refreshVisibleComments();
+    model.m_report->clearForNewReview();
+    model.removeReviewFiles();
+    model.m_editing->resetAuthoring();
+    model.setBaseSource(source);
+    model.m_messages->setErrorMessage(std::nullopt);
+    model.rebuildSource();
     if (rereadWithoutVideo)
-        reparseCommentExport();
-    m_library->scanLibrary();
+        model.reparseCommentExport();
+    model.m_library->scanLibrary();
 }
 
 void ConverterModel::reparseCommentExport()
 {
-    if (m_holdingRereads)
+    if (m_state.holdingRereads)
         return;
     switch (m_state.origin) {
     case Origin::document:
@@ -246,7 +248,7 @@ void ConverterModel::reparseCommentExport()
                 kept.reset();
                 kept = KeptRecords{data, extension, mapping, parseCommentExport(data, extension, mapping)};
             }
-            CommentSource source = readParsedExport(kept->parsed, *m_state.fileName, mapping);
+            CommentSource source = OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping);
             keepCommentIDs(source, m_state.keptCommentIDs);
             setBaseSource(source);
             m_messages->setErrorMessage(std::nullopt);
@@ -261,61 +263,60 @@ void ConverterModel::reparseCommentExport()
     rebuildSource();
 }
 
-ReadRecipe ConverterModel::readRecipe(const QString &fileName,
-                                      const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+ReadRecipe OpenSteps::readRecipe(const ConverterModel &model, const QString &fileName, const Mapping &mapping)
 {
     ReadRecipe recipe;
-    recipe.inputs = readingInputs(fileName, mapping);
-    recipe.commenterName = m_imports->commenterName();
-    recipe.overrideCommenter = m_imports->overrideImportedCommenter();
+    recipe.inputs = readingInputs(model, fileName, mapping);
+    recipe.commenterName = model.m_imports->commenterName();
+    recipe.overrideCommenter = model.m_imports->overrideImportedCommenter();
     // The loaded video's picture size holds over the reader's, as its rate and length do.
-    if (m_state.media) {
-        recipe.videoWidth = m_state.media->width;
-        recipe.videoHeight = m_state.media->height;
+    if (const std::optional<MediaReference> &media = model.m_state.media) {
+        recipe.videoWidth = media->width;
+        recipe.videoHeight = media->height;
     }
     return recipe;
 }
 
-ReadingInputs ConverterModel::readingInputs(const QString &fallbackName,
-                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+ReadingInputs OpenSteps::readingInputs(const ConverterModel &model, const QString &fallbackName,
+                                       const Mapping &mapping)
 {
     ReadingInputs inputs;
-    if (m_state.media) {
-        inputs.frameRate = m_state.media->frameRate;
-        inputs.knownTotal = m_state.media->totalFrames;
+    if (const std::optional<MediaReference> &media = model.m_state.media) {
+        inputs.frameRate = media->frameRate;
+        inputs.knownTotal = media->totalFrames;
     } else {
-        inputs.frameRate = m_imports->frameRate();
-        inputs.knownTotal = m_imports->durationFrames();
+        inputs.frameRate = model.m_imports->frameRate();
+        inputs.knownTotal = model.m_imports->durationFrames();
     }
-    inputs.edlStartTimecode = m_imports->edlImportStartTimecodeText();
-    inputs.avidStartTimecode = m_exports->avidStartTimecodeText();
+    inputs.edlStartTimecode = model.m_imports->edlImportStartTimecodeText();
+    inputs.avidStartTimecode = model.m_exports->avidStartTimecodeText();
     inputs.fallbackName = fallbackName;
     inputs.columnMapping = mapping;
     return inputs;
 }
 
-RecordsAndSource ConverterModel::readExport(const KeptExport &file,
-                                            const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+RecordsAndSource OpenSteps::readExport(const ConverterModel &model, const KeptExport &file, const Mapping &mapping)
 {
-    return readExportKeepingRecords(file.data, lowerCasedExtension(file.fileName), readRecipe(file.fileName, mapping));
+    return readExportKeepingRecords(file.data, lowerCasedExtension(file.fileName),
+                                    readRecipe(model, file.fileName, mapping));
 }
 
-CommentSource ConverterModel::readParsedExport(const ParsedExport &parsed, const QString &fileName,
-                                               const std::optional<CommentParser::CSVColumnMapping> &mapping) const
+CommentSource OpenSteps::readParsedExport(const ConverterModel &model, const ParsedExport &parsed,
+                                          const QString &fileName, const Mapping &mapping)
 {
-    const ReadRecipe recipe = readRecipe(fileName, mapping);
+    const ReadRecipe recipe = readRecipe(model, fileName, mapping);
     CommentSource source = parsedCommentSource(parsed, recipe.inputs);
     applyRecipe(source, recipe);
     return source;
 }
 
-std::optional<CommentSource> ConverterModel::readAfterQuestion(const QString &fileName, const ParsedExport &parsed,
-                                                              const std::optional<CommentParser::CSVColumnMapping> &mapping)
+std::optional<CommentSource> OpenSteps::readAfterQuestion(ConverterModel &model, const QString &fileName,
+                                                          const ParsedExport &parsed, const Mapping &mapping)
 {
     try {
-        return readParsedExport(parsed, fileName, mapping);
+        return readParsedExport(model, parsed, fileName, mapping);
     } catch (const ParseError &error) {
-        m_messages->setErrorMessage(error.message());
+        model.m_messages->setErrorMessage(error.message());
         return std::nullopt;
     }
 }

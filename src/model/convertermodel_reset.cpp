@@ -4,8 +4,10 @@
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/opensteps.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 
 using namespace Model;
 
@@ -20,8 +22,7 @@ void ConverterModel::resetDocument()
     // load the old video, a held reply could be merged into another project.
     m_library->stopForNewReview();
     m_jobs.cancel(JobKind::share);
-    ++m_shareTicket;
-    setIsPreparingShare(false);
+    m_requests->stopForNewReview();
     m_webReview->setPendingWebReviewImport(std::nullopt);
     setPendingMediaReplacement(std::nullopt);
     m_report->clearForNewReview();
@@ -33,7 +34,7 @@ void ConverterModel::resetDocument()
     m_state.keptCommentIDs.clear();
     m_state.exportFolder.reset();
     ++m_state.reviewSerial;
-    dropHeldCSVExport();
+    OpenSteps::dropHeldCSVExport(*this);
 
     setBaseSource(std::nullopt);
     setSource(std::nullopt);
@@ -58,4 +59,10 @@ void ConverterModel::resetDocument()
     setDocumentURL(std::nullopt);
 
     m_webReview->clearRounds();
+}
+
+void ConverterModel::removeReviewFiles()
+{
+    m_temporaryFiles.clear(reportPreviewArea());
+    m_temporaryFiles.clear(sharedArea());
 }

@@ -115,6 +115,7 @@ signals:
 private:
     // Only the import writes these; tests reach them through their seam.
     friend class ::ConverterModel;
+    friend struct OpenSteps;
     friend struct ::ImportSettingsTesting;
 
     void setCsvColumnMapping(const std::optional<CommentParser::CSVColumnMapping> &value);

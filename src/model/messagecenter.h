@@ -53,8 +53,10 @@ private:
     // The model's areas write; the windows never do.
     friend class ::ConverterModel;
     friend class ExportSettings;
+    friend struct OpenSteps;
     friend class ReportJob;
     friend class WebReviewSession;
+    friend class WindowRequests;
     friend struct ::MessageTesting;
 
     void setErrorMessage(const std::optional<QString> &value);

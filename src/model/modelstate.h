@@ -23,9 +23,12 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace Model {
+
+struct OpenRun;
 
 using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
 
@@ -54,6 +57,11 @@ struct ModelState {
     QList<QUuid> keptCommentIDs; // bookkeeping
     /// The folder the kept export was opened from, when known: the first place to look for its video.
     std::optional<QString> exportFolder; // bookkeeping
+    /// Set while an import puts its own read set in place: the settings it clears on the way
+    /// would each read the whole file again only to be overwritten.
+    bool holdingRereads = false; // bookkeeping
+    /// The hand-off whose file is being opened: its question is asked once at most.
+    std::shared_ptr<OpenRun> openingRun; // bookkeeping
 
     // Media.
     std::optional<MediaReference> media;
@@ -67,14 +75,6 @@ struct ModelState {
     qint64 reviewSerial = 0; // bookkeeping
     /// The review count when the load last started.
     qint64 mediaLoadReview = 0; // bookkeeping
-
-    // Pickers, share and window triggers.
-    std::optional<FilePickerKind> activePicker;
-    std::optional<FilePickerKind> pendingPicker; // bookkeeping
-    std::optional<QString> fileToShare;
-    bool isPreparingShare = false;
-    bool isShowingHelp = false;
-    bool isClosingWindow = false;
 };
 
 } // namespace Model

@@ -1,6 +1,6 @@
 #include "views/filepickerpresenter.h"
 
-#include "model/convertermodel.h"
+#include "model/windowrequests.h"
 #include "platform/audiovisual.h"
 #include "views/dialogrules.h"
 
@@ -73,11 +73,11 @@ QStringList nameFilters(Model::FilePickerKind kind)
 
 } // namespace Views
 
-FilePickerPresenter::FilePickerPresenter(ConverterModel &model, QWidget &window, PresentsWhen when)
-    : QObject(&window), m_model(model), m_window(window), m_when(when)
+FilePickerPresenter::FilePickerPresenter(Model::WindowRequests &requests, QWidget &window, PresentsWhen when)
+    : QObject(&window), m_requests(requests), m_window(window), m_when(when)
 {
-    connect(&m_model, &ConverterModel::activePickerChanged, this, &FilePickerPresenter::update);
-    connect(&m_model, &ConverterModel::hasSourceChanged, this, &FilePickerPresenter::update);
+    connect(&m_requests, &Model::WindowRequests::activePickerChanged, this, &FilePickerPresenter::update);
+    connect(&m_requests, &Model::WindowRequests::reviewOpenChanged, this, &FilePickerPresenter::update);
     update();
 }
 
@@ -92,8 +92,8 @@ FilePickerPresenter::~FilePickerPresenter()
 
 void FilePickerPresenter::update()
 {
-    const bool forThisWindow = m_model.hasSource() == (m_when == PresentsWhen::reviewOpen);
-    const std::optional<Model::FilePickerKind> kind = m_model.activePicker();
+    const bool forThisWindow = m_requests.reviewOpen() == (m_when == PresentsWhen::reviewOpen);
+    const std::optional<Model::FilePickerKind> kind = m_requests.activePicker();
     if (kind && forThisWindow) {
         if (!m_dialog)
             present(*kind);
@@ -140,5 +140,5 @@ void FilePickerPresenter::present(Model::FilePickerKind kind)
 
 void FilePickerPresenter::finish(const Model::PickerResult &result)
 {
-    m_model.handlePickedFiles(result);
+    m_requests.handlePickedFiles(result);
 }

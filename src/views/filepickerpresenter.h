@@ -13,8 +13,11 @@
 #include <QStringList>
 
 #include <QFileDialog>
-class ConverterModel;
 class QWidget;
+
+namespace Model {
+class WindowRequests;
+}
 
 namespace Views {
 
@@ -30,8 +33,8 @@ class FilePickerPresenter final : public QObject
 public:
     enum class PresentsWhen { noReviewOpen, reviewOpen };
 
-    /// The model outlives the presenter; the presenter lives as long as its window.
-    FilePickerPresenter(ConverterModel &model, QWidget &window, PresentsWhen when);
+    /// The requests outlive the presenter; the presenter lives as long as its window.
+    FilePickerPresenter(Model::WindowRequests &requests, QWidget &window, PresentsWhen when);
     ~FilePickerPresenter() override;
 
     /// The dialog on screen, if any.
@@ -42,7 +45,7 @@ private:
     void present(Model::FilePickerKind kind);
     void finish(const Model::PickerResult &result);
 
-    ConverterModel &m_model;
+    Model::WindowRequests &m_requests;
     QWidget &m_window;
     PresentsWhen m_when;
     QPointer<QFileDialog> m_dialog;

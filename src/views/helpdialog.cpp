@@ -1,6 +1,6 @@
 #include "views/helpdialog.h"
 
-#include "model/convertermodel.h"
+#include "model/windowrequests.h"
 #include "platform/keylabel.h"
 #include "views/symbols.h"
 
@@ -155,17 +155,17 @@ void HelpDialog::buildPage()
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
-HelpPresenter::HelpPresenter(ConverterModel &model, QWidget &window, PresentsWhen when)
-    : QObject(&window), m_model(model), m_window(window), m_when(when)
+HelpPresenter::HelpPresenter(Model::WindowRequests &requests, QWidget &window, PresentsWhen when)
+    : QObject(&window), m_requests(requests), m_window(window), m_when(when)
 {
-    connect(&m_model, &ConverterModel::isShowingHelpChanged, this, &HelpPresenter::update);
+    connect(&m_requests, &Model::WindowRequests::isShowingHelpChanged, this, &HelpPresenter::update);
     update();
 }
 
 void HelpPresenter::update()
 {
-    const bool ours = m_model.hasSource() == (m_when == PresentsWhen::reviewOpen);
-    if (!m_model.isShowingHelp()) {
+    const bool ours = m_requests.reviewOpen() == (m_when == PresentsWhen::reviewOpen);
+    if (!m_requests.isShowingHelp()) {
         if (m_dialog)
             m_dialog->close();
         return;
@@ -177,7 +177,7 @@ void HelpPresenter::update()
     connect(m_dialog, &QDialog::finished, this, [this] {
         // The dialog is deleted later; a new request may already come before that.
         m_dialog = nullptr;
-        m_model.setIsShowingHelp(false);
+        m_requests.setIsShowingHelp(false);
     });
     m_dialog->open();
 }

@@ -9,10 +9,13 @@
 #include <functional>
 #include <optional>
 
-class ConverterModel;
 class QListWidget;
 class QScrollArea;
 class QSplitter;
+
+namespace Model {
+class WindowRequests;
+}
 
 namespace Views {
 
@@ -87,14 +90,14 @@ class HelpPresenter final : public QObject
 public:
     enum class PresentsWhen { noReviewOpen, reviewOpen };
 
-    HelpPresenter(ConverterModel &model, QWidget &window, PresentsWhen when);
+    HelpPresenter(Model::WindowRequests &requests, QWidget &window, PresentsWhen when);
 
     [[nodiscard]] HelpDialog *dialog() const { return m_dialog; }
 
 private:
     void update();
 
-    ConverterModel &m_model;
+    Model::WindowRequests &m_requests;
     QWidget &m_window;
     PresentsWhen m_when;
     QPointer<HelpDialog> m_dialog;

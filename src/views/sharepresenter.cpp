@@ -1,6 +1,6 @@
 #include "views/sharepresenter.h"
 
-#include "model/convertermodel.h"
+#include "model/windowrequests.h"
 #include "platform/desktop.h"
 
 #include <QAction>
@@ -9,22 +9,22 @@
 #include <QTimer>
 #include <QWidget>
 
-SharePresenter::SharePresenter(ConverterModel &model, QWidget &anchor)
-    : QObject(&anchor), m_model(model), m_anchor(anchor)
+SharePresenter::SharePresenter(Model::WindowRequests &requests, QWidget &anchor)
+    : QObject(&anchor), m_requests(requests), m_anchor(anchor)
 {
-    connect(&m_model, &ConverterModel::fileToShareChanged, this, [this] {
+    connect(&m_requests, &Model::WindowRequests::fileToShareChanged, this, [this] {
         // On the next turn: the menu is shown from the event loop, not from the model's signal.
-        if (m_model.fileToShare())
+        if (m_requests.fileToShare())
             QTimer::singleShot(0, this, &SharePresenter::present);
     });
 }
 
 void SharePresenter::present()
 {
-    const std::optional<QString> file = m_model.fileToShare();
+    const std::optional<QString> file = m_requests.fileToShare();
     if (!file)
         return;
-    m_model.setFileToShare(std::nullopt);
+    m_requests.setFileToShare(std::nullopt);
     if (m_menu || !m_anchor.isVisible())
         return;
 

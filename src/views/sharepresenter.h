@@ -11,16 +11,19 @@
 #include <QPointer>
 
 #include <QMenu>
-class ConverterModel;
 class QWidget;
+
+namespace Model {
+class WindowRequests;
+}
 
 class SharePresenter final : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The model outlives the presenter; the anchor is the share button.
-    SharePresenter(ConverterModel &model, QWidget &anchor);
+    /// The requests outlive the presenter; the anchor is the share button.
+    SharePresenter(Model::WindowRequests &requests, QWidget &anchor);
 
     /// The menu on screen, if any.
     [[nodiscard]] QMenu *menu() const { return m_menu; }
@@ -28,7 +31,7 @@ public:
 private:
     void present();
 
-    ConverterModel &m_model;
+    Model::WindowRequests &m_requests;
     QWidget &m_anchor;
     QPointer<QMenu> m_menu;
 };

@@ -3,6 +3,7 @@
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -51,7 +52,8 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     Views::bindText(m_search, &m_model.editing(), &Model::CommentEditing::search, &Model::CommentEditing::setSearch,
                     &Model::CommentEditing::searchChanged);
     // The field keeps the request until its focus pass has run.
-    connect(&m_model, &ConverterModel::focusSearchRequested, m_search, [this] { m_search->setFocusTrigger(true); });
+    connect(&m_model.requests(), &Model::WindowRequests::focusSearchRequested, m_search,
+            [this] { m_search->setFocusTrigger(true); });
     connect(m_search, &SearchField::focused, m_search, [this] { m_search->setFocusTrigger(false); });
     connect(m_search, &SearchField::navigateDown, this, [this] {
         const QList<ReviewComment> &shown = m_model.editing().visibleComments();
@@ -97,7 +99,7 @@ CommentListPane::CommentListPane(ConverterModel &model, CommentCommands &command
     buttonRow->addWidget(load);
     connect(m_addComment, &QPushButton::clicked, &m_model.editing(), &Model::CommentEditing::beginNewComment);
     connect(load, &QPushButton::clicked, this,
-            [this] { m_model.presentPicker(Model::FilePickerKind::commentExport); });
+            [this] { m_model.requests().presentPicker(Model::FilePickerKind::commentExport); });
     m_noComments = makeEmptyState(
         QStringLiteral("noComments"), QStringLiteral("text.bubble"), tr("No Comments Yet"),
         tr("Move the picture to a frame worth a note, then add one — or load an existing comments file."), buttons);

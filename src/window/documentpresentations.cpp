@@ -5,6 +5,7 @@
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "views/commenteditorsheet.h"
 #include "views/dialogrules.h"
 #include "views/filepickerpresenter.h"
@@ -49,9 +50,10 @@ DocumentPresentations::DocumentPresentations(ConverterModel &model, QWidget &win
     setObjectName(u"documentPresentations"_qs);
     // File pickers, the CSV columns and help show here while a review is open; the Welcome
     // window shows them otherwise.
-    m_filePickers = new FilePickerPresenter(m_model, m_window, FilePickerPresenter::PresentsWhen::reviewOpen);
+    m_filePickers =
+        new FilePickerPresenter(m_model.requests(), m_window, FilePickerPresenter::PresentsWhen::reviewOpen);
     m_csvColumns = new CSVColumnMappingPresenter(m_model, m_window, CSVColumnMappingPresenter::PresentsWhen::reviewOpen);
-    m_help = new Views::HelpPresenter(m_model, m_window, Views::HelpPresenter::PresentsWhen::reviewOpen);
+    m_help = new Views::HelpPresenter(m_model.requests(), m_window, Views::HelpPresenter::PresentsWhen::reviewOpen);
 
     for (auto signal : {&ConverterModel::pendingMediaReplacementChanged, &ConverterModel::isLoadingMediaChanged})
         connect(&m_model, signal, this, &DocumentPresentations::scheduleSync);
@@ -254,7 +256,7 @@ QList<DocumentPresentations::Answer> DocumentPresentations::answers(Question whi
                 {tr("Locate the File\u2026"), Answer::Role::plain,
                  [&model, lower] {
                      lower();
-                     model.presentPicker(Model::FilePickerKind::media);
+                     model.requests().presentPicker(Model::FilePickerKind::media);
                  }},
                 {tr("Cancel"), Answer::Role::cancel, lower}};
     }

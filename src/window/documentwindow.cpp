@@ -5,6 +5,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
+#include "model/windowrequests.h"
 #include "views/errorbanner.h"
 #include "views/filereadbar.h"
 #include "views/sharepresenter.h"
@@ -96,13 +97,14 @@ DocumentWindow::DocumentWindow(ConverterModel &model, SaveReview save, TabSizing
         syncCommentColumn();
     });
     // Shows the column first; the comment list, connected after this, then takes the focus.
-    connect(&m_model, &ConverterModel::focusSearchRequested, this, [this] {
+    connect(&m_model.requests(), &Model::WindowRequests::focusSearchRequested, this, [this] {
         if (!m_showsComments)
             setShowsComments(true);
     });
-    connect(&m_model, &ConverterModel::toggleCommentsRequested, this, [this] { setShowsComments(!m_showsComments); });
-    for (auto signal : {&ConverterModel::canSaveChanged, &ConverterModel::isPreparingShareChanged})
-        connect(&m_model, signal, this, [this] { syncToolBar(); });
+    connect(&m_model.requests(), &Model::WindowRequests::toggleCommentsRequested, this,
+            [this] { setShowsComments(!m_showsComments); });
+    connect(&m_model, &ConverterModel::canSaveChanged, this, [this] { syncToolBar(); });
+    connect(&m_model.requests(), &Model::WindowRequests::isPreparingShareChanged, this, [this] { syncToolBar(); });
     for (auto signal : {&Model::ExportSettings::canExportChanged, &Model::ExportSettings::isExportingChanged,
                         &Model::ExportSettings::saveHelpTextChanged, &Model::ExportSettings::sendHelpTextChanged})
         connect(&m_model.exports(), signal, this, [this] { syncToolBar(); });
@@ -146,8 +148,8 @@ void DocumentWindow::buildToolBar()
 
     m_share = addToolAction(tr("Share"), QStringLiteral("square.and.arrow.up"), true);
     m_share->setObjectName(QStringLiteral("shareAction"));
-    m_sharePresenter = new SharePresenter(m_model, *toolButton(m_share));
-    connect(m_share, &QAction::triggered, &m_model, &ConverterModel::shareCurrentTab);
+    m_sharePresenter = new SharePresenter(m_model.requests(), *toolButton(m_share));
+    connect(m_share, &QAction::triggered, &m_model.requests(), &Model::WindowRequests::shareCurrentTab);
 
     m_comments = addToolAction(tr("Comments"), QStringLiteral("sidebar.right"), false);
     m_comments->setObjectName(QStringLiteral("commentsAction"));
@@ -215,7 +217,7 @@ void DocumentWindow::syncToolBar()
         busyIndicator(action)->setVisible(busy);
     };
     showBusy(m_export, m_model.report().isBuildingReport());
-    showBusy(m_share, m_model.isPreparingShare());
+    showBusy(m_share, m_model.requests().isPreparingShare());
 }
 
 void DocumentWindow::buildContent()
@@ -284,7 +286,7 @@ void DocumentWindow::buildContent()
     exportLayout->setContentsMargins(0, 0, 0, 0);
     exportLayout->setSpacing(0);
     m_exportArea = new ExportArea(m_model.exports(), m_exportColumn);
-    const PickerRequest askForPicker = [this](Model::FilePickerKind kind) { m_model.presentPicker(kind); };
+    const PickerRequest askForPicker = [this](Model::FilePickerKind kind) { m_model.requests().presentPicker(kind); };
     WebReviewPane::install(*m_exportArea, {m_model.webReview(), m_model.editing(), askForPicker});
     installExportPanes(*m_exportArea, m_model, {m_model.exports(), m_model.editing(), m_model.library(), askForPicker});
     exportLayout->addWidget(m_exportArea);
@@ -362,7 +364,7 @@ void DocumentWindow::setShowsComments(bool shows)
     if (m_showsComments == shows)
         return;
     m_showsComments = shows;
-    if (!m_model.isClosingWindow())
+    if (!m_model.requests().isClosingWindow())
         m_commentSetting.setShowsComments(shows);
     syncCommentColumn();
 }
@@ -408,7 +410,7 @@ bool DocumentWindow::event(QEvent *event)
 void DocumentWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    m_model.setIsClosingWindow(false);
+    m_model.requests().setIsClosingWindow(false);
     // The content area is measured against the laid-out window.
     if (layout())
         layout()->activate();
@@ -492,7 +494,7 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
     if (m_animation)
         m_animation->stop();
     // The closing mark keeps the comment column's stored state while the window empties.
-    m_model.setIsClosingWindow(true);
+    m_model.requests().setIsClosingWindow(true);
     m_model.resetDocument();
     emit closed();
 }

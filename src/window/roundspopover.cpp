@@ -57,7 +57,7 @@ QLabel *symbolLabel(const QString &symbol, int pixels, const QColor &color)
 
 QColor withAlpha(QColor color, qreal alpha)
 {
-    color.setAlphaF(color.alphaF() * alpha);
+    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
     return color;
 }
 

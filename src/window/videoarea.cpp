@@ -4,6 +4,7 @@
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
+#include "model/windowrequests.h"
 #include "review/timecode.h"
 #include "views/commentmarkerstrip.h"
 #include "views/playerview.h"
@@ -216,7 +217,8 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     connect(&m_model.editing(), &Model::CommentEditing::hoveredStillChanged, this,
             [this] { m_strip->setHoveredStill(m_model.editing().hoveredStill()); });
     setLibraryMenu(
-        new LibraryMenu(m_model.library(), [this](Model::FilePickerKind kind) { m_model.presentPicker(kind); }));
+        new LibraryMenu(m_model.library(),
+                        [this](Model::FilePickerKind kind) { m_model.requests().presentPicker(kind); }));
     syncSource();
     syncPlayer();
     m_strip->setComments(m_model.editing().visibleComments());
@@ -285,7 +287,8 @@ QWidget *VideoArea::makePlaceholder()
     chooseRow->addStretch(1);
     auto *button = new QPushButton(tr("Choose Video…"), choose);
     button->setObjectName(QStringLiteral("chooseVideo"));
-    connect(button, &QPushButton::clicked, this, [this] { m_model.presentPicker(Model::FilePickerKind::media); });
+    connect(button, &QPushButton::clicked, this,
+            [this] { m_model.requests().presentPicker(Model::FilePickerKind::media); });
     chooseRow->addWidget(button);
     m_menuSlot = new QWidget(choose);
     m_menuSlot->setObjectName(QStringLiteral("libraryMenuSlot"));

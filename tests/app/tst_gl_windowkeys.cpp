@@ -4,6 +4,7 @@
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
+#include "modeltesting.h"
 #include "views/helpdialog.h"
 #include "views/textfields.h"
 #include "windowtesting.h"
@@ -422,7 +423,7 @@ void WindowKeysTest::returnOnADestructiveQuestionKeepsEverything()
     if (question == u"bulkDeleteQuestion")
         model.editing().requestDeleteShownComments();
     else
-        model.setPendingMediaReplacement(running.path(u"movies/other.mp4"_qs));
+        ModelTesting::setPendingMediaReplacement(model, running.path(u"movies/other.mp4"_qs));
     QMessageBox *box = messageBox(question);
     QVERIFY(box);
     QCOMPARE(box->defaultButton()->text(), u"Cancel"_qs);

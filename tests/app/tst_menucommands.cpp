@@ -1,7 +1,9 @@
 #include "../common/feedserver.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "windowfixture.h"
 #include "notinlibrary.h"
 #include "windowtesting.h"
@@ -214,7 +216,7 @@ void MenuCommandsTest::enablementFollowsTheModel()
     ConverterModel &model = m_app->model();
     if (opens)
         QVERIFY(openDocument());
-    model.setFileName(fileName);
+    ModelTesting::setFileName(model, fileName);
     if (filter)
         model.editing().setSearch(u"nothing matches this"_qs);
 
@@ -280,7 +282,7 @@ void MenuCommandsTest::modelKeysBringUpTheDocumentWindowFirst()
     const auto record = [&frontAtStart] { frontAtStart.append(QApplication::activeWindow()); };
     connect(&m_fixture->dialogs, &ScriptedDialogs::saveLocationRequested, this, record);
     connect(&m_fixture->dialogs, &ScriptedDialogs::alertShown, this, record);
-    connect(&m_app->model(), &ConverterModel::isPreparingShareChanged, this, record);
+    connect(&m_app->model().requests(), &Model::WindowRequests::isPreparingShareChanged, this, record);
     QTest::keyClick(welcome, keys.key(), keys.keyboardModifiers());
     QCOMPARE(frontAtStart.size(), 0); // the operation waits for a later turn
     QTRY_VERIFY(!frontAtStart.isEmpty());

@@ -4,6 +4,7 @@
 #include "model/importsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "views/errorbanner.h"
 #include "window/tabsizing.h"
 #include "windowfixture.h"
@@ -224,7 +225,7 @@ void VellumarAppTest::videoWaitsForItsCommentSet()
     CommentSource set;
     set.name = u"clip"_qs;
     set.totalFrames = 240;
-    model.setSource(set);
+    ModelTesting::setSource(model, set);
     QVERIFY(m_app->windows().documentWindow());
     QTRY_COMPARE(m_app->windows().welcomeWindow(), nullptr);
     QCOMPARE(visibleWindows(), QList<QWidget *>{m_app->windows().documentWindow()});

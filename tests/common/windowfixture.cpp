@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "model/convertermodel.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "views/accessiblefactories.h"
 #include "views/viewstyle.h"
@@ -55,9 +56,14 @@ Model::WebReviewSession &WindowFixture::webReview()
     return m_model->webReview();
 }
 
+Model::WindowRequests &WindowFixture::requests()
+{
+    return m_model->requests();
+}
+
 void WindowFixture::presentPicker(Model::FilePickerKind kind)
 {
-    m_model->presentPicker(kind);
+    m_model->requests().presentPicker(kind);
 }
 
 QString WindowFixture::path(const QString &name) const

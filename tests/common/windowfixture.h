@@ -24,6 +24,7 @@ class CommentEditing;
 class ExportSettings;
 class MessageCenter;
 class WebReviewSession;
+class WindowRequests;
 enum class FilePickerKind;
 } // namespace Model
 
@@ -57,6 +58,7 @@ public:
     [[nodiscard]] Model::ExportSettings &exports();
     [[nodiscard]] Model::CommentEditing &editing();
     [[nodiscard]] Model::WebReviewSession &webReview();
+    [[nodiscard]] Model::WindowRequests &requests();
     /// Asks the model for a file dialog, as a window's control does.
     void presentPicker(Model::FilePickerKind kind);
     /// Opens a comment file and waits until it is the open review.

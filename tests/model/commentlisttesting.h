@@ -7,6 +7,7 @@
 
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
+#include "modeltesting.h"
 
 namespace CommentListTesting {
 
@@ -44,7 +45,7 @@ inline void open(ConverterModel &model, const CommentSource &source)
     model.editing().setSelectedReviewRound(std::nullopt);
     model.editing().setExcluded({});
     model.editing().resetAuthoring();
-    model.setBaseSource(source);
+    ModelTesting::setBaseSource(model, source);
     model.rebuildSource();
     if (source.comments.size() == 12)
         model.editing().setExcluded({10, 11});

@@ -5,6 +5,7 @@
 
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
+#include "modeltesting.h"
 #include "review/csvreader.h"
 #include "review/timecode.h"
 
@@ -42,14 +43,14 @@ inline void importReview(ConverterModel &model, const FrameRate &frameRate = rat
     model.editing().setSearch({});
     model.editing().setExcluded({});
     model.editing().resetAuthoring();
-    model.setBaseSource(readReview(frameRate));
+    ModelTesting::setBaseSource(model, readReview(frameRate));
     model.rebuildSource();
 }
 
 /// What a re-read at another rate does: only the base set is replaced.
 inline void rereadReview(ConverterModel &model, const FrameRate &frameRate)
 {
-    model.setBaseSource(readReview(frameRate));
+    ModelTesting::setBaseSource(model, readReview(frameRate));
     model.rebuildSource();
 }
 

@@ -1,58 +1,34 @@
 #pragma once
 
-// Properties by name, wherever they live: on the model itself or on the area that owns them.
+// The model's own writes, which in the application only its operations make: tests put a state
+// in place through these rather than through public setters.
 
-#include "exportsettingstesting.h"
-#include "model/commentediting.h"
+#include "media/videoplayercontroller.h"
 #include "model/convertermodel.h"
-#include "model/exportsettings.h"
-#include "model/importsettings.h"
-#include "model/librarylookup.h"
-#include "model/messagecenter.h"
-#include "model/reportjob.h"
-#include "model/webreviewsession.h"
-#include "reporttesting.h"
-
-#include <QByteArray>
-#include <QObject>
-#include <QVariant>
-
-#include <initializer_list>
 
 struct ModelTesting {
-    /// The object that carries the property: the model itself or the area that owns it.
-    static QObject &owner(ConverterModel &model, const char *property)
+    static void setFileName(ConverterModel &model, const std::optional<QString> &value) { model.setFileName(value); }
+    static void setFileData(ConverterModel &model, const std::optional<QByteArray> &value) { model.setFileData(value); }
+    static void setOrigin(ConverterModel &model, Model::Origin value) { model.setOrigin(value); }
+    static void setDocumentURL(ConverterModel &model, const std::optional<QString> &value)
     {
-        for (QObject *object : std::initializer_list<QObject *>{&model, &model.messages(), &model.imports(), &model.report(),
-                                                                   &model.webReview(), &model.library(), &model.exports(),
-                                                                   &model.editing()}) {
-            if (object->metaObject()->indexOfProperty(property) >= 0)
-                return *object;
-        }
-        return model;
+        model.setDocumentURL(value);
     }
-    static QVariant property(ConverterModel &model, const char *property)
+    static void setBaseSource(ConverterModel &model, const std::optional<CommentSource> &value)
     {
-        return owner(model, property).property(property);
+        model.setBaseSource(value);
     }
-    /// Writes the property through its setter, or, for the flags only the model's jobs and the
-    /// save panel raise, as they would. False when there is no such property.
-    static bool setProperty(ConverterModel &model, const char *property, const QVariant &value)
+    static void setSource(ConverterModel &model, const std::optional<CommentSource> &value) { model.setSource(value); }
+    static void setMedia(ConverterModel &model, const std::optional<MediaReference> &value) { model.setMedia(value); }
+    static void setPendingMediaReplacement(ConverterModel &model, const std::optional<QString> &value)
     {
-        if (QByteArray(property) == "isBuildingReport") {
-            ReportTesting::setIsBuildingReport(model, value.toBool());
-            return true;
-        }
-        if (QByteArray(property) == "isExporting") {
-            ExportSettingsTesting::setIsExporting(model, value.toBool());
-            return true;
-        }
-        if (QByteArray(property) == "isPreviewingReport") {
-            ReportTesting::setIsPreviewingReport(model, value.toBool());
-            return true;
-        }
-        return owner(model, property).setProperty(property, value);
+        model.setPendingMediaReplacement(value);
     }
+    static void setPlayerController(ConverterModel &model, std::unique_ptr<VideoPlayerController> value)
+    {
+        model.setPlayerController(std::move(value));
+    }
+    static void setIsLoadingMedia(ConverterModel &model, bool value) { model.setIsLoadingMedia(value); }
     /// The records a re-read at other settings derives from.
     static const std::optional<Model::KeptRecords> &keptRecords(const ConverterModel &model)
     {

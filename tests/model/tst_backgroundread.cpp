@@ -1,5 +1,6 @@
 #include "importtesting.h"
 #include "model/commentediting.h"
+#include "model/importsettings.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
 

@@ -1,6 +1,7 @@
 #include "layertesting.h"
 #include "model/commentediting.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QTest>
@@ -47,7 +48,8 @@ void CommentPlayerTest::init()
     QVERIFY(m_fixture->isValid());
     m_model = m_fixture->makeModel();
     importReview(*m_model);
-    m_model->setPlayerController(m_fixture->media.makePlayer(m_videos.path(u"review.mp4"_qs), rate(24), 100, {}));
+    ModelTesting::setPlayerController(*m_model,
+                                      m_fixture->media.makePlayer(m_videos.path(u"review.mp4"_qs), rate(24), 100, {}));
 }
 
 void CommentPlayerTest::selectionSeeksWithoutPausing()

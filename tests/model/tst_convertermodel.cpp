@@ -1,4 +1,5 @@
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QSignalSpy>
@@ -71,14 +72,14 @@ void ConverterModelTest::sourceAndDocumentName()
     const auto model = m_fixture->makeModel();
     QCOMPARE(model->documentName(), std::nullopt);
     QSignalSpy nameChanged(model.get(), &ConverterModel::documentNameChanged);
-    model->setDocumentURL(file);
+    ModelTesting::setDocumentURL(*model, file);
     QCOMPARE(model->documentName(), name);
     QCOMPARE(nameChanged.size(), 1);
 
     QSignalSpy canSave(model.get(), &ConverterModel::canSaveChanged);
     QVERIFY(!model->hasSource());
     // An empty set is still an open review (a bare video).
-    model->setSource(CommentSource{});
+    ModelTesting::setSource(*model, CommentSource{});
     QVERIFY(model->hasSource());
     QVERIFY(model->canSave());
     QCOMPARE(canSave.size(), 1);
@@ -92,18 +93,18 @@ void ConverterModelTest::playerControllerNotifiesOnEveryAssignment()
     const auto model = m_fixture->makeModel();
     QSignalSpy changed(model.get(), &ConverterModel::playerControllerChanged);
 
-    model->setPlayerController(nullptr);
+    ModelTesting::setPlayerController(*model, nullptr);
     QCOMPARE(changed.size(), 1);
 
     bool accessEnded = false;
-    model->setPlayerController(
+    ModelTesting::setPlayerController(*model, 
         m_fixture->media.makePlayer(media.path(u"clip.mp4"_qs), FrameRate(), 10, [&] { accessEnded = true; }));
     const QPointer<VideoPlayerController> first = model->playerController();
     QVERIFY(first);
     QCOMPARE(changed.size(), 2);
 
     // The replaced player is invalidated at once and goes away later.
-    model->setPlayerController(nullptr);
+    ModelTesting::setPlayerController(*model, nullptr);
     QCOMPARE(changed.size(), 3);
     QVERIFY(accessEnded);
     QVERIFY(first && first->isInvalidated());

@@ -9,6 +9,7 @@
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QDir>
@@ -81,6 +82,8 @@ void DocumentsTest::init()
 
 void DocumentsTest::cleanup()
 {
+    // A load held at its gate is let go, so that the model can wait for its worker.
+    m_fixture->gates.open(Model::JobKind::mediaLoad);
     m_model.reset();
     m_fixture.reset();
 }
@@ -182,10 +185,10 @@ void DocumentsTest::proposedNames()
     QFETCH(QString, proposed);
     CommentSource set;
     set.name = setName;
-    m_model->setBaseSource(set);
+    ModelTesting::setBaseSource(*m_model, set);
     m_model->rebuildSource();
     if (!documentFile.isEmpty())
-        m_model->setDocumentURL(m_fixture->path(documentFile));
+        ModelTesting::setDocumentURL(*m_model, m_fixture->path(documentFile));
 
     QSignalSpy asked(&m_fixture->dialogs, &ScriptedDialogs::saveLocationRequested);
     m_model->saveDocumentAs();
@@ -214,7 +217,7 @@ void DocumentsTest::failedWriteKeepsTheOldFile()
     const QByteArray old = readAll(path);
     m_model->editing().deleteComment(LayerTesting::commentAt(*m_model, 0));
     if (saveAs)
-        m_model->setDocumentURL(m_fixture->path(u"Elsewhere.vellumar"_qs));
+        ModelTesting::setDocumentURL(*m_model, m_fixture->path(u"Elsewhere.vellumar"_qs));
     const std::optional<QString> documentURL = m_model->documentURL();
 
     std::optional<bool> written;
@@ -613,6 +616,10 @@ void DocumentsTest::questionBeforeReplacing()
     case Situation::nothingUnsaved:
         break;
     }
+    // The video that follows a failed file is held until the review is judged: once it loads it
+    // re-reads the open export at its own rate, which is a change of its own.
+    if (situation == Situation::unreadable)
+        m_fixture->gates.close(Model::JobKind::mediaLoad);
     QSignalSpy sourceChanged(m_model.get(), &ConverterModel::sourceChanged);
     m_model->open({path, video});
 
@@ -650,8 +657,10 @@ void DocumentsTest::questionBeforeReplacing()
         const VellumarDocument savedFirst = VellumarDocument::decode(readAll(own));
         QCOMPARE(savedFirst.comments.last().text, u"unsaved note"_qs);
     }
-    if (situation == Situation::unreadable)
+    if (situation == Situation::unreadable) {
         QVERIFY(m_model->messages().errorMessage()->contains(QFileInfo(path).fileName()));
+        m_fixture->gates.open(Model::JobKind::mediaLoad);
+    }
     // The video after the file in the same call: dropped with a Cancel, opened otherwise.
     if (situation == Situation::cancel || situation == Situation::saveAsCancelled) {
         QVERIFY(!m_model->media());

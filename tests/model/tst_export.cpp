@@ -4,6 +4,7 @@
 #include "model/exportsettings.h"
 #include "model/importsettings.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -117,7 +118,7 @@ void ExportTest::blockersInOrder_data()
          [](ConverterModel &m) { excludeAll(m); startTexts(m, u"x"_qs); holdALoad(m); }, loading, {}},
         {"browser clip without a video", [](ConverterModel &) {}, std::nullopt, {{ExportTab::finalCutPro, needsVideo}}},
         {"missing video before the exclusions", excludeAll, noneSelected, {{ExportTab::finalCutPro, needsVideo}}},
-        {"browser clip with a video", [](ConverterModel &m) { m.setMedia(video()); }, std::nullopt, {}},
+        {"browser clip with a video", [](ConverterModel &m) { ModelTesting::setMedia(m, video()); }, std::nullopt, {}},
         {"all excluded", [](ConverterModel &m) { onTimeline(m); excludeAll(m); }, noneSelected, {}},
         {"no comments at all",
          [](ConverterModel &m) { onTimeline(m); m.editing().deleteShownComments(); }, noComments, {}},
@@ -195,12 +196,12 @@ void ExportTest::checksNotify_data()
         << Setup([](ConverterModel &m) { m.editing().deleteShownComments(); });
     QTest::newRow("conversionBlocker by a video")
         << QByteArray("conversionBlocker") << ExportTab::finalCutPro
-        << Setup([](ConverterModel &m) { m.setMedia(video()); });
+        << Setup([](ConverterModel &m) { ModelTesting::setMedia(m, video()); });
     QTest::newRow("fcpMarkersNeedMedia by the target") << QByteArray("fcpMarkersNeedMedia") << ExportTab::finalCutPro
                                                        << Setup(onTimeline);
     QTest::newRow("canExportFinalCut by a video")
         << QByteArray("canExportFinalCut") << ExportTab::finalCutPro
-        << Setup([](ConverterModel &m) { m.setMedia(video()); });
+        << Setup([](ConverterModel &m) { ModelTesting::setMedia(m, video()); });
     QTest::newRow("markerTarget by the titles flag")
         << QByteArray("markerTarget") << ExportTab::finalCutPro
         << Setup([](ConverterModel &m) { onTimeline(m); ExportSettingsTesting::setIncludeTitles(m, true); });
@@ -253,7 +254,7 @@ void ExportTest::conversionBlocker_data()
     QTest::newRow("timeline, all excluded") << Setup([](ConverterModel &m) { onTimeline(m); excludeAll(m); })
                                             << std::optional(ConversionBlocker::noCommentSelected);
     QTest::newRow("timeline") << Setup(onTimeline) << std::optional<ConversionBlocker>();
-    QTest::newRow("clip with a video") << Setup([](ConverterModel &m) { m.setMedia(video()); })
+    QTest::newRow("clip with a video") << Setup([](ConverterModel &m) { ModelTesting::setMedia(m, video()); })
                                        << std::optional<ConversionBlocker>();
 }
 
@@ -337,7 +338,7 @@ void ExportTest::exportSourceKeepsTheIncluded()
     const CommentSource &source = *m_model->source();
     // The set is sorted by frame; excluding the second and the last keeps the others in order.
     m_model->editing().excludeFromExport({source.comments.at(1), source.comments.at(4)});
-    const CommentSource kept = m_model->exportSource(source);
+    const CommentSource kept = m_model->editing().exportSource(source);
     QCOMPARE(kept.comments, (QList<ReviewComment>{source.comments.at(0), source.comments.at(2), source.comments.at(3)}));
     CommentSource rest = kept;
     rest.comments = source.comments;

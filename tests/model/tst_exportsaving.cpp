@@ -12,6 +12,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -154,7 +155,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     QFETCH(std::function<QString(const CommentSource &)>, writer);
 
     if (withVideo)
-        m_model->setMedia(video());
+        ModelTesting::setMedia(*m_model, video());
     else
         m_model->exports().setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);
     m_model->exports().setMarkerType(MarkerType::standard);
@@ -172,7 +173,7 @@ void ExportSavingTest::writesTheFileOfTheRequest()
     const ReviewComment left = m_model->source()->comments.at(3);
     QCOMPARE(left.text, u"Logo flash"_qs);
     m_model->editing().excludeFromExport({left});
-    const QByteArray expected = writer(m_model->exportSource(*m_model->source())).toUtf8();
+    const QByteArray expected = writer(m_model->editing().exportSource(*m_model->source())).toUtf8();
     QVERIFY(!expected.contains("Logo flash"));
 
     m_model->exports().setSelectedTab(tab);
@@ -199,7 +200,7 @@ void ExportSavingTest::finalCutFileIsValid()
 
     for (const bool onClip : {false, true}) {
         if (onClip) {
-            m_model->setMedia(video());
+            ModelTesting::setMedia(*m_model, video());
             m_model->exports().setMarkerTarget(MarkerTarget::browserClip);
         } else {
             m_model->exports().setMarkerTarget(MarkerTarget::referenceTimelineWithTitle);

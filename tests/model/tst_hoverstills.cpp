@@ -2,6 +2,7 @@
 #include "model/commentediting.h"
 #include "model/importsettings.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QImage>
@@ -194,7 +195,7 @@ void HoverStillsTest::onlyARealChangeOfTheVideoEmptiesTheCache()
     const std::optional<QByteArray> shown = model.editing().hoveredStill();
     QSignalSpy hasVideo(&model, &ConverterModel::hasVideoChanged);
 
-    model.setMedia(model.media());
+    ModelTesting::setMedia(model, model.media());
     QCOMPARE(model.editing().hoverStills().keys(), QList<qint64>{20});
     QCOMPARE(model.editing().hoveredStill(), shown);
     QCOMPARE(hasVideo.size(), 0);
@@ -202,7 +203,7 @@ void HoverStillsTest::onlyARealChangeOfTheVideoEmptiesTheCache()
     // Unloading the video alone, with the set left as it is.
     model.editing().setHoveredCommentID(commentOn(model, 30).id);
     QVERIFY(model.jobs().isRunning(JobKind::hoverStill));
-    model.setMedia(std::nullopt);
+    ModelTesting::setMedia(model, std::nullopt);
     QVERIFY(!model.jobs().isRunning(JobKind::hoverStill));
     QVERIFY(model.editing().hoverStills().isEmpty());
     QVERIFY(!model.editing().hoveredStill());

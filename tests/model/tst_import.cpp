@@ -6,6 +6,7 @@
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 
 #include <QFile>
@@ -111,26 +112,26 @@ void ImportTest::pickerRequests()
     using Kind = Model::FilePickerKind;
     ConverterModel &model = *m_model;
     model.library().setMediaNotInLibrary(true);
-    model.presentPicker(Kind::webReviewReply);
-    QCOMPARE(model.activePicker(), Kind::webReviewReply);
-    QCOMPARE(model.pendingPicker(), Kind::webReviewReply);
+    model.requests().presentPicker(Kind::webReviewReply);
+    QCOMPARE(model.requests().activePicker(), Kind::webReviewReply);
+    QCOMPARE(model.requests().pendingPicker(), Kind::webReviewReply);
     QVERIFY(!model.library().mediaNotInLibrary());
 
     // A second request while one is open changes nothing.
     model.library().setMediaNotInLibrary(true);
-    QSignalSpy active(&model, &ConverterModel::activePickerChanged);
-    model.presentPicker(Kind::library);
-    QCOMPARE(model.activePicker(), Kind::webReviewReply);
-    QCOMPARE(model.pendingPicker(), Kind::webReviewReply);
+    QSignalSpy active(&model.requests(), &Model::WindowRequests::activePickerChanged);
+    model.requests().presentPicker(Kind::library);
+    QCOMPARE(model.requests().activePicker(), Kind::webReviewReply);
+    QCOMPARE(model.requests().pendingPicker(), Kind::webReviewReply);
     QVERIFY(model.library().mediaNotInLibrary());
     QCOMPARE(active.count(), 0);
 
     // Nor while an export's save dialog is open.
-    model.handlePickedFiles(Model::PickerResult::cancelled());
+    model.requests().handlePickedFiles(Model::PickerResult::cancelled());
     ExportSettingsTesting::setIsExporting(model, true);
-    model.presentPicker(Kind::media);
-    QVERIFY(!model.activePicker());
-    QVERIFY(!model.pendingPicker());
+    model.requests().presentPicker(Kind::media);
+    QVERIFY(!model.requests().activePicker());
+    QVERIFY(!model.requests().pendingPicker());
     QVERIFY(model.library().mediaNotInLibrary());
 }
 
@@ -139,28 +140,28 @@ void ImportTest::pickerResults()
     using Kind = Model::FilePickerKind;
     ConverterModel &model = *m_model;
 
-    model.presentPicker(Kind::commentExport);
-    model.handlePickedFiles(Model::PickerResult::cancelled());
+    model.requests().presentPicker(Kind::commentExport);
+    model.requests().handlePickedFiles(Model::PickerResult::cancelled());
     QVERIFY(!model.messages().errorMessage());
-    QVERIFY(!model.activePicker());
-    QVERIFY(!model.pendingPicker());
+    QVERIFY(!model.requests().activePicker());
+    QVERIFY(!model.requests().pendingPicker());
 
-    model.presentPicker(Kind::commentExport);
-    model.handlePickedFiles(Model::PickerResult::failed(u"The volume went away."_qs));
+    model.requests().presentPicker(Kind::commentExport);
+    model.requests().handlePickedFiles(Model::PickerResult::failed(u"The volume went away."_qs));
     QCOMPARE(model.messages().errorMessage(), u"The volume went away."_qs);
-    QVERIFY(!model.pendingPicker());
+    QVERIFY(!model.requests().pendingPicker());
 
     // The window may close its picker before it hands the result over.
     QStringList opened;
     connect(&model, &ConverterModel::fileNameChanged, this, [&] { opened.append(*model.fileName()); });
-    model.presentPicker(Kind::commentExport);
-    model.setActivePicker(std::nullopt);
-    model.handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs), fixture(u"tabs.txt"_qs)}));
+    model.requests().presentPicker(Kind::commentExport);
+    model.requests().setActivePicker(std::nullopt);
+    model.requests().handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs), fixture(u"tabs.txt"_qs)}));
     QCOMPARE(opened, (QStringList{u"review.csv"_qs, u"tabs.txt"_qs}));
     QVERIFY(!model.messages().errorMessage());
 
     // A result without a request behind it does nothing.
-    model.handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs)}));
+    model.requests().handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs)}));
     QCOMPARE(model.fileName(), u"tabs.txt"_qs);
 }
 
@@ -170,8 +171,8 @@ void ImportTest::pickedReferenceFolder()
     const QString folder = m_fixture->path(u"Footage"_qs);
     QVERIFY(QDir().mkpath(folder));
     QSignalSpy folders(&model.library(), &Model::LibraryLookup::referenceFoldersChanged);
-    model.presentPicker(Model::FilePickerKind::referenceFolder);
-    model.handlePickedFiles(Model::PickerResult::chosen({folder, m_fixture->path(u"roots"_qs)}));
+    model.requests().presentPicker(Model::FilePickerKind::referenceFolder);
+    model.requests().handlePickedFiles(Model::PickerResult::chosen({folder, m_fixture->path(u"roots"_qs)}));
     QCOMPARE(model.library().referenceFolders(), QStringList{folder});
     QCOMPARE(folders.count(), 1);
 }

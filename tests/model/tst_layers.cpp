@@ -3,6 +3,7 @@
 #include "model/commentlistmodel.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 
 #include <QAbstractItemModelTester>
 
@@ -225,7 +226,7 @@ void LayersTest::roundFilterFollowsTheRebuild()
     for (ReviewComment &comment : base.comments)
         comment.reviewRound = comment.index < 3 ? 1 : 2;
     base.comments[0].reviewRound.reset();
-    m_model->setBaseSource(base);
+    ModelTesting::setBaseSource(*m_model, base);
     m_model->rebuildSource();
     QCOMPARE(m_model->editing().availableReviewRounds(), (QList<qint64>{1, 2}));
 
@@ -344,7 +345,7 @@ void LayersTest::randomEditSequences()
     for (int run = 0; run < 20; ++run) {
         importReview(*m_model);
         // Saves write to this file at once, without a panel.
-        m_model->setDocumentURL(documentPath);
+        ModelTesting::setDocumentURL(*m_model, documentPath);
         const Model::CommentLayers start = m_model->editing().commentLayers();
         const CommentSource imported = *m_model->source();
         QVERIFY(!m_model->hasUnsavedChanges());

@@ -5,6 +5,8 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/storedsettings.h"
+#include "model/windowrequests.h"
+#include "modeltesting.h"
 #include "platform/filebookmark.h"
 
 #include <QSignalSpy>
@@ -254,8 +256,8 @@ void LibraryScanTest::aMissKeepsTheUsersVideo()
     QCOMPARE(model->mediaRequester(), MediaRequester::lookup);
 
     if (picked) {
-        model->presentPicker(Model::FilePickerKind::media);
-        model->handlePickedFiles(Model::PickerResult::chosen({own}));
+        model->requests().presentPicker(Model::FilePickerKind::media);
+        model->requests().handlePickedFiles(Model::PickerResult::chosen({own}));
         QCOMPARE(model->library().locatedEvent(), std::nullopt);
     } else {
         model->open({own});
@@ -446,8 +448,8 @@ void LibraryScanTest::aDocumentOrABareVideoOnlyListsTheEvents()
         CommentSource source;
         source.name = u"interview.MOV"_qs;
         source.totalFrames = 25;
-        model->setOrigin(ConverterModel::Origin::document);
-        model->setBaseSource(source);
+        ModelTesting::setOrigin(*model, ConverterModel::Origin::document);
+        ModelTesting::setBaseSource(*model, source);
         model->rebuildSource();
     } else {
         model->open({own});
@@ -509,7 +511,7 @@ void LibraryScanTest::derivedNames()
         MediaReference media;
         media.url = QUrl::fromLocalFile(m_fixture->path(u"Interview.mov"_qs));
         media.name = u"Interview"_qs;
-        model->setMedia(media);
+        ModelTesting::setMedia(*model, media);
     }
     QCOMPARE(model->library().effectiveEventName(), effectiveEventName);
     QCOMPARE(model->exports().suggestedClipName(), suggestedClipName);

@@ -5,6 +5,7 @@
 #include "model/commentediting.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "testvideo.h"
 
@@ -176,7 +177,7 @@ void MediaLoadingTest::mediaPickerLoadsTheFirstVideo()
     ConverterModel &model = *m_model;
     model.library().setLocatedEvent(u"Day 1"_qs);
     model.library().setMediaNotInLibrary(true);
-    model.presentPicker(Model::FilePickerKind::media);
+    model.requests().presentPicker(Model::FilePickerKind::media);
     QSignalSpy locatedEvent(&model.library(), &Model::LibraryLookup::locatedEventChanged);
     connect(&model, &ConverterModel::isLoadingMediaChanged, this, [&] {
         // Both are cleared before the load starts.
@@ -185,7 +186,7 @@ void MediaLoadingTest::mediaPickerLoadsTheFirstVideo()
             QVERIFY(!model.library().mediaNotInLibrary());
         }
     });
-    model.handlePickedFiles(Model::PickerResult::chosen({video(u"Other.mp4"_qs), video(u"Cut.mov"_qs)}));
+    model.requests().handlePickedFiles(Model::PickerResult::chosen({video(u"Other.mp4"_qs), video(u"Cut.mov"_qs)}));
     QVERIFY(model.isLoadingMedia());
     QVERIFY(waitForLoad(model));
     QCOMPARE(model.media()->name, u"Other"_qs);

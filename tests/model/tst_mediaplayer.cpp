@@ -1,6 +1,7 @@
 #include "mediatesting.h"
 #include "model/commentediting.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 
 #include <QSignalSpy>
@@ -141,13 +142,13 @@ void MediaPlayerTest::playheadIsClampedToTheSet()
     if (withPlayer)
         QVERIFY(showFrame(playerFrame));
     else
-        model.setPlayerController(nullptr);
+        ModelTesting::setPlayerController(model, nullptr);
     if (setFrames < 0) {
-        model.setSource(std::nullopt);
+        ModelTesting::setSource(model, std::nullopt);
     } else {
         CommentSource set = *model.source();
         set.totalFrames = setFrames;
-        model.setSource(set);
+        ModelTesting::setSource(model, set);
     }
     QCOMPARE(model.playheadFrame(), playhead);
 }

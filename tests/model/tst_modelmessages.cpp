@@ -2,7 +2,9 @@
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/messages.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -73,7 +75,7 @@ void ModelMessagesTest::visibleWarnings()
     const QSet<QString> dismissedSet(dismissed.cbegin(), dismissed.cend());
     QCOMPARE(Model::visibleWarnings(warnings, dismissedSet), visible);
 
-    m_model->setSource(setWithWarnings(warnings));
+    ModelTesting::setSource(*m_model, setWithWarnings(warnings));
     QSignalSpy changed(&m_model->messages(), &Model::MessageCenter::visibleWarningsChanged);
     MessageTesting::setDismissedWarnings(*m_model, dismissedSet);
     QCOMPARE(m_model->messages().visibleWarnings(), visible);
@@ -82,7 +84,7 @@ void ModelMessagesTest::visibleWarnings()
 
 void ModelMessagesTest::dismissHidesWarningsAndClearsTheStatus()
 {
-    m_model->setSource(setWithWarnings({u"A"_qs, u"B"_qs}));
+    ModelTesting::setSource(*m_model, setWithWarnings({u"A"_qs, u"B"_qs}));
     MessageTesting::setStatusMessage(*m_model, u"Saved to notes.vellumar."_qs);
     MessageTesting::setErrorMessage(*m_model, u"Saving failed."_qs);
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
@@ -146,18 +148,18 @@ void ModelMessagesTest::hiddenWarningsComeBackWhenTheBaseSetChanges()
     QFETCH(std::optional<CommentSource>, before);
     QFETCH(std::optional<CommentSource>, after);
     QFETCH(bool, comeBack);
-    m_model->setBaseSource(before);
+    ModelTesting::setBaseSource(*m_model, before);
     MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
     QSignalSpy dismissed(&m_model->messages(), &Model::MessageCenter::dismissedWarningsChanged);
 
-    m_model->setBaseSource(after);
+    ModelTesting::setBaseSource(*m_model, after);
     QCOMPARE(m_model->messages().dismissedWarnings().isEmpty(), comeBack);
     QCOMPARE(dismissed.size(), comeBack ? 1 : 0);
 
     // The visible set alone never brings them back.
     MessageTesting::setDismissedWarnings(*m_model, {u"A"_qs});
-    m_model->setSource(setWithWarnings({u"Z"_qs}));
-    m_model->setSource(std::nullopt);
+    ModelTesting::setSource(*m_model, setWithWarnings({u"Z"_qs}));
+    ModelTesting::setSource(*m_model, std::nullopt);
     QCOMPARE(m_model->messages().dismissedWarnings(), QSet<QString>{u"A"_qs});
 }
 
@@ -224,18 +226,18 @@ void ModelMessagesTest::equalAssignmentNotifiesNobody()
 void ModelMessagesTest::menuTriggers()
 {
     // Each command is one request; nothing is left raised for the window to lower.
-    QSignalSpy toggled(m_model.get(), &ConverterModel::toggleCommentsRequested);
-    m_model->toggleComments();
-    m_model->toggleComments();
+    QSignalSpy toggled(&m_model->requests(), &Model::WindowRequests::toggleCommentsRequested);
+    m_model->requests().toggleComments();
+    m_model->requests().toggleComments();
     QCOMPARE(toggled.size(), 2);
 
-    QSignalSpy focus(m_model.get(), &ConverterModel::focusSearchRequested);
-    m_model->requestSearchFocus();
-    m_model->requestSearchFocus();
+    QSignalSpy focus(&m_model->requests(), &Model::WindowRequests::focusSearchRequested);
+    m_model->requests().requestSearchFocus();
+    m_model->requests().requestSearchFocus();
     QCOMPARE(focus.size(), 2);
 
-    m_model->showHelp();
-    QCOMPARE(m_model->isShowingHelp(), true);
+    m_model->requests().showHelp();
+    QCOMPARE(m_model->requests().isShowingHelp(), true);
 }
 
 QTEST_MAIN(ModelMessagesTest)

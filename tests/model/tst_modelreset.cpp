@@ -11,6 +11,7 @@
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
+#include "propertytesting.h"
 #include "reporttesting.h"
 #include "roundlogtesting.h"
 
@@ -55,11 +56,11 @@ void fill(ConverterModel &model, const QString &folder)
     mapping.textColumn = u"Note"_qs;
     ImportSettingsTesting::setCsvColumnMapping(model, mapping);
     model.imports().setDurationFramesText(u"2400"_qs);
-    model.setOrigin(ConverterModel::Origin::commentExport);
-    model.setFileName(u"notes.csv"_qs);
-    model.setFileData(QByteArray("Time,Note\n"));
-    model.setBaseSource(openSet());
-    model.setSource(openSet());
+    ModelTesting::setOrigin(model, ConverterModel::Origin::commentExport);
+    ModelTesting::setFileName(model, u"notes.csv"_qs);
+    ModelTesting::setFileData(model, QByteArray("Time,Note\n"));
+    ModelTesting::setBaseSource(model, openSet());
+    ModelTesting::setSource(model, openSet());
     MessageTesting::setDismissedWarnings(model, {u"A"_qs});
     ImportSettingsTesting::setCsvPreview(model, CommentParser::CSVPreview{{u"Time"_qs, u"Note"_qs}, {}, std::nullopt});
     model.editing().setSearch(u"cut"_qs);
@@ -77,13 +78,13 @@ void fill(ConverterModel &model, const QString &folder)
     preview.fill(Qt::white);
     ReportTesting::setReportPreview(model, preview);
     ReportTesting::setReportPreviewPages(model, 3);
-    model.setDocumentURL(folder + u"/Review.vellumar"_qs);
+    ModelTesting::setDocumentURL(model, folder + u"/Review.vellumar"_qs);
     model.editing().markChangedBeyondUndo();
     RoundLogTesting::setWebReviewRounds(model, {VellumarDocument::WebReviewRound{1, u"2024-05-01T10:00:00Z"_qs, u"first"_qs}});
     RoundLogTesting::setLegacyWebReviewRoundFloor(model, 4);
     model.webReview().setWebReviewRoundNote(u"next"_qs);
     model.webReview().setWebReviewRoundOverride(1);
-    model.setPendingMediaReplacement(folder + u"/other.mov"_qs);
+    ModelTesting::setPendingMediaReplacement(model, folder + u"/other.mov"_qs);
     model.webReview().setPendingWebReviewImport(ConverterModel::PendingWebReviewImport{{}, u"r.vellumarreview"_qs, 1, u"Ann"_qs});
 
     // Kept by the reset.
@@ -220,14 +221,14 @@ void ModelResetTest::cancelsTheJobsOfTheClosedReview()
     m_fixture->gates.close(kind);
     QSignalSpy settled(&model->jobs(), &Model::Jobs::settled);
     bool applied = false;
-    ModelTesting::setProperty(*model, busy.constData(), true);
+    PropertyTesting::setProperty(*model, busy.constData(), true);
     model->jobs().start<QStringList>(
         kind, [folder](const Model::JobContext &context) { return LibraryTarget::findLibraries(folder, 2, context.stopToken()); },
         [&](const QStringList &) { applied = true; });
     QTRY_COMPARE(m_fixture->gates.held(kind), 1);
 
     model->resetDocument();
-    QCOMPARE(ModelTesting::property(*model, busy.constData()).toBool(), false);
+    QCOMPARE(PropertyTesting::property(*model, busy.constData()).toBool(), false);
     QVERIFY(!model->jobs().isRunning(kind));
 
     m_fixture->gates.open(kind);

@@ -5,7 +5,7 @@
 #include "model/storedsettings.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
-#include "modeltesting.h"
+#include "propertytesting.h"
 #include "platform/filebookmark.h"
 
 #include <QFile>
@@ -144,7 +144,7 @@ void ModelSettingsTest::freshStoreGivesTheDefaults()
     QFETCH(QByteArray, property);
     QFETCH(QVariant, expected);
     const auto model = m_fixture->makeModel();
-    QCOMPARE(ModelTesting::property(*model, property.constData()), expected);
+    QCOMPARE(PropertyTesting::property(*model, property.constData()), expected);
     QCOMPARE(model->exports().clipSuffix().toUtf8().size(), 12);
     // Reading writes nothing.
     QCOMPARE(storedKeys(m_fixture->settingsPath()), QStringList());
@@ -228,7 +228,7 @@ void ModelSettingsTest::storedValuesRead()
     QFETCH(QVariant, expected);
     m_fixture->settings().setValue(key, stored);
     const auto model = m_fixture->makeModel();
-    QCOMPARE(ModelTesting::property(*model, property.constData()), expected);
+    QCOMPARE(PropertyTesting::property(*model, property.constData()), expected);
     // Reading leaves the stored text alone.
     QCOMPARE(storedValue(m_fixture->settingsPath(), key), QVariant(stored));
 }
@@ -239,7 +239,7 @@ void ModelSettingsTest::assignedValuesComeBack()
     {
         const auto model = m_fixture->makeModel();
         for (const Assigned &assigned : values)
-            QVERIFY2(ModelTesting::setProperty(*model, assigned.property, assigned.value), assigned.property);
+            QVERIFY2(PropertyTesting::setProperty(*model, assigned.property, assigned.value), assigned.property);
     }
     for (const Assigned &assigned : values)
         QCOMPARE(storedValue(m_fixture->settingsPath(), assigned.key), QVariant(assigned.storedText));
@@ -248,7 +248,7 @@ void ModelSettingsTest::assignedValuesComeBack()
     for (const Assigned &assigned : values) {
         // A duration below 1 is written as assigned and reads back as the default.
         const QVariant expected = assigned.key == u"subtitleDuration" ? QVariant(qint64(4)) : assigned.value;
-        QVERIFY2(ModelTesting::property(*second, assigned.property) == expected, assigned.property);
+        QVERIFY2(PropertyTesting::property(*second, assigned.property) == expected, assigned.property);
     }
 }
 
@@ -257,7 +257,7 @@ void ModelSettingsTest::equalAssignmentWritesTheKeyAgain()
     const auto model = m_fixture->makeModel();
     const QString path = m_fixture->settingsPath();
     for (const Assigned &assigned : assignedValues()) {
-        QObject &owner = ModelTesting::owner(*model, assigned.property);
+        QObject &owner = PropertyTesting::owner(*model, assigned.property);
         owner.setProperty(assigned.property, assigned.value);
         m_fixture->settings().remove(assigned.key);
         QVERIFY(!QSettings(path, QSettings::IniFormat).contains(assigned.key));

@@ -2,6 +2,7 @@
 #include "media/librarytarget.h"
 #include "model/librarylookup.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -308,8 +309,8 @@ void ReferenceFoldersTest::addingAFolderDiscoversItsLibrary()
     QCOMPARE(model->library().discoveredLibraries(), QStringList());
 
     if (throughPicker) {
-        model->presentPicker(Model::FilePickerKind::referenceFolder);
-        model->handlePickedFiles(Model::PickerResult::chosen({folder}));
+        model->requests().presentPicker(Model::FilePickerKind::referenceFolder);
+        model->requests().handlePickedFiles(Model::PickerResult::chosen({folder}));
     } else {
         QVERIFY(LibraryTarget::addSearchFolder(m_fixture->settings(), folder));
         QCOMPARE(model->library().referenceFolders(), QStringList());

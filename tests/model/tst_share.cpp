@@ -7,6 +7,7 @@
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -44,10 +45,10 @@ private:
     /// Shares the selected tab and waits until the preparation ends.
     [[nodiscard]] bool share()
     {
-        m_model->shareCurrentTab();
-        if (!m_model->isPreparingShare())
+        m_model->requests().shareCurrentTab();
+        if (!m_model->requests().isPreparingShare())
             return false;
-        return QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000);
+        return QTest::qWaitFor([&] { return !m_model->requests().isPreparingShare(); }, 20000);
     }
 
     std::unique_ptr<ModelFixture> m_fixture;
@@ -76,14 +77,14 @@ void ShareTest::writesTheTabsFileInAFolderOfItsOwn()
     QCOMPARE(sharedFolders().size(), 1);
     const QString first =
         QDir(sharedArea()).filePath(u"%1/review - Comment Markers.fcpxml"_qs.arg(sharedFolders().at(0)));
-    QCOMPARE(m_model->fileToShare(), first);
+    QCOMPARE(m_model->requests().fileToShare(), first);
     QCOMPARE(readFile(first), m_model->exports().makeExport(ExportTab::finalCutPro)->document.fileData());
     QVERIFY(!m_model->messages().errorMessage());
 
-    m_model->setFileToShare(std::nullopt);
+    m_model->requests().setFileToShare(std::nullopt);
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 2);
-    QVERIFY(m_model->fileToShare() != first);
+    QVERIFY(m_model->requests().fileToShare() != first);
 }
 
 void ShareTest::reportSharesItsPreviewFile()
@@ -91,7 +92,7 @@ void ShareTest::reportSharesItsPreviewFile()
     m_model->exports().setSelectedTab(ExportTab::report);
     QVERIFY(share());
     QVERIFY(m_model->report().reportArtifact());
-    QCOMPARE(m_model->fileToShare(), m_model->report().reportArtifact()->path);
+    QCOMPARE(m_model->requests().fileToShare(), m_model->report().reportArtifact()->path);
     QVERIFY(QFileInfo::exists(m_model->report().reportArtifact()->path));
     QVERIFY(sharedFolders().isEmpty());
 }
@@ -103,8 +104,8 @@ void ShareTest::sharedPageIssuesItsRound()
     QVERIFY(m_model->exports().canExport());
     QCOMPARE(m_model->webReview().nextWebReviewRound(), 1);
     QVERIFY(share());
-    QVERIFY(m_model->fileToShare());
-    QVERIFY(m_model->fileToShare()->endsWith(u"_R01_Review.html"_qs));
+    QVERIFY(m_model->requests().fileToShare());
+    QVERIFY(m_model->requests().fileToShare()->endsWith(u"_R01_Review.html"_qs));
     QCOMPARE(m_model->webReview().webReviewRounds().size(), 1);
     QCOMPARE(m_model->webReview().nextWebReviewRound(), 2);
 }
@@ -116,8 +117,8 @@ void ShareTest::refusals()
     m_model->editing().excludeFromExport(m_model->source()->comments);
     const std::optional<QString> blocker = m_model->exports().exportBlocker();
     QVERIFY(blocker);
-    m_model->shareCurrentTab();
-    QVERIFY(!m_model->isPreparingShare());
+    m_model->requests().shareCurrentTab();
+    QVERIFY(!m_model->requests().isPreparingShare());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     QCOMPARE(m_fixture->dialogs.alerts.at(0).informativeText, *blocker);
     m_model->editing().includeInExport(m_model->source()->comments);
@@ -126,8 +127,8 @@ void ShareTest::refusals()
     m_model->exports().setSelectedTab(ExportTab::subtitles);
     m_model->exports().exportCurrentTab();
     QVERIFY(m_model->exports().isExporting());
-    m_model->shareCurrentTab();
-    QVERIFY(!m_model->isPreparingShare());
+    m_model->requests().shareCurrentTab();
+    QVERIFY(!m_model->requests().isPreparingShare());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
     QVERIFY(m_fixture->dialogs.answerSave(std::nullopt));
     QVERIFY(QTest::qWaitFor([&] { return !m_model->exports().isExporting(); }));
@@ -135,10 +136,10 @@ void ShareTest::refusals()
     // A second share while one is prepared: nothing.
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->exports().setSelectedTab(ExportTab::report);
-    m_model->shareCurrentTab();
-    QVERIFY(m_model->isPreparingShare());
+    m_model->requests().shareCurrentTab();
+    QVERIFY(m_model->requests().isPreparingShare());
     m_model->exports().setSelectedTab(ExportTab::subtitles);
-    m_model->shareCurrentTab();
+    m_model->requests().shareCurrentTab();
     QTest::qWait(20);
     QVERIFY(sharedFolders().isEmpty());
     QCOMPARE(m_fixture->dialogs.alerts.size(), 1);
@@ -149,13 +150,13 @@ void ShareTest::tabLeftWhileTheReportIsDrawn()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->exports().setSelectedTab(ExportTab::report);
-    m_model->shareCurrentTab();
+    m_model->requests().shareCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     m_model->exports().setSelectedTab(ExportTab::subtitles);
     m_fixture->gates.open(JobKind::reportGeneration);
-    QVERIFY(QTest::qWaitFor([&] { return !m_model->isPreparingShare(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !m_model->requests().isPreparingShare(); }, 20000));
     QVERIFY(m_model->report().reportArtifact());
-    QVERIFY(!m_model->fileToShare());
+    QVERIFY(!m_model->requests().fileToShare());
     QVERIFY(!m_model->messages().errorMessage());
 }
 
@@ -163,15 +164,15 @@ void ShareTest::resetDuringAHeldShare()
 {
     m_fixture->gates.close(JobKind::reportGeneration);
     m_model->exports().setSelectedTab(ExportTab::report);
-    m_model->shareCurrentTab();
+    m_model->requests().shareCurrentTab();
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->gates.held(JobKind::reportGeneration) == 1; }));
     m_model->resetDocument();
-    QVERIFY(!m_model->isPreparingShare());
+    QVERIFY(!m_model->requests().isPreparingShare());
     m_fixture->gates.open(JobKind::reportGeneration);
     QTest::qWait(100);
-    QVERIFY(!m_model->fileToShare());
+    QVERIFY(!m_model->requests().fileToShare());
     QVERIFY(!m_model->messages().errorMessage());
-    QVERIFY(!m_model->isPreparingShare());
+    QVERIFY(!m_model->requests().isPreparingShare());
 }
 
 void ShareTest::nameFromInsideTheFileStaysInItsFolder()
@@ -182,8 +183,8 @@ void ShareTest::nameFromInsideTheFileStaysInItsFolder()
     QVERIFY(share());
     QCOMPARE(sharedFolders().size(), 1);
     const QString folder = QDir(sharedArea()).filePath(sharedFolders().at(0));
-    QVERIFY(m_model->fileToShare());
-    QCOMPARE(QFileInfo(*m_model->fileToShare()).absolutePath(), folder);
+    QVERIFY(m_model->requests().fileToShare());
+    QCOMPARE(QFileInfo(*m_model->requests().fileToShare()).absolutePath(), folder);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include "exporttesting.h"
 #include "model/exportsettings.h"
 #include "model/reportjob.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "webreviewtesting.h"
 
@@ -51,11 +52,11 @@ QStringList filesBelow(const QString &folder)
 std::optional<std::pair<QString, QString>> makeReviewFiles(ConverterModel &model)
 {
     model.exports().setSelectedTab(ExportTab::subtitles);
-    model.shareCurrentTab();
-    if (!QTest::qWaitFor([&] { return model.fileToShare().has_value(); }, 20000))
+    model.requests().shareCurrentTab();
+    if (!QTest::qWaitFor([&] { return model.requests().fileToShare().has_value(); }, 20000))
         return std::nullopt;
-    const QString shared = *model.fileToShare();
-    model.setFileToShare(std::nullopt);
+    const QString shared = *model.requests().fileToShare();
+    model.requests().setFileToShare(std::nullopt);
     model.exports().setSelectedTab(ExportTab::report);
     if (!QTest::qWaitFor([&] { return model.report().reportPreviewFileURL().has_value(); }, 20000))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
+#include "modeltesting.h"
 #include "roundlogtesting.h"
 #include "webreviewtesting.h"
 
@@ -50,7 +51,7 @@ void useComments(ConverterModel &model, const QList<ReviewComment> &comments)
 {
     CommentSource source = *model.baseSource();
     source.comments = comments;
-    model.setBaseSource(source);
+    ModelTesting::setBaseSource(model, source);
     model.rebuildSource();
 }
 

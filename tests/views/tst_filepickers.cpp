@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "views/filepickerpresenter.h"
 #include "windowfixture.h"
 
@@ -38,9 +39,9 @@ private:
 void FilePickersTest::init()
 {
     m_fixture = std::make_unique<WindowFixture>();
-    new FilePickerPresenter(m_fixture->model(), m_fixture->welcomeWindow(),
+    new FilePickerPresenter(m_fixture->requests(), m_fixture->welcomeWindow(),
                             FilePickerPresenter::PresentsWhen::noReviewOpen);
-    new FilePickerPresenter(m_fixture->model(), m_fixture->documentWindow(),
+    new FilePickerPresenter(m_fixture->requests(), m_fixture->documentWindow(),
                             FilePickerPresenter::PresentsWhen::reviewOpen);
 }
 
@@ -70,7 +71,7 @@ void FilePickersTest::requestOpensOnOneWindowOnly()
     QFETCH(QFileDialog::FileMode, mode);
     if (reviewOpen)
         QVERIFY(m_fixture->openComments());
-    m_fixture->model().presentPicker(kind);
+    m_fixture->model().requests().presentPicker(kind);
 
     QWidget &shows = reviewOpen ? m_fixture->documentWindow() : m_fixture->welcomeWindow();
     QWidget &other = reviewOpen ? m_fixture->welcomeWindow() : m_fixture->documentWindow();
@@ -95,7 +96,7 @@ void FilePickersTest::everyEndClearsTheRequest()
 {
     QFETCH(QString, ending);
     ConverterModel &model = m_fixture->model();
-    model.presentPicker(Model::FilePickerKind::commentExport);
+    model.requests().presentPicker(Model::FilePickerKind::commentExport);
     QPointer<QFileDialog> dialog = dialogOn(m_fixture->welcomeWindow());
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -111,7 +112,7 @@ void FilePickersTest::everyEndClearsTheRequest()
     } else {
         m_fixture->welcomeWindow().close();
     }
-    QCOMPARE(model.activePicker(), std::nullopt);
+    QCOMPARE(model.requests().activePicker(), std::nullopt);
     QTRY_VERIFY(!dialog);
     QCOMPARE(model.source(), std::nullopt);
     QCOMPARE(model.messages().errorMessage(), std::nullopt);
@@ -121,15 +122,15 @@ void FilePickersTest::closedWindowLetsTheNextRequestOpen()
 {
     ConverterModel &model = m_fixture->model();
     QVERIFY(m_fixture->openComments());
-    model.presentPicker(Model::FilePickerKind::media);
+    model.requests().presentPicker(Model::FilePickerKind::media);
     QVERIFY(dialogOn(m_fixture->documentWindow()));
     m_fixture->documentWindow().close();
-    QCOMPARE(model.activePicker(), std::nullopt);
+    QCOMPARE(model.requests().activePicker(), std::nullopt);
 
     m_fixture->documentWindow().show();
     QTRY_COMPARE(dialogOn(m_fixture->documentWindow()), nullptr);
-    model.presentPicker(Model::FilePickerKind::media);
-    QCOMPARE(model.activePicker(), Model::FilePickerKind::media);
+    model.requests().presentPicker(Model::FilePickerKind::media);
+    QCOMPARE(model.requests().activePicker(), Model::FilePickerKind::media);
     QVERIFY(dialogOn(m_fixture->documentWindow()));
     QVERIFY(dialogOn(m_fixture->documentWindow())->isVisible());
 }
@@ -137,13 +138,13 @@ void FilePickersTest::closedWindowLetsTheNextRequestOpen()
 void FilePickersTest::chosenFilesReachTheModel()
 {
     ConverterModel &model = m_fixture->model();
-    model.presentPicker(Model::FilePickerKind::commentExport);
+    model.requests().presentPicker(Model::FilePickerKind::commentExport);
     QFileDialog *dialog = dialogOn(m_fixture->welcomeWindow());
     QVERIFY(dialog);
     dialog->setDirectory(QFileInfo(WindowFixture::dataFile(u"review.csv"_qs)).absolutePath());
     dialog->selectFile(WindowFixture::dataFile(u"review.csv"_qs));
     QMetaObject::invokeMethod(dialog, "accept");
-    QCOMPARE(model.activePicker(), std::nullopt);
+    QCOMPARE(model.requests().activePicker(), std::nullopt);
     QTRY_VERIFY(model.hasSource());
     QCOMPARE(model.source()->comments.size(), 4);
 }

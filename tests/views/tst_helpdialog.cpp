@@ -1,6 +1,6 @@
-#include "modelfixture.h"
 #include "windowfixture.h"
 
+#include "model/windowrequests.h"
 #include "platform/keylabel.h"
 #include "views/helpdialog.h"
 
@@ -126,9 +126,9 @@ void HelpDialogTest::everyPresentationStartsOnQuickStart()
 {
     WindowFixture fixture;
     QWidget &welcome = fixture.welcomeWindow();
-    Views::HelpPresenter presenter(fixture.model(), welcome, Views::HelpPresenter::PresentsWhen::noReviewOpen);
+    Views::HelpPresenter presenter(fixture.requests(), welcome, Views::HelpPresenter::PresentsWhen::noReviewOpen);
     for (int time = 0; time < 2; ++time) {
-        fixture.model().setIsShowingHelp(true);
+        fixture.requests().setIsShowingHelp(true);
         HelpDialog *help = presenter.dialog();
         QVERIFY(help);
         QCOMPARE(help->parentWidget(), &welcome);
@@ -193,22 +193,22 @@ void HelpDialogTest::presenterClearsTheFlag()
 {
     // One dialog, on the window the Help command belongs to; closing it clears the flag.
     WindowFixture fixture;
-    Views::HelpPresenter onWelcome(fixture.model(), fixture.welcomeWindow(),
+    Views::HelpPresenter onWelcome(fixture.requests(), fixture.welcomeWindow(),
                                    Views::HelpPresenter::PresentsWhen::noReviewOpen);
-    Views::HelpPresenter onDocument(fixture.model(), fixture.documentWindow(),
+    Views::HelpPresenter onDocument(fixture.requests(), fixture.documentWindow(),
                                     Views::HelpPresenter::PresentsWhen::reviewOpen);
-    fixture.model().setIsShowingHelp(true);
+    fixture.requests().setIsShowingHelp(true);
     QVERIFY(onWelcome.dialog());
     QVERIFY(!onDocument.dialog());
     onWelcome.dialog()->reject();
-    QVERIFY(!fixture.model().isShowingHelp());
+    QVERIFY(!fixture.requests().isShowingHelp());
 
     QVERIFY(fixture.openComments());
-    fixture.model().setIsShowingHelp(true);
+    fixture.requests().setIsShowingHelp(true);
     QVERIFY(!onWelcome.dialog());
     QVERIFY(onDocument.dialog());
     QTest::keyClick(onDocument.dialog(), Qt::Key_Escape);
-    QVERIFY(!fixture.model().isShowingHelp());
+    QVERIFY(!fixture.requests().isShowingHelp());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(HelpDialogTest)

@@ -1,5 +1,5 @@
 #include "views/sharepresenter.h"
-#include "modelfixture.h"
+#include "model/windowrequests.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -42,9 +42,9 @@ void SharePresenterTest::init()
     auto *layout = new QVBoxLayout(&window);
     m_button = new QPushButton(u"Share"_qs);
     layout->addWidget(m_button, 0, Qt::AlignRight | Qt::AlignTop);
-    new SharePresenter(m_fixture->model(), *m_button);
+    new SharePresenter(m_fixture->requests(), *m_button);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    m_file = m_fixture->base.path(u"Review - Comment Markers.fcpxml"_qs);
+    m_file = m_fixture->path(u"Review - Comment Markers.fcpxml"_qs);
 }
 
 void SharePresenterTest::cleanup()
@@ -54,9 +54,9 @@ void SharePresenterTest::cleanup()
 
 void SharePresenterTest::requestShowsTheMenuAtItsAnchorAndIsConsumed()
 {
-    m_fixture->model().setFileToShare(m_file);
+    m_fixture->requests().setFileToShare(m_file);
     QTRY_VERIFY(shownMenu());
-    QCOMPARE(m_fixture->model().fileToShare(), std::nullopt);
+    QCOMPARE(m_fixture->requests().fileToShare(), std::nullopt);
     QMenu *menu = shownMenu();
     QCOMPARE(menu->pos(), m_button->mapToGlobal(QPoint(0, m_button->height())));
     QStringList names;
@@ -70,7 +70,7 @@ void SharePresenterTest::requestShowsTheMenuAtItsAnchorAndIsConsumed()
 
 void SharePresenterTest::openReachesTheDefaultApplication()
 {
-    m_fixture->model().setFileToShare(m_file);
+    m_fixture->requests().setFileToShare(m_file);
     QTRY_VERIFY(shownMenu());
     QMenu *menu = shownMenu();
     QAction *open = menu->findChild<QAction *>(u"shareOpen"_qs);
@@ -79,18 +79,18 @@ void SharePresenterTest::openReachesTheDefaultApplication()
     QTRY_VERIFY(!shownMenu());
 
     // The menu is gone, so the next request shows a new one.
-    m_fixture->model().setFileToShare(m_file);
+    m_fixture->requests().setFileToShare(m_file);
     QTRY_VERIFY(shownMenu());
 }
 
 void SharePresenterTest::requestWhileTheMenuIsUpShowsNothing()
 {
-    m_fixture->model().setFileToShare(m_file);
+    m_fixture->requests().setFileToShare(m_file);
     QTRY_VERIFY(shownMenu());
     QMenu *first = shownMenu();
-    const QString other = m_fixture->base.path(u"other.srt"_qs);
-    m_fixture->model().setFileToShare(other);
-    QTRY_COMPARE(m_fixture->model().fileToShare(), std::nullopt);
+    const QString other = m_fixture->path(u"other.srt"_qs);
+    m_fixture->requests().setFileToShare(other);
+    QTRY_COMPARE(m_fixture->requests().fileToShare(), std::nullopt);
     QCOMPARE(shownMenu(), first);
     QCOMPARE(m_button->findChildren<QMenu *>().size(), 1);
 
@@ -103,8 +103,8 @@ void SharePresenterTest::requestWhileTheMenuIsUpShowsNothing()
 void SharePresenterTest::requestWithoutAShownAnchorIsConsumed()
 {
     m_fixture->documentWindow().hide();
-    m_fixture->model().setFileToShare(m_file);
-    QTRY_COMPARE(m_fixture->model().fileToShare(), std::nullopt);
+    m_fixture->requests().setFileToShare(m_file);
+    QTRY_COMPARE(m_fixture->requests().fileToShare(), std::nullopt);
     QCOMPARE(m_button->findChild<QMenu *>(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "lookuptesting.h"
 #include "model/commentediting.h"
+#include "model/windowrequests.h"
 #include "views/bindings.h"
 #include "views/symbols.h"
 #include "views/textfields.h"
@@ -69,7 +70,8 @@ void TextFieldsTest::init()
     Views::bindText(m_combo, &model.library(), &Model::LibraryLookup::eventName, &Model::LibraryLookup::setEventName,
                     &Model::LibraryLookup::eventNameChanged);
     m_combo->setOptions(model.library().availableEvents());
-    connect(&model, &ConverterModel::focusSearchRequested, m_search, [this] { m_search->setFocusTrigger(true); });
+    connect(&model.requests(), &Model::WindowRequests::focusSearchRequested, m_search,
+            [this] { m_search->setFocusTrigger(true); });
     connect(m_search, &SearchField::focused, m_search, [this] { m_search->setFocusTrigger(false); });
 
     m_window->show();
@@ -221,7 +223,7 @@ void TextFieldsTest::downAndReturnNavigateAndAreConsumed()
 void TextFieldsTest::focusTriggerTakesTheFocusAndIsLowered()
 {
     ConverterModel &model = m_fixture->model();
-    model.requestSearchFocus();
+    model.requests().requestSearchFocus();
     QVERIFY(!m_search->hasFocus());
     QTRY_VERIFY(m_search->hasFocus());
     QCOMPARE(m_search->focusTrigger(), false);

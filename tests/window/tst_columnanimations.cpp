@@ -3,6 +3,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "views/errorbanner.h"
 #include "views/viewstyle.h"
 #include "window/documentwindow.h"
@@ -94,7 +95,7 @@ void ColumnAnimationsTest::noticesBarGlidesInAndFoldsAway()
     // A second message grows the shown bar instead of starting it again from nothing.
     CommentSource source = *m_model->source();
     source.warnings = {u"Two comments share frame 12."_qs};
-    m_model->setSource(source);
+    ModelTesting::setSource(*m_model, source);
     QVERIFY(glide->isRunning());
     QVERIFY(bar->maximumHeight() >= oneLine);
     verifySettled(glide, bar, true);

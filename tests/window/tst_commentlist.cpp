@@ -2,6 +2,7 @@
 #include "model/commentediting.h"
 #include "model/commentlistmodel.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "views/textfields.h"
 #include "views/viewstyle.h"
 #include "window/commentcommands.h"
@@ -215,7 +216,7 @@ void CommentListTest::searchKeys()
 {
     show();
     SearchField *search = m_pane->searchField();
-    model().requestSearchFocus();
+    model().requests().requestSearchFocus();
     QTRY_VERIFY(search->hasFocus());
     QTRY_VERIFY(!search->focusTrigger());
 

@@ -4,6 +4,7 @@
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "reporttesting.h"
 #include "views/errorbanner.h"
 #include "views/symbols.h"
@@ -12,6 +13,7 @@
 #include "window/drophighlight.h"
 #include "window/tabstrip.h"
 #include "windowfixture.h"
+#include "windowrequeststesting.h"
 #include "windowtesting.h"
 
 #include <QMimeData>
@@ -175,7 +177,7 @@ void DocumentLayoutTest::busyIndicatorsReplaceTheLabels()
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(!shareBusy->isVisible());
     ReportTesting::setIsBuildingReport(*m_model, false);
-    m_model->setIsPreparingShare(true);
+    WindowRequestsTesting::setIsPreparingShare(m_model->requests(), true);
     QVERIFY(!exportBusy->isVisible());
     QCOMPARE(exportButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     QVERIFY(shareBusy->isVisible());
@@ -194,17 +196,17 @@ void DocumentLayoutTest::commentsButtonAndTriggers()
     QVERIFY(column->isVisible());
 
     // Every toggle request, either way, is one toggle.
-    m_model->toggleComments();
+    m_model->requests().toggleComments();
     QVERIFY(!column->isVisible());
-    m_model->toggleComments();
+    m_model->requests().toggleComments();
     QVERIFY(column->isVisible());
 
     // A search focus request opens a hidden column and leaves a shown one open.
-    m_model->requestSearchFocus();
+    m_model->requests().requestSearchFocus();
     QVERIFY(column->isVisible());
     comments->click();
     QVERIFY(!column->isVisible());
-    m_model->requestSearchFocus();
+    m_model->requests().requestSearchFocus();
     QVERIFY(column->isVisible());
 
     // With a list in the slot, the request opens the column the list is in.
@@ -214,7 +216,7 @@ void DocumentLayoutTest::commentsButtonAndTriggers()
     QCOMPARE(list->parentWidget(), column);
     QVERIFY(!listSlot());
     comments->click();
-    m_model->requestSearchFocus();
+    m_model->requests().requestSearchFocus();
     QVERIFY(column->isVisible());
     // The column is empty without a comment set.
     QVERIFY(list->isVisible());
@@ -231,7 +233,7 @@ void DocumentLayoutTest::columnStateSurvivesClosing()
     QVERIFY(!setting.showsComments());
     QVERIFY(m_window->close());
     // While the closed window empties, a toggle does not reach the stored choice.
-    m_model->toggleComments();
+    m_model->requests().toggleComments();
     QVERIFY(!setting.showsComments());
     m_window.reset();
 
@@ -294,7 +296,7 @@ void DocumentLayoutTest::errorBannerWithoutCommentSet()
     MessageTesting::setErrorMessage(*m_model, u"The time column holds no timecodes."_qs);
     QVERIFY(banner->isVisible());
     // A failed re-read leaves no comment set: the export area goes, the error stays in sight.
-    m_model->setSource(std::nullopt);
+    ModelTesting::setSource(*m_model, std::nullopt);
     QVERIFY(!m_window->exportArea()->isVisible());
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->message(), u"The time column holds no timecodes."_qs);

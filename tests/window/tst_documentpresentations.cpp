@@ -1,12 +1,14 @@
 #include "lookuptesting.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
+#include "modeltesting.h"
 #include "testvideo.h"
 #include "webreviewtesting.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "views/commenteditorsheet.h"
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
@@ -206,7 +208,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
             model().library().setMediaNotInLibrary(true);
             break;
         case Question::mediaReplacement:
-            model().setPendingMediaReplacement(m_fixture->base.path(u"new take.mov"_qs));
+            ModelTesting::setPendingMediaReplacement(model(), m_fixture->base.path(u"new take.mov"_qs));
             break;
         case Question::bulkDelete:
             model().editing().requestDeleteShownComments();
@@ -254,7 +256,7 @@ void DocumentPresentationsTest::questionsShowTheirState()
         model().library().setMediaNotInLibrary(false);
         break;
     case Question::mediaReplacement:
-        model().setPendingMediaReplacement(std::nullopt);
+        ModelTesting::setPendingMediaReplacement(model(), std::nullopt);
         break;
     case Question::bulkDelete:
         model().editing().setIsConfirmingBulkDelete(false);
@@ -339,11 +341,11 @@ void DocumentPresentationsTest::referenceTimelineAndLocate()
     QVERIFY(box);
     buttonNamed(box, u"Locate the File\u2026"_qs)->click();
     QVERIFY(!model().library().mediaNotInLibrary());
-    QCOMPARE(model().activePicker(), std::optional(Model::FilePickerKind::media));
+    QCOMPARE(model().requests().activePicker(), std::optional(Model::FilePickerKind::media));
     QTRY_VERIFY(presentations().filePickers()->dialog());
     QCOMPARE(presentations().filePickers()->dialog()->parentWidget(), m_window.get());
     presentations().filePickers()->dialog()->reject();
-    QTRY_VERIFY(!model().activePicker());
+    QTRY_VERIFY(!model().requests().activePicker());
 }
 
 void DocumentPresentationsTest::replaceQuestion()
@@ -437,7 +439,7 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
         model().webReview().setPendingWebReviewImport(Model::PendingWebReviewImport{
             WebReviewTesting::reply(3, {{1, name}}), u"Spot_R03.vellumarreview"_qs, 3, name});
     } else if (which == Question::mediaReplacement) {
-        model().setPendingMediaReplacement(m_fixture->base.path(name));
+        ModelTesting::setPendingMediaReplacement(model(), m_fixture->base.path(name));
     } else {
         // A Frame.io export names its video itself.
         const QJsonObject asset{{u"name"_qs, name}, {u"fps"_qs, 25}, {u"frames"_qs, 250}};
@@ -471,16 +473,16 @@ void DocumentPresentationsTest::markupInNamesShowsAsWritten()
 
 void DocumentPresentationsTest::helpAndFilePickersShowHere()
 {
-    model().showHelp();
+    model().requests().showHelp();
     QTRY_VERIFY(presentations().help()->dialog());
     QCOMPARE(presentations().help()->dialog()->parentWidget(), m_window.get());
     presentations().help()->dialog()->reject();
-    QVERIFY(!model().isShowingHelp());
+    QVERIFY(!model().requests().isShowingHelp());
 
-    model().presentPicker(Model::FilePickerKind::commentExport);
+    model().requests().presentPicker(Model::FilePickerKind::commentExport);
     QTRY_VERIFY(presentations().filePickers()->dialog());
     presentations().filePickers()->dialog()->reject();
-    QTRY_VERIFY(!model().activePicker());
+    QTRY_VERIFY(!model().requests().activePicker());
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(DocumentPresentationsTest)

@@ -1,6 +1,8 @@
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "window/commentcolumnsetting.h"
 #include "views/filereadbar.h"
 #include "window/documentwindow.h"
@@ -73,7 +75,7 @@ void DocumentWindowTest::titleFollowsTheReview()
     QCOMPARE(m_window->windowTitle(), u"review.csv \u2014 Edited"_qs);
 
     const QString document = m_fixture->path(u"Cut 3.vellumar"_qs);
-    m_model->setDocumentURL(document);
+    ModelTesting::setDocumentURL(*m_model, document);
     QCOMPARE(m_window->windowTitle(), u"Cut 3 \u2014 Edited"_qs);
     QCOMPARE(m_window->windowFilePath(), document);
 
@@ -81,8 +83,8 @@ void DocumentWindowTest::titleFollowsTheReview()
     QCOMPARE(m_window->windowTitle(), u"Cut 3"_qs);
 
     // Without a document file or an export name, the set's name; with nothing, the product.
-    m_model->setDocumentURL(std::nullopt);
-    m_model->setFileName(std::nullopt);
+    ModelTesting::setDocumentURL(*m_model, std::nullopt);
+    ModelTesting::setFileName(*m_model, std::nullopt);
     QCOMPARE(m_window->windowTitle(), m_model->source()->name);
     m_model->resetDocument();
     QCOMPARE(m_window->windowTitle(), u"Vellumar"_qs);
@@ -97,7 +99,7 @@ void DocumentWindowTest::closeWithoutChanges()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_model->hasSource());
-    QVERIFY(m_model->isClosingWindow());
+    QVERIFY(m_model->requests().isClosingWindow());
     QCOMPARE(saveQuestion(), nullptr);
 }
 

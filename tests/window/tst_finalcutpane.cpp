@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,7 +277,10 @@ void FinalCutPaneTest::clipNamePreview()
     QVERIFY(name->isVisible() && !sameName->isVisible() && !noMedia->isVisible());
     QCOMPARE(name->text(), u"Harbour Dawn v2"_qs);
     QCOMPARE(name->palette().color(QPalette::WindowText), QColor::fromRgb(114, 79, 233));
-    QVERIFY(QFontInfo(name->font()).fixedPitch());
+    // Every letter as wide as the next: fontconfig leaves some monospaced families unmarked as
+    // fixed pitch, so the flag alone would judge the font by its catalogue entry.
+    const QFontMetrics metrics(name->font());
+    QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
 
     // An empty suffix names the clip as the video: the orange warning says so.
     QTest::keyClick(suffix, Qt::Key_Backspace);

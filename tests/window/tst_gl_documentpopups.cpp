@@ -1,4 +1,5 @@
 #include "modelfixture.h"
+#include "model/windowrequests.h"
 #include "windowfixture.h"
 #include "notinlibrary.h"
 #include "windowtesting.h"
@@ -109,7 +110,7 @@ void DocumentPopupsTest::shareMenuOpensAtTheShareButton()
     dismissNotInLibrary(*m_model);
     QTRY_VERIFY(!m_window->presentations()->question(DocumentPresentations::Question::notInLibrary));
 
-    m_model->setFileToShare(m_fixture->path(u"Review - Comment Markers.fcpxml"_qs));
+    m_model->requests().setFileToShare(m_fixture->path(u"Review - Comment Markers.fcpxml"_qs));
     QTRY_VERIFY(m_window->sharePresenter()->menu() && m_window->sharePresenter()->menu()->isVisible());
     QMenu *menu = m_window->sharePresenter()->menu();
     QVERIFY(QTest::qWaitForWindowExposed(menu));

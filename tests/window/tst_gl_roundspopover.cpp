@@ -3,6 +3,7 @@
 
 #include "model/exportsettings.h"
 #include "model/webreviewsession.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 #include "roundspopovertesting.h"
 #include "views/filepickerpresenter.h"
@@ -189,22 +190,22 @@ void RoundsPopoverOnScreenTest::theButtonClosesTheOpenPopover()
 void RoundsPopoverOnScreenTest::importClosesThePopoverThenOpensThePicker()
 {
     ConverterModel &model = m_fixture->model();
-    FilePickerPresenter presenter(model, *m_window, FilePickerPresenter::PresentsWhen::reviewOpen);
+    FilePickerPresenter presenter(model.requests(), *m_window, FilePickerPresenter::PresentsWhen::reviewOpen);
     std::optional<bool> popoverUpAtRequest;
-    connect(&model, &ConverterModel::activePickerChanged, this, [this, &model, &popoverUpAtRequest] {
-        if (model.activePicker())
+    connect(&model.requests(), &Model::WindowRequests::activePickerChanged, this, [this, &model, &popoverUpAtRequest] {
+        if (model.requests().activePicker())
             popoverUpAtRequest = m_pane->roundsPopover() && m_pane->roundsPopover()->isVisible();
     });
 
     RoundsPopover *popover = open();
     QVERIFY(popover);
     QVERIFY(realClick(popover->importRow()));
-    QTRY_COMPARE(model.activePicker(), std::optional(Model::FilePickerKind::webReviewReply));
+    QTRY_COMPARE(model.requests().activePicker(), std::optional(Model::FilePickerKind::webReviewReply));
     QCOMPARE(popoverUpAtRequest, std::optional(false));
     QVERIFY(!m_pane->isShowingRoundsPopover());
     QTRY_VERIFY(presenter.dialog() && presenter.dialog()->isVisible());
     presenter.dialog()->reject();
-    QTRY_COMPARE(model.activePicker(), std::nullopt);
+    QTRY_COMPARE(model.requests().activePicker(), std::nullopt);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(RoundsPopoverOnScreenTest)

@@ -2,6 +2,7 @@
 #include "panetesting.h"
 #include "windowfixture.h"
 #include "model/storedsettings.h"
+#include "model/windowrequests.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
 #include "window/elidinglabel.h"
@@ -19,7 +20,7 @@ namespace {
 /// The picker requests of a menu go to the model, as in the window.
 Window::PickerRequest askModel(ConverterModel &model)
 {
-    return [&model](Model::FilePickerKind kind) { model.presentPicker(kind); };
+    return [&model](Model::FilePickerKind kind) { model.requests().presentPicker(kind); };
 }
 
 } // namespace
@@ -131,7 +132,7 @@ void LibraryMenuTest::commandsAskTheModelForAPicker()
     LibraryMenu menu(model->library(), askModel(*model));
     menu.show();
     QVERIFY(PaneTesting::whileMenuOpen(&menu, [&](QMenu *open) { open->actions().at(item)->trigger(); }));
-    QTRY_COMPARE(model->activePicker(), std::optional(picker));
+    QTRY_COMPARE(model->requests().activePicker(), std::optional(picker));
 }
 
 void LibraryMenuTest::labelFollowsScanAndChoice()

@@ -1,6 +1,7 @@
 #include "messagetesting.h"
 #include "model/messagecenter.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "window/noticesbar.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
@@ -66,7 +67,7 @@ void NoticesBarTest::setWarnings(const QStringList &warnings)
 {
     CommentSource source = *m_model->source();
     source.warnings = warnings;
-    m_model->setSource(source);
+    ModelTesting::setSource(*m_model, source);
 }
 
 QPushButton *NoticesBarTest::dismiss() const

@@ -1,5 +1,6 @@
 #include "model/exportsettings.h"
 #include "modelfixture.h"
+#include "modeltesting.h"
 #include "windowfixture.h"
 #include "windowtesting.h"
 #include "views/symbols.h"
@@ -105,7 +106,7 @@ void SymbolsTest::theWindowAsksForNoOtherSymbol()
     // A warning, so that the notices bar's warning line asks for its symbol too.
     CommentSource source = *model->source();
     source.warnings = {u"Two comments share frame 12."_qs};
-    model->setSource(source);
+    ModelTesting::setSource(*model, source);
 
     QSet<QString> asked;
     const QList<QObject *> objects = window->findChildren<QObject *>();

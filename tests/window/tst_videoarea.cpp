@@ -1,5 +1,7 @@
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
+#include "model/windowrequests.h"
+#include "modeltesting.h"
 #include "views/commentmarkerstrip.h"
 #include "views/symbols.h"
 #include "windowfixture.h"
@@ -109,10 +111,10 @@ void VideoAreaTest::placeholderTellsWhyAndChoosesAVideo()
 
     // The line follows the model's state as it changes.
     QCOMPARE(area.statusText()->text(), Window::mediaStatusLine(Window::mediaStatusInputs(model)).text);
-    model.setIsLoadingMedia(true);
+    ModelTesting::setIsLoadingMedia(model, true);
     QCOMPARE(area.statusText()->text(), u"searching…"_qs);
-    model.setIsLoadingMedia(false);
-    model.setOrigin(Origin::document);
+    ModelTesting::setIsLoadingMedia(model, false);
+    ModelTesting::setOrigin(model, Origin::document);
     QCOMPARE(area.statusText()->text(), u"the video this document refers to isn't where it was"_qs);
     bool shownSymbol = false;
     for (auto *label : area.placeholder()->findChildren<QLabel *>())
@@ -124,11 +126,11 @@ void VideoAreaTest::placeholderTellsWhyAndChoosesAVideo()
     QVERIFY(choose);
     QCOMPARE(choose->text(), u"Choose Video…"_qs);
     choose->click();
-    QCOMPARE(model.activePicker(), std::optional(Model::FilePickerKind::media));
+    QCOMPARE(model.requests().activePicker(), std::optional(Model::FilePickerKind::media));
 
     // The library menu beside the button shows only while markers need the video.
     QVERIFY(qobject_cast<Window::LibraryMenu *>(area.libraryMenu()));
-    model.setOrigin(Origin::commentExport);
+    ModelTesting::setOrigin(model, Origin::commentExport);
     for (const bool onBrowserClip : {true, false, true}) {
         model.exports().setUseBrowserClip(onBrowserClip);
         QCOMPARE(area.libraryMenu()->isVisibleTo(&area), onBrowserClip);
@@ -155,7 +157,7 @@ void VideoAreaTest::timelineAndPictureFollowTheReview()
     QFETCH(double, ratio);
     WindowFixture fixture;
     ConverterModel &model = fixture.model();
-    model.setSource(sourceOf(240, width, height));
+    ModelTesting::setSource(model, sourceOf(240, width, height));
     VideoArea area(model);
     area.resize(700, 360);
     area.show();

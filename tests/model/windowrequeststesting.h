@@ -1,0 +1,13 @@
+#pragma once
+
+// The tests' way to raise the share's busy mark without a share running, as a view shows it.
+// The window requests name this struct as a friend; nothing outside the tests uses it.
+
+#include "model/windowrequests.h"
+
+struct WindowRequestsTesting {
+    static void setIsPreparingShare(Model::WindowRequests &requests, bool value)
+    {
+        requests.setIsPreparingShare(value);
+    }
+};
