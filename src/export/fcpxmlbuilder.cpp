@@ -100,17 +100,17 @@ QString libraryLocationText(const QUrl &url)
     return encodedFileURL(QUrl::fromLocalFile(path));
 }
 
-void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> &markers, MarkerType type,
+void writeMarkers(XmlLines &xml, int indent, const FCPXMLBuilder::MarkerList &markers, MarkerType type,
                   const FrameRate &rate)
 {
     const QString frameDuration = framesTime(1, rate);
     const QStringView element = type == MarkerType::chapter ? u"chapter-marker" : u"marker";
-    for (const FCPXMLBuilder::Marker &marker : markers) {
+    for (const FCPXMLBuilder::MarkerSpan &marker : markers.spans()) {
         xml.openTag(indent, element);
         writeFramesTimeAttribute(xml, u"start", marker.frame, rate);
         xml.attribute(u"duration", frameDuration);
         xml.beginAttribute(u"value");
-        xml.escapedAttributeValue(marker.value);
+        xml.escapedAttributeValue(markers.value(marker));
         xml.endAttribute();
         if (type == MarkerType::todo)
             xml.attribute(u"completed", marker.completed ? u"1" : u"0");
@@ -121,13 +121,13 @@ void writeMarkers(XmlLines &xml, int indent, const QList<FCPXMLBuilder::Marker> 
 // About the size of the document, so that its text is made room for once. A marker line is
 // short of a hundred characters besides its value; a title adds some eight hundred and the
 // value twice more.
-qsizetype expectedSize(const QList<FCPXMLBuilder::Marker> &markers, AddTitles addTitles)
+qsizetype expectedSize(const FCPXMLBuilder::MarkerList &markers, AddTitles addTitles)
 {
     const qsizetype perMarker = addTitles == AddTitles::yes ? 1000 : 120;
     const qsizetype copiesOfValue = addTitles == AddTitles::yes ? 3 : 1;
     qsizetype size = 2048;
-    for (const FCPXMLBuilder::Marker &marker : markers)
-        size += perMarker + copiesOfValue * (marker.value.size() + marker.value.size() / 8);
+    for (const FCPXMLBuilder::MarkerSpan &marker : markers.spans())
+        size += perMarker + copiesOfValue * (marker.size + marker.size / 8);
     return size;
 }
 
@@ -164,7 +164,7 @@ void writeClipResources(XmlLines &xml, qsizetype source, const MediaReference &m
     xml.end(4, u"asset");
 }
 
-void writeClip(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers, const MediaReference &media,
+void writeClip(XmlLines &xml, qsizetype source, const FCPXMLBuilder::MarkerList &markers, const MediaReference &media,
                MarkerType type, const QString &clipSuffix)
 {
     xml.start(4, u"asset-clip",
@@ -201,7 +201,7 @@ qint64 titleLength(qint64 frame, qint64 next, qint64 cap)
     return std::max<qint64>(length, 1);
 }
 
-void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Marker> &markers,
+void writeTitles(XmlLines &xml, qsizetype source, const FCPXMLBuilder::MarkerList &markers,
                  const CommentSource &comments)
 {
     // The lines every title has alike, written once.
@@ -239,14 +239,16 @@ void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Mar
         xml.appendNumber(k + 1);
         xml.endAttribute();
     };
-    for (qsizetype k = 0; k < markers.size(); ++k) {
-        const FCPXMLBuilder::Marker &marker = markers[k];
-        const qint64 next = k + 1 < markers.size() ? markers[k + 1].frame : comments.totalFrames;
+    const std::vector<FCPXMLBuilder::MarkerSpan> &spans = markers.spans();
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const FCPXMLBuilder::MarkerSpan &marker = spans[k];
+        const QStringView value = markers.value(marker);
+        const qint64 next = k + 1 < spans.size() ? spans[k + 1].frame : comments.totalFrames;
         xml.openTag(12, u"title");
         xml.attribute(u"ref", effectID);
         xml.attribute(u"lane", u"1");
         writeFramesTimeAttribute(xml, u"offset", marker.frame, rate);
-        const ShortMarkerName name = shortMarkerNameOf(marker.value);
+        const ShortMarkerName name = shortMarkerNameOf(value);
         xml.beginAttribute(u"name");
         xml.escapedAttributeValue(name.kept);
         if (name.shortened)
@@ -259,7 +261,7 @@ void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Mar
         xml.openTag(16, u"text-style");
         writeStyleID(u"ref", k);
         xml.append(u'>');
-        xml.escapedText(marker.value);
+        xml.escapedText(value);
         xml.closeTag(u"text-style");
         xml.end(14, u"text");
         xml.openTag(14, u"text-style-def");
@@ -270,7 +272,7 @@ void writeTitles(XmlLines &xml, qsizetype source, const QList<FCPXMLBuilder::Mar
 }
 
 void writeProject(XmlLines &xml, qsizetype source, const CommentSource &comments,
-                  const QList<FCPXMLBuilder::Marker> &markers, MarkerType type, AddTitles addTitles)
+                  const FCPXMLBuilder::MarkerList &markers, MarkerType type, AddTitles addTitles)
 {
     const QString duration = framesTime(comments.totalFrames, comments.frameRate);
     xml.start(4, u"project", {{u"name", xmlEscape(QString(comments.name % u" - Comment Markers"))}});
@@ -347,12 +349,12 @@ QByteArray buildUtf8(const QList<CommentSource> &sources, MarkerType markerType,
                      IncludeCommenter includeCommenter, AddTitles addTitles)
 {
     const bool titles = addTitles == AddTitles::yes && !target.isBrowserClip();
-    QList<QList<Marker>> markersOfSources;
-    markersOfSources.reserve(sources.size());
+    std::vector<MarkerList> markersOfSources;
+    markersOfSources.reserve(std::size_t(sources.size()));
     qsizetype size = 0;
     for (const CommentSource &source : sources) {
-        markersOfSources.append(markers(source, includeCommenter));
-        size += expectedSize(markersOfSources.last(), titles ? AddTitles::yes : AddTitles::no);
+        markersOfSources.push_back(markerList(source, includeCommenter));
+        size += expectedSize(markersOfSources.back(), titles ? AddTitles::yes : AddTitles::no);
     }
 
     XmlLines xml;
@@ -381,9 +383,9 @@ QByteArray buildUtf8(const QList<CommentSource> &sources, MarkerType markerType,
     xml.start(4, u"event", {{u"name", xmlEscape(eventName)}});
     for (qsizetype i = 0; i < sources.size(); ++i) {
         if (const auto &media = target.media())
-            writeClip(xml, i + 1, markersOfSources[i], *media, markerType, clipSuffix);
+            writeClip(xml, i + 1, markersOfSources[std::size_t(i)], *media, markerType, clipSuffix);
         else
-            writeProject(xml, i + 1, sources[i], markersOfSources[i], markerType, addTitles);
+            writeProject(xml, i + 1, sources[i], markersOfSources[std::size_t(i)], markerType, addTitles);
     }
     xml.end(4, u"event");
     xml.end(2, u"library");

@@ -1,6 +1,7 @@
 #include "export/markerlabels.h"
 
 #include "export/commentorder.h"
+#include "export/textout.h"
 #include "export/xmllines.h"
 #include "review/graphemes.h"
 #include "review/textrules.h"
@@ -30,30 +31,40 @@ std::optional<qsizetype> endOfShortName(QStringView text)
     return Graphemes::endOfFirst(text, shortNameLength);
 }
 
-} // namespace
-
-QString flattenedMarkerText(const QString &text)
+// The text on one line, as flattenedMarkerText gives it, written in place; false when nothing is
+// left of it.
+bool appendFlattened(TextOut &out, QStringView text)
 {
-    QString out;
-    const QStringView all(text);
+    bool any = false;
     qsizetype start = 0;
     const auto addPiece = [&](qsizetype end) {
         const QStringView piece =
-            TextRules::trimmed(all.sliced(start, end - start), TextRules::TrimSet::whiteSpace);
+            TextRules::trimmed(text.sliced(start, end - start), TextRules::TrimSet::whiteSpace);
         if (piece.isEmpty())
             return;
-        if (!out.isEmpty())
-            out += u" · ";
-        out += piece;
+        if (any)
+            out.append(u" · ");
+        out.append(piece);
+        any = true;
     };
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        if (TextRules::isLineBreak(all[i])) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (TextRules::isLineBreak(text[i])) {
             addPiece(i);
             start = i + 1;
         }
     }
-    addPiece(all.size());
-    return out;
+    addPiece(text.size());
+    return any;
+}
+
+} // namespace
+
+QString flattenedMarkerText(const QString &text)
+{
+    TextOut out;
+    out.reserve(text.size() + text.size() / 4);
+    appendFlattened(out, text);
+    return std::move(out).text();
 }
 
 void sortCommentsByFrame(QList<ReviewComment> &comments)
@@ -92,54 +103,76 @@ namespace FCPXMLBuilder {
 
 namespace {
 
-QString replyArrow(const ReviewComment &comment)
+// The label of one comment written in place: reply arrow, "commenter: " when asked for and the
+// trimmed commenter is not empty, the text on one line, drawing and reply tags.
+void appendLabel(TextOut &out, const ReviewComment &comment, IncludeCommenter includeCommenter)
 {
-    return comment.isReply ? u"↳ "_qs : QString();
-}
-
-// The label after the arrow and the commenter: the text on one line and the tags.
-QString labelBody(const ReviewComment &comment)
-{
-    QString body = flattenedMarkerText(comment.text);
-    if (body.isEmpty())
-        body = u"(no text)"_qs;
+    if (comment.isReply)
+        out.append(u"↳ ");
+    if (includeCommenter == IncludeCommenter::yes) {
+        const QStringView commenter = QStringView(comment.commenter).trimmed();
+        if (!commenter.isEmpty()) {
+            out.append(commenter);
+            out.append(u": ");
+        }
+    }
+    if (!appendFlattened(out, comment.text))
+        out.append(u"(no text)");
     if (comment.hasAnnotation)
-        body += u"  [drawing]";
+        out.append(u"  [drawing]");
     if (comment.hasReplies)
-        body += u"  [has replies]";
-    return body;
+        out.append(u"  [has replies]");
 }
 
 } // namespace
 
 QString markerLabel(const ReviewComment &comment)
 {
-    return replyArrow(comment) % labelBody(comment);
+    return markerLabel(comment, IncludeCommenter::no);
 }
 
 QString markerLabel(const ReviewComment &comment, IncludeCommenter includeCommenter)
 {
-    const QString commenter = includeCommenter == IncludeCommenter::yes ? comment.commenter.trimmed() : QString();
-    if (commenter.isEmpty())
-        return markerLabel(comment);
-    return replyArrow(comment) % commenter % u": " % labelBody(comment);
+    // About the label's length, so that a label kept for each comment holds little room unused:
+    // the text (its line breaks become " · "), the commenter, and the arrow and tags.
+    TextOut out;
+    out.reserve(comment.text.size() + comment.text.size() / 4 + comment.commenter.size() + 40);
+    appendLabel(out, comment, includeCommenter);
+    return std::move(out).text();
+}
+
+MarkerList markerList(const CommentSource &source, IncludeCommenter includeCommenter)
+{
+    // About the length of all labels, so that their text is made room for once: a comment's text
+    // and commenter and a little for the arrow, the tags and the separators.
+    qsizetype expected = 0;
+    for (const ReviewComment &comment : source.comments)
+        expected += 48 + comment.text.size() + comment.text.size() / 8 + comment.commenter.size();
+    TextOut text;
+    text.reserve(expected);
+    std::vector<MarkerSpan> spans;
+    spans.reserve(std::size_t(source.comments.size()));
+    for (const ReviewComment *commentInOrder : commentsInFrameOrder(source)) {
+        const ReviewComment &comment = *commentInOrder;
+        if (!spans.empty() && spans.back().frame == comment.frame) {
+            text.append(u" | ");
+            spans.back().completed = spans.back().completed && comment.completed;
+        } else {
+            spans.push_back(MarkerSpan{comment.frame, text.size(), 0, comment.completed});
+        }
+        appendLabel(text, comment, includeCommenter);
+        spans.back().size = text.size() - spans.back().begin;
+    }
+    return MarkerList(std::move(text).text(), std::move(spans));
 }
 
 QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter)
 {
+    const MarkerList list = markerList(source, includeCommenter);
     QList<Marker> out;
-    out.reserve(source.comments.size());
-    for (const ReviewComment *commentInOrder : commentsInFrameOrder(source)) {
-        const ReviewComment &comment = *commentInOrder;
-        const QString label = markerLabel(comment, includeCommenter);
-        if (!out.isEmpty() && out.last().frame == comment.frame) {
-            Marker &marker = out.last();
-            marker.value += u" | " % label;
-            marker.completed = marker.completed && comment.completed;
-        } else {
-            out.append(Marker{comment.frame, label, comment.completed});
-        }
-    }
+    out.reserve(qsizetype(list.spans().size()));
+    for (const MarkerSpan &span : list.spans())
+        out.append(Marker{span.frame, list.value(span).toString(), span.completed});
     return out;
 }
 

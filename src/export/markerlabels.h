@@ -57,6 +57,35 @@ struct Marker {
 /// One marker per distinct frame, ascending by frame, labels in the comments' order.
 [[nodiscard]] QList<Marker> markers(const CommentSource &source, IncludeCommenter includeCommenter);
 
+/// A marker of a MarkerList: its value is `size` code units of the list's text from `begin`.
+struct MarkerSpan {
+    qint64 frame = 0;
+    qsizetype begin = 0;
+    qsizetype size = 0;
+    bool completed = false;
+};
+
+/// The markers `markers` gives, their values held in one text: a long export makes no string
+/// per marker.
+class MarkerList
+{
+public:
+    MarkerList(QString text, std::vector<MarkerSpan> spans) : m_text(std::move(text)), m_spans(std::move(spans)) {}
+
+    [[nodiscard]] const std::vector<MarkerSpan> &spans() const { return m_spans; }
+    [[nodiscard]] QStringView value(const MarkerSpan &span) const
+    {
+        return QStringView(m_text).sliced(span.begin, span.size);
+    }
+
+private:
+    QString m_text;
+    std::vector<MarkerSpan> m_spans;
+};
+
+/// The markers of `markers`, in one text.
+[[nodiscard]] MarkerList markerList(const CommentSource &source, IncludeCommenter includeCommenter);
+
 /// Text safe inside a double-quoted attribute and as element text. Control characters below
 /// U+0020 other than tab become a space; what XML 1.0 cannot carry at all (U+FFFE, U+FFFF and
 /// unpaired surrogates) is dropped.

@@ -117,7 +117,7 @@ QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceN
                            IncludeCommenter includeCommenter, const QString &startTimecode, qint64 startFrame,
                            const std::optional<MediaReference> &media)
 {
-    const QList<FCPXMLBuilder::Marker> markers = FCPXMLBuilder::markers(source, includeCommenter);
+    const FCPXMLBuilder::MarkerList markers = FCPXMLBuilder::markerList(source, includeCommenter);
     const QString name = sequenceName.trimmed().isEmpty() ? u"Comments"_qs : sequenceName;
     const qint64 duration = source.totalFrames < 1 ? 86400 : source.totalFrames;
     const PremiereRate rate = premiereRate(source.frameRate);
@@ -127,8 +127,8 @@ QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceN
     // Room for the whole document at once: the head and the tracks are short, each marker
     // holds its value and a short name.
     qsizetype expected = 4096;
-    for (const FCPXMLBuilder::Marker &marker : markers)
-        expected += 200 + marker.value.size() + marker.value.size() / 8;
+    for (const FCPXMLBuilder::MarkerSpan &marker : markers.spans())
+        expected += 200 + marker.size + marker.size / 8;
     XmlLines xml;
     xml.reserve(expected);
     xml.line(0, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -160,9 +160,10 @@ QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceN
     if (media && media->hasAudio)
         xml.append(premiereAudioTrack(*media, rate));
     xml.end(4, u"media");
-    for (const FCPXMLBuilder::Marker &marker : markers) {
+    for (const FCPXMLBuilder::MarkerSpan &marker : markers.spans()) {
+        const QStringView value = markers.value(marker);
         xml.start(4, u"marker");
-        const ShortMarkerName shortName = shortMarkerNameOf(marker.value);
+        const ShortMarkerName shortName = shortMarkerNameOf(value);
         xml.openTag(6, u"name");
         xml.append(u'>');
         xml.escapedText(shortName.kept);
@@ -171,7 +172,7 @@ QByteArray premiereXMLUtf8(const CommentSource &source, const QString &sequenceN
         xml.closeTag(u"name");
         xml.openTag(6, u"comment");
         xml.append(u'>');
-        xml.escapedText(marker.value);
+        xml.escapedText(value);
         xml.closeTag(u"comment");
         // Counted from the sequence start: the start timecode is not added.
         xml.openTag(6, u"in");

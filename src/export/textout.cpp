@@ -40,18 +40,24 @@ template <typename Unit>
 void BasicTextOut<Unit>::reserve(qsizetype size)
 {
     if (m_limit - m_begin < size)
-        grow(size - (m_cursor - m_begin));
+        reallocate(size);
 }
 
 template <typename Unit>
 void BasicTextOut<Unit>::grow(qsizetype count)
 {
+    // Doubling keeps a text of unknown length linear.
+    reallocate(std::max<qsizetype>({(m_cursor - m_begin) + count, 2 * (m_limit - m_begin), 256}));
+}
+
+template <typename Unit>
+void BasicTextOut<Unit>::reallocate(qsizetype capacity)
+{
     const qsizetype used = m_cursor - m_begin;
-    const qsizetype capacity = m_limit - m_begin;
-    // Doubling keeps a text of unknown length linear. The new buffer is a fresh one, advised
-    // before the written part is copied in: growing in place would copy into small pages first.
+    // The new buffer is a fresh one, advised before the written part is copied in: growing in
+    // place would copy into small pages first.
     Text larger;
-    larger.reserve(std::max({used + count, 2 * capacity, qsizetype(256)}));
+    larger.reserve(capacity);
     // Growing within the capacity leaves the new characters unset: nothing is written twice.
     larger.resize(larger.capacity());
     auto *const begin = reinterpret_cast<Unit *>(larger.data());

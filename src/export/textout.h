@@ -60,8 +60,12 @@ public:
     void appendNumber(qint64 value);
 
     /// Room for `size` code units at once, so that a long text is not moved while it grows. A
-    /// generous guess costs little: pages never written are never touched.
+    /// generous guess costs little: pages never written are never touched. A short text made
+    /// room for keeps no more than that.
     void reserve(qsizetype size);
+
+    /// The number of code units written so far.
+    [[nodiscard]] qsizetype size() const { return m_cursor - m_begin; }
 
     [[nodiscard]] Text text() &&;
 
@@ -77,6 +81,7 @@ protected:
 
 private:
     void grow(qsizetype count);
+    void reallocate(qsizetype capacity);
     void appendEncoded(QStringView text);
 
     // The buffer is m_text at its full size.

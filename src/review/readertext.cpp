@@ -8,21 +8,27 @@
 
 #include <QStringTokenizer>
 
+#include <type_traits>
+
 namespace ReaderText {
 
 QList<QStringView> nonEmptyLines(QStringView text)
 {
     QList<QStringView> lines;
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !TextRules::isLineBreak(text[i]))
-            continue;
-        // A CR LF pair leaves an empty piece between the two, which is dropped like any empty line.
-        if (i > begin)
-            lines.append(text.sliced(begin, i - begin));
-        begin = i + 1;
-    }
+    forEachNonEmptyLine(text, [&lines](QStringView line) { lines.append(line); });
     return lines;
+}
+
+QString SharedNames::of(QStringView name)
+{
+    for (const QString &known : m_names) {
+        if (known == name)
+            return known;
+    }
+    QString made = name.toString();
+    if (m_names.size() < m_names.capacity())
+        m_names.append(made);
+    return made;
 }
 
 bool isNumeric(QStringView text)
@@ -57,14 +63,20 @@ qint64 startFrame(QStringView startTimecode, const FrameRate &rate)
     return frameFromTimecode(startTimecode, rate).value_or(0);
 }
 
-CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name, const FrameRate &rate,
-                             std::optional<qint64> knownTotal, QStringView startTimecode)
+namespace {
+
+// Records that are read once hand their strings over: sharing them would touch each string once
+// more when the comment takes it and again when the record lets go.
+template <typename Records>
+CommentSource timelineSourceOf(Records &&records, const QString &name, const FrameRate &rate,
+                               std::optional<qint64> knownTotal, QStringView startTimecode)
 {
+    constexpr bool take = !std::is_const_v<std::remove_reference_t<Records>>;
     const qint64 start = startFrame(startTimecode, rate);
     QList<ReviewComment> comments;
     HugePages::reserve(comments, records.size());
     qint64 unreadable = 0;
-    for (const TimelineRecord &record : records) {
+    for (auto &record : records) {
         const auto frame = record.timecode ? frameFromTimecode(*record.timecode, rate) : std::nullopt;
         if (!frame) {
             ++unreadable;
@@ -73,9 +85,15 @@ CommentSource timelineSource(const QList<TimelineRecord> &records, const QString
         ReviewComment comment = CommentParser::commentWithID(record.id, record.index);
         // Both frames are 0 or more, so the difference always fits.
         comment.frame = *frame - start;
-        comment.text = record.text;
-        comment.commenter = record.commenter;
-        comment.markerName = record.markerName;
+        if constexpr (take) {
+            comment.text = std::move(record.text);
+            comment.commenter = std::move(record.commenter);
+            comment.markerName = std::move(record.markerName);
+        } else {
+            comment.text = record.text;
+            comment.commenter = record.commenter;
+            comment.markerName = record.markerName;
+        }
         comments.append(std::move(comment));
     }
     if (comments.isEmpty())
@@ -91,6 +109,20 @@ CommentSource timelineSource(const QList<TimelineRecord> &records, const QString
         source.warnings.append(*length.warning);
     source.comments = std::move(comments);
     return CommentParser::finalize(std::move(source));
+}
+
+} // namespace
+
+CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name, const FrameRate &rate,
+                             std::optional<qint64> knownTotal, QStringView startTimecode)
+{
+    return timelineSourceOf(records, name, rate, knownTotal, startTimecode);
+}
+
+CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name, const FrameRate &rate,
+                             std::optional<qint64> knownTotal, QStringView startTimecode)
+{
+    return timelineSourceOf(records, name, rate, knownTotal, startTimecode);
 }
 
 } // namespace ReaderText

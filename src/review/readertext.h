@@ -2,12 +2,14 @@
 
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -19,6 +21,40 @@ namespace ReaderText {
 /// The lines of a text, split at LF, VT, FF, CR, CR LF, NEL, U+2028 and U+2029; empty lines are
 /// dropped. The views point into `text`.
 [[nodiscard]] QList<QStringView> nonEmptyLines(QStringView text);
+
+/// Calls `visit` with each line nonEmptyLines gives, in order, without making a list of them: a
+/// long file is read line by line.
+template <typename Visit>
+void forEachNonEmptyLine(QStringView text, Visit visit)
+{
+    const char16_t *const data = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        // Almost every unit lies between the breaks below NEL and NEL itself.
+        const char16_t c = data[i];
+        if ((c > 0x0D && c < 0x85) || !TextRules::isLineBreak(c))
+            continue;
+        // A CR LF pair leaves an empty piece between the two, which is dropped like any empty line.
+        if (i > begin)
+            visit(text.sliced(begin, i - begin));
+        begin = i + 1;
+    }
+    if (size > begin)
+        visit(text.sliced(begin));
+}
+
+/// The names a file repeats on record after record (its commenters) as shared strings: a long
+/// file makes one string per name instead of one per record. Only the first few distinct names
+/// are kept, so that a file whose names never repeat costs no more than a string each.
+class SharedNames
+{
+public:
+    [[nodiscard]] QString of(QStringView name);
+
+private:
+    QVarLengthArray<QString, 8> m_names;
+};
 
 /// True when the text is not empty and every code point is a Unicode number (0-9 and the digits,
 /// letters and other numbers of other scripts).
@@ -54,6 +90,10 @@ struct TimelineRecord {
 /// records without a valid timecode at the rate, the known or guessed length with its warning,
 /// 1920 x 1080, then the finishing step. Throws ParseError::noComments when no record has a frame.
 [[nodiscard]] CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name,
+                                           const FrameRate &rate, std::optional<qint64> knownTotal,
+                                           QStringView startTimecode);
+/// The same, taking the strings of records that are read once instead of sharing them.
+[[nodiscard]] CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
                                            QStringView startTimecode);
 

@@ -4,12 +4,14 @@
 #include "review/reviewcomment.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTest>
 
 #include <cstring>
 #include <optional>
 
-// What the reader tests share: the frames of a result, and the error a reading refused with.
+// What the reader tests share: the frames and texts of a result, and the error a reading refused
+// with.
 namespace ReaderTesting {
 
 inline QList<qint64> framesOf(const CommentSource &source)
@@ -18,6 +20,14 @@ inline QList<qint64> framesOf(const CommentSource &source)
     for (const ReviewComment &comment : source.comments)
         frames.append(comment.frame);
     return frames;
+}
+
+inline QStringList textsOf(const CommentSource &source)
+{
+    QStringList texts;
+    for (const ReviewComment &comment : source.comments)
+        texts.append(comment.text);
+    return texts;
 }
 
 /// The ParseError the reading threw, or none when it returned a result.

@@ -294,10 +294,7 @@ void AvidLocatorReaderTest::xmlEncodings()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QStringList, texts);
-    QStringList read;
-    for (const ReviewComment &comment : readXML(xml).comments)
-        read.append(comment.text);
-    QCOMPARE(read, texts);
+    QCOMPARE(textsOf(readXML(xml)), texts);
 }
 
 // The stream reader compares every attribute of a tag with every other: a tag with an absurd
@@ -346,10 +343,7 @@ void AvidLocatorReaderTest::crowdedTags()
         QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
         return;
     }
-    QStringList read;
-    for (const ReviewComment &comment : readXML(xml).comments)
-        read.append(comment.text);
-    QCOMPARE(read, texts);
+    QCOMPARE(textsOf(readXML(xml)), texts);
 }
 
 void AvidLocatorReaderTest::xmlErrors_data()

@@ -54,6 +54,8 @@ private slots:
     void readsOwnExportLayout();
     void decoding_data();
     void decoding();
+    void decodingWholeFile_data();
+    void decodingWholeFile();
     void timeline_data();
     void timeline();
     void errors_data();
@@ -185,6 +187,33 @@ void EDLReaderTest::decoding()
     const CommentSource source = readEDL(lead + eventLine.toUtf8() + "\r\n " + note + " |M:Ana\r\n");
     QCOMPARE(source.comments.size(), 1);
     QCOMPARE(source.comments[0].text, text);
+}
+
+void EDLReaderTest::decodingWholeFile_data()
+{
+    // The file is read line by line: these are the cases where one line alone would decide
+    // differently from the whole file.
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("texts");
+    const QByteArray event = eventLine.toUtf8();
+    QTest::newRow("a later line not UTF-8 makes every line Latin-1")
+        << event + "\r\nCaf\xc3\xa9 |M:Ana\r\n" + event + "\r\nCaf\xe9 |M:Ben\r\n"
+        << QStringList{u"Caf\u00c3\u00a9"_qs, u"Caf\u00e9"_qs};
+    QTest::newRow("a sequence cut off at a line's end is not UTF-8")
+        << event + "\r\nCaf\xc3\xa9 |M:Ana \xe2\x80\r\n" << QStringList{u"Caf\u00c3\u00a9"_qs};
+    QTest::newRow("UTF-8 line separator and next line")
+        << event + "\xe2\x80\xa8" "Fix |M:Ana\xc2\x85" + event + "\xc2\x85" "Caf\xc3\xa9 |M:Ben"
+        << QStringList{u"Fix"_qs, u"Caf\u00e9"_qs};
+    QTest::newRow("Latin-1 next line") << event + "\x85" "Caf\xe9 |M:Ana" << QStringList{u"Caf\u00e9"_qs};
+    QTest::newRow("byte order mark within the file is kept")
+        << event + "\n\xef\xbb\xbf" "Fix |M:Ana\n" << QStringList{u"\ufeffFix"_qs};
+}
+
+void EDLReaderTest::decodingWholeFile()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, texts);
+    QCOMPARE(textsOf(readEDL(data)), texts);
 }
 
 void EDLReaderTest::timeline_data()
