@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Model;
 
@@ -171,6 +172,9 @@ qint64 CommentEditing::includedCommentCount() const
     const CommentSource *set = m_sources.openSet();
     if (!set)
         return 0;
+    // Nothing left out: a huge set is not walked to count all of it.
+    if (m_excluded.isEmpty())
+        return set->comments.size();
     return std::count_if(set->comments.cbegin(), set->comments.cend(),
                          [this](const ReviewComment &c) { return !m_excluded.contains(c.index); });
 }
@@ -181,19 +185,25 @@ qint64 CommentEditing::includedMarkerCount() const
     if (!set)
         return 0;
     // The open set is in frame order, so each new frame among the included comments is one
-    // marker: a large set is counted without a hash of every frame.
-    const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
-    if (std::is_sorted(set->comments.cbegin(), set->comments.cend(), byFrame)) {
-        qint64 markers = 0;
-        std::optional<qint64> lastFrame;
-        for (const ReviewComment &comment : set->comments) {
-            if (comment.frame == lastFrame || m_excluded.contains(comment.index))
-                continue;
-            ++markers;
-            lastFrame = comment.frame;
+    // marker: a large set is counted in one pass, without a hash of every frame. Only a set out
+    // of frame order is counted by the hash.
+    qint64 markers = 0;
+    std::optional<qint64> lastIncluded;
+    qint64 lastFrame = std::numeric_limits<qint64>::min();
+    bool inOrder = true;
+    for (const ReviewComment &comment : set->comments) {
+        if (comment.frame < lastFrame) {
+            inOrder = false;
+            break;
         }
-        return markers;
+        lastFrame = comment.frame;
+        if (comment.frame == lastIncluded || m_excluded.contains(comment.index))
+            continue;
+        ++markers;
+        lastIncluded = comment.frame;
     }
+    if (inOrder)
+        return markers;
     QSet<qint64> frames;
     for (const ReviewComment &comment : set->comments) {
         if (!m_excluded.contains(comment.index))
