@@ -67,7 +67,6 @@ public:
     /// Bookkeeping, notifying nobody: the kind the picker's answer is for.
     [[nodiscard]] const std::optional<FilePickerKind> &pendingPicker() const { return m_pendingPicker; }
 
-    void setActivePicker(const std::optional<FilePickerKind> &value);
     void setFileToShare(const std::optional<QString> &value);
     void setIsShowingHelp(bool value);
     void setIsClosingWindow(bool value);
@@ -104,9 +103,10 @@ signals:
     void toggleCommentsRequested();
 
 private:
-    // Only the share writes this; tests reach it through their seam.
+    // Only the picker and the share write these; tests reach them through their seam.
     friend struct ::WindowRequestsTesting;
 
+    void setActivePicker(const std::optional<FilePickerKind> &value);
     void setIsPreparingShare(bool value);
     /// The file to share for the tab, or the reason it could not be made.
     void makeShareFile(ExportTab tab, std::function<bool()> wanted,

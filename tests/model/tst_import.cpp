@@ -8,6 +8,7 @@
 #include "model/messagecenter.h"
 #include "model/windowrequests.h"
 #include "modelfixture.h"
+#include "windowrequeststesting.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -155,7 +156,7 @@ void ImportTest::pickerResults()
     QStringList opened;
     connect(&model, &ConverterModel::fileNameChanged, this, [&] { opened.append(*model.fileName()); });
     model.requests().presentPicker(Kind::commentExport);
-    model.requests().setActivePicker(std::nullopt);
+    WindowRequestsTesting::setActivePicker(model.requests(), std::nullopt);
     model.requests().handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs), fixture(u"tabs.txt"_qs)}));
     QCOMPARE(opened, (QStringList{u"review.csv"_qs, u"tabs.txt"_qs}));
     QVERIFY(!model.messages().errorMessage());
