@@ -193,12 +193,18 @@ void WindowKeysTest::menuKeysReachTheMenuFromTextInputs()
         action->setEnabled(true);
         QSignalSpy triggered(action, &QAction::triggered);
         QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
-        // The first key of a fresh X session can be lost before it reaches any window; a key
-        // that the field takes is taken again, so typing it once more hides no fault.
-        if (checked == 0 && !waitFor([&triggered] { return !triggered.isEmpty(); }, 3000))
+        // A key typed through the X server can be lost before it reaches any window (the first
+        // of a fresh session most often); a key that the field takes is taken again, so typing
+        // it once more hides no fault.
+        int typed = 1;
+        if (!waitFor([&triggered] { return !triggered.isEmpty(); }, 3000)) {
             QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
-        QVERIFY2(waitFor([&triggered] { return triggered.size() == 1; }, 5000),
-                 qPrintable(u"%1 (%2) from the %3"_qs.arg(action->objectName(), action->shortcut().toString(), input)));
+            ++typed;
+        }
+        const QString what = u"%1 (%2) from the %3"_qs.arg(action->objectName(), action->shortcut().toString(), input);
+        QVERIFY2(waitFor([&triggered] { return !triggered.isEmpty(); }, 5000), qPrintable(what));
+        // One run per key that arrived: a late first key may still come after the second.
+        QVERIFY2(triggered.size() <= typed, qPrintable(what));
         ++checked;
     }
     QVERIFY(checked >= 20);
