@@ -1,6 +1,7 @@
 #include "export/textout.h"
 
 #include "review/hugepages.h"
+#include "review/utf8.h"
 
 #include <charconv>
 #include <iterator>
@@ -28,7 +29,7 @@ void BasicTextOut<Unit>::appendEncoded(QStringView text)
         if (c < 0x80) {
             *out++ = static_cast<Unit>(c);
         } else if constexpr (std::is_same_v<Unit, char>) {
-            out = Utf8::put(c, next, end, out);
+            out = UTF8::put(c, next, end, out);
         } else {
             *out++ = c;
         }

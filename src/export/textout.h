@@ -95,32 +95,3 @@ using Utf8Out = BasicTextOut<char>;
 
 extern template class BasicTextOut<char16_t>;
 extern template class BasicTextOut<char>;
-
-namespace Utf8 {
-
-/// Writes the code point of `c` (and of its low surrogate at `next`, which is then taken) as
-/// UTF-8 at `out`; returns the end. A surrogate without its partner is written as "?".
-inline char *put(char16_t c, const char16_t *&next, const char16_t *end, char *out)
-{
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0xD800 || c > 0xDFFF) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0xDC00 && next != end && *next >= 0xDC00 && *next <= 0xDFFF) {
-        const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(*next++) - 0xDC00);
-        *out++ = static_cast<char>(0xF0 | (u >> 18));
-        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *out++ = '?';
-    }
-    return out;
-}
-
-} // namespace Utf8

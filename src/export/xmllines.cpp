@@ -1,5 +1,7 @@
 #include "export/xmllines.h"
 
+#include "review/utf8.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ void XmlLines::appendAttributeValue(QStringView value)
         if (c == u'\t')
             out = std::copy_n("&#9;", 4, out);
         else
-            out = Utf8::put(c, next, end, out);
+            out = UTF8::put(c, next, end, out);
     }
     m_cursor = out;
 }
@@ -120,14 +122,14 @@ void XmlLines::appendEscaped(QStringView text, bool tabAsReference)
         } else if (QChar::isHighSurrogate(c)) {
             if (i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
                 const char16_t *next = data + i + 1;
-                out = Utf8::put(c, next, data + size, out);
+                out = UTF8::put(c, next, data + size, out);
                 ++i;
             }
             // An unpaired surrogate is dropped.
         } else if (!QChar::isLowSurrogate(c) && c != u'\uFFFE' && c != u'\uFFFF') {
             // U+FFFE and U+FFFF are not characters XML can carry.
             const char16_t *next = data + i + 1;
-            out = Utf8::put(c, next, data + size, out);
+            out = UTF8::put(c, next, data + size, out);
         }
     }
     m_cursor = out;

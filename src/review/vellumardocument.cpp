@@ -4,6 +4,7 @@
 #include "review/framerate.h"
 #include "review/hugepages.h"
 #include "review/rational.h"
+#include "review/utf8.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -205,22 +206,14 @@ void JsonWriter::value(QStringView text)
             case u'\t': m_out += "\\t"; break;
             default: escapeUnit(c); break;
             }
-        } else if (c < 0x800) {
-            m_out += static_cast<char>(0xC0 | (c >> 6));
-            m_out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (!QChar::isSurrogate(c)) {
-            m_out += static_cast<char>(0xE0 | (c >> 12));
-            m_out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            m_out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i < n && text[i].isLowSurrogate()) {
-            const char32_t u = QChar::surrogateToUcs4(c, text[i].unicode());
-            ++i;
-            m_out += static_cast<char>(0xF0 | (u >> 18));
-            m_out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            m_out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            m_out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
+        } else if (QChar::isSurrogate(c) && !(QChar::isHighSurrogate(c) && i < n && text[i].isLowSurrogate())) {
             escapeUnit(c);
+        } else {
+            char units[4];
+            const char16_t *next = text.utf16() + i;
+            const char *const end = UTF8::put(c, next, text.utf16() + n, units);
+            i = next - text.utf16();
+            m_out.append(units, end - units);
         }
     }
     m_out += '"';
