@@ -4,6 +4,7 @@
 #include "review/commentparser.h"
 #include "review/csvtokenizer.h"
 #include "review/parseerror.h"
+#include "review/readertext.h"
 #include "review/textrules.h"
 #include "review/timecode.h"
 
@@ -148,37 +149,6 @@ QString repairedCell(QStringView cell)
         return *std::move(repaired);
     return cell.toString();
 }
-
-// The few names of a long export's commenters, each kept once: a million comments share a
-// handful of strings instead of holding a copy each.
-class RecentNames
-{
-public:
-    QString repaired(QStringView cell)
-    {
-        for (const Entry &entry : m_entries) {
-            if (entry.cell == cell)
-                return entry.name;
-        }
-        Entry entry{cell.toString(), repairedCell(cell)};
-        if (m_entries.size() < capacity) {
-            m_entries.append(std::move(entry));
-            return m_entries.last().name;
-        }
-        m_next = (m_next + 1) % capacity;
-        m_entries[m_next] = std::move(entry);
-        return m_entries[m_next].name;
-    }
-
-private:
-    static constexpr qsizetype capacity = 16;
-    struct Entry {
-        QString cell;
-        QString name;
-    };
-    QList<Entry> m_entries;
-    qsizetype m_next = 0;
-};
 
 // A reply cell wrapped in quotes of its own (left over when a tool quotes a field twice).
 QStringView withoutWrappingQuotes(QStringView cell)
@@ -457,7 +427,8 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
 
     CSVRecords records;
     records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
-    RecentNames commenters;
+    // A million comments share a handful of commenter strings instead of holding a copy each.
+    ReaderText::SharedNames commenters;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
     qint64 index = -1;
     while (rows.next()) {
@@ -495,7 +466,8 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             body = *textCell;
         record.text = repairedCell(body.trimmed());
         const auto authorCell = author.cell(row);
-        record.commenter = authorCell && !authorCell->isEmpty() ? commenters.repaired(*authorCell) : unknownCommenter();
+        record.commenter =
+            authorCell && !authorCell->isEmpty() ? commenters.of(*authorCell, repairedCell) : unknownCommenter();
         const auto completedCell = completed.cell(row);
         record.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);

@@ -19,18 +19,6 @@ QList<QStringView> nonEmptyLines(QStringView text)
     return lines;
 }
 
-QString SharedNames::of(QStringView name)
-{
-    for (const QString &known : m_names) {
-        if (known == name)
-            return known;
-    }
-    QString made = name.toString();
-    if (m_names.size() < m_names.capacity())
-        m_names.append(made);
-    return made;
-}
-
 bool isNumeric(QStringView text)
 {
     if (text.isEmpty())

@@ -44,16 +44,43 @@ void forEachNonEmptyLine(QStringView text, Visit visit)
         visit(text.sliced(begin));
 }
 
-/// The names a file repeats on record after record (its commenters) as shared strings: a long
-/// file makes one string per name instead of one per record. Only the first few distinct names
-/// are kept, so that a file whose names never repeat costs no more than a string each.
+/// The names a file repeats record after record (its commenters) as shared strings: a long file
+/// makes one string per name instead of one per record. The last few distinct names are kept.
 class SharedNames
 {
 public:
-    [[nodiscard]] QString of(QStringView name);
+    /// The name of the cell, made by `make` from it the first time it is met among those kept.
+    template <typename Make>
+    QString of(QStringView cell, Make make)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.cell == cell)
+                return entry.name;
+        }
+        Entry entry{cell.toString(), make(cell)};
+        if (m_entries.size() < capacity) {
+            m_entries.append(std::move(entry));
+            return m_entries.last().name;
+        }
+        m_next = (m_next + 1) % capacity;
+        m_entries[m_next] = std::move(entry);
+        return m_entries[m_next].name;
+    }
+
+    /// The cell itself as the name.
+    [[nodiscard]] QString of(QStringView cell)
+    {
+        return of(cell, [](QStringView name) { return name.toString(); });
+    }
 
 private:
-    QVarLengthArray<QString, 8> m_names;
+    static constexpr qsizetype capacity = 16;
+    struct Entry {
+        QString cell;
+        QString name;
+    };
+    QVarLengthArray<Entry, capacity> m_entries;
+    qsizetype m_next = 0;
 };
 
 /// True when the text is not empty and every code point is a Unicode number (0-9 and the digits,
