@@ -44,6 +44,8 @@ struct ModelState {
 
     // Comment sets and edit layers.
     std::optional<CommentSource> baseSource;
+    /// Counts the base sets stored, so that a re-read can tell the set it gave is still the base.
+    quint64 baseSetsStored = 0; // bookkeeping
     std::optional<CommentSource> source;
 
     // The kept comment export; its reading settings live in the import area.
