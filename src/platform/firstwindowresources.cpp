@@ -5,7 +5,47 @@
 #include <QFontDatabase>
 #include <QImageReader>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Platform {
+
+namespace {
+
+bool isSocket(const QByteArray &path)
+{
+    struct stat status{};
+    return ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+/// Where the bus library looks for dbus-launch: its own folder, then the search path.
+bool launcherInstalled()
+{
+    QByteArrayList folders{"/usr/bin"};
+    folders += qgetenv("PATH").split(':');
+    return std::any_of(folders.cbegin(), folders.cend(), [](const QByteArray &folder) {
+        return !folder.isEmpty() && ::access(QByteArray(folder + "/dbus-launch").constData(), X_OK) == 0;
+    });
+}
+
+} // namespace
+
+// Without an address and without the runtime folder's socket, the bus library forks the
+// process to run dbus-launch, which starts a bus for the display. Without dbus-launch that fork
+// finds nothing, and the first widget that names itself waited for it (the accessibility bridge
+// asks for the session bus): milliseconds of a large process's fork before the first window.
+// The address is set before any thread runs, as the environment may not change under a reader.
+void noteMissingSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if ((!runtime.isEmpty() && isSocket(runtime + "/bus")) || launcherInstalled())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 // Each is made once per process, under Qt's own locks, by whichever thread asks first; the
 // window's thread finds it made, or waits for the rest. The first widget that names itself (a
