@@ -56,16 +56,18 @@ void noteMissingSessionBus()
 // The font database lists every installed font before the first text is measured. The image
 // format plugins are loaded whenever an image is read without its format given (the style
 // reads the menu bar's images that way): a reader asks each plugin whether it reads the image.
+// The plugins come first: every image reader, the application icon's among them, waits while
+// they load, and that is well before the first text is measured.
 FirstWindowResources::FirstWindowResources()
     : m_sessionBus([] {
           if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
               (void)QDBusConnection::sessionBus();
       }),
       m_resources([] {
-          (void)QFontDatabase::families();
           QBuffer nothing;
           nothing.open(QIODevice::ReadOnly);
           (void)QImageReader(&nothing, "png").canRead();
+          (void)QFontDatabase::families();
       })
 {
 }
