@@ -60,6 +60,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
+    // A window can be gone by the time it is looked at (a helper window made and destroyed at
+    // once): Xlib's default handler would end this program on the error that brings.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,7 +56,6 @@ public:
 DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("dropZone"));
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(tr("Drop your video or review here, or click to choose a file"));
     auto *layout = new QVBoxLayout(this);
@@ -65,7 +65,7 @@ DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
     symbol->setObjectName(QStringLiteral("dropZoneSymbol"));
     symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto *text = new OneLineFirstLabel(tr("Drop your video or review here"), this);
+    auto *text = m_text = new OneLineFirstLabel(tr("Drop your video or review here"), this);
     text->setObjectName(QStringLiteral("dropZoneText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -78,7 +78,28 @@ DropZone::DropZone(QWidget *parent) : QAbstractButton(parent)
     // Inside a button a label would take the button's text colour.
     text->setForegroundRole(QPalette::WindowText);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown by finishShowing.
+    text->hide();
     layout->addWidget(text);
+}
+
+void DropZone::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    // The text and the hand come on the turn after the window shows: measuring the text in a
+    // font size of its own (loaded for it alone) and reading the cursor theme held the window
+    // back from the screen. The window is first painted when the server answers that it is
+    // mapped, after that turn, with the text in place; the column is as tall either way.
+    if (m_text->isHidden())
+        QTimer::singleShot(0, this, &DropZone::finishShowing);
+}
+
+void DropZone::finishShowing()
+{
+    if (!m_text->isHidden())
+        return;
+    m_text->show();
+    setCursor(Qt::PointingHandCursor);
 }
 
 DropZoneSymbol::DropZoneSymbol(QWidget *parent) : QWidget(parent)

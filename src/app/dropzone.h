@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QLabel;
+
 /// The Welcome window's invitation: a dashed rounded square with a film symbol and the text
 /// under it. The whole rectangle is one button (role and keys included): a click emits
 /// `clicked`.
@@ -15,6 +17,13 @@ public:
 protected:
     /// The children draw everything.
     void paintEvent(QPaintEvent *) override {}
+    void showEvent(QShowEvent *event) override;
+
+private:
+    /// Shows the text and sets the hand cursor, once.
+    void finishShowing();
+
+    QLabel *m_text;
 };
 
 /// The square with the dashed border and the symbol.

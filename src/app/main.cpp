@@ -59,6 +59,7 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    Platform::noteMissingSessionBus();
     Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();
     // Help and version answer on a terminal without a display; anything else waits for Qt to

@@ -44,8 +44,11 @@ VellumarApp::VellumarApp(Model::ModelInputs inputs, Model::ModelSeams seams, Hoo
     // The application ends itself, a turn after its last window went, so that switching
     // between the two windows never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Every window shows it, unless it sets one of its own.
-    QGuiApplication::setWindowIcon(icon());
+    // Every window shows it, unless it sets one of its own. The small pictures, which a window's
+    // frame shows, come first; reading all four held the first window back. The large ones,
+    // for task switchers, follow on the first turn of the event loop, once it shows.
+    QGuiApplication::setWindowIcon(icon(32));
+    QTimer::singleShot(0, this, [] { QGuiApplication::setWindowIcon(icon()); });
     // Menu keys reach the menus while a text field has the focus.
     qApp->installEventFilter(new Views::MenuKeysFirst(this));
     const Distribution distribution = m_hooks.distribution.value_or(Distribution::fromBuild());
@@ -92,7 +95,7 @@ QString VellumarApp::buildNumber()
     return QStringLiteral(VELLUMAR_BUILD_NUMBER);
 }
 
-QIcon VellumarApp::icon()
+QIcon VellumarApp::icon(int largest)
 {
     initIconResources();
     // The drawing (desktop/com.tarvo.Vellumar.svg) rendered at the sizes the window system
@@ -102,6 +105,8 @@ QIcon VellumarApp::icon()
     // plugin (and the SVG library) to ask each, before the first window.
     QIcon icon;
     for (const int size : iconSizes) {
+        if (size > largest)
+            break;
         QImageReader reader(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));

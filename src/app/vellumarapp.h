@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 
 class ConverterModel;
@@ -54,10 +55,11 @@ public:
     static void applyIdentity();
     /// The build number given at configure time; empty when none was.
     [[nodiscard]] static QString buildNumber();
-    /// The application's icon (the desktop entry's), for every window and the About box.
-    [[nodiscard]] static QIcon icon();
     /// The pixel sizes the icon holds, each drawn for its size.
     static constexpr int iconSizes[] = {16, 32, 64, 128};
+    /// The application's icon (the desktop entry's), for every window and the About box; with
+    /// its pictures up to `largest` pixels only, when given.
+    [[nodiscard]] static QIcon icon(int largest = iconSizes[std::size(iconSizes) - 1]);
 
     /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
     /// runs the launch's update check when automatic checks are on.

@@ -5,7 +5,47 @@
 #include <QFontDatabase>
 #include <QImageReader>
 
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Platform {
+
+namespace {
+
+bool isSocket(const QByteArray &path)
+{
+    struct stat status{};
+    return ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+/// Where the bus library looks for dbus-launch: its own folder, then the search path.
+bool launcherInstalled()
+{
+    QByteArrayList folders{"/usr/bin"};
+    folders += qgetenv("PATH").split(':');
+    return std::any_of(folders.cbegin(), folders.cend(), [](const QByteArray &folder) {
+        return !folder.isEmpty() && ::access(QByteArray(folder + "/dbus-launch").constData(), X_OK) == 0;
+    });
+}
+
+} // namespace
+
+// Without an address and without the runtime folder's socket, the bus library forks the
+// process to run dbus-launch, which starts a bus for the display. Without dbus-launch that fork
+// finds nothing, and the first widget that names itself waited for it (the accessibility bridge
+// asks for the session bus): milliseconds of a large process's fork before the first window.
+// The address is set before any thread runs, as the environment may not change under a reader.
+void noteMissingSessionBus()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if ((!runtime.isEmpty() && isSocket(runtime + "/bus")) || launcherInstalled())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 // Each is made once per process, under Qt's own locks, by whichever thread asks first; the
 // window's thread finds it made, or waits for the rest. The first widget that names itself (a
@@ -16,16 +56,18 @@ namespace Platform {
 // The font database lists every installed font before the first text is measured. The image
 // format plugins are loaded whenever an image is read without its format given (the style
 // reads the menu bar's images that way): a reader asks each plugin whether it reads the image.
+// The plugins come first: every image reader, the application icon's among them, waits while
+// they load, and that is well before the first text is measured.
 FirstWindowResources::FirstWindowResources()
     : m_sessionBus([] {
           if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
               (void)QDBusConnection::sessionBus();
       }),
       m_resources([] {
-          (void)QFontDatabase::families();
           QBuffer nothing;
           nothing.open(QIODevice::ReadOnly);
           (void)QImageReader(&nothing, "png").canRead();
+          (void)QFontDatabase::families();
       })
 {
 }

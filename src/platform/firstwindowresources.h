@@ -4,6 +4,12 @@
 
 namespace Platform {
 
+/// Where no session bus can be found, says so in the environment (DBUS_SESSION_BUS_ADDRESS set
+/// to an address no transport takes), so that the bus library fails at once instead of forking
+/// the process to look for dbus-launch. Nothing changes while the address, the runtime folder's
+/// bus socket or dbus-launch is there. Call first in main, before any other thread runs.
+void noteMissingSessionBus();
+
 /// Loads on threads of their own what the first window takes from the system, while the
 /// application builds it: the font database, the image format plugins and, when its address is
 /// known, the connection to the session bus. Make it after the application object, and let it

@@ -96,6 +96,14 @@ SingleInstance::HandOff handOver(QLocalSocket &socket, const QStringList &absolu
     return answer.startsWith(acknowledgement) ? SingleInstance::HandOff::taken : SingleInstance::HandOff::noAnswer;
 }
 
+/// A folder that only its owner, this user, can enter or change.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat status{};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 /// An exclusive lock on a file beside the socket, held while a launch finds out whether an
 /// instance listens and, if none does, becomes it: two launches at once would otherwise both
 /// find none. The system releases it when the process ends. Without a lock file of this
@@ -267,7 +275,12 @@ bool SingleInstance::listen()
         QLocalServer::removeServer(m_serverName);
     }
     auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // In a folder of the user's alone (the runtime folder) nobody else reaches the socket. In any
+    // other the access option keeps it the user's: Qt then binds in a private folder of its own
+    // and moves the socket into place, four folder changes that cost the first window up to
+    // milliseconds on a busy disk.
+    if (!isPrivateFolder(QFileInfo(socketFile).absolutePath()))
+        server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_serverName)) {
         delete server;
         return false;

@@ -1,5 +1,6 @@
 #include "platform/singleinstance.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <future>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,6 +24,8 @@ private slots:
     void argumentsBecomeAbsolutePaths();
     void aSocketLeftByAKilledInstanceIsReplaced();
     void aLiveInstanceKeepsItsSocket();
+    void theSocketIsTheUsersAloneInAnyFolder_data();
+    void theSocketIsTheUsersAloneInAnyFolder();
     void badMessagesAreIgnoredAndTheInstanceRuns_data();
     void badMessagesAreIgnoredAndTheInstanceRuns();
     void forwardWithoutAnInstanceFails();
@@ -111,6 +115,44 @@ void SingleInstanceTest::aLiveInstanceKeepsItsSocket()
     Platform::SingleInstance second(socketPath());
     QVERIFY(!second.listen());
     QVERIFY(QFile::exists(socketPath()));
+}
+
+void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder_data()
+{
+    QTest::addColumn<QFileDevice::Permissions>("folderMode");
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QTest::newRow("private folder") << owner;
+    QTest::newRow("folder others enter") << (owner | QFileDevice::ReadOther | QFileDevice::ExeOther
+                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+}
+
+void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder()
+{
+    QFETCH(QFileDevice::Permissions, folderMode);
+    const QString folder = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, folderMode));
+    const QString path = QDir(folder).filePath(u"instance"_qs);
+    // A socket takes its mode from the creation mask; a usual one leaves it readable to all.
+    const mode_t mask = ::umask(022);
+    Platform::SingleInstance instance(path);
+    const bool listening = instance.listen();
+    ::umask(mask);
+    QVERIFY(listening);
+
+    struct stat status{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISSOCK(status.st_mode));
+    QCOMPARE(status.st_uid, getuid());
+    // Nobody else can reach it: through the folder, or by the socket's own mode.
+    const bool privateFolder = !(folderMode & (QFileDevice::ExeOther | QFileDevice::ExeGroup));
+    QVERIFY(privateFolder || (status.st_mode & (S_IRWXG | S_IRWXO)) == 0);
+    QSignalSpy reopened(&instance, &Platform::SingleInstance::reopenRequested);
+    QLocalSocket client;
+    client.connectToServer(path);
+    QVERIFY(client.waitForConnected(2000));
+    client.write(Platform::instanceMessage({}));
+    QTRY_COMPARE(reopened.size(), 1);
 }
 
 void SingleInstanceTest::badMessagesAreIgnoredAndTheInstanceRuns_data()
