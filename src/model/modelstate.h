@@ -44,6 +44,8 @@ struct ModelState {
 
     // Comment sets and edit layers.
     std::optional<CommentSource> baseSource;
+    /// Facts of the base set's comments when the read worked them out; gone with the base set.
+    std::optional<CommentListFacts> baseFacts; // bookkeeping
     std::optional<CommentSource> source;
 
     // The kept comment export; its reading settings live in the import area.
