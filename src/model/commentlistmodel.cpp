@@ -54,8 +54,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
         if (m_slotsIndexed == m_slots.size())
             m_indexing.stop();
     });
-    const QList<ReviewComment> &shown = model.editing().visibleComments();
-    assignRows(shown, slotsFor(shown));
+    takeFirstRows(model.editing().visibleComments());
     connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model.editing(), &Model::CommentEditing::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model.editing(), &Model::CommentEditing::excludedChanged, this, [this] { changeAll({includedRole}); });
@@ -227,32 +226,49 @@ int CommentListModel::slotFor(const QUuid &id)
 QList<int> CommentListModel::slotsFor(const QList<ReviewComment> &shown)
 {
     QList<int> shownSlots(shown.size());
-    if (m_slots.empty() && size_t(shown.size()) > slotsIndexedPerTurn) {
-        // Every comment of a first set is new: the slots are numbered in row order now, and
-        // their ids enter the table later, so that a large review opens without a long pause.
-        m_slots.reserve(size_t(shown.size()));
-        m_slotOf.reserve(shown.size());
-        for (qsizetype row = 0; row < shown.size(); ++row) {
-            m_slots.push_back(Slot{shown[row].id, -1, -1, {}});
-            shownSlots[row] = int(row);
-        }
-        m_indexing.start();
-        return shownSlots;
-    }
     for (qsizetype row = 0; row < shown.size(); ++row)
         shownSlots[row] = slotFor(shown[row].id);
     return shownSlots;
 }
 
+void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
+{
+    Q_ASSERT(m_slots.empty() && m_rows.isEmpty());
+    // Every comment of a first set is new, and the rows are in the order the slots are made:
+    // each slot is its row's number, and the ids enter the table later from the rows, so that a
+    // large review opens without a pass over its comments.
+    const auto count = std::size_t(shown.size());
+    m_slots.reserve(count);
+    m_rowSlots.resize(shown.size());
+    for (std::size_t row = 0; row < count; ++row) {
+        m_slots.push_back(Slot{{}, int(row), -1, {}});
+        m_rowSlots[qsizetype(row)] = int(row);
+    }
+    m_rows = shown;
+    m_twinRows = false;
+    m_idsInRows = count;
+    if (count > slotsIndexedPerTurn) {
+        m_slotOf.reserve(shown.size());
+        m_indexing.start();
+    } else {
+        indexSlots(count);
+    }
+}
+
 void CommentListModel::indexSlots(std::size_t upTo) const
 {
     for (; m_slotsIndexed < upTo; ++m_slotsIndexed) {
+        const Slot &slot = m_slots[m_slotsIndexed];
+        if (m_slotsIndexed < m_idsInRows)
+            slot.id = m_rows[qsizetype(m_slotsIndexed)].id;
         const qsizetype before = m_slotOf.size();
         // A later slot of the same id wins, as the later row did when both had one slot.
-        m_slotOf[m_slots[m_slotsIndexed].id] = int(m_slotsIndexed);
+        m_slotOf[slot.id] = int(m_slotsIndexed);
         // An id met before: two rows of one comment, which only a reset follows.
         m_twinRows = m_twinRows || m_slotOf.size() == before;
     }
+    if (m_slotsIndexed >= m_idsInRows)
+        m_idsInRows = 0;
 }
 
 void CommentListModel::compactSlots()
@@ -315,6 +331,15 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
+    if (m_slots.empty()) {
+        // The first set shown (the model starts with the list of its time, mostly none).
+        if (!next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            takeFirstRows(next);
+            endInsertRows();
+        }
+        return;
+    }
     indexSlots(m_slots.size());
     compactSlots();
 

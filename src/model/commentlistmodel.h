@@ -72,7 +72,8 @@ private:
     // made once per comment as it stands, so a filter that brings rows back has the list measure
     // them without making every text again.
     struct Slot {
-        QUuid id;
+        // Of a first set's slots, written as they enter the table (see m_idsInRows).
+        mutable QUuid id;
         int row = -1;
         // The row the comment takes in the list being followed; -1 outside that.
         int nextRow = -1;
@@ -93,6 +94,8 @@ private:
     [[nodiscard]] int slotFor(const QUuid &id);
     /// The slots of the shown comments, in row order.
     [[nodiscard]] QList<int> slotsFor(const QList<ReviewComment> &shown);
+    /// Takes the first set shown as the rows, each comment a new slot numbered as its row.
+    void takeFirstRows(const QList<ReviewComment> &shown);
     /// Enters the slots below `upTo` that are not in the table yet.
     void indexSlots(std::size_t upTo) const;
     /// Drops the slots of comments no longer shown once they far outnumber the shown ones.
@@ -119,6 +122,9 @@ private:
     // up enters them all first.
     mutable QHash<QUuid, int> m_slotOf;
     mutable std::size_t m_slotsIndexed = 0;
+    // The slots below this are a first set's, whose ids are read from the rows as they enter
+    // the table: slot and row are one number until the rows next change, which indexes all.
+    mutable std::size_t m_idsInRows = 0;
     QTimer m_indexing;
     // Two rows of one comment (an id repeated in a file) have one slot: only a reset follows.
     mutable bool m_twinRows = false;
