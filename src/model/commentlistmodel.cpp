@@ -50,8 +50,8 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
 {
     m_indexing.setInterval(0);
     connect(&m_indexing, &QTimer::timeout, this, [this] {
-        indexSlots(std::min(m_slots.size(), m_slotsIndexed + slotsIndexedPerTurn));
-        if (m_slotsIndexed == m_slots.size())
+        indexSlots(std::min(allSlots(), m_slotsIndexed + slotsIndexedPerTurn));
+        if (m_slotsIndexed == allSlots())
             m_indexing.stop();
     });
     takeFirstRows(model.editing().visibleComments());
@@ -129,7 +129,7 @@ Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
 CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 {
     Q_ASSERT(row >= 0 && row < m_rows.size());
-    const int slot = m_rowSlots[row];
+    const int slot = rowSlot(row);
     std::unique_ptr<Slot::Label> &held = m_slots[size_t(slot)].label;
     if (!held)
         held = std::make_unique<Slot::Label>();
@@ -197,7 +197,7 @@ QHash<int, QByteArray> CommentListModel::roleNames() const
 
 int CommentListModel::rowOf(const QUuid &id) const
 {
-    indexSlots(m_slots.size());
+    indexSlots(allSlots());
     const auto found = m_slotOf.constFind(id);
     return found == m_slotOf.cend() ? -1 : m_slots[size_t(*found)].row;
 }
@@ -211,7 +211,7 @@ std::optional<ReviewComment> CommentListModel::commentAt(int row) const
 
 int CommentListModel::slotFor(const QUuid &id)
 {
-    indexSlots(m_slots.size());
+    indexSlots(allSlots());
     // One look-up whether the comment is new or not.
     const qsizetype before = m_slotOf.size();
     int &slot = m_slotOf[id];
@@ -233,21 +233,17 @@ QList<int> CommentListModel::slotsFor(const QList<ReviewComment> &shown)
 
 void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
 {
-    Q_ASSERT(m_slots.empty() && m_rows.isEmpty());
+    Q_ASSERT(allSlots() == 0 && m_rows.isEmpty());
     // Every comment of a first set is new, and the rows are in the order the slots are made:
-    // each slot is its row's number, and the ids enter the table later from the rows, so that a
-    // large review opens without a pass over its comments.
+    // each slot is its row's number, made later from the row, so that a large review opens
+    // without a pass over its comments.
     const auto count = std::size_t(shown.size());
-    m_slots.reserve(count);
-    m_rowSlots.resize(shown.size());
-    for (std::size_t row = 0; row < count; ++row) {
-        m_slots.push_back(Slot{{}, int(row), -1, {}});
-        m_rowSlots[qsizetype(row)] = int(row);
-    }
     m_rows = shown;
     m_twinRows = false;
-    m_idsInRows = count;
+    m_slotsInRows = count;
     if (count > slotsIndexedPerTurn) {
+        m_slots.reserve(count);
+        m_rowSlots.reserve(shown.size());
         m_slotOf.reserve(shown.size());
         m_indexing.start();
     } else {
@@ -255,20 +251,33 @@ void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
     }
 }
 
+void CommentListModel::makeSlots(std::size_t upTo) const
+{
+    for (std::size_t row = m_slots.size(); row < std::min(upTo, m_slotsInRows); ++row) {
+        m_slots.push_back(Slot{m_rows[qsizetype(row)].id, int(row), -1, {}});
+        m_rowSlots.append(int(row));
+    }
+}
+
+int CommentListModel::rowSlot(int row) const
+{
+    if (row >= m_rowSlots.size())
+        makeSlots(std::size_t(row) + 1);
+    return std::as_const(m_rowSlots)[row];
+}
+
 void CommentListModel::indexSlots(std::size_t upTo) const
 {
+    makeSlots(upTo);
     for (; m_slotsIndexed < upTo; ++m_slotsIndexed) {
-        const Slot &slot = m_slots[m_slotsIndexed];
-        if (m_slotsIndexed < m_idsInRows)
-            slot.id = m_rows[qsizetype(m_slotsIndexed)].id;
         const qsizetype before = m_slotOf.size();
         // A later slot of the same id wins, as the later row did when both had one slot.
-        m_slotOf[slot.id] = int(m_slotsIndexed);
+        m_slotOf[m_slots[m_slotsIndexed].id] = int(m_slotsIndexed);
         // An id met before: two rows of one comment, which only a reset follows.
         m_twinRows = m_twinRows || m_slotOf.size() == before;
     }
-    if (m_slotsIndexed >= m_idsInRows)
-        m_idsInRows = 0;
+    if (m_slotsIndexed >= m_slotsInRows)
+        m_slotsInRows = 0;
 }
 
 void CommentListModel::compactSlots()
@@ -331,7 +340,7 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
-    if (m_slots.empty()) {
+    if (allSlots() == 0) {
         // The first set shown (the model starts with the list of its time, mostly none).
         if (!next.isEmpty()) {
             beginInsertRows({}, 0, int(next.size()) - 1);
@@ -340,7 +349,7 @@ void CommentListModel::followShownComments()
         }
         return;
     }
-    indexSlots(m_slots.size());
+    indexSlots(allSlots());
     compactSlots();
 
     // Each shown comment's slot, which knows the comment's row so far. Removals then insertions
