@@ -118,16 +118,6 @@ QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComm
     return comments;
 }
 
-QList<qint64> reviewRounds(const QList<ReviewComment> &comments)
-{
-    std::set<qint64> rounds;
-    for (const ReviewComment &comment : comments) {
-        if (comment.reviewRound)
-            rounds.insert(*comment.reviewRound);
-    }
-    return QList<qint64>(rounds.cbegin(), rounds.cend());
-}
-
 CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query)
     : m_rate(rate)
     , m_round(round)

@@ -63,7 +63,7 @@ struct CommentLayers {
 struct CommentListFacts {
     /// Sorted by frame and then index, the order layeredComments gives.
     bool inOrder = true;
-    /// reviewRounds of the list.
+    /// The distinct review rounds the comments carry, ascending.
     QList<qint64> rounds;
     /// The distinct frames, which are the markers when no comment is left out.
     qint64 markers = 0;
@@ -83,9 +83,6 @@ enum class KnownOrder { unknown, sorted, unsorted };
                                                    const CommentIndexes &deleted,
                                                    const QList<ReviewComment> &authored,
                                                    KnownOrder baseOrder = KnownOrder::unknown);
-
-/// The distinct review rounds the comments carry, ascending.
-[[nodiscard]] QList<qint64> reviewRounds(const QList<ReviewComment> &comments);
 
 /// The test the shown list applies to each comment: the comment carries the round (when one is
 /// given; comments without a round drop out), and its text, commenter or timecode at `rate`
