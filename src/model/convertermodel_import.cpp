@@ -169,7 +169,7 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
                                    const Mapping &mapping, ParsedExport parsed, const ReadSetFacts *worked)
 {
     // What the worker found is of the set it read: a set read again since is another list.
-    if (worked && !worked->describe(source.comments))
+    if (worked && !worked->describes(source.comments))
         worked = nullptr;
     ModelState &state = model.m_state;
     dropHeldCSVExport(model);

@@ -136,7 +136,7 @@ struct ReadSetFacts {
     /// The id table a review read afresh starts with (keepCommentIDs on an empty table).
     QList<QUuid> commentIDs;
 
-    [[nodiscard]] bool describe(const QList<ReviewComment> &list) const
+    [[nodiscard]] bool describes(const QList<ReviewComment> &list) const
     {
         return comments.isSharedWith(list) && comments.size() == list.size();
     }
