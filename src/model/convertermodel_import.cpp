@@ -260,9 +260,20 @@ void ConverterModel::reparseCommentExport()
                 kept.reset();
                 kept = KeptRecords{data, extension, mapping, parseCommentExport(data, extension, mapping)};
             }
-            CommentSource source = OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping);
-            keepCommentIDs(source, m_state.keptCommentIDs);
-            setBaseSource(source);
+            // A setting these records don't read (a Frame.io export's rate, another format's
+            // start timecode) gives the set that is already the base: nothing to read again.
+            const ReadRecipe used = recipeUsedBy(
+                kept->parsed, OpenSteps::readRecipe(*this, *m_state.fileName, mapping));
+            if (kept->readWith != used || kept->readIntoBaseSet != m_state.baseSetsStored) {
+                CommentSource source = OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping);
+                keepCommentIDs(source, m_state.keptCommentIDs);
+                setBaseSource(source);
+                // A receiver of the new set may have dropped the records.
+                if (kept) {
+                    kept->readWith = used;
+                    kept->readIntoBaseSet = m_state.baseSetsStored;
+                }
+            }
             m_messages->setErrorMessage(std::nullopt);
         } catch (const ParseError &error) {
             // The kept bytes, the layers and the history stay: settings that suit the file

@@ -10,6 +10,7 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 {
     const std::optional<CommentSource> old = m_state.baseSource;
     m_sourceFollowsLayers = false;
+    ++m_state.baseSetsStored;
     m_state.baseFacts.reset();
     assign(m_state.baseSource, value, &ConverterModel::baseSourceChanged);
     // Stills of the old set's frames would show the wrong picture for the new one.

@@ -61,6 +61,20 @@ bool KeptRecords::parsedFrom(const QByteArray &bytes, const QString &ext,
     return extension == ext && columnMapping == mapping && (data.isSharedWith(bytes) || data == bytes);
 }
 
+ReadRecipe recipeUsedBy(const ParsedExport &parsed, ReadRecipe recipe)
+{
+    ReadingInputs &inputs = recipe.inputs;
+    if (std::holds_alternative<CommentParser::FrameIORecords>(parsed.records)) {
+        inputs.frameRate = FrameRate();
+        inputs.knownTotal.reset();
+    }
+    if (parsed.start != ParsedExport::Start::edl)
+        inputs.edlStartTimecode.clear();
+    if (parsed.start != ParsedExport::Start::avid)
+        inputs.avidStartTimecode.clear();
+    return recipe;
+}
+
 ParsedExport parseCommentExport(const QByteArray &data, const QString &extension,
                                 const std::optional<CommentParser::CSVColumnMapping> &columnMapping,
                                 const ReadMonitor &monitor)

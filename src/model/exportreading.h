@@ -78,10 +78,20 @@ struct KeptRecords {
     std::optional<CommentParser::CSVColumnMapping> columnMapping;
     ParsedExport parsed;
 
+    /// What the open set was last read from these records with (the part of it they use), and
+    /// which of the model's base sets that read gave.
+    std::optional<ReadRecipe> readWith = std::nullopt;
+    quint64 readIntoBaseSet = 0;
+
     /// True when the records are those of these bytes, extension and mapping.
     [[nodiscard]] bool parsedFrom(const QByteArray &bytes, const QString &ext,
                                   const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
 };
+
+/// The recipe with the settings these records do not read cleared: two recipes the same here
+/// give the same set. A Frame.io export carries its own rate and length; only EDL and Avid
+/// records count from a start timecode, each from its own.
+[[nodiscard]] ReadRecipe recipeUsedBy(const ParsedExport &parsed, ReadRecipe recipe);
 
 /// The extension of the path's last component, lower-cased; empty without one.
 [[nodiscard]] QString lowerCasedExtension(const QString &path);

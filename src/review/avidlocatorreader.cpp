@@ -2,6 +2,7 @@
 
 #include "review/commentparser.h"
 #include "review/readertext.h"
+#include "review/textrules.h"
 #include "review/xmlinput.h"
 
 #include <QXmlStreamReader>
@@ -40,10 +41,16 @@ namespace CommentParser {
 
 bool looksLikeAvidLocatorText(QStringView text)
 {
-    const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
-    if (lines.isEmpty())
+    // Only the first line counts: no list of the file's lines for it.
+    qsizetype begin = 0;
+    while (begin < text.size() && TextRules::isLineBreak(text[begin]))
+        ++begin;
+    qsizetype end = begin;
+    while (end < text.size() && !TextRules::isLineBreak(text[end]))
+        ++end;
+    if (end == begin)
         return false;
-    const QList<QStringView> fields = lines.first().split(u'\t');
+    const QList<QStringView> fields = text.sliced(begin, end - begin).split(u'\t');
     return fields.size() >= 5 && ReaderText::looksLikeTimecode(fields[1].trimmed());
 }
 

@@ -99,12 +99,20 @@ TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameR
 {
     if (knownTotal && *knownTotal > 0)
         return {*knownTotal, std::nullopt};
-    // Two seconds of a rate that fits 64 bits always fits as a double product; the rounding is checked.
-    const qint64 tail = framesFromSeconds(2.0, rate).value_or(0);
     // The largest frame, also when it lies before the start; 0 without comments.
     qint64 last = comments.isEmpty() ? 0 : comments.first().frame;
     for (const ReviewComment &comment : comments)
         last = std::max(last, comment.frame);
+    return timelineLength(last, rate, knownTotal);
+}
+
+TimelineLength timelineLength(qint64 lastFrame, const FrameRate &rate, std::optional<qint64> knownTotal)
+{
+    if (knownTotal && *knownTotal > 0)
+        return {*knownTotal, std::nullopt};
+    // Two seconds of a rate that fits 64 bits always fits as a double product; the rounding is checked.
+    const qint64 tail = framesFromSeconds(2.0, rate).value_or(0);
+    const qint64 last = lastFrame;
     const auto sum = Checked::add(last, tail);
     if (!sum)
         throw ParseError::noComments();
@@ -153,34 +161,46 @@ CommentSource finalize(CommentSource source)
     if (source.comments.isEmpty())
         throw ParseError::noComments();
 
+    // One pass over what may be millions of comments finds the range and whether they are in
+    // frame order; a second runs only when some comment lies outside the video.
+    qint64 smallest = source.comments.first().frame;
+    qint64 largest = smallest;
+    bool sorted = true;
+    qint64 previous = smallest;
+    for (const ReviewComment &comment : std::as_const(source.comments)) {
+        sorted = sorted && previous <= comment.frame;
+        previous = comment.frame;
+        smallest = std::min(smallest, comment.frame);
+        largest = std::max(largest, comment.frame);
+    }
+
     qint64 total = source.totalFrames;
     if (total < 1) {
-        qint64 largest = 0;
-        for (const ReviewComment &comment : source.comments)
-            largest = std::max(largest, comment.frame);
-        const auto oneMore = Checked::add(largest, 1);
+        const auto oneMore = Checked::add(std::max<qint64>(largest, 0), 1);
         if (!oneMore)
             throw ParseError::noComments();
         // Comments that all lie before frame 0 still need a frame 0 to land on.
-        total = std::max<qint64>(*oneMore, 1);
+        total = *oneMore;
     }
 
-    qint64 moved = 0;
-    for (ReviewComment &comment : source.comments) {
-        if (comment.frame >= total) {
-            comment.frame = total - 1;
-            ++moved;
-        } else if (comment.frame < 0) {
-            comment.frame = 0;
-            ++moved;
+    if (smallest < 0 || largest >= total) {
+        qint64 moved = 0;
+        for (ReviewComment &comment : source.comments) {
+            if (comment.frame >= total) {
+                comment.frame = total - 1;
+                ++moved;
+            } else if (comment.frame < 0) {
+                comment.frame = 0;
+                ++moved;
+            }
         }
-    }
-    if (moved > 0)
         source.warnings.append(Warnings::movedOntoLastFrame(moved));
+        // Moving frames onto the ends keeps frame order; it may also make an unsorted list sorted,
+        // and the stable sort then keeps it as it is.
+    }
 
-    const auto byFrame = [](const ReviewComment &a, const ReviewComment &b) { return a.frame < b.frame; };
     // Exports are mostly in time order already, and the sort moves every comment even then.
-    if (!std::is_sorted(source.comments.cbegin(), source.comments.cend(), byFrame))
+    if (!sorted)
         sortByFrame(source.comments);
 
     source.totalFrames = total;

@@ -61,6 +61,8 @@ struct TimelineLength {
 /// with the duration warning. Throws ParseError::noComments when that sum does not fit 64 bits.
 [[nodiscard]] TimelineLength timelineLength(const QList<ReviewComment> &comments, const FrameRate &rate,
                                             std::optional<qint64> knownTotal);
+/// The same for a set whose largest frame is `lastFrame` (0 for an empty set).
+[[nodiscard]] TimelineLength timelineLength(qint64 lastFrame, const FrameRate &rate, std::optional<qint64> knownTotal);
 
 /// Moves frames inside 0 … total−1 (with a warning) and sorts the comments stably by frame. The
 /// readers number each comment by its record's place in the file, records they skip included, so

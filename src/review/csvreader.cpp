@@ -22,6 +22,19 @@
 
 namespace {
 
+void prefetchRecord(const CommentParser::CSVRecord *record)
+{
+    const char *const bytes = reinterpret_cast<const char *>(record);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(*record) - 1);
+}
+
+// A string's count of owners sits just before its characters.
+void prefetchText(const QString &text)
+{
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<quintptr>(text.constData()) - 16));
+}
+
 using CSVTokenizer::isStandaloneQuote;
 using CSVTokenizer::ByteRowReader;
 using CSVTokenizer::RowReader;
@@ -486,17 +499,62 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     CommentSource source;
     source.name = records.name.value_or(fallbackName);
     source.frameRate = rate;
-    source.comments.reserve(records.records.size());
+    // The framed records in the order their comments take: by frame as it lands inside the video,
+    // file order among equals. Building the comments in that order leaves nothing for the final
+    // sort to move; moving millions of comments into place after the fact costs a cache miss each.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(std::size_t(records.records.size()));
     qint64 frameless = 0;
     for (qsizetype i = 0; i < records.records.size(); ++i) {
-        const CSVRecord &record = records.records[i];
-        const auto frame = record.time.frameAt(rate);
-        if (!frame) {
+        if (const auto frame = records.records[i].time.frameAt(rate))
+            order.emplace_back(*frame, i);
+        else
             ++frameless;
-            continue;
+    }
+    if (records.otherTypes > 0)
+        source.warnings.append(Warnings::otherMarkerTypes(records.otherTypes));
+    if (frameless > 0)
+        source.warnings.append(Warnings::commentsWithoutFrame(frameless));
+    qint64 last = order.empty() ? 0 : order.front().first;
+    for (const auto &[frame, place] : order)
+        last = std::max(last, frame);
+    const TimelineLength length = timelineLength(last, rate, knownTotal);
+    source.totalFrames = length.totalFrames;
+    if (length.warning)
+        source.warnings.append(*length.warning);
+
+    // Frames outside the video move onto its ends here, as finalize would move them.
+    const qint64 lastInside = std::max<qint64>(length.totalFrames - 1, 0);
+    qint64 moved = 0;
+    bool sorted = true;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        qint64 &frame = order[k].first;
+        if (frame < 0 || frame > lastInside) {
+            frame = std::clamp<qint64>(frame, 0, lastInside);
+            ++moved;
         }
+        sorted = sorted && (k == 0 || order[k - 1].first <= frame);
+    }
+    if (moved > 0)
+        source.warnings.append(Warnings::movedOntoLastFrame(moved));
+    // The place breaks ties between equal frames, so that this sort is stable.
+    if (!sorted)
+        std::sort(order.begin(), order.end());
+
+    source.comments.reserve(qsizetype(order.size()));
+    const CSVRecord *const data = records.records.constData();
+    constexpr std::size_t ahead = 16;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        // Records are visited out of place when the file is not in time order: ask for the ones a
+        // few steps on, and for their texts once those records have arrived.
+        if (k + ahead < order.size())
+            prefetchRecord(data + order[k + ahead].second);
+        if (k + ahead / 2 < order.size())
+            prefetchText(data[order[k + ahead / 2].second].text);
+        const qsizetype i = order[k].second;
+        const CSVRecord &record = data[i];
         ReviewComment comment = commentWithID(records.ids.at(i), record.index);
-        comment.frame = *frame;
+        comment.frame = order[k].first;
         comment.text = record.text;
         comment.commenter = record.commenter;
         comment.completed = record.completed;
@@ -504,14 +562,6 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
         comment.isReply = record.isReply;
         source.comments.append(std::move(comment));
     }
-    if (records.otherTypes > 0)
-        source.warnings.append(Warnings::otherMarkerTypes(records.otherTypes));
-    if (frameless > 0)
-        source.warnings.append(Warnings::commentsWithoutFrame(frameless));
-    const TimelineLength length = timelineLength(source.comments, rate, knownTotal);
-    source.totalFrames = length.totalFrames;
-    if (length.warning)
-        source.warnings.append(*length.warning);
     return finalize(std::move(source));
 }
 

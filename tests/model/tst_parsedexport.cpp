@@ -222,6 +222,28 @@ void TestParsedExport::rereadEqualsFreshRead()
             QVERIFY2(reread == fresh, qPrintable(u"seed %1, step %2:\n re-read %3\n fresh   %4"_qs.arg(seed)
                                                      .arg(step)
                                                      .arg(described(reread), described(fresh))));
+
+            // One setting changed: where the records don't read it (the model then keeps the set it
+            // has), the read must give that same set.
+            const Model::ReadingInputs drawn = randomInputs(random, fileName);
+            Model::ReadingInputs changed = in;
+            switch (step % 4) {
+            case 0: changed.frameRate = drawn.frameRate; break;
+            case 1: changed.knownTotal = drawn.knownTotal; break;
+            case 2: changed.edlStartTimecode = drawn.edlStartTimecode; break;
+            default: changed.avidStartTimecode = drawn.avidStartTimecode; break;
+            }
+            Model::ReadRecipe before;
+            before.inputs = in;
+            Model::ReadRecipe after;
+            after.inputs = changed;
+            if (Model::recipeUsedBy(kept, before) == Model::recipeUsedBy(kept, after)) {
+                const Outcome unchanged = outcomeOf([&] { return Model::readCommentExport(data, extension, changed); });
+                QVERIFY2(unchanged == fresh, qPrintable(u"seed %1, step %2: a setting the records don't read changed "
+                                                    u"the set:\n %3\n %4"_qs.arg(seed)
+                                                        .arg(step)
+                                                        .arg(described(unchanged), described(fresh))));
+            }
         }
     }
 }

@@ -411,6 +411,7 @@ private slots:
     void changesStayOnTheirRecords();
     void aDoneCommentFollowsTheRate();
     void anotherFileOfTheSameNameIsReadAnew();
+    void settingsBackAfterAnErrorBringTheReviewBack();
 
 private:
     /// Opens the file of this text as the user does.
@@ -489,6 +490,24 @@ void ReReadsTest::anotherFileOfTheSameNameIsReadAnew()
     QCOMPARE(comments[0].text, u"Two"_qs);
     QCOMPARE(comments[0].frame, 50);
     QCOMPARE(comments[1].frame, 75);
+}
+
+// A re-read skips what would give the set it already holds; a set that went with an error is
+// not that set.
+void ReReadsTest::settingsBackAfterAnErrorBringTheReviewBack()
+{
+    const QList<FrameRate> &rates = FrameRate::all();
+    m_model->imports().setFrameRate(rates[4]); // 30
+    openExport(u"review.csv"_qs, "Timecode,Comment\n00:00:01:27,One\n");
+    m_model->imports().setFrameRate(rates[7]); // 60
+    QCOMPARE(m_model->source()->comments.first().frame, 87);
+    m_model->imports().setFrameRate(rates[2]); // 25 has no frame 27
+    QVERIFY(!m_model->source());
+    QVERIFY(m_model->messages().errorMessage());
+    m_model->imports().setFrameRate(rates[7]);
+    QVERIFY(m_model->source());
+    QCOMPARE(m_model->source()->comments.first().frame, 87);
+    QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(ReReadsTest)

@@ -386,6 +386,12 @@ void CSVReaderTest::warningsInOrder()
     const CommentSource moved = read(u"Frame,Comment\n5,a\n100,b\n250,c\n"_qs, rate("24"), 100);
     QCOMPARE(describe(moved), (QStringList{u"5|a|Unknown|"_qs, u"99|b|Unknown|"_qs, u"99|c|Unknown|"_qs}));
     QCOMPARE(moved.warnings, QStringList{CommentParser::Warnings::movedOntoLastFrame(2)});
+
+    // Rows past the end land on the last frame together and keep their file order there, behind
+    // an earlier row that came later in the file.
+    const CommentSource late = read(u"Frame,Comment\n250,a\n120,b\n5,c\n"_qs, rate("24"), 100);
+    QCOMPARE(describe(late), (QStringList{u"5|c|Unknown|"_qs, u"99|a|Unknown|"_qs, u"99|b|Unknown|"_qs}));
+    QCOMPARE(late.warnings, QStringList{CommentParser::Warnings::movedOntoLastFrame(2)});
 }
 
 void CSVReaderTest::numbersInFileOrder()
