@@ -8,6 +8,8 @@
 #include "model/webreviewsession.h"
 #include "review/timecode.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace {
@@ -15,8 +17,11 @@ namespace {
 // Beyond this many separate runs a reset is cheaper for the view than one signal per run.
 constexpr int maxFineRuns = 64;
 
-// A first set of more comments than this has its ids entered a part this size at a time.
+// A first set of more comments than this has its ids entered a part at a time: parts of this
+// size, as many as fit the time below in one turn of the event loop.
 constexpr std::size_t slotsIndexedPerTurn = 20000;
+constexpr std::size_t slotsIndexedPerStep = 2000;
+constexpr qint64 indexingTurnMs = 8;
 
 /// The runs of consecutive rows for which `missing` holds, as first and last row; stops once
 /// there are more than `limit`.
@@ -50,7 +55,12 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
 {
     m_indexing.setInterval(0);
     connect(&m_indexing, &QTimer::timeout, this, [this] {
-        indexSlots(std::min(allSlots(), m_slotsIndexed + slotsIndexedPerTurn));
+        // Bounded by time rather than count: a part that meets fresh memory takes much longer.
+        QElapsedTimer turn;
+        turn.start();
+        do {
+            indexSlots(std::min(allSlots(), m_slotsIndexed + slotsIndexedPerStep));
+        } while (m_slotsIndexed < allSlots() && !turn.hasExpired(indexingTurnMs));
         if (m_slotsIndexed == allSlots())
             m_indexing.stop();
     });
@@ -244,7 +254,6 @@ void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
     if (count > slotsIndexedPerTurn) {
         m_slots.reserve(count);
         m_rowSlots.reserve(shown.size());
-        m_slotOf.reserve(shown.size());
         m_indexing.start();
     } else {
         indexSlots(count);
@@ -268,6 +277,10 @@ int CommentListModel::rowSlot(int row) const
 
 void CommentListModel::indexSlots(std::size_t upTo) const
 {
+    // Room for a first set's every id once the first are entered: a table that grows later moves
+    // all it holds in one turn.
+    if (m_slotsInRows > slotsIndexedPerTurn && m_slotOf.capacity() < qsizetype(m_slotsInRows))
+        m_slotOf.reserve(qsizetype(m_slotsInRows));
     makeSlots(upTo);
     for (; m_slotsIndexed < upTo; ++m_slotsIndexed) {
         const qsizetype before = m_slotOf.size();
