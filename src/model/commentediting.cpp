@@ -116,18 +116,36 @@ std::optional<ReviewComment> CommentEditing::selectedComment() const
 
 QList<qint64> CommentEditing::availableReviewRounds() const
 {
-    const CommentSource *set = m_sources.openSet();
-    return set ? reviewRounds(set->comments) : QList<qint64>();
+    return m_sources.openSet() ? openSetFacts().rounds : QList<qint64>();
+}
+
+const CommentListFacts &CommentEditing::openSetFacts() const
+{
+    if (!m_openSetFacts) {
+        const CommentSource *set = m_sources.openSet();
+        m_openSetFacts = commentListFacts(set ? set->comments : QList<ReviewComment>());
+    }
+    return *m_openSetFacts;
+}
+
+void CommentEditing::openSetReplaced(std::optional<CommentListFacts> facts)
+{
+    m_openSetFacts = std::move(facts);
 }
 
 bool CommentEditing::anyVisibleExcluded() const
 {
+    // Nothing left out (as a review just opened): no walk over a large shown list.
+    if (m_excluded.isEmpty())
+        return false;
     return std::any_of(m_visibleComments.cbegin(), m_visibleComments.cend(),
                        [this](const ReviewComment &c) { return m_excluded.contains(c.index); });
 }
 
 bool CommentEditing::anyVisibleIncluded() const
 {
+    if (m_excluded.isEmpty())
+        return !m_visibleComments.isEmpty();
     return std::any_of(m_visibleComments.cbegin(), m_visibleComments.cend(),
                        [this](const ReviewComment &c) { return !m_excluded.contains(c.index); });
 }
@@ -184,6 +202,8 @@ qint64 CommentEditing::includedMarkerCount() const
     const CommentSource *set = m_sources.openSet();
     if (!set)
         return 0;
+    if (m_excluded.isEmpty())
+        return openSetFacts().markers;
     // The open set is in frame order, so each new frame among the included comments is one
     // marker: a large set is counted in one pass, without a hash of every frame. Only a set out
     // of frame order is counted by the hash.

@@ -188,6 +188,9 @@ public:
     void refreshVisibleComments();
 
     // What the façade tells of the open set and the video.
+    /// Another set is about to be stored: these are its facts when known (worked out where it
+    /// was read), else they are found when first asked.
+    void openSetReplaced(std::optional<CommentListFacts> facts);
     /// The open set was stored (`changed` when it differs from the one before): the values
     /// derived from it notify and the list is filtered again.
     void openSetStored(bool changed);
@@ -296,6 +299,10 @@ private:
     std::optional<QUuid> m_hoveredCommentID;
     std::optional<QByteArray> m_hoveredStill;
     StillCache m_hoverStills;
+    // Of the open set; a comment changed in place keeps its frame and round, so these stay.
+    mutable std::optional<CommentListFacts> m_openSetFacts;
+
+    [[nodiscard]] const CommentListFacts &openSetFacts() const;
 };
 
 } // namespace Model

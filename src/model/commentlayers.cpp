@@ -39,16 +39,53 @@ ReviewComment CommentEdit::appliedTo(ReviewComment comment, const FrameRate &rat
     return comment;
 }
 
-QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
-                                     const CommentIndexes &deleted, const QList<ReviewComment> &authored)
+namespace {
+
+bool inFrameOrder(const ReviewComment &a, const ReviewComment &b)
 {
-    const auto inOrder = [](const ReviewComment &a, const ReviewComment &b) {
-        return a.frame != b.frame ? a.frame < b.frame : a.index < b.index;
-    };
+    return a.frame != b.frame ? a.frame < b.frame : a.index < b.index;
+}
+
+} // namespace
+
+CommentListFacts commentListFacts(const QList<ReviewComment> &comments)
+{
+    CommentListFacts facts;
+    std::set<qint64> rounds;
+    const ReviewComment *previous = nullptr;
+    for (const ReviewComment &comment : comments) {
+        if (previous) {
+            facts.inOrder = facts.inOrder && !inFrameOrder(comment, *previous);
+            if (comment.frame != previous->frame)
+                ++facts.markers;
+        } else {
+            ++facts.markers;
+        }
+        if (comment.reviewRound)
+            rounds.insert(*comment.reviewRound);
+        previous = &comment;
+    }
+    facts.rounds = QList<qint64>(rounds.cbegin(), rounds.cend());
+    // Out of order, a frame seen before may come again: only a set of them counts it once.
+    if (!facts.inOrder) {
+        QSet<qint64> frames;
+        for (const ReviewComment &comment : comments)
+            frames.insert(comment.frame);
+        facts.markers = frames.size();
+    }
+    return facts;
+}
+
+QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
+                                     const CommentIndexes &deleted, const QList<ReviewComment> &authored,
+                                     KnownOrder baseOrder)
+{
     // A set read a moment ago has no layers and is in order already: it is shared, not copied,
     // which spares a large review a sort and a copy of every comment.
     if (edited.isEmpty() && deleted.isEmpty() && authored.isEmpty()
-        && std::is_sorted(base.comments.cbegin(), base.comments.cend(), inOrder)) {
+        && (baseOrder == KnownOrder::sorted
+            || (baseOrder == KnownOrder::unknown
+                && std::is_sorted(base.comments.cbegin(), base.comments.cend(), inFrameOrder)))) {
         return base.comments;
     }
     // The edited comments live here while the pointers below point at them.
@@ -73,22 +110,12 @@ QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComm
     // comes first, then the base comments in file order. Sorting pointers spares moving
     // whole comments around.
     std::sort(order.begin(), order.end(),
-              [&inOrder](const ReviewComment *a, const ReviewComment *b) { return inOrder(*a, *b); });
+              [](const ReviewComment *a, const ReviewComment *b) { return inFrameOrder(*a, *b); });
     QList<ReviewComment> comments;
     comments.reserve(qsizetype(order.size()));
     for (const ReviewComment *comment : order)
         comments.append(*comment);
     return comments;
-}
-
-QList<qint64> reviewRounds(const QList<ReviewComment> &comments)
-{
-    std::set<qint64> rounds;
-    for (const ReviewComment &comment : comments) {
-        if (comment.reviewRound)
-            rounds.insert(*comment.reviewRound);
-    }
-    return QList<qint64>(rounds.cbegin(), rounds.cend());
 }
 
 CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query)

@@ -58,15 +58,31 @@ struct CommentLayers {
     bool operator==(const CommentLayers &) const = default;
 };
 
+/// What one pass over a comment list finds, which a large set would otherwise have the GUI
+/// thread walk it for several times: worked out where the set was read, or once when first asked.
+struct CommentListFacts {
+    /// Sorted by frame and then index, the order layeredComments gives.
+    bool inOrder = true;
+    /// The distinct review rounds the comments carry, ascending.
+    QList<qint64> rounds;
+    /// The distinct frames, which are the markers when no comment is left out.
+    qint64 markers = 0;
+
+    bool operator==(const CommentListFacts &) const = default;
+};
+
+[[nodiscard]] CommentListFacts commentListFacts(const QList<ReviewComment> &comments);
+
+/// Whether the base comments are known to be sorted by frame and then index.
+enum class KnownOrder { unknown, sorted, unsorted };
+
 /// The base comments without the deleted ones, the edits applied at the set's rate, the
 /// authored ones appended, sorted by frame and then index. Layer entries naming no base comment
 /// are ignored (and kept by the caller for a later read that has the record).
 [[nodiscard]] QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                                    const CommentIndexes &deleted,
-                                                   const QList<ReviewComment> &authored);
-
-/// The distinct review rounds the comments carry, ascending.
-[[nodiscard]] QList<qint64> reviewRounds(const QList<ReviewComment> &comments);
+                                                   const QList<ReviewComment> &authored,
+                                                   KnownOrder baseOrder = KnownOrder::unknown);
 
 /// The test the shown list applies to each comment: the comment carries the round (when one is
 /// given; comments without a round drop out), and its text, commenter or timecode at `rate`

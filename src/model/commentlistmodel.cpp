@@ -8,6 +8,8 @@
 #include "model/webreviewsession.h"
 #include "review/timecode.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 namespace {
@@ -15,8 +17,11 @@ namespace {
 // Beyond this many separate runs a reset is cheaper for the view than one signal per run.
 constexpr int maxFineRuns = 64;
 
-// A first set of more comments than this has its ids entered a part this size at a time.
+// A first set of more comments than this has its ids entered a part at a time: parts of this
+// size, as many as fit the time below in one turn of the event loop.
 constexpr std::size_t slotsIndexedPerTurn = 20000;
+constexpr std::size_t slotsIndexedPerStep = 2000;
+constexpr qint64 indexingTurnMs = 8;
 
 /// The runs of consecutive rows for which `missing` holds, as first and last row; stops once
 /// there are more than `limit`.
@@ -50,12 +55,16 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
 {
     m_indexing.setInterval(0);
     connect(&m_indexing, &QTimer::timeout, this, [this] {
-        indexSlots(std::min(m_slots.size(), m_slotsIndexed + slotsIndexedPerTurn));
-        if (m_slotsIndexed == m_slots.size())
+        // Bounded by time rather than count: a part that meets fresh memory takes much longer.
+        QElapsedTimer turn;
+        turn.start();
+        do {
+            indexSlots(std::min(allSlots(), m_slotsIndexed + slotsIndexedPerStep));
+        } while (m_slotsIndexed < allSlots() && !turn.hasExpired(indexingTurnMs));
+        if (m_slotsIndexed == allSlots())
             m_indexing.stop();
     });
-    const QList<ReviewComment> &shown = model.editing().visibleComments();
-    assignRows(shown, slotsFor(shown));
+    takeFirstRows(model.editing().visibleComments());
     connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model.editing(), &Model::CommentEditing::shownCommentReplaced, this, &CommentListModel::replaceRow);
     connect(&m_model.editing(), &Model::CommentEditing::excludedChanged, this, [this] { changeAll({includedRole}); });
@@ -130,7 +139,7 @@ Qt::ItemFlags CommentListModel::flags(const QModelIndex &index) const
 CommentListModel::RowLabel CommentListModel::rowLabel(int row) const
 {
     Q_ASSERT(row >= 0 && row < m_rows.size());
-    const int slot = m_rowSlots[row];
+    const int slot = rowSlot(row);
     std::unique_ptr<Slot::Label> &held = m_slots[size_t(slot)].label;
     if (!held)
         held = std::make_unique<Slot::Label>();
@@ -198,7 +207,7 @@ QHash<int, QByteArray> CommentListModel::roleNames() const
 
 int CommentListModel::rowOf(const QUuid &id) const
 {
-    indexSlots(m_slots.size());
+    indexSlots(allSlots());
     const auto found = m_slotOf.constFind(id);
     return found == m_slotOf.cend() ? -1 : m_slots[size_t(*found)].row;
 }
@@ -212,7 +221,7 @@ std::optional<ReviewComment> CommentListModel::commentAt(int row) const
 
 int CommentListModel::slotFor(const QUuid &id)
 {
-    indexSlots(m_slots.size());
+    indexSlots(allSlots());
     // One look-up whether the comment is new or not.
     const qsizetype before = m_slotOf.size();
     int &slot = m_slotOf[id];
@@ -227,25 +236,52 @@ int CommentListModel::slotFor(const QUuid &id)
 QList<int> CommentListModel::slotsFor(const QList<ReviewComment> &shown)
 {
     QList<int> shownSlots(shown.size());
-    if (m_slots.empty() && size_t(shown.size()) > slotsIndexedPerTurn) {
-        // Every comment of a first set is new: the slots are numbered in row order now, and
-        // their ids enter the table later, so that a large review opens without a long pause.
-        m_slots.reserve(size_t(shown.size()));
-        m_slotOf.reserve(shown.size());
-        for (qsizetype row = 0; row < shown.size(); ++row) {
-            m_slots.push_back(Slot{shown[row].id, -1, -1, {}});
-            shownSlots[row] = int(row);
-        }
-        m_indexing.start();
-        return shownSlots;
-    }
     for (qsizetype row = 0; row < shown.size(); ++row)
         shownSlots[row] = slotFor(shown[row].id);
     return shownSlots;
 }
 
+void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
+{
+    Q_ASSERT(allSlots() == 0 && m_rows.isEmpty());
+    // Every comment of a first set is new, and the rows are in the order the slots are made:
+    // each slot is its row's number, made later from the row, so that a large review opens
+    // without a pass over its comments.
+    const auto count = std::size_t(shown.size());
+    m_rows = shown;
+    m_twinRows = false;
+    m_slotsInRows = count;
+    if (count > slotsIndexedPerTurn) {
+        m_slots.reserve(count);
+        m_rowSlots.reserve(shown.size());
+        m_indexing.start();
+    } else {
+        indexSlots(count);
+    }
+}
+
+void CommentListModel::makeSlots(std::size_t upTo) const
+{
+    for (std::size_t row = m_slots.size(); row < std::min(upTo, m_slotsInRows); ++row) {
+        m_slots.push_back(Slot{m_rows[qsizetype(row)].id, int(row), -1, {}});
+        m_rowSlots.append(int(row));
+    }
+}
+
+int CommentListModel::rowSlot(int row) const
+{
+    if (row >= m_rowSlots.size())
+        makeSlots(std::size_t(row) + 1);
+    return std::as_const(m_rowSlots)[row];
+}
+
 void CommentListModel::indexSlots(std::size_t upTo) const
 {
+    // Room for a first set's every id once the first are entered: a table that grows later moves
+    // all it holds in one turn.
+    if (m_slotsInRows > slotsIndexedPerTurn && m_slotOf.capacity() < qsizetype(m_slotsInRows))
+        m_slotOf.reserve(qsizetype(m_slotsInRows));
+    makeSlots(upTo);
     for (; m_slotsIndexed < upTo; ++m_slotsIndexed) {
         const qsizetype before = m_slotOf.size();
         // A later slot of the same id wins, as the later row did when both had one slot.
@@ -253,6 +289,8 @@ void CommentListModel::indexSlots(std::size_t upTo) const
         // An id met before: two rows of one comment, which only a reset follows.
         m_twinRows = m_twinRows || m_slotOf.size() == before;
     }
+    if (m_slotsIndexed >= m_slotsInRows)
+        m_slotsInRows = 0;
 }
 
 void CommentListModel::compactSlots()
@@ -315,7 +353,16 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
-    indexSlots(m_slots.size());
+    if (allSlots() == 0) {
+        // The first set shown (the model starts with the list of its time, mostly none).
+        if (!next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            takeFirstRows(next);
+            endInsertRows();
+        }
+        return;
+    }
+    indexSlots(allSlots());
     compactSlots();
 
     // Each shown comment's slot, which knows the comment's row so far. Removals then insertions

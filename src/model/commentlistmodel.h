@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,7 +66,7 @@ public:
         const QString &text;
     };
     [[nodiscard]] RowLabel rowLabel(int row) const;
-    [[nodiscard]] int slotCount() const { return int(m_slots.size()); }
+    [[nodiscard]] int slotCount() const { return int(allSlots()); }
 
 private:
     // Every comment the list has shown keeps a slot: its row while shown and its marker text,
@@ -93,7 +94,14 @@ private:
     [[nodiscard]] int slotFor(const QUuid &id);
     /// The slots of the shown comments, in row order.
     [[nodiscard]] QList<int> slotsFor(const QList<ReviewComment> &shown);
-    /// Enters the slots below `upTo` that are not in the table yet.
+    /// Takes the first set shown as the rows, each comment a new slot numbered as its row.
+    void takeFirstRows(const QList<ReviewComment> &shown);
+    /// The slots made and those of a first set still to be made.
+    [[nodiscard]] std::size_t allSlots() const { return std::max(m_slots.size(), m_slotsInRows); }
+    /// Makes the first set's slots below `upTo` that are not made yet.
+    void makeSlots(std::size_t upTo) const;
+    [[nodiscard]] int rowSlot(int row) const;
+    /// Makes and enters the slots below `upTo` that are not in the table yet.
     void indexSlots(std::size_t upTo) const;
     /// Drops the slots of comments no longer shown once they far outnumber the shown ones.
     void compactSlots();
@@ -111,14 +119,19 @@ private:
 
     ConverterModel &m_model;
     QList<ReviewComment> m_rows;
-    // The slot of each row.
-    QList<int> m_rowSlots;
-    std::vector<Slot> m_slots;
+    // The slot of each row. A large first set makes its slots a part at a time between turns of
+    // the event loop, or as far as a row asks, in row order: slot and row are one number, and
+    // the rows not reached have neither yet (see m_slotsInRows).
+    mutable QList<int> m_rowSlots;
+    mutable std::vector<Slot> m_slots;
     // The slot of each id. A large first set enters it a part at a time between turns of the
     // event loop: the slots from m_slotsIndexed on are not in it yet, and whatever looks an id
     // up enters them all first.
     mutable QHash<QUuid, int> m_slotOf;
     mutable std::size_t m_slotsIndexed = 0;
+    // The first set's rows, whose slots are made from them: until the rows next change, which
+    // makes and enters every slot first; 0 once all are made.
+    mutable std::size_t m_slotsInRows = 0;
     QTimer m_indexing;
     // Two rows of one comment (an id repeated in a file) have one slot: only a reset follows.
     mutable bool m_twinRows = false;

@@ -62,6 +62,7 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
                                            m_temporaryFiles);
     WebReviewSources webReviewSources;
     webReviewSources.openSet = [this] { return m_state.source ? &*m_state.source : nullptr; };
+    webReviewSources.openSetRounds = [this] { return m_editing->availableReviewRounds(); };
     webReviewSources.exportedComments = [this] { return exportedComments(); };
     webReviewSources.acceptsReplies = [this] { return m_state.origin != Origin::empty && m_state.source; };
     webReviewSources.addReplyComments = [this](const VellumarDocument &reply, const CommentSource &replySource) {

@@ -253,7 +253,8 @@ private:
     void removeReviewFiles();
 
     /// Stores `source` and runs its handler (the shown list, the report).
-    void storeSource(const std::optional<CommentSource> &value);
+    /// `facts` are the value's when known; otherwise the editing area finds them when asked.
+    void storeSource(const std::optional<CommentSource> &value, std::optional<Model::CommentListFacts> facts = {});
     /// Hooks the export checks to their inputs outside the export area.
     void connectExportChecks();
     /// The export area's view of the open review and its video.

@@ -94,6 +94,7 @@ void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path
                         readExportKeepingRecords(read.file->data, extension, recipe, monitor.part(0.1, 1));
                     read.parsed = std::move(records.parsed);
                     read.source = std::move(records.source);
+                    read.sourceFacts = readSetFacts(*read.source);
                 } catch (const ParseError &error) {
                     read.error = error;
                     if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {
@@ -114,6 +115,7 @@ void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path
             // A setting or a video that changed while the worker read leaves its set stale.
             if (read.source && readRecipe(model, read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
+                read.sourceFacts.reset();
                 try {
                     read.source = readParsedExport(model, *read.parsed, read.file->fileName, std::nullopt);
                 } catch (const ParseError &error) {
@@ -150,21 +152,25 @@ void OpenSteps::settleImport(ConverterModel &model, ExportFileRead read, Continu
     }
     model.replaceReviewAsking(
         [file = std::move(*read.file), source = std::move(*read.source), parsed = std::move(*read.parsed),
-         recipe = readRecipe(model, fileName, std::nullopt)](ConverterModel &m, bool asked) {
+         facts = std::move(read.sourceFacts), recipe = readRecipe(model, fileName, std::nullopt)](ConverterModel &m,
+                                                                                                 bool asked) {
             // Only a question gives the settings time to change before the set is opened.
             std::optional<CommentSource> current =
                 asked && readRecipe(m, file.fileName, std::nullopt) != recipe
                     ? readAfterQuestion(m, file.fileName, parsed, std::nullopt)
                     : std::optional<CommentSource>(source);
             if (current)
-                openImportedExport(m, file, std::move(*current), std::nullopt, parsed);
+                openImportedExport(m, file, std::move(*current), std::nullopt, parsed, facts ? &*facts : nullptr);
         },
         std::move(then));
 }
 
 void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, CommentSource source,
-                                   const Mapping &mapping, ParsedExport parsed)
+                                   const Mapping &mapping, ParsedExport parsed, const ReadSetFacts *worked)
 {
+    // What the worker found is of the set it read: a set read again since is another list.
+    if (worked && !worked->describes(source.comments))
+        worked = nullptr;
     ModelState &state = model.m_state;
     dropHeldCSVExport(model);
     // A reply held for the repeated-round question belongs to the review being replaced.
@@ -177,8 +183,12 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
         model.m_library->setLocatedEvent(std::nullopt);
     state.exportFolder = file.folder;
     // Recorded first, so that the re-reads below already give the comments their ids.
-    state.keptCommentIDs.clear();
-    keepCommentIDs(source, state.keptCommentIDs);
+    if (worked) {
+        state.keptCommentIDs = worked->commentIDs;
+    } else {
+        state.keptCommentIDs.clear();
+        keepCommentIDs(source, state.keptCommentIDs);
+    }
     model.setFileData(file.data);
     model.setFileName(file.fileName);
     model.setOrigin(Origin::commentExport);
@@ -199,6 +209,8 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
     model.removeReviewFiles();
     model.m_editing->resetAuthoring();
     model.setBaseSource(source);
+    if (worked)
+        state.baseFacts = worked->facts;
     model.m_messages->setErrorMessage(std::nullopt);
     model.rebuildSource();
     if (rereadWithoutVideo)

@@ -11,6 +11,7 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
     const std::optional<CommentSource> old = m_state.baseSource;
     m_sourceFollowsLayers = false;
     ++m_state.baseSetsStored;
+    m_state.baseFacts.reset();
     assign(m_state.baseSource, value, &ConverterModel::baseSourceChanged);
     // Stills of the old set's frames would show the wrong picture for the new one.
     m_editing->dropHoverStills();
@@ -28,11 +29,17 @@ void ConverterModel::setSource(const std::optional<CommentSource> &value)
     storeSource(value);
 }
 
-void ConverterModel::storeSource(const std::optional<CommentSource> &value)
+void ConverterModel::storeSource(const std::optional<CommentSource> &value, std::optional<CommentListFacts> facts)
 {
-    const bool changed = assign(m_state.source, value, &ConverterModel::sourceChanged);
-    if (changed)
+    const bool changed = !(m_state.source == value);
+    // Whoever hears of the new set may ask for its counts and rounds: they are its own by then.
+    if (changed || facts)
+        m_editing->openSetReplaced(std::move(facts));
+    m_state.source = value;
+    if (changed) {
+        emit sourceChanged();
         emitSourceDerived();
+    }
     m_editing->openSetStored(changed);
     m_report->invalidateReport();
 }
@@ -43,12 +50,19 @@ void ConverterModel::rebuildSource()
         setSource(std::nullopt);
         return;
     }
+    const std::optional<CommentListFacts> &baseFacts = m_state.baseFacts;
+    const KnownOrder baseOrder =
+        !baseFacts ? KnownOrder::unknown : (baseFacts->inOrder ? KnownOrder::sorted : KnownOrder::unsorted);
     CommentSource rebuilt = *m_state.baseSource;
     rebuilt.comments = layeredComments(*m_state.baseSource, m_editing->editedComments(),
-                                       m_editing->deletedComments(), m_editing->authoredComments());
+                                       m_editing->deletedComments(), m_editing->authoredComments(), baseOrder);
+    // The base list itself, with no layer on it, has the base's facts.
+    std::optional<CommentListFacts> facts;
+    if (baseFacts && rebuilt.comments.isSharedWith(m_state.baseSource->comments))
+        facts = baseFacts;
     // Set before the store: a receiver of its signals that changes the layers clears it.
     m_sourceFollowsLayers = true;
-    storeSource(rebuilt);
+    storeSource(rebuilt, std::move(facts));
     const std::optional<qint64> &round = m_editing->selectedReviewRound();
     if (round && !m_editing->availableReviewRounds().contains(*round))
         m_editing->setSelectedReviewRound(std::nullopt);

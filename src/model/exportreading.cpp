@@ -180,4 +180,13 @@ void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
     }
 }
 
+ReadSetFacts readSetFacts(CommentSource &source)
+{
+    ReadSetFacts read;
+    keepCommentIDs(source, read.commentIDs);
+    read.comments = source.comments;
+    read.facts = commentListFacts(read.comments);
+    return read;
+}
+
 } // namespace Model

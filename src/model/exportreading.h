@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/commentlayers.h"
 #include "review/csvreader.h"
 #include "review/frameioreader.h"
 #include "review/framerate.h"
@@ -136,6 +137,25 @@ void applyRecipe(CommentSource &source, const ReadRecipe &recipe);
 /// The data rows the column-mapping form shows under the header.
 inline constexpr qsizetype columnFormSampleRows = 3;
 
+/// What the worker that read a set works out from it besides, so that opening a large set
+/// walks none of its comments on the GUI thread for them. Of the list `comments` only.
+struct ReadSetFacts {
+    /// Shares the set's list: the facts are of that list as long as it is not written to.
+    QList<ReviewComment> comments;
+    CommentListFacts facts;
+    /// The id table a review read afresh starts with (keepCommentIDs on an empty table).
+    QList<QUuid> commentIDs;
+
+    [[nodiscard]] bool describes(const QList<ReviewComment> &list) const
+    {
+        return comments.isSharedWith(list) && comments.size() == list.size();
+    }
+};
+
+/// Gives the comments of a review read afresh their ids (as keepCommentIDs on an empty table)
+/// and works out the facts of the set as it then stands.
+[[nodiscard]] ReadSetFacts readSetFacts(CommentSource &source);
+
 /// What reading an export file on a worker gave: the kept file with its comment set, or the
 /// reason it gave none. A .csv whose columns were not recognised brings the mapping form's
 /// preview along, so that the GUI thread never decodes the whole file for it.
@@ -144,6 +164,8 @@ struct ExportFileRead {
     /// Why the file could not be read; empty when it was.
     QString readFailure;
     std::optional<CommentSource> source;
+    /// Worked out from `source` on the worker.
+    std::optional<ReadSetFacts> sourceFacts;
     /// The records the set was derived from: the model keeps them, so that its first re-read at
     /// other settings does not parse the whole file again on the GUI thread.
     std::optional<ParsedExport> parsed;

@@ -44,6 +44,8 @@ struct ModelState {
 
     // Comment sets and edit layers.
     std::optional<CommentSource> baseSource;
+    /// Facts of the base set's comments when the read worked them out; gone with the base set.
+    std::optional<CommentListFacts> baseFacts; // bookkeeping
     /// Counts the base sets stored, so that a re-read can tell the set it gave is still the base.
     quint64 baseSetsStored = 0; // bookkeeping
     std::optional<CommentSource> source;

@@ -67,9 +67,11 @@ struct OpenSteps {
     /// The import once the file was read (or failed to read) and its comment set made.
     static void settleImport(ConverterModel &model, ExportFileRead read, Continuation then);
     /// The import from keeping the file onward: the read set becomes the open review, read with
-    /// `mapping`, which stays in force.
+    /// `mapping`, which stays in force. `worked` is what the worker found of the set it read,
+    /// used when `source` is still that set.
     static void openImportedExport(ConverterModel &model, KeptExport file, CommentSource source,
-                                   const Mapping &mapping, ParsedExport parsed);
+                                   const Mapping &mapping, ParsedExport parsed,
+                                   const ReadSetFacts *worked = nullptr);
 
     // The column form.
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.

@@ -96,16 +96,16 @@ QString title(WebReviewVideoMode mode)
     return {};
 }
 
-qint64 nextReviewRound(const WebReviewRounds &log, const QList<ReviewComment> &comments, qint64 legacyFloor)
+qint64 nextReviewRound(const WebReviewRounds &log, const QList<qint64> &commentRounds, qint64 legacyFloor)
 {
     qint64 largest = isAcceptedReviewRound(legacyFloor) ? legacyFloor : 0;
     for (const VellumarDocument::WebReviewRound &round : log) {
         if (isAcceptedReviewRound(round.number))
             largest = std::max(largest, round.number);
     }
-    for (const ReviewComment &comment : comments) {
-        if (comment.reviewRound && isAcceptedReviewRound(*comment.reviewRound))
-            largest = std::max(largest, *comment.reviewRound);
+    for (const qint64 round : commentRounds) {
+        if (isAcceptedReviewRound(round))
+            largest = std::max(largest, round);
     }
     return largest + 1;
 }

@@ -50,9 +50,9 @@ struct RepeatedRound {
 /// The segment label of the mode: "Download", "Vimeo" (never translated), "Local".
 [[nodiscard]] QString title(WebReviewVideoMode mode);
 
-/// 1 + the largest of the log's numbers, the comments' rounds and the floor (0 for each that
-/// has none); numbers outside the accepted range are left out, so the result stays small.
-[[nodiscard]] qint64 nextReviewRound(const WebReviewRounds &log, const QList<ReviewComment> &comments,
+/// 1 + the largest of the log's numbers, the rounds the comments carry and the floor (0 for
+/// each that has none); numbers outside the accepted range are left out, so the result stays small.
+[[nodiscard]] qint64 nextReviewRound(const WebReviewRounds &log, const QList<qint64> &commentRounds,
                                      qint64 legacyFloor);
 
 /// The time in UTC as ISO 8601 with a "Z" and whole seconds ("2025-01-02T10:00:00Z").

@@ -88,8 +88,7 @@ void WebReviewSession::clearRounds()
 
 qint64 WebReviewSession::nextWebReviewRound() const
 {
-    return nextReviewRound(m_rounds, comments(),
-                           m_legacyRoundFloor);
+    return nextReviewRound(m_rounds, m_sources.openSetRounds(), m_legacyRoundFloor);
 }
 
 qint64 WebReviewSession::webReviewPageRound() const

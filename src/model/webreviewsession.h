@@ -25,6 +25,8 @@ struct ModelInputs;
 struct WebReviewSources {
     /// The open set; null without one.
     std::function<const CommentSource *()> openSet;
+    /// The distinct rounds the open set's comments carry, ascending.
+    std::function<QList<qint64>()> openSetRounds;
     /// The open set with only the comments going out, as an export takes it; none without a set.
     std::function<std::optional<CommentSource>()> exportedComments;
     /// A review is open that a reply can belong to.

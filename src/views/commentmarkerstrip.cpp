@@ -457,6 +457,30 @@ void CommentMarkerStrip::buildDotLayer()
 
     QPainter painter(&m_dotLayer);
     const double top = (height() - MarkerStrip::height) / 2.0;
+    const auto pixelAt = [&](qsizetype index) { return std::llround(xOf(m_comments.at(index).frame) * ratio); };
+    const auto stamp = [&](qint64 pixel, Look look) {
+        painter.drawPixmap(QPointF(static_cast<double>(pixel) / ratio - MarkerStrip::height / 2.0, top),
+                           sprites[look]);
+    };
+    if (!m_selected && !m_hovered && m_changing.isEmpty()) {
+        // Every dot looks plain: one stamp per pixel with a comment, found by halving, since
+        // the comments come in frame order; a large review has far more comments than pixels.
+        for (qsizetype index = 0; index < m_comments.size();) {
+            const qint64 pixel = pixelAt(index);
+            stamp(pixel, plain);
+            qsizetype low = index + 1;
+            qsizetype high = m_comments.size();
+            while (low < high) {
+                const qsizetype middle = low + (high - low) / 2;
+                if (pixelAt(middle) > pixel)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            index = low;
+        }
+        return;
+    }
     std::optional<std::pair<Look, qint64>> last;
     // Dots that are growing or shrinking are drawn over the layer instead.
     QSet<QUuid> changing;
@@ -471,8 +495,7 @@ void CommentMarkerStrip::buildDotLayer()
         if (last == std::pair(look, pixel))
             continue;
         last = std::pair(look, pixel);
-        painter.drawPixmap(QPointF(static_cast<double>(pixel) / ratio - MarkerStrip::height / 2.0, top),
-                           sprites[look]);
+        stamp(pixel, look);
     }
 }
 

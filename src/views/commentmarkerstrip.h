@@ -32,7 +32,8 @@ public:
     explicit CommentMarkerStrip(QWidget *parent = nullptr);
     ~CommentMarkerStrip() override;
 
-    /// The comments to mark, in display order: a later one is drawn above an earlier one.
+    /// The comments to mark, in frame order, which the hover lookup and the dot layer halve
+    /// by; a later one is drawn above an earlier one.
     void setComments(const QList<ReviewComment> &comments);
     [[nodiscard]] const QList<ReviewComment> &comments() const { return m_comments; }
     /// The frame the right end stands for.

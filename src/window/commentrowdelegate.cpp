@@ -212,8 +212,10 @@ const QStringList &CommentRowDelegate::lines(const QModelIndex &index) const
         m_measuredModel = rows;
     }
     const CommentListModel::RowLabel label = rows->rowLabel(index.row());
+    // Grown only as far as the rows measured so far: a large list is laid out a batch at a
+    // time, and a slot for each of its comments at once would be a long pause.
     if (size_t(label.slot) >= m_measures.size())
-        m_measures.resize(size_t(rows->slotCount()));
+        m_measures.resize(size_t(label.slot) + 1);
     Measure &measure = m_measures[size_t(label.slot)];
     if (measure.stamp != label.stamp) {
         measure.lines = wrappedLines(label.text, m_textFont, m_textWidth);

@@ -5,10 +5,15 @@
 #include "modeltesting.h"
 
 #include "model/messagecenter.h"
+#include "model/webreviewsession.h"
+#include "review/timecode.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
+
+#include <set>
 
 using namespace ImportTesting;
 using Model::JobKind;
@@ -56,6 +61,31 @@ bool keepsTheRecordsOf(const ConverterModel &model, const QString &file)
            kept->parsedFrom(*model.fileData(), Model::lowerCasedExtension(file), model.imports().csvColumnMapping());
 }
 
+QMap<qint64, QUuid> idsByIndex(const ConverterModel &model)
+{
+    QMap<qint64, QUuid> ids;
+    for (const ReviewComment &comment : model.source()->comments)
+        ids.insert(comment.index, comment.id);
+    return ids;
+}
+
+// The counts and rounds the model gives of its open set, beside those the set itself gives.
+void verifyCountsOfTheSet(ConverterModel &model)
+{
+    const QList<ReviewComment> &comments = model.source()->comments;
+    std::set<qint64> frames;
+    std::set<qint64> rounds;
+    for (const ReviewComment &comment : comments) {
+        frames.insert(comment.frame);
+        if (comment.reviewRound)
+            rounds.insert(*comment.reviewRound);
+    }
+    QCOMPARE(model.editing().includedCommentCount(), comments.size());
+    QCOMPARE(model.editing().includedMarkerCount(), qint64(frames.size()));
+    QCOMPARE(model.editing().availableReviewRounds(), QList<qint64>(rounds.cbegin(), rounds.cend()));
+    QCOMPARE(model.webReview().nextWebReviewRound(), rounds.empty() ? 1 : *rounds.rbegin() + 1);
+}
+
 } // namespace
 
 class BackgroundReadTest : public QObject
@@ -67,6 +97,8 @@ private slots:
     void largeFilesAreReadInTheBackground_data();
     void largeFilesAreReadInTheBackground();
     void smallFilesStayImmediate();
+    void workedOutCountsAndIdsHoldThroughEdits_data();
+    void workedOutCountsAndIdsHoldThroughEdits();
     void cancelLeavesTheReviewAsItWas();
     void laterFilesWaitForTheRead();
     void failuresSayWhatAnImmediateReadSays_data();
@@ -158,6 +190,50 @@ void BackgroundReadTest::smallFilesStayImmediate()
     QCOMPARE(reading.count(), 0);
     QVERIFY(keepsTheRecordsOf(*model, u"review.csv"_qs));
     QVERIFY(!model->jobs().isRunning(JobKind::fileRead));
+}
+
+void BackgroundReadTest::workedOutCountsAndIdsHoldThroughEdits_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("csv") << u"review.csv"_qs;
+    QTest::newRow("csv, two comments on a frame") << u"layered_review.csv"_qs;
+    QTest::newRow("frame.io") << u"spot.fiojson"_qs;
+}
+
+void BackgroundReadTest::workedOutCountsAndIdsHoldThroughEdits()
+{
+    // The worker works out the id table and the set's counts besides the set: they must be
+    // what the set gives, and give way once the set changes.
+    QFETCH(QString, file);
+    ConverterModel &model = *m_model;
+    model.open({fixture(file)});
+    QTRY_VERIFY(!model.imports().isReadingFile());
+    QVERIFY(model.source());
+    verifyCountsOfTheSet(model);
+    const qint64 markers = model.editing().includedMarkerCount();
+
+    ModelFixture immediateFixture;
+    std::unique_ptr<ConverterModel> immediate = makeModel(immediateFixture, std::nullopt);
+    immediate->open({fixture(file)});
+    QCOMPARE(texts(model), texts(*immediate));
+    QCOMPARE(immediate->editing().includedMarkerCount(), markers);
+
+    // Read again, every comment keeps its id.
+    const QMap<qint64, QUuid> ids = idsByIndex(model);
+    model.reparseCommentExport();
+    QCOMPARE(idsByIndex(model), ids);
+    verifyCountsOfTheSet(model);
+
+    // The last comment moved onto the first one's frame: one marker fewer, and back on undo.
+    const QList<ReviewComment> comments = model.source()->comments;
+    model.editing().editComment(comments.last());
+    model.editing().setDraftTimecode(timecodeString(comments.first().frame, model.source()->frameRate));
+    model.editing().commitCommentDraft();
+    QCOMPARE(model.editing().includedMarkerCount(), markers - 1);
+    verifyCountsOfTheSet(model);
+    model.undoStack()->undo();
+    QCOMPARE(model.editing().includedMarkerCount(), markers);
+    verifyCountsOfTheSet(model);
 }
 
 void BackgroundReadTest::cancelLeavesTheReviewAsItWas()

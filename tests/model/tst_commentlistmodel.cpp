@@ -323,6 +323,8 @@ void CommentListModelTest::setOfAnySizeIsFoundByID()
     CommentListModel rows(*m_model);
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
     open(*m_model, source);
+    // A row far down is drawn before the list has reached it between turns.
+    QCOMPARE(rows.index(int(later)).data().toString(), u"Ana: Note %1"_qs.arg(later));
     if (loopTurns) {
         for (int turn = 0; turn < 5; ++turn)
             QCoreApplication::processEvents();

@@ -103,6 +103,7 @@ private slots:
     void stillFloatsAboveTheHoveredDot();
     void playheadMovesRepaintOnlyThePlayhead();
     void activeDotsGrowOverTheLayer();
+    void denseDotsLookAsEachDrawn();
     void dotsAreButtonsToAssistiveTechnology();
 
 private:
@@ -397,6 +398,28 @@ void CommentMarkerStripTest::dotsAreButtonsToAssistiveTechnology()
     QCOMPARE(group->child(1), first);
     QVERIFY(!under->isValid());
     QCOMPARE(under->text(QAccessible::Name), QString());
+}
+
+void CommentMarkerStripTest::denseDotsLookAsEachDrawn()
+{
+    // Several comments to a pixel and to a frame, gaps between: with no dot active the layer
+    // stamps one dot per pixel it finds by halving, which must look as a dot for each does.
+    QList<ReviewComment> comments;
+    for (qint64 frame = 0; frame < 4096; frame += 1 + frame % 37) {
+        for (qint64 copy = 0; copy <= frame % 3; ++copy)
+            comments.append(commentOn(frame, u"dense"_qs));
+    }
+    StripWindow window(comments);
+    window.strip->setTotalFrames(4096);
+    QVERIFY(window.show());
+    const QImage halved = window.strip->grab().toImage();
+    // An id no comment has draws every dot again, each as plain as before.
+    window.strip->setSelectedCommentID(QUuid::createUuid());
+    QCOMPARE(window.strip->grab().toImage(), halved);
+
+    StripWindow empty({});
+    QVERIFY(empty.show());
+    QVERIFY(empty.strip->grab().toImage() != halved);
 }
 
 VELLUMAR_WINDOW_TEST_MAIN(CommentMarkerStripTest)
