@@ -1,4 +1,4 @@
-// Reading a large comment export, three ways (bench/hugeread.sh runs them and sets the figures
+// Reading a large comment export, four ways (bench/hugeread.sh runs them and sets the figures
 // against their yardsticks):
 //   hugeread read FILE    the model's worker read alone (whole file, reader, default commenter):
 //                         "seconds" (wall), "cpu_seconds", "peak_rss_mb" (the process's peak, MiB)
@@ -7,6 +7,9 @@
 //                         opened from the Welcome window and read while a 2 ms timer ticks on the
 //                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
 //                         the open until the Document window has shown the review for a second
+//   hugeread window FILE SECOND  the same, then SECOND opened over it from its window:
+//                         "second_open_stall_ms" from that open until the second review has been
+//                         shown for a second
 //   hugeread cancel FILE [MS]  the same open, cancelled with the window's Cancel button MS
 //                         milliseconds in (a second unless given):
 //                         "cancel_to_window_ms" until the window has its bar gone, and
@@ -127,7 +130,8 @@ private:
     qint64 m_longest = 0;
 };
 
-int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, char *argv[])
+int inWindow(const QString &path, const QString &secondPath, std::optional<int> cancelAfterMs, int argc,
+             char *argv[])
 {
     VellumarApp::applyIdentity();
     QApplication application(argc, argv);
@@ -163,8 +167,29 @@ int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, ch
         }
         const double opened = double(clock.nsecsElapsed()) / 1e9;
         turnUntil(1000, [] { return false; });
-        std::printf("open_to_document_window_s %.3f\nlongest_stall_ms %.1f\ncomments %lld\n", opened,
-                    meter.longestMs(), static_cast<long long>(model.source() ? model.source()->comments.size() : 0));
+        const double firstStall = meter.longestMs();
+        double secondStall = -1;
+        if (!secondPath.isEmpty()) {
+            // Another review opened over this one, from its window.
+            StallMeter again;
+            // The first set's list, told by its address alone: a copy would keep it from being freed.
+            const ReviewComment *const firstList = model.source()->comments.constData();
+            model.open({secondPath});
+            const auto replaced = [&model, firstList] {
+                return !model.imports().isReadingFile() && model.source()
+                    && model.source()->comments.constData() != firstList;
+            };
+            if (!turnUntil(600000, replaced)) {
+                std::fprintf(stderr, "the second review did not open\n");
+                return 1;
+            }
+            turnUntil(1000, [] { return false; });
+            secondStall = again.longestMs();
+        }
+        std::printf("open_to_document_window_s %.3f\nlongest_stall_ms %.1f\ncomments %lld\n", opened, firstStall,
+                    static_cast<long long>(model.source() ? model.source()->comments.size() : 0));
+        if (secondStall >= 0)
+            std::printf("second_open_stall_ms %.1f\n", secondStall);
         return 0;
     }
     turnUntil(*cancelAfterMs, [] { return false; });
@@ -195,7 +220,7 @@ int inWindow(const QString &path, std::optional<int> cancelAfterMs, int argc, ch
 int main(int argc, char *argv[])
 {
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: %s read|window|cancel FILE [MS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s read|window|cancel FILE [SECOND FILE|MS]\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -203,7 +228,10 @@ int main(int argc, char *argv[])
     if (mode == u"read")
         return readAlone(path);
     std::optional<int> cancelAfterMs;
+    QString secondPath;
     if (mode == u"cancel")
         cancelAfterMs = argc == 4 ? std::atoi(argv[3]) : 1000;
-    return inWindow(path, cancelAfterMs, 3, argv);
+    else if (argc == 4)
+        secondPath = QString::fromLocal8Bit(argv[3]);
+    return inWindow(path, secondPath, cancelAfterMs, 3, argv);
 }

@@ -3,7 +3,8 @@
 # temporary folder. Each is read by the model's worker read and, in the same run, by Python's
 # csv.reader or json.load (the yardsticks); then opened in the whole application on a private X
 # server, once to the end (the longest stall of the GUI thread) and once cancelled while it reads
-# (the CSV a second in, the Frame.io export, read in about two seconds, 250 ms in).
+# (the CSV a second in, the Frame.io export, read in about two seconds, 250 ms in), and once
+# followed by a copy of the file opened over the open review.
 # Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
 # json.load; no stall over 100 ms; Cancel within 200 ms.
 # Usage: bench/hugeread.sh [build folder, default build/bench]; HUGEREAD_DISPLAY=:N uses that
@@ -135,10 +136,15 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for kind in csv fio; do
   has $kind || continue
   file=$csv; [[ $kind == fio ]] && file=$fio
-  echo "== $kind opened in the application"
-  "$program" window "$file" | tee "$scratch/$kind.window"
+  echo "== $kind opened in the application, then a copy of it opened over it"
+  second=$scratch/second.${file##*.}
+  ln -f "$file" "$second" 2>/dev/null || cp "$file" "$second"
+  "$program" window "$file" "$second" | tee "$scratch/$kind.window"
+  rm -f "$second"
   stall=$(value longest_stall_ms "$scratch/$kind.window")
   row "$kind: longest GUI stall, open to shown review" "$stall ms" "<= 100 ms" "$(within "$stall" 100)"
+  stall=$(value second_open_stall_ms "$scratch/$kind.window")
+  row "$kind: longest GUI stall, another review opened over it" "$stall ms" "<= 100 ms" "$(within "$stall" 100)"
   # The Frame.io read is over in about two seconds: it is cancelled sooner, while it parses.
   after=1000; [[ $kind == fio ]] && after=${HUGEREAD_FIO_CANCEL_MS:-250}
   echo "== $kind cancelled $after ms in"
