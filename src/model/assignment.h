@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QThreadPool>
 
 #include <concepts>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Model {
@@ -23,6 +27,31 @@ bool assign(Owner &owner, T &field, U &&value, void (Owner::*changed)(), Notify 
     if (differs || notify == Notify::always)
         emit (owner.*changed)();
     return differs;
+}
+
+/// How many comments, records or slots a replaced value holds before it is worth freeing on a
+/// pool thread (a few milliseconds' worth of freeing).
+inline constexpr qsizetype largeToFree = 100000;
+
+/// Frees `value` on a pool thread. For the large values of a review that another replaced:
+/// freeing millions of comments or records would hold the window up. Their parts must be safe to
+/// free on another thread (Qt's shared strings and lists are).
+template <typename T>
+void releaseOnPool(T &&value)
+    requires(!std::is_lvalue_reference_v<T>)
+{
+    // Held by a shared pointer: the pool takes copyable work only.
+    auto held = std::make_shared<T>(std::move(value));
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+}
+
+/// Frees a list that was just replaced on a pool thread when it is the last holder of many
+/// elements; anything else is left to the caller.
+template <typename T>
+void releaseElsewhere(QList<T> &&list)
+{
+    if (list.size() >= largeToFree && list.isDetached())
+        releaseOnPool(std::move(list));
 }
 
 } // namespace Model

@@ -67,10 +67,12 @@ void CommentEditing::setSelectedReviewRound(const std::optional<qint64> &value)
 
 void CommentEditing::setVisibleComments(const QList<ReviewComment> &value)
 {
+    QList<ReviewComment> replaced = m_visibleComments;
     if (assign(*this, m_visibleComments, value, &CommentEditing::visibleCommentsChanged)) {
         emit anyVisibleExcludedChanged();
         emit anyVisibleIncludedChanged();
     }
+    releaseElsewhere(std::move(replaced));
 }
 
 void CommentEditing::setSelectedCommentID(const std::optional<QUuid> &value)

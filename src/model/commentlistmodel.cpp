@@ -2,6 +2,7 @@
 
 #include "export/markerlabels.h"
 #include "media/videoplayercontroller.h"
+#include "model/assignment.h"
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
@@ -241,6 +242,18 @@ QList<int> CommentListModel::slotsFor(const QList<ReviewComment> &shown)
     return shownSlots;
 }
 
+bool CommentListModel::noneShownYet(const QList<ReviewComment> &next) const
+{
+    // A set that keeps any comment (a re-read, an edit) keeps it wherever it lies, so a few
+    // looked up across the list tell the two apart; a wrong guess only costs the view a reset.
+    constexpr qsizetype samples = 64;
+    for (qsizetype i = 0; i < samples; ++i) {
+        if (m_slotOf.contains(next[i * (next.size() - 1) / (samples - 1)].id))
+            return false;
+    }
+    return true;
+}
+
 void CommentListModel::takeFirstRows(const QList<ReviewComment> &shown)
 {
     Q_ASSERT(allSlots() == 0 && m_rows.isEmpty());
@@ -363,6 +376,32 @@ void CommentListModel::followShownComments()
         return;
     }
     indexSlots(allSlots());
+    if (size_t(next.size()) > slotsIndexedPerTurn && noneShownYet(next)) {
+        // Another review's large set: comparing would look up and enter millions of new ids in
+        // this one turn. The old rows go and the new come in as a first set does, its slots made
+        // between turns (not as a reset, after which a view keeps its place by measuring every row).
+        const bool hadRows = !m_rows.isEmpty();
+        if (hadRows)
+            beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_indexing.stop();
+        m_rows.clear();
+        m_rowSlots.clear();
+        if (qsizetype(m_slots.size()) >= Model::largeToFree) {
+            // Millions of slots and ids: freed on a pool thread, not in this turn.
+            Model::releaseOnPool(std::exchange(m_slots, {}));
+            Model::releaseOnPool(std::exchange(m_slotOf, {}));
+        }
+        m_slots.clear();
+        m_slotOf.clear();
+        m_slotsIndexed = 0;
+        m_slotsInRows = 0;
+        if (hadRows)
+            endRemoveRows();
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        takeFirstRows(next);
+        endInsertRows();
+        return;
+    }
     compactSlots();
 
     // Each shown comment's slot, which knows the comment's row so far. Removals then insertions

@@ -94,6 +94,8 @@ private:
     [[nodiscard]] int slotFor(const QUuid &id);
     /// The slots of the shown comments, in row order.
     [[nodiscard]] QList<int> slotsFor(const QList<ReviewComment> &shown);
+    /// True when none of a few comments spread over `next` has a slot: another review's set.
+    [[nodiscard]] bool noneShownYet(const QList<ReviewComment> &next) const;
     /// Takes the first set shown as the rows, each comment a new slot numbered as its row.
     void takeFirstRows(const QList<ReviewComment> &shown);
     /// The slots made and those of a first set still to be made.

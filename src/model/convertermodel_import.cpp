@@ -200,7 +200,11 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
     model.m_imports->setCsvColumnMapping(mapping);
     state.holdingRereads = false;
     // The set was read from these records: a re-read at other settings derives from them.
-    state.keptRecords = KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)};
+    std::optional<KeptRecords> replaced = std::exchange(
+        state.keptRecords, KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)});
+    // The replaced review's records, millions of them in a large file, are freed elsewhere.
+    if (replaced && replaced->recordCount() >= largeToFree)
+        releaseOnPool(std::move(replaced));
     model.m_imports->setCsvPreview(std::nullopt);
     model.m_editing->setExcluded({});
     model.m_editing->setSearch({});

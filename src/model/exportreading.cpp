@@ -61,6 +61,15 @@ bool KeptRecords::parsedFrom(const QByteArray &bytes, const QString &ext,
     return extension == ext && columnMapping == mapping && (data.isSharedWith(bytes) || data == bytes);
 }
 
+qsizetype KeptRecords::recordCount() const
+{
+    if (const auto *csv = std::get_if<CommentParser::CSVRecords>(&parsed.records))
+        return csv->records.size();
+    if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records))
+        return frameIO->source.comments.size();
+    return std::get<QList<ReaderText::TimelineRecord>>(parsed.records).size();
+}
+
 ReadRecipe recipeUsedBy(const ParsedExport &parsed, ReadRecipe recipe)
 {
     ReadingInputs &inputs = recipe.inputs;

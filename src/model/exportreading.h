@@ -83,6 +83,9 @@ struct KeptRecords {
     std::optional<ReadRecipe> readWith = std::nullopt;
     quint64 readIntoBaseSet = 0;
 
+    /// The number of records kept.
+    [[nodiscard]] qsizetype recordCount() const;
+
     /// True when the records are those of these bytes, extension and mapping.
     [[nodiscard]] bool parsedFrom(const QByteArray &bytes, const QString &ext,
                                   const std::optional<CommentParser::CSVColumnMapping> &mapping) const;

@@ -63,6 +63,8 @@ private slots:
     void earlierSetsLeaveNoRowsBehind();
     void setOfAnySizeIsFoundByID_data();
     void setOfAnySizeIsFoundByID();
+    void aLargeSetFollowsAnother_data();
+    void aLargeSetFollowsAnother();
 
 private:
     std::unique_ptr<ModelFixture> m_fixture;
@@ -342,6 +344,38 @@ void CommentListModelTest::setOfAnySizeIsFoundByID()
             return;
     }
     QCOMPARE(resets.isEmpty(), !repeatedID);
+}
+
+void CommentListModelTest::aLargeSetFollowsAnother_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<bool>("sameIDs");
+    // Another review's set comes in as a first set does; the same review's keeps its rows. The
+    // largest sets replaced are freed on a pool thread.
+    QTest::newRow("another review") << qsizetype(45000) << false;
+    QTest::newRow("the same review, one text changed") << qsizetype(45000) << true;
+    QTest::newRow("another review, freed elsewhere") << qsizetype(120000) << false;
+}
+
+void CommentListModelTest::aLargeSetFollowsAnother()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(bool, sameIDs);
+    const CommentSource first = manyComments(count);
+    CommentSource second = sameIDs ? first : manyComments(count);
+    second.comments[count / 2].text = u"Changed"_qs;
+    CommentListModel rows(*m_model);
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    open(*m_model, first);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    open(*m_model, second);
+    // A reset has a view measure every row again to keep its place: never for a whole new set.
+    QVERIFY(resets.isEmpty());
+    QCOMPARE(rows.index(int(count / 2)).data().toString(), u"Ana: Changed"_qs);
+    QCOMPARE(rows.rowOf(first.comments[7].id), sameIDs ? 7 : -1);
+    verifyRowsAreTheShownComments(rows, m_model->editing().visibleComments());
 }
 
 QTEST_GUILESS_MAIN(CommentListModelTest)
