@@ -376,6 +376,13 @@ void CommentListModelTest::aLargeSetFollowsAnother()
     QCOMPARE(rows.index(int(count / 2)).data().toString(), u"Ana: Changed"_qs);
     QCOMPARE(rows.rowOf(first.comments[7].id), sameIDs ? 7 : -1);
     verifyRowsAreTheShownComments(rows, m_model->editing().visibleComments());
+    // The new set's rows then follow a search as any set's do.
+    for (const QString &query : {u"Note 4"_qs, QString()}) {
+        m_model->editing().setSearch(query);
+        verifyRowsAreTheShownComments(rows, m_model->editing().visibleComments());
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_GUILESS_MAIN(CommentListModelTest)
