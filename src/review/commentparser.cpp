@@ -112,8 +112,7 @@ TimelineLength timelineLength(qint64 lastFrame, const FrameRate &rate, std::opti
         return {*knownTotal, std::nullopt};
     // Two seconds of a rate that fits 64 bits always fits as a double product; the rounding is checked.
     const qint64 tail = framesFromSeconds(2.0, rate).value_or(0);
-    const qint64 last = lastFrame;
-    const auto sum = Checked::add(last, tail);
+    const auto sum = Checked::add(lastFrame, tail);
     if (!sum)
         throw ParseError::noComments();
     // Comments that all lie before the start timecode still land on frame 0, which needs a length.
