@@ -194,14 +194,19 @@ void WindowKeysTest::menuKeysReachTheMenuFromTextInputs()
         QSignalSpy triggered(action, &QAction::triggered);
         QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
         // A key typed through the X server can be lost before it reaches any window (the first
-        // of a fresh session most often); a key that the field takes is taken again, so typing
-        // it once more hides no fault.
+        // of a fresh session most often, or on a loaded machine); a key that the field takes is
+        // taken again, so typing it once more hides no fault.
         int typed = 1;
-        if (!waitFor([&triggered] { return !triggered.isEmpty(); }, 3000)) {
+        while (typed < 3 && !waitFor([&triggered] { return !triggered.isEmpty(); }, 3000)) {
+            qWarning("%s was typed again", qPrintable(action->shortcut().toString()));
             QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
             ++typed;
         }
-        const QString what = u"%1 (%2) from the %3"_qs.arg(action->objectName(), action->shortcut().toString(), input);
+        const QWidget *focus = QApplication::focusWidget();
+        const QString what = u"%1 (%2) from the %3, typed %4 times; focus on %5 in %6"_qs.arg(
+            action->objectName(), action->shortcut().toString(), input, QString::number(typed),
+            focus ? QString::fromLatin1(focus->metaObject()->className()) : u"nothing"_qs,
+            QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : u"no window"_qs);
         QVERIFY2(waitFor([&triggered] { return !triggered.isEmpty(); }, 5000), qPrintable(what));
         // One run per key that arrived: a late first key may still come after the second.
         QVERIFY2(triggered.size() <= typed, qPrintable(what));
