@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/commentparser.h"
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
 #include "review/textrules.h"
@@ -115,13 +116,14 @@ struct TimelineRecord {
 /// The comment set of a timeline export without length or picture size: each record's frame
 /// counted from the start timecode (0 when it is not valid), the unreadable-timecode warning for
 /// records without a valid timecode at the rate, the known or guessed length with its warning,
-/// 1920 x 1080, then the finishing step. Throws ParseError::noComments when no record has a frame.
+/// 1920 x 1080, then the finishing step; each comment finished by `finish`. Throws
+/// ParseError::noComments when no record has a frame.
 [[nodiscard]] CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
-                                           QStringView startTimecode);
+                                           QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 /// The same, taking the strings of records that are read once instead of sharing them.
 [[nodiscard]] CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
-                                           QStringView startTimecode);
+                                           QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 
 } // namespace ReaderText
