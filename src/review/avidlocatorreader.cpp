@@ -60,13 +60,16 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
     QList<ReaderText::TimelineRecord> records;
     records.reserve(lines.size());
     CommentIDs ids;
+    // A handful of users and marker names recur on every line: the comments share their strings.
+    ReaderText::SharedNames users;
+    ReaderText::SharedNames markerNames;
     for (QStringView line : lines) {
         const QList<QStringView> fields = line.split(u'\t');
         if (fields.size() < 5)
             continue;
-        const QString markerName = fields.size() >= 7 ? fields[6].trimmed().toString() : QString();
+        const QString markerName = fields.size() >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
         records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
-                                     fields[0].trimmed().toString()));
+                                     users.of(fields[0].trimmed())));
     }
     return records;
 }
