@@ -6,11 +6,41 @@
 #include "review/textrules.h"
 #include "review/timecode.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QStringTokenizer>
+
+#include <algorithm>
+#include <atomic>
 
 #include <type_traits>
 
 namespace ReaderText {
+
+QString lastingName(QString name)
+{
+    // About a thousand names of a usual length: a few dozen kilobytes for the whole run.
+    constexpr qsizetype longestKept = 64;
+    constexpr qsizetype charactersKept = qsizetype(1) << 15;
+    static std::atomic<bool> full = false;
+    if (name.isEmpty() || name.size() > longestKept || full.load(std::memory_order_relaxed))
+        return name;
+    static QMutex mutex;
+    // Reached from here for the whole run, so the strings' characters are never freed.
+    static auto *const kept = new QHash<QString, QString>();
+    static qsizetype used = 0;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = kept->constFind(name); found != kept->cend())
+        return *found;
+    if (used + name.size() > charactersKept) {
+        full.store(true, std::memory_order_relaxed);
+        return name;
+    }
+    auto *const characters = new QChar[std::size_t(name.size())];
+    std::copy(name.cbegin(), name.cend(), characters);
+    used += name.size();
+    return *kept->insert(name, QString::fromRawData(characters, name.size()));
+}
 
 QList<QStringView> nonEmptyLines(QStringView text)
 {

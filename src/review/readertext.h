@@ -45,6 +45,12 @@ void forEachNonEmptyLine(QStringView text, Visit visit)
         visit(text.sliced(begin));
 }
 
+/// A name that recurs across many comments (a commenter, a marker name) as a string that lasts
+/// as long as the process and counts no references, as a literal does: each comment of a large
+/// review holds a copy, and a re-read copies and frees all of them. Within a bound on the names
+/// and characters kept; past it, and for long names, the name as given.
+[[nodiscard]] QString lastingName(QString name);
+
 /// The names a file repeats record after record (its commenters) as shared strings: a long file
 /// makes one string per name instead of one per record. The last few distinct names are kept.
 class SharedNames
@@ -58,7 +64,7 @@ public:
             if (entry.cell == cell)
                 return entry.name;
         }
-        Entry entry{cell.toString(), make(cell)};
+        Entry entry{cell.toString(), lastingName(make(cell))};
         if (m_entries.size() < capacity) {
             m_entries.append(std::move(entry));
             return m_entries.last().name;
