@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         if (window != None && titleOf(display, window) == title)
             shown = now();
     }
-    std::printf("%.0f\n", shown - start);
+    std::printf("%.2f\n", shown - start);
     std::fflush(stdout);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);

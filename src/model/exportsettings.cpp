@@ -58,7 +58,8 @@ ExportSettings::ExportSettings(const ModelInputs &inputs, const ModelSeams &seam
 void ExportSettings::readSettings()
 {
     // Plain initial stores: no handler runs and nothing is written.
-    const auto read = [this](const QString &key) { return m_inputs.settings.value(key); };
+    const Platform::SettingsStore::Reads stored = m_inputs.settings.reads();
+    const auto read = [&stored](const QString &key) { return stored.value(key); };
 
     const std::optional<QString> editorText = text(read(lastSelectedEditorKey));
     const std::optional<ExportTab> editor = editorText ? exportTabFromRawValue(*editorText) : std::nullopt;

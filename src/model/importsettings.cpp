@@ -26,7 +26,8 @@ ImportSettings::ImportSettings(const ModelInputs &inputs, ImportSources sources,
 void ImportSettings::readSettings()
 {
     // Plain initial stores: no handler runs and nothing is written.
-    const auto read = [this](const QString &key) { return m_inputs.settings.value(key); };
+    const Platform::SettingsStore::Reads stored = m_inputs.settings.reads();
+    const auto read = [&stored](const QString &key) { return stored.value(key); };
     m_edlImportStartTimecodeText = text(read(edlImportStartTimecodeKey)).value_or(m_edlImportStartTimecodeText);
     m_commenterName = text(read(commenterNameKey)).value_or(m_commenterName);
     m_overrideImportedCommenter = boolean(read(overrideImportedCommenterKey)).value_or(m_overrideImportedCommenter);

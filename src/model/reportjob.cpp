@@ -53,11 +53,12 @@ ReportJob::ReportJob(const ModelInputs &inputs, const MediaBackend *media, Repor
 {
     // Plain initial stores: no handler runs and nothing is written.
     using namespace StoredSettings;
-    const std::optional<QString> pageSize = text(inputs.settings.value(reportPageSizeKey));
+    const Platform::SettingsStore::Reads read = inputs.settings.reads();
+    const std::optional<QString> pageSize = text(read.value(reportPageSizeKey));
     const std::optional<PDFReportBuilder::PageSize> stored =
         pageSize ? PDFReportBuilder::PageSize::fromRawValue(*pageSize) : std::nullopt;
     m_pageSize = stored.value_or(defaultPageSize(inputs.locale));
-    m_includesStills = boolean(inputs.settings.value(reportIncludesStillsKey)).value_or(m_includesStills);
+    m_includesStills = boolean(read.value(reportIncludesStillsKey)).value_or(m_includesStills);
 }
 
 void ReportJob::setReportTitle(const QString &value)

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDBusConnection>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImageReader>
 
 #include <algorithm>
@@ -58,6 +60,9 @@ void noteMissingSessionBus()
 // reads the menu bar's images that way): a reader asks each plugin whether it reads the image.
 // The plugins come first: every image reader, the application icon's among them, waits while
 // they load, and that is well before the first text is measured.
+// Last, the fallback families of the application font (a font match over every installed
+// font), which Qt keeps for the whole process: the menu bar's first measure, which the
+// window's height waits for, then makes only its own font engine.
 FirstWindowResources::FirstWindowResources()
     : m_sessionBus([] {
           if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -68,6 +73,7 @@ FirstWindowResources::FirstWindowResources()
           nothing.open(QIODevice::ReadOnly);
           (void)QImageReader(&nothing, "png").canRead();
           (void)QFontDatabase::families();
+          (void)QFontMetricsF(QGuiApplication::font()).leading();
       })
 {
 }
