@@ -559,9 +559,10 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
             prefetchText(data[order[k + ahead / 2].second].text);
         const qsizetype i = order[k].second;
         const CSVRecord &record = data[i];
-        emplaceComment(source.comments, finish.id(record.index, [&] { return records.ids.at(i); }), record.index, order[k].first,
-                       record.text, finish.commenter(record.commenter), std::nullopt, record.completed,
-                       record.hasAnnotation, record.isReply, false, std::nullopt, std::nullopt, std::nullopt);
+        const QUuid id = finish.id(record.index, [&] { return records.ids.at(i); });
+        emplaceComment(source.comments, id, record.index, order[k].first, record.text,
+                       finish.commenter(record.commenter), std::nullopt, record.completed, record.hasAnnotation,
+                       record.isReply, false, std::nullopt, std::nullopt, std::nullopt);
     }
     // Every frame is inside the video and in order already, and the length is at least 1: what
     // finalize would do is done.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-
 #include <type_traits>
 
 namespace ReaderText {
@@ -123,16 +122,13 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
             smallest = std::min(smallest, at);
             largest = std::max(largest, at);
         }
+        const QUuid id = finish.id(record.index, [&record] { return record.id; });
+        // The record's own commenter is handed over as its text is; the importer's name is shared.
         const QString &credited = finish.commenter(record.commenter);
-        if (&credited == &record.commenter) {
-            CommentParser::emplaceComment(comments, finish.id(record.index, [&record] { return record.id; }), record.index, at,
-                                          handed(record.text), handed(record.commenter), handed(record.markerName),
-                                          false, false, false, false, std::nullopt, std::nullopt, std::nullopt);
-        } else {
-            CommentParser::emplaceComment(comments, finish.id(record.index, [&record] { return record.id; }), record.index, at,
-                                          handed(record.text), credited, handed(record.markerName), false, false,
-                                          false, false, std::nullopt, std::nullopt, std::nullopt);
-        }
+        QString commenter = &credited == &record.commenter ? QString(handed(record.commenter)) : credited;
+        CommentParser::emplaceComment(comments, id, record.index, at, handed(record.text), std::move(commenter),
+                                      handed(record.markerName), false, false, false, false, std::nullopt,
+                                      std::nullopt, std::nullopt);
     }
     if (comments.isEmpty())
         throw ParseError::noComments();
