@@ -269,9 +269,9 @@ void ConverterModel::reparseCommentExport()
             const ReadRecipe used = recipeUsedBy(
                 kept->parsed, OpenSteps::readRecipe(*this, *m_state.fileName, mapping));
             if (kept->readWith != used || kept->readIntoBaseSet != m_state.baseSetsStored) {
-                CommentSource source = OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping);
-                keepCommentIDs(source, m_state.keptCommentIDs);
-                setBaseSource(source);
+                setBaseSource(OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping,
+                                                          &m_state.keptCommentIDs));
+                m_state.baseReadInOrder = true;
                 // A receiver of the new set may have dropped the records.
                 if (kept) {
                     kept->readWith = used;
@@ -329,12 +329,9 @@ RecordsAndSource OpenSteps::readExport(const ConverterModel &model, const KeptEx
 }
 
 CommentSource OpenSteps::readParsedExport(const ConverterModel &model, const ParsedExport &parsed,
-                                          const QString &fileName, const Mapping &mapping)
+                                          const QString &fileName, const Mapping &mapping, QList<QUuid> *keptIDs)
 {
-    const ReadRecipe recipe = readRecipe(model, fileName, mapping);
-    CommentSource source = parsedCommentSource(parsed, recipe.inputs);
-    applyRecipe(source, recipe);
-    return source;
+    return sourceByRecipe(parsed, readRecipe(model, fileName, mapping), keptIDs);
 }
 
 std::optional<CommentSource> OpenSteps::readAfterQuestion(ConverterModel &model, const QString &fileName,

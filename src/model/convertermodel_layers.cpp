@@ -12,6 +12,7 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
     m_sourceFollowsLayers = false;
     ++m_state.baseSetsStored;
     m_state.baseFacts.reset();
+    m_state.baseReadInOrder = false;
     assign(m_state.baseSource, value, &ConverterModel::baseSourceChanged);
     // Stills of the old set's frames would show the wrong picture for the new one.
     m_editing->dropHoverStills();
@@ -51,8 +52,11 @@ void ConverterModel::rebuildSource()
         return;
     }
     const std::optional<CommentListFacts> &baseFacts = m_state.baseFacts;
-    const KnownOrder baseOrder =
-        !baseFacts ? KnownOrder::unknown : (baseFacts->inOrder ? KnownOrder::sorted : KnownOrder::unsorted);
+    KnownOrder baseOrder = KnownOrder::unknown;
+    if (baseFacts)
+        baseOrder = baseFacts->inOrder ? KnownOrder::sorted : KnownOrder::unsorted;
+    else if (m_state.baseReadInOrder)
+        baseOrder = KnownOrder::sorted;
     CommentSource rebuilt = *m_state.baseSource;
     rebuilt.comments = layeredComments(*m_state.baseSource, m_editing->editedComments(),
                                        m_editing->deletedComments(), m_editing->authoredComments(), baseOrder);

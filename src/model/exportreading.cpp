@@ -103,15 +103,19 @@ ParsedExport parseCommentExport(const QByteArray &data, const QString &extension
     throw ParseError::unsupportedFormat(extension);
 }
 
-CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &in)
+CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &in,
+                                  const CommentParser::CommentFinish &finish)
 {
     if (const auto *csv = std::get_if<CommentParser::CSVRecords>(&parsed.records))
-        return CommentParser::csvSource(*csv, in.fallbackName, in.frameRate, in.knownTotal);
-    if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records))
-        return CommentParser::frameIOSource(*frameIO, in.fallbackName);
+        return CommentParser::csvSource(*csv, in.fallbackName, in.frameRate, in.knownTotal, finish);
+    if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records)) {
+        CommentSource source = CommentParser::frameIOSource(*frameIO, in.fallbackName);
+        finish.applyTo(source.comments);
+        return source;
+    }
     const auto &timeline = std::get<QList<ReaderText::TimelineRecord>>(parsed.records);
     const QString &start = parsed.start == ParsedExport::Start::edl ? in.edlStartTimecode : in.avidStartTimecode;
-    return ReaderText::timelineSource(timeline, in.fallbackName, in.frameRate, in.knownTotal, start);
+    return ReaderText::timelineSource(timeline, in.fallbackName, in.frameRate, in.knownTotal, start, finish);
 }
 
 CommentSource readCommentExport(const QByteArray &data, const QString &extension, const ReadingInputs &in,
@@ -130,18 +134,19 @@ RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString 
                                           const ReadMonitor &monitor)
 {
     RecordsAndSource read{parseCommentExport(data, extension, recipe.inputs.columnMapping, monitor), {}};
-    read.source = parsedCommentSource(read.parsed, recipe.inputs);
-    applyRecipe(read.source, recipe);
+    read.source = sourceByRecipe(read.parsed, recipe);
     return read;
 }
 
-void applyRecipe(CommentSource &source, const ReadRecipe &recipe)
+CommentSource sourceByRecipe(const ParsedExport &parsed, const ReadRecipe &recipe, QList<QUuid> *keptIDs)
 {
-    applyCommenterOverride(source, recipe.commenterName, recipe.overrideCommenter);
+    const CommentParser::CommenterRule rule{recipe.commenterName, recipe.overrideCommenter};
+    CommentSource source = parsedCommentSource(parsed, recipe.inputs, CommentParser::CommentFinish(&rule, keptIDs));
     if (recipe.videoWidth)
         source.width = *recipe.videoWidth;
     if (recipe.videoHeight)
         source.height = *recipe.videoHeight;
+    return source;
 }
 
 std::optional<qint64> durationFrames(const QString &text)
@@ -160,33 +165,13 @@ bool readsWithImportSettings(const QString &extension)
 
 void applyCommenterOverride(CommentSource &source, const QString &commenterName, bool overrideAll)
 {
-    const QString unknown = CommentParser::unknownCommenter();
-    for (ReviewComment &comment : source.comments) {
-        const bool blank = TextRules::trimmed(comment.commenter, TextRules::TrimSet::spacesAndTabs).isEmpty();
-        if (overrideAll || comment.commenter == unknown || blank)
-            comment.commenter = commenterName;
-    }
+    const CommentParser::CommenterRule rule{commenterName, overrideAll};
+    CommentParser::CommentFinish(&rule, nullptr).applyTo(source.comments);
 }
 
 void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
 {
-    // Read only until an id changes: a fresh set's list stays shared rather than copied whole,
-    // and the table grows once to the indexes, which rise in file order.
-    const QList<ReviewComment> &comments = std::as_const(source.comments);
-    if (!comments.isEmpty() && comments.last().index >= ids.size())
-        ids.reserve(comments.last().index + 1);
-    for (qsizetype i = 0; i < comments.size(); ++i) {
-        const ReviewComment &comment = comments[i];
-        if (comment.index < 0)
-            continue;
-        if (comment.index >= ids.size())
-            ids.resize(comment.index + 1);
-        QUuid &known = ids[comment.index];
-        if (known.isNull())
-            known = comment.id;
-        else if (known != comment.id)
-            source.comments[i].id = known;
-    }
+    CommentParser::CommentFinish(nullptr, &ids).applyTo(source.comments);
 }
 
 ReadSetFacts readSetFacts(CommentSource &source)

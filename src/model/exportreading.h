@@ -111,8 +111,9 @@ struct KeptRecords {
                                               const ReadMonitor &monitor = {});
 
 /// The comment set of parsed records at the inputs' rate, length, start timecodes and name (the
-/// column mapping was the parse's). Throws ParseError.
-[[nodiscard]] CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &inputs);
+/// column mapping was the parse's), each comment finished by `finish`. Throws ParseError.
+[[nodiscard]] CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInputs &inputs,
+                                                const CommentParser::CommentFinish &finish = {});
 
 /// Reads the export with the reader its lower-cased extension selects: the parse, then the
 /// comment set at the inputs. Throws as those do.
@@ -134,8 +135,11 @@ struct RecordsAndSource {
 [[nodiscard]] RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension,
                                                         const ReadRecipe &recipe, const ReadMonitor &monitor = {});
 
-/// What the recipe adds to a reader's set: the default commenter and the video's picture size.
-void applyRecipe(CommentSource &source, const ReadRecipe &recipe);
+/// The comment set the recipe derives from parsed records: the reader's set with the default
+/// commenter and the video's picture size. With `keptIDs` each comment keeps the id its index
+/// has there, and new indexes are recorded (as keepCommentIDs would, in the same pass).
+[[nodiscard]] CommentSource sourceByRecipe(const ParsedExport &parsed, const ReadRecipe &recipe,
+                                           QList<QUuid> *keptIDs = nullptr);
 
 /// The data rows the column-mapping form shows under the header.
 inline constexpr qsizetype columnFormSampleRows = 3;

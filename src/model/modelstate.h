@@ -46,6 +46,9 @@ struct ModelState {
     std::optional<CommentSource> baseSource;
     /// Facts of the base set's comments when the read worked them out; gone with the base set.
     std::optional<CommentListFacts> baseFacts; // bookkeeping
+    /// Set when a reader gave the base set: readers give their comments by frame, and by index
+    /// on one frame. Gone with the base set.
+    bool baseReadInOrder = false; // bookkeeping
     /// Counts the base sets stored, so that a re-read can tell the set it gave is still the base.
     quint64 baseSetsStored = 0; // bookkeeping
     std::optional<CommentSource> source;

@@ -53,9 +53,11 @@ struct OpenSteps {
     /// records. Throws ParseError.
     [[nodiscard]] static RecordsAndSource readExport(const ConverterModel &model, const KeptExport &file,
                                                      const Mapping &mapping);
-    /// readExport from records parsed already, named after the file.
+    /// readExport from records parsed already, named after the file; with `keptIDs`, the
+    /// comments keep the ids of that table (see sourceByRecipe).
     [[nodiscard]] static CommentSource readParsedExport(const ConverterModel &model, const ParsedExport &parsed,
-                                                        const QString &fileName, const Mapping &mapping);
+                                                        const QString &fileName, const Mapping &mapping,
+                                                        QList<QUuid> *keptIDs = nullptr);
     /// Derives the set from the file's records again once a question was answered, since a video
     /// may have loaded meanwhile; none, with the error shown, when it no longer reads.
     static std::optional<CommentSource> readAfterQuestion(ConverterModel &model, const QString &fileName,

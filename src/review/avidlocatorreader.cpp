@@ -64,8 +64,9 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
     // A locator takes a line; where line feeds end them, that is room for all.
     HugePages::reserve(records, std::count(text.cbegin(), text.cend(), u'\n') + 1);
     CommentIDs ids;
-    // A long file repeats a few users locator after locator: one string each.
+    // A handful of users and marker names recur on every line: the comments share their strings.
     ReaderText::SharedNames users;
+    ReaderText::SharedNames markerNames;
     ReaderText::forEachNonEmptyLine(text, [&](QStringView line) {
         // The first seven fields are all that is read; the rest only count.
         std::array<QStringView, 7> fields;
@@ -82,7 +83,7 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
         ++count;
         if (count < 5)
             return;
-        const QString markerName = count >= 7 ? fields[6].trimmed().toString() : QString();
+        const QString markerName = count >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
         records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(),
                                      markerName, users.of(fields[0].trimmed())));
     });

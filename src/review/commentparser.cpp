@@ -2,6 +2,7 @@
 
 #include "review/checkedmath.h"
 #include "review/parseerror.h"
+#include "review/textrules.h"
 #include "review/timecode.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,38 @@ QString counted(const char *text, qint64 count)
 QString unknownCommenter()
 {
     return QStringLiteral("Unknown");
+}
+
+bool CommenterRule::replaces(const QString &commenter) const
+{
+    return overrideAll || commenter == unknownCommenter()
+           || TextRules::trimmed(commenter, TextRules::TrimSet::spacesAndTabs).isEmpty();
+}
+
+void CommentFinish::expectIndexesUpTo(qint64 last) const
+{
+    if (m_keptIDs && last >= m_keptIDs->size())
+        m_keptIDs->resize(last + 1);
+}
+
+void CommentFinish::applyTo(QList<ReviewComment> &comments) const
+{
+    if (!m_commenter && !m_keptIDs)
+        return;
+    if (!comments.isEmpty())
+        expectIndexesUpTo(std::max_element(comments.cbegin(), comments.cend(), [](const auto &a, const auto &b) {
+                              return a.index < b.index;
+                          })->index);
+    // Read first and written only where something changes: a set nobody else holds is not
+    // copied, and one that needs nothing stays shared.
+    for (qsizetype i = 0; i < comments.size(); ++i) {
+        const ReviewComment &comment = std::as_const(comments)[i];
+        const QUuid kept = id(comment.index, [&comment] { return comment.id; });
+        if (kept != comment.id)
+            comments[i].id = kept;
+        if (m_commenter && m_commenter->replaces(comment.commenter) && comment.commenter != m_commenter->name)
+            comments[i].commenter = m_commenter->name;
+    }
 }
 
 CommentIDs::CommentIDs() : m_start(QRandomGenerator::system()->generate64()) {}

@@ -17,6 +17,90 @@ namespace CommentParser {
 /// The commenter a reader writes when the export names nobody.
 [[nodiscard]] QString unknownCommenter();
 
+/// Who the comments of an import are credited to: the importer's name in place of a commenter
+/// that is blank or unknown, or in place of every commenter when the importer asks.
+struct CommenterRule {
+    QString name;
+    bool overrideAll = false;
+
+    /// True when `commenter` gives way to the name.
+    [[nodiscard]] bool replaces(const QString &commenter) const;
+
+    bool operator==(const CommenterRule &) const = default;
+};
+
+/// What a reader does to each comment as it makes it, beyond reading the record: the commenter
+/// rule, and the ids kept from earlier reads of the same file by index (a null entry takes the
+/// id the comment was drawn with). Done while the comment is made, so that a re-read of a large
+/// set walks it once; either part may be absent.
+class CommentFinish
+{
+public:
+    CommentFinish() = default;
+    CommentFinish(const CommenterRule *commenter, QList<QUuid> *keptIDs) : m_commenter(commenter), m_keptIDs(keptIDs)
+    {
+    }
+
+    /// Makes room in the id table for indexes up to `last` at once.
+    void expectIndexesUpTo(qint64 last) const;
+    /// The id of the comment at `index`: the one the table keeps, else the one `draw()` gives,
+    /// recorded. A re-read finds every id kept and draws none.
+    template <typename Draw>
+    [[nodiscard]] QUuid id(qint64 index, Draw &&draw) const
+    {
+        if (!m_keptIDs || index < 0)
+            return draw();
+        if (index >= m_keptIDs->size())
+            m_keptIDs->resize(index + 1);
+        QUuid &known = (*m_keptIDs)[index];
+        if (known.isNull())
+            known = draw();
+        return known;
+    }
+    /// The commenter of a comment whose record names `own`. Each string is judged once in a
+    /// row: readers share one string among the records of one name, and they all stay alive
+    /// while the comments are made.
+    [[nodiscard]] const QString &commenter(const QString &own) const
+    {
+        if (!m_commenter)
+            return own;
+        if (own.constData() != m_judged.data || own.size() != m_judged.size)
+            m_judged = {own.constData(), own.size(), m_commenter->replaces(own)};
+        return m_judged.replaced ? m_commenter->name : own;
+    }
+    /// The same for comments made without it.
+    void applyTo(QList<ReviewComment> &comments) const;
+
+private:
+    struct Judged {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        bool replaced = false;
+    };
+
+    const CommenterRule *m_commenter = nullptr;
+    QList<QUuid> *m_keptIDs = nullptr;
+    mutable Judged m_judged;
+};
+
+/// Appends a comment made in place from all its fields, in declaration order: the list has room
+/// reserved, and a comment is large enough that moving a finished one in costs as much again.
+template <typename... Fields>
+void emplaceComment(QList<ReviewComment> &comments, Fields &&...fields)
+{
+    static_assert(sizeof...(Fields) == 13, "every field is named, so that no id is drawn");
+#if defined(__GNUC__) && !defined(__clang__)
+// The list's fallback for a full list copies the comment made from these fields, whose empty
+// optionals GCC takes for unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+    comments.emplaceBack(std::forward<Fields>(fields)...);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}
+
 /// A comment of this id and index, every other field as a new comment's. Unlike a default-made
 /// one it draws no new id: drawing one costs more than all the rest of a re-read's comment.
 [[nodiscard]] ReviewComment commentWithID(const QUuid &id, qint64 index);

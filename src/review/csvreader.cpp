@@ -375,12 +375,13 @@ CSVTime CSVTime::seconds(double seconds)
     return time;
 }
 
-std::optional<qint64> CSVTime::frameAt(const FrameRate &rate) const
+std::optional<qint64> CSVTime::frameAt(const FrameRate &rate, qint64 nominalRate) const
 {
     switch (m_kind) {
     case Kind::none: return std::nullopt;
     case Kind::frame: return m_first;
-    case Kind::timecode: return frameFromTimecode(TimecodeFields{m_first, m_minutes, m_seconds, m_frames}, rate);
+    case Kind::timecode:
+        return frameFromTimecode(TimecodeFields{m_first, m_minutes, m_seconds, m_frames}, nominalRate);
     case Kind::seconds: return framesFromSeconds(std::bit_cast<double>(m_first), rate);
     }
     return std::nullopt;
@@ -494,7 +495,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
 }
 
 CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
-                        std::optional<qint64> knownTotal)
+                        std::optional<qint64> knownTotal, const CommentFinish &finish)
 {
     CommentSource source;
     source.name = records.name.value_or(fallbackName);
@@ -505,8 +506,9 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(std::size_t(records.records.size()));
     qint64 frameless = 0;
+    const qint64 nominalRate = rate.nominalRate();
     for (qsizetype i = 0; i < records.records.size(); ++i) {
-        if (const auto frame = records.records[i].time.frameAt(rate))
+        if (const auto frame = records.records[i].time.frameAt(rate, nominalRate))
             order.emplace_back(*frame, i);
         else
             ++frameless;
@@ -541,6 +543,10 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     if (!sorted)
         std::sort(order.begin(), order.end());
 
+    if (order.empty())
+        throw ParseError::noComments();
+    // Indexes rise in file order: the last record's is the largest.
+    finish.expectIndexesUpTo(records.records.constLast().index);
     source.comments.reserve(qsizetype(order.size()));
     const CSVRecord *const data = records.records.constData();
     constexpr std::size_t ahead = 16;
@@ -553,16 +559,13 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
             prefetchText(data[order[k + ahead / 2].second].text);
         const qsizetype i = order[k].second;
         const CSVRecord &record = data[i];
-        ReviewComment comment = commentWithID(records.ids.at(i), record.index);
-        comment.frame = order[k].first;
-        comment.text = record.text;
-        comment.commenter = record.commenter;
-        comment.completed = record.completed;
-        comment.hasAnnotation = record.hasAnnotation;
-        comment.isReply = record.isReply;
-        source.comments.append(std::move(comment));
+        emplaceComment(source.comments, finish.id(record.index, [&] { return records.ids.at(i); }), record.index, order[k].first,
+                       record.text, finish.commenter(record.commenter), std::nullopt, record.completed,
+                       record.hasAnnotation, record.isReply, false, std::nullopt, std::nullopt, std::nullopt);
     }
-    return finalize(std::move(source));
+    // Every frame is inside the video and in order already, and the length is at least 1: what
+    // finalize would do is done.
+    return source;
 }
 
 CommentSource parseCSV(const QByteArray &data, QChar separator, const QString &fallbackName, const FrameRate &rate,

@@ -90,7 +90,9 @@ public:
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The frame at the rate; none when this time gives none at it.
-    [[nodiscard]] std::optional<qint64> frameAt(const FrameRate &rate) const;
+    [[nodiscard]] std::optional<qint64> frameAt(const FrameRate &rate) const { return frameAt(rate, rate.nominalRate()); }
+    /// The same, given the rate's nominalRate(), for many times at one rate.
+    [[nodiscard]] std::optional<qint64> frameAt(const FrameRate &rate, qint64 nominalRate) const;
 
     bool operator==(const CSVTime &) const = default;
 
@@ -138,10 +140,10 @@ struct CSVRecords {
 [[nodiscard]] CSVRecords csvRecords(const QByteArray &data, QChar separator,
                                     const std::optional<CSVColumnMapping> &mapping, const ReadMonitor &monitor = {});
 
-/// The finished comment set of the records at the rate. Throws ParseError::noComments when no
-/// row's time is a frame at the rate.
+/// The finished comment set of the records at the rate, each comment finished by `finish`.
+/// Throws ParseError::noComments when no row's time is a frame at the rate.
 [[nodiscard]] CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
-                                      std::optional<qint64> knownTotal);
+                                      std::optional<qint64> knownTotal, const CommentFinish &finish = {});
 
 /// Reads a comma- or tab-separated comment export; without a mapping the header words choose
 /// the columns. Throws ParseError (notReadable, unrecognizedCSV, noComments), and ReadStopped

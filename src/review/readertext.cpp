@@ -6,11 +6,41 @@
 #include "review/textrules.h"
 #include "review/timecode.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QStringTokenizer>
+
+#include <algorithm>
+#include <atomic>
 
 #include <type_traits>
 
 namespace ReaderText {
+
+QString lastingName(QString name)
+{
+    // About a thousand names of a usual length: a few dozen kilobytes for the whole run.
+    constexpr qsizetype longestKept = 64;
+    constexpr qsizetype charactersKept = qsizetype(1) << 15;
+    static std::atomic<bool> full = false;
+    if (name.isEmpty() || name.size() > longestKept || full.load(std::memory_order_relaxed))
+        return name;
+    static QMutex mutex;
+    // Reached from here for the whole run, so the strings' characters are never freed.
+    static auto *const kept = new QHash<QString, QString>();
+    static qsizetype used = 0;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = kept->constFind(name); found != kept->cend())
+        return *found;
+    if (used + name.size() > charactersKept) {
+        full.store(true, std::memory_order_relaxed);
+        return name;
+    }
+    auto *const characters = new QChar[std::size_t(name.size())];
+    std::copy(name.cbegin(), name.cend(), characters);
+    used += name.size();
+    return *kept->insert(name, QString::fromRawData(characters, name.size()));
+}
 
 QList<QStringView> nonEmptyLines(QStringView text)
 {
@@ -57,32 +87,52 @@ namespace {
 // more when the comment takes it and again when the record lets go.
 template <typename Records>
 CommentSource timelineSourceOf(Records &&records, const QString &name, const FrameRate &rate,
-                               std::optional<qint64> knownTotal, QStringView startTimecode)
+                               std::optional<qint64> knownTotal, QStringView startTimecode,
+                               const CommentParser::CommentFinish &finish)
 {
     constexpr bool take = !std::is_const_v<std::remove_reference_t<Records>>;
+    const auto handed = [](auto &string) -> decltype(auto) {
+        if constexpr (take)
+            return std::move(string);
+        else
+            return std::as_const(string);
+    };
     const qint64 start = startFrame(startTimecode, rate);
+    const qint64 nominalRate = rate.nominalRate();
+    // Indexes rise in file order: the last record's is the largest.
+    if (!records.isEmpty())
+        finish.expectIndexesUpTo(records.constLast().index);
     QList<ReviewComment> comments;
     HugePages::reserve(comments, records.size());
     qint64 unreadable = 0;
+    qint64 smallest = 0;
+    qint64 largest = 0;
+    bool sorted = true;
     for (auto &record : records) {
-        const auto frame = record.timecode ? frameFromTimecode(*record.timecode, rate) : std::nullopt;
+        const auto frame = record.timecode ? frameFromTimecode(*record.timecode, nominalRate) : std::nullopt;
         if (!frame) {
             ++unreadable;
             continue;
         }
-        ReviewComment comment = CommentParser::commentWithID(record.id, record.index);
         // Both frames are 0 or more, so the difference always fits.
-        comment.frame = *frame - start;
-        if constexpr (take) {
-            comment.text = std::move(record.text);
-            comment.commenter = std::move(record.commenter);
-            comment.markerName = std::move(record.markerName);
+        const qint64 at = *frame - start;
+        if (comments.isEmpty()) {
+            smallest = largest = at;
         } else {
-            comment.text = record.text;
-            comment.commenter = record.commenter;
-            comment.markerName = record.markerName;
+            sorted = sorted && largest <= at;
+            smallest = std::min(smallest, at);
+            largest = std::max(largest, at);
         }
-        comments.append(std::move(comment));
+        const QString &credited = finish.commenter(record.commenter);
+        if (&credited == &record.commenter) {
+            CommentParser::emplaceComment(comments, finish.id(record.index, [&record] { return record.id; }), record.index, at,
+                                          handed(record.text), handed(record.commenter), handed(record.markerName),
+                                          false, false, false, false, std::nullopt, std::nullopt, std::nullopt);
+        } else {
+            CommentParser::emplaceComment(comments, finish.id(record.index, [&record] { return record.id; }), record.index, at,
+                                          handed(record.text), credited, handed(record.markerName), false, false,
+                                          false, false, std::nullopt, std::nullopt, std::nullopt);
+        }
     }
     if (comments.isEmpty())
         throw ParseError::noComments();
@@ -91,26 +141,31 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
     source.frameRate = rate;
     if (unreadable > 0)
         source.warnings.append(CommentParser::Warnings::unreadableTimecodes(unreadable));
-    const auto length = CommentParser::timelineLength(comments, rate, knownTotal);
+    const auto length = CommentParser::timelineLength(largest, rate, knownTotal);
     source.totalFrames = length.totalFrames;
     if (length.warning)
         source.warnings.append(*length.warning);
     source.comments = std::move(comments);
+    // In order and inside the video, as an export mostly is, the set has nothing to move.
+    if (sorted && smallest >= 0 && largest < source.totalFrames)
+        return source;
     return CommentParser::finalize(std::move(source));
 }
 
 } // namespace
 
 CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name, const FrameRate &rate,
-                             std::optional<qint64> knownTotal, QStringView startTimecode)
+                             std::optional<qint64> knownTotal, QStringView startTimecode,
+                             const CommentParser::CommentFinish &finish)
 {
-    return timelineSourceOf(records, name, rate, knownTotal, startTimecode);
+    return timelineSourceOf(records, name, rate, knownTotal, startTimecode, finish);
 }
 
 CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name, const FrameRate &rate,
-                             std::optional<qint64> knownTotal, QStringView startTimecode)
+                             std::optional<qint64> knownTotal, QStringView startTimecode,
+                             const CommentParser::CommentFinish &finish)
 {
-    return timelineSourceOf(records, name, rate, knownTotal, startTimecode);
+    return timelineSourceOf(records, name, rate, knownTotal, startTimecode, finish);
 }
 
 } // namespace ReaderText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/commentparser.h"
 #include "review/framerate.h"
 #include "review/reviewcomment.h"
 #include "review/textrules.h"
@@ -44,6 +45,12 @@ void forEachNonEmptyLine(QStringView text, Visit visit)
         visit(text.sliced(begin));
 }
 
+/// A name that recurs across many comments (a commenter, a marker name) as a string that lasts
+/// as long as the process and counts no references, as a literal does: each comment of a large
+/// review holds a copy, and a re-read copies and frees all of them. Within a bound on the names
+/// and characters kept; past it, and for long names, the name as given.
+[[nodiscard]] QString lastingName(QString name);
+
 /// The names a file repeats record after record (its commenters) as shared strings: a long file
 /// makes one string per name instead of one per record. The last few distinct names are kept.
 class SharedNames
@@ -57,7 +64,7 @@ public:
             if (entry.cell == cell)
                 return entry.name;
         }
-        Entry entry{cell.toString(), make(cell)};
+        Entry entry{cell.toString(), lastingName(make(cell))};
         if (m_entries.size() < capacity) {
             m_entries.append(std::move(entry));
             return m_entries.last().name;
@@ -115,13 +122,14 @@ struct TimelineRecord {
 /// The comment set of a timeline export without length or picture size: each record's frame
 /// counted from the start timecode (0 when it is not valid), the unreadable-timecode warning for
 /// records without a valid timecode at the rate, the known or guessed length with its warning,
-/// 1920 x 1080, then the finishing step. Throws ParseError::noComments when no record has a frame.
+/// 1920 x 1080, then the finishing step; each comment finished by `finish`. Throws
+/// ParseError::noComments when no record has a frame.
 [[nodiscard]] CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
-                                           QStringView startTimecode);
+                                           QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 /// The same, taking the strings of records that are read once instead of sharing them.
 [[nodiscard]] CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
-                                           QStringView startTimecode);
+                                           QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 
 } // namespace ReaderText

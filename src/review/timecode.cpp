@@ -70,7 +70,11 @@ std::optional<TimecodeFields> timecodeFields(QStringView text)
 
 std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate)
 {
-    const qint64 n = rate.nominalRate();
+    return frameFromTimecode(fields, rate.nominalRate());
+}
+
+std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 n)
+{
     const auto [h, m, s, f] = fields;
     if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= n)
         return std::nullopt;

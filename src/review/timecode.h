@@ -28,6 +28,8 @@ struct TimecodeFields {
 /// The frame of non-drop-frame timecode fields: hours 0 or more, minutes and seconds 0-59, frames
 /// below the nominal rate. None for anything else, including a frame beyond the 64-bit range.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate);
+/// The same at a rate whose nominalRate() is `nominalRate`, for many timecodes at one rate.
+[[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 nominalRate);
 
 /// The frame of a non-drop-frame timecode text: timecodeFields(), then the fields at the rate.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate);

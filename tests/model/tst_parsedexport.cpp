@@ -1,9 +1,11 @@
 #include "model/exportreading.h"
+#include "review/commentparser.h"
 #include "review/parseerror.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <variant>
 
@@ -57,7 +59,7 @@ QByteArray csvExport(QRandomGenerator &random, char separator)
     const int rows = 20 + random.bounded(40);
     for (int row = 0; row < rows; ++row) {
         text += QStringList{randomTimeCell(random), u"note %1"_qs.arg(row),
-                            row % 3 ? u"Ana"_qs : QString(), row % 4 ? u"no"_qs : u"yes"_qs,
+                            row % 3 ? u"Ana"_qs : (row % 2 ? u" \t"_qs : QString()), row % 4 ? u"no"_qs : u"yes"_qs,
                             types[random.bounded(types.size() * 4) / 4 % types.size()], u"clip.mov"_qs}
                     .join(sep)
                 + u'\n';
@@ -178,18 +180,34 @@ QString described(const Outcome &outcome)
         .arg(source.warnings.join(u" | "), comments.join(u", "));
 }
 
-} // namespace
-
-class TestParsedExport : public QObject
+// The commenter rule and the kept ids as a model applied them to a finished set, one comment at
+// a time: the readers now do both while they make each comment.
+void finishedAfterwards(CommentSource &source, const CommentParser::CommenterRule &rule, QList<QUuid> &ids)
 {
-    Q_OBJECT
+    for (ReviewComment &comment : source.comments) {
+        const bool blank = std::all_of(comment.commenter.cbegin(), comment.commenter.cend(),
+                                       [](QChar c) { return c == u' ' || c == u'\t'; });
+        if (rule.overrideAll || comment.commenter == u"Unknown" || blank)
+            comment.commenter = rule.name;
+        if (comment.index < 0)
+            continue;
+        if (comment.index >= ids.size())
+            ids.resize(comment.index + 1);
+        if (ids[comment.index].isNull())
+            ids[comment.index] = comment.id;
+        comment.id = ids[comment.index];
+    }
+}
 
-private slots:
-    void rereadEqualsFreshRead_data();
-    void rereadEqualsFreshRead();
-};
+// Null entries at the end of an id table stand for no index at all.
+QList<QUuid> trimmedTable(QList<QUuid> ids)
+{
+    while (!ids.isEmpty() && ids.last().isNull())
+        ids.removeLast();
+    return ids;
+}
 
-void TestParsedExport::rereadEqualsFreshRead_data()
+void addFormatRows()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<Generate>("generate");
@@ -204,6 +222,24 @@ void TestParsedExport::rereadEqualsFreshRead_data()
     };
     for (const auto &[fileName, generate] : formats)
         QTest::newRow(qPrintable(fileName)) << fileName << generate;
+}
+
+} // namespace
+
+class TestParsedExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rereadEqualsFreshRead_data();
+    void rereadEqualsFreshRead();
+    void finishingWhileReadingEqualsFinishingAfter_data();
+    void finishingWhileReadingEqualsFinishingAfter();
+};
+
+void TestParsedExport::rereadEqualsFreshRead_data()
+{
+    addFormatRows();
 }
 
 void TestParsedExport::rereadEqualsFreshRead()
@@ -244,6 +280,62 @@ void TestParsedExport::rereadEqualsFreshRead()
                                                         .arg(step)
                                                         .arg(described(unchanged), described(fresh))));
             }
+        }
+    }
+}
+
+void TestParsedExport::finishingWhileReadingEqualsFinishingAfter_data()
+{
+    addFormatRows();
+}
+
+// Re-reads, one after another, each with some commenter rule, on an id table that an earlier
+// parse of the same file began: what the reader finishes as it goes must be what finishing the
+// set afterwards gives, ids, commenters and table alike.
+void TestParsedExport::finishingWhileReadingEqualsFinishingAfter()
+{
+    QFETCH(QString, fileName);
+    QFETCH(Generate, generate);
+    const QString extension = Model::lowerCasedExtension(fileName);
+    const QStringList names = {u"Rev"_qs, QString(), u"Unknown"_qs, u"Ana"_qs};
+    for (quint32 seed = 1; seed <= 4; ++seed) {
+        QRandomGenerator random(seed);
+        const QByteArray data = generate(random);
+        const Model::ParsedExport kept = Model::parseCommentExport(data, extension, std::nullopt);
+        // Every other index keeps an id an earlier parse drew; the rest are not known yet.
+        QList<QUuid> table;
+        try {
+            const CommentSource earlier = Model::readCommentExport(data, extension, randomInputs(random, fileName));
+            for (const ReviewComment &comment : earlier.comments) {
+                if (comment.index % 2 == 0) {
+                    table.resize(std::max(table.size(), comment.index + 1));
+                    table[comment.index] = comment.id;
+                }
+            }
+        } catch (const ParseError &) {
+        }
+        for (int step = 0; step < 20; ++step) {
+            const Model::ReadingInputs in = randomInputs(random, fileName);
+            const CommentParser::CommenterRule rule{names[random.bounded(names.size())], random.bounded(4) == 0};
+            QList<QUuid> afterTable = table;
+            std::optional<CommentSource> after;
+            try {
+                after = Model::parsedCommentSource(kept, in);
+                finishedAfterwards(*after, rule, afterTable);
+            } catch (const ParseError &) {
+            }
+            std::optional<CommentSource> during;
+            try {
+                during = Model::parsedCommentSource(kept, in, CommentParser::CommentFinish(&rule, &table));
+            } catch (const ParseError &) {
+            }
+            QCOMPARE(during.has_value(), after.has_value());
+            if (!after)
+                continue;
+            QVERIFY2(*during == *after, qPrintable(u"seed %1, step %2:\n during %3\n after  %4"_qs.arg(seed)
+                                                       .arg(step)
+                                                       .arg(described(*during), described(*after))));
+            QCOMPARE(trimmedTable(table), trimmedTable(afterTable));
         }
     }
 }

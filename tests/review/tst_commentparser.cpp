@@ -86,6 +86,7 @@ private slots:
     void errorMessages();
     void keepingIndexes();
     void valueEquality();
+    void lastingNamesReadAsGiven();
 };
 
 void CommentParserTest::finalize_data()
@@ -248,6 +249,25 @@ void CommentParserTest::valueEquality()
     QVERIFY(copy == draft);
     copy.editing->text = u"changed"_qs;
     QVERIFY(copy != draft);
+}
+
+// Names kept for the whole run come back as given, shared by every read that meets them, and
+// so do the names past what is kept (long ones, and any once the bound is reached).
+void CommentParserTest::lastingNamesReadAsGiven()
+{
+    const QStringList names = {u"Ana"_qs, u"Émile Ørsted 李"_qs, QString(64, u'x'), QString(65, u'y'), QString()};
+    for (const QString &name : names) {
+        const QString first = ReaderText::lastingName(name);
+        QCOMPARE(first, name);
+        QCOMPARE(first.isNull(), name.isNull());
+        QCOMPARE(ReaderText::lastingName(name), name);
+    }
+    // Far more names than are kept: each still reads as itself, before and after the bound.
+    for (int n = 0; n < 6000; ++n) {
+        const QString name = u"Reviewer %1"_qs.arg(n);
+        QCOMPARE(ReaderText::lastingName(name), name);
+    }
+    QCOMPARE(ReaderText::lastingName(u"Ana"_qs), u"Ana"_qs);
 }
 
 void CommentParserTest::freshCommentsHaveTheirOwnIDs()
