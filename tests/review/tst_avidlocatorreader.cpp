@@ -210,8 +210,8 @@ void AvidLocatorReaderTest::textFields_data()
     // More users than a long file's few, in turn: each locator keeps its own.
     QString manyUsers;
     QList<Seen> manySeen;
-    for (int k = 0; k < 24; ++k) {
-        const QString user = u"User "_qs + QString::number(k % 12);
+    for (int k = 0; k < 48; ++k) {
+        const QString user = u"User "_qs + QString::number(k % 24);
         manyUsers += line(u' ' + user, k, u"x"_qs);
         manySeen.append({25 * k, u"x"_qs, std::nullopt, user});
     }
