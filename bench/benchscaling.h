@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 // The growth from 10,000 to 100,000 comments, the two sizes interleaved in each iteration: the
 // counters give both times and their ratio. Work that grows linearly gives about 10. On a
 // machine shared with other work the wall times move with the load, so the ratio of the
-// thread's CPU times is given too.
+// thread's CPU times is given too. The page faults of a run show how much of its memory was
+// fresh from the kernel, which must clear every page of it first: a large run that faults where
+// the small one reuses what the allocator kept pays for that beyond its own work.
 
 inline constexpr qint64 smallReviewSize = 10000;
 inline constexpr qint64 largeReviewSize = 100000;
@@ -31,20 +34,30 @@ inline double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// Wall and CPU seconds of the runs of one size.
+inline double threadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
+// Wall and CPU seconds and page faults of the runs of one size.
 struct ScalingRuns {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> faults;
 
     template <typename Run>
     void time(Run run)
     {
         QElapsedTimer timer;
+        const double faultsBefore = threadPageFaults();
         const double cpuStart = threadSeconds();
         timer.start();
         run();
         wall.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         cpu.push_back(threadSeconds() - cpuStart);
+        faults.push_back(threadPageFaults() - faultsBefore);
     }
 };
 
@@ -67,4 +80,6 @@ void scalingRatio(benchmark::State &state, const Input &small, const Input &larg
     state.counters["ratio"] = largeMedian / smallMedian;
     state.counters["cpu_ratio"] = medianOf(largeRuns.cpu) / medianOf(smallRuns.cpu);
     state.counters["100k_size"] = static_cast<double>(largeSize);
+    state.counters["10k_faults"] = medianOf(smallRuns.faults);
+    state.counters["100k_faults"] = medianOf(largeRuns.faults);
 }

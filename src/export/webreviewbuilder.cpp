@@ -2,7 +2,6 @@
 
 #include "export/commentorder.h"
 #include "export/exportfilename.h"
-#include "review/hugepages.h"
 
 #include <QFile>
 #include <QHash>
@@ -262,23 +261,6 @@ QByteArray fillTemplate(QStringView text, const QHash<QString, QByteArray> &valu
     return out;
 }
 
-VellumarDocument::StoredComment storedComment(const ReviewComment &comment)
-{
-    return {
-        .frame = comment.frame,
-        .text = comment.text,
-        .commenter = comment.commenter,
-        .markerName = comment.markerName,
-        .completed = comment.completed,
-        .hasAnnotation = comment.hasAnnotation,
-        .isReply = comment.isReply,
-        .hasReplies = comment.hasReplies,
-        .reviewRound = comment.reviewRound,
-        .reviewRoundNote = comment.reviewRoundNote,
-        .reviewRoundDate = comment.reviewRoundDate,
-    };
-}
-
 // Appends the JSON with each "<" as \u003c. "<" only ever stands inside JSON strings, where the
 // escape reads back as the same character.
 void appendEscapingOpenBracket(QByteArray &out, QByteArrayView json)
@@ -395,12 +377,9 @@ QByteArray build(const CommentSource &source, const VideoSource &videoSource, qi
         .pageID = pageID,
     };
 
-    // Held const: iterating a list still shared with the source would copy every comment.
-    const QList<ReviewComment> sorted = PDFReportBuilder::sortComments(source.comments);
-    project.comments.reserve(sorted.size());
-    HugePages::advise(project.comments.data(), sorted.size() * qsizetype(sizeof(VellumarDocument::StoredComment)));
-    for (const ReviewComment &comment : sorted)
-        project.comments.append(storedComment(comment));
+    // The comments as they are, shared with the source when already in order: a copy of each
+    // as a StoredComment would cost a long review more than writing it.
+    project.comments = PDFReportBuilder::sortComments(source.comments);
 
     const QString name = htmlEscaped(source.name);
     const QString roundLabel = htmlEscaped(texts.roundWord) + u' ' + QString::number(roundNumber);

@@ -102,8 +102,9 @@ struct EmbeddedProject {
     qint64 totalFrames = 0;
     qint64 width = 0;
     qint64 height = 0;
-    /// Sorted by frame, then index, as a saved document writes them.
-    QList<VellumarDocument::StoredComment> comments;
+    /// Sorted by frame, then index, as a saved document writes them; each is written as its
+    /// StoredComment.
+    QList<ReviewComment> comments;
     qint64 roundNumber = 0;
     QString roundNote;
     QString roundDate;

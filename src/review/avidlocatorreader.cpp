@@ -1,11 +1,15 @@
 #include "review/avidlocatorreader.h"
 
 #include "review/commentparser.h"
+#include "review/hugepages.h"
 #include "review/readertext.h"
 #include "review/textrules.h"
 #include "review/xmlinput.h"
 
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -56,21 +60,33 @@ bool looksLikeAvidLocatorText(QStringView text)
 
 QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
 {
-    const QList<QStringView> lines = ReaderText::nonEmptyLines(text);
     QList<ReaderText::TimelineRecord> records;
-    records.reserve(lines.size());
+    // A locator takes a line; where line feeds end them, that is room for all.
+    HugePages::reserve(records, std::count(text.cbegin(), text.cend(), u'\n') + 1);
     CommentIDs ids;
     // A handful of users and marker names recur on every line: the comments share their strings.
     ReaderText::SharedNames users;
     ReaderText::SharedNames markerNames;
-    for (QStringView line : lines) {
-        const QList<QStringView> fields = line.split(u'\t');
-        if (fields.size() < 5)
-            continue;
-        const QString markerName = fields.size() >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
-        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(), markerName,
-                                     users.of(fields[0].trimmed())));
-    }
+    ReaderText::forEachNonEmptyLine(text, [&](QStringView line) {
+        // The first seven fields are all that is read; the rest only count.
+        std::array<QStringView, 7> fields;
+        qsizetype count = 0;
+        for (qsizetype begin = 0;; ++count) {
+            const qsizetype tab = line.indexOf(u'\t', begin);
+            const qsizetype end = tab < 0 ? line.size() : tab;
+            if (count < qsizetype(fields.size()))
+                fields[std::size_t(count)] = line.sliced(begin, end - begin);
+            if (tab < 0)
+                break;
+            begin = tab + 1;
+        }
+        ++count;
+        if (count < 5)
+            return;
+        const QString markerName = count >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
+        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(),
+                                     markerName, users.of(fields[0].trimmed())));
+    });
     return records;
 }
 

@@ -41,13 +41,6 @@ QString lastingName(QString name)
     return *kept->insert(name, QString::fromRawData(characters, name.size()));
 }
 
-QList<QStringView> nonEmptyLines(QStringView text)
-{
-    QList<QStringView> lines;
-    forEachNonEmptyLine(text, [&lines](QStringView line) { lines.append(line); });
-    return lines;
-}
-
 bool isNumeric(QStringView text)
 {
     if (text.isEmpty())

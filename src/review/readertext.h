@@ -19,12 +19,9 @@
 // comment set at a rate and start timecode.
 namespace ReaderText {
 
-/// The lines of a text, split at LF, VT, FF, CR, CR LF, NEL, U+2028 and U+2029; empty lines are
-/// dropped. The views point into `text`.
-[[nodiscard]] QList<QStringView> nonEmptyLines(QStringView text);
-
-/// Calls `visit` with each line nonEmptyLines gives, in order, without making a list of them: a
-/// long file is read line by line.
+/// Calls `visit` with each line of a text in order, split at LF, VT, FF, CR, CR LF, NEL, U+2028
+/// and U+2029; empty lines are skipped. The views point into `text`; no list of them is made, so
+/// a long file is read line by line.
 template <typename Visit>
 void forEachNonEmptyLine(QStringView text, Visit visit)
 {

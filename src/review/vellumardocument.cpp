@@ -224,7 +224,9 @@ QString base64Text(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-void writeStoredComment(JsonWriter &json, const VellumarDocument::StoredComment &comment)
+// A StoredComment, or a ReviewComment written as the StoredComment of the same fields.
+template <typename Comment>
+void writeStoredComment(JsonWriter &json, const Comment &comment)
 {
     json.beginObject();
     json.member(K::Comment::commenter, comment.commenter);
@@ -251,10 +253,11 @@ void writeRound(JsonWriter &json, const VellumarDocument::WebReviewRound &round)
 }
 
 // About the size of the text: a comment's fixed part and keys take some two hundred bytes.
-qsizetype expectedSize(const QList<VellumarDocument::StoredComment> &comments)
+template <typename Comment>
+qsizetype expectedSize(const QList<Comment> &comments)
 {
     qsizetype size = 0;
-    for (const VellumarDocument::StoredComment &comment : comments)
+    for (const Comment &comment : comments)
         size += 224 + comment.text.size() + comment.text.size() / 4 + comment.commenter.size()
             + comment.markerName.value_or(QString()).size();
     return size;
@@ -452,17 +455,33 @@ QByteArray VellumarDocument::encoded() const
     return std::move(json).take();
 }
 
-void VellumarDocument::appendCompactComments(QByteArray &out, const QList<StoredComment> &comments,
-                                             OpenBracket openBracket)
+namespace {
+
+template <typename Comment>
+void appendCompactCommentsOf(QByteArray &out, const QList<Comment> &comments, VellumarDocument::OpenBracket openBracket)
 {
     JsonWriter json(std::move(out), expectedSize(comments), JsonWriter::Layout::compact, openBracket);
     json.beginArray();
-    for (const StoredComment &comment : comments) {
+    for (const Comment &comment : comments) {
         json.element();
         writeStoredComment(json, comment);
     }
     json.endArray();
     out = std::move(json).take();
+}
+
+} // namespace
+
+void VellumarDocument::appendCompactComments(QByteArray &out, const QList<StoredComment> &comments,
+                                             OpenBracket openBracket)
+{
+    appendCompactCommentsOf(out, comments, openBracket);
+}
+
+void VellumarDocument::appendCompactComments(QByteArray &out, const QList<ReviewComment> &comments,
+                                             OpenBracket openBracket)
+{
+    appendCompactCommentsOf(out, comments, openBracket);
 }
 
 VellumarDocument VellumarDocument::decode(const QByteArray &bytes)

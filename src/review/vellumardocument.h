@@ -84,6 +84,9 @@ struct VellumarDocument {
     /// Appends the comments as the JSON array `encoded` writes, compact: no white space between
     /// tokens, as QJsonDocument's compact form has it.
     static void appendCompactComments(QByteArray &out, const QList<StoredComment> &comments, OpenBracket openBracket);
+    /// The same from the comments of a set, each written as its StoredComment would be: a long
+    /// set is written without a stored copy of every comment.
+    static void appendCompactComments(QByteArray &out, const QList<ReviewComment> &comments, OpenBracket openBracket);
 
     /// Reads a document or a reply. `version` is read first: above currentVersion throws
     /// DocumentError::tooNew whatever the rest holds. Anything else that is not this schema

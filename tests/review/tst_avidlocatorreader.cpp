@@ -88,6 +88,8 @@ private slots:
     void readsLocatorText();
     void textTimeline_data();
     void textTimeline();
+    void textFields_data();
+    void textFields();
     void textErrors_data();
     void textErrors();
     void readsLocatorXML();
@@ -186,6 +188,43 @@ void AvidLocatorReaderTest::textTimeline()
     const CommentSource source = CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), known, start);
     QCOMPARE(framesOf(source), frames);
     QCOMPARE(source.totalFrames, total);
+}
+
+void AvidLocatorReaderTest::textFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Seen>>("expected");
+
+    const auto line = [](const QString &user, int second, const QString &rest) -> QString {
+        return user + u"\t01:00:" + QString::number(second).rightJustified(2, u'0') + u":00\tV1\tred\t" + rest + u'\n';
+    };
+    QTest::newRow("five, six and seven fields")
+        << line(u"Ana"_qs, 1, u" one "_qs) + line(u"Ana"_qs, 2, u"two\t1"_qs) + line(u"Ana"_qs, 3, u"three\t1\t Mark "_qs)
+        << QList<Seen>{{25, u"one"_qs, std::nullopt, u"Ana"_qs},
+                       {50, u"two"_qs, std::nullopt, u"Ana"_qs},
+                       {75, u"three"_qs, u"Mark"_qs, u"Ana"_qs}};
+    QTest::newRow("empty fields")
+        << line(QString(), 1, u"\t1\tMark"_qs) + line(u" "_qs, 2, u"text\t\t"_qs)
+        << QList<Seen>{{25, u"Mark"_qs, std::nullopt, CommentParser::unknownCommenter()},
+                       {50, u"text"_qs, std::nullopt, CommentParser::unknownCommenter()}};
+    // More users than a long file's few, in turn: each locator keeps its own.
+    QString manyUsers;
+    QList<Seen> manySeen;
+    for (int k = 0; k < 48; ++k) {
+        const QString user = u"User "_qs + QString::number(k % 24);
+        manyUsers += line(u' ' + user, k, u"x"_qs);
+        manySeen.append({25 * k, u"x"_qs, std::nullopt, user});
+    }
+    QTest::newRow("many users in turn") << manyUsers << manySeen;
+}
+
+void AvidLocatorReaderTest::textFields()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<Seen>, expected);
+    const CommentSource source =
+        CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
+    QCOMPARE(seen(source), expected);
 }
 
 void AvidLocatorReaderTest::textErrors_data()
