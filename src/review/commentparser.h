@@ -85,10 +85,12 @@ private:
 
 /// Appends a comment made in place from all its fields, in declaration order: the list has room
 /// reserved, and a comment is large enough that moving a finished one in costs as much again.
+/// A compiler without aggregates made from parentheses makes it first and moves it in.
 template <typename... Fields>
 void emplaceComment(QList<ReviewComment> &comments, Fields &&...fields)
 {
     static_assert(sizeof...(Fields) == 13, "every field is named, so that no id is drawn");
+#if defined(__cpp_aggregate_paren_init)
 #if defined(__GNUC__) && !defined(__clang__)
 // The list's fallback for a full list copies the comment made from these fields, whose empty
 // optionals GCC takes for unset.
@@ -98,6 +100,9 @@ void emplaceComment(QList<ReviewComment> &comments, Fields &&...fields)
     comments.emplaceBack(std::forward<Fields>(fields)...);
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
+#else
+    comments.append(ReviewComment{std::forward<Fields>(fields)...});
 #endif
 }
 
