@@ -90,11 +90,13 @@ void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path
                 read.file = KeptExport{std::move(*file.data), fileName, folder};
                 const QString extension = lowerCasedExtension(fileName);
                 try {
+                    // The comments record their ids in a fresh table as they are made.
+                    QList<QUuid> ids;
                     RecordsAndSource records =
-                        readExportKeepingRecords(read.file->data, extension, recipe, monitor.part(0.1, 1));
+                        readExportKeepingRecords(read.file->data, extension, recipe, monitor.part(0.1, 1), &ids);
                     read.parsed = std::move(records.parsed);
                     read.source = std::move(records.source);
-                    read.sourceFacts = readSetFacts(*read.source);
+                    read.sourceFacts = readSetFacts(*read.source, std::move(ids));
                 } catch (const ParseError &error) {
                     read.error = error;
                     if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {

@@ -131,10 +131,10 @@ CommentSource readExportAs(const QByteArray &data, const QString &extension, con
 }
 
 RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
-                                          const ReadMonitor &monitor)
+                                          const ReadMonitor &monitor, QList<QUuid> *keptIDs)
 {
     RecordsAndSource read{parseCommentExport(data, extension, recipe.inputs.columnMapping, monitor), {}};
-    read.source = sourceByRecipe(read.parsed, recipe);
+    read.source = sourceByRecipe(read.parsed, recipe, keptIDs);
     return read;
 }
 
@@ -174,10 +174,10 @@ void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
     CommentParser::CommentFinish(nullptr, &ids).applyTo(source.comments);
 }
 
-ReadSetFacts readSetFacts(CommentSource &source)
+ReadSetFacts readSetFacts(const CommentSource &source, QList<QUuid> commentIDs)
 {
     ReadSetFacts read;
-    keepCommentIDs(source, read.commentIDs);
+    read.commentIDs = std::move(commentIDs);
     read.comments = source.comments;
     read.facts = commentListFacts(read.comments);
     return read;

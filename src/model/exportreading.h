@@ -131,9 +131,11 @@ struct RecordsAndSource {
     CommentSource source;
 };
 
-/// readExportAs that also gives back the records, for a later re-read to start from.
+/// readExportAs that also gives back the records, for a later re-read to start from; with
+/// `keptIDs`, as sourceByRecipe.
 [[nodiscard]] RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension,
-                                                        const ReadRecipe &recipe, const ReadMonitor &monitor = {});
+                                                        const ReadRecipe &recipe, const ReadMonitor &monitor = {},
+                                                        QList<QUuid> *keptIDs = nullptr);
 
 /// The comment set the recipe derives from parsed records: the reader's set with the default
 /// commenter and the video's picture size. With `keptIDs` each comment keeps the id its index
@@ -159,9 +161,9 @@ struct ReadSetFacts {
     }
 };
 
-/// Gives the comments of a review read afresh their ids (as keepCommentIDs on an empty table)
-/// and works out the facts of the set as it then stands.
-[[nodiscard]] ReadSetFacts readSetFacts(CommentSource &source);
+/// The facts of a review read afresh, with the id table its comments filled as they were made
+/// (see sourceByRecipe).
+[[nodiscard]] ReadSetFacts readSetFacts(const CommentSource &source, QList<QUuid> commentIDs);
 
 /// What reading an export file on a worker gave: the kept file with its comment set, or the
 /// reason it gave none. A .csv whose columns were not recognised brings the mapping form's
