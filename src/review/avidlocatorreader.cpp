@@ -67,6 +67,7 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
     // A handful of users and marker names recur on every line: the comments share their strings.
     ReaderText::SharedNames users;
     ReaderText::SharedNames markerNames;
+    ReaderText::TextStore texts;
     ReaderText::forEachNonEmptyLine(text, [&](QStringView line) {
         // The first seven fields are all that is read; the rest only count.
         std::array<QStringView, 7> fields;
@@ -84,7 +85,7 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
         if (count < 5)
             return;
         const QString markerName = count >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
-        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), fields[4].trimmed().toString(),
+        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), texts.add(fields[4].trimmed()),
                                      markerName, users.of(fields[0].trimmed())));
     });
     return records;

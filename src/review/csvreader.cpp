@@ -163,6 +163,14 @@ QString repairedCell(QStringView cell)
     return cell.toString();
 }
 
+// The same, keeping the cell's text in the store.
+QString repairedText(QStringView cell, ReaderText::TextStore &texts)
+{
+    if (auto repaired = repairedMojibake(cell))
+        return *std::move(repaired);
+    return texts.add(cell);
+}
+
 // A reply cell wrapped in quotes of its own (left over when a tool quotes a field twice).
 QStringView withoutWrappingQuotes(QStringView cell)
 {
@@ -443,6 +451,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
     records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
     // A million comments share a handful of commenter strings instead of holding a copy each.
     ReaderText::SharedNames commenters;
+    ReaderText::TextStore texts;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
     qint64 index = -1;
     while (rows.next()) {
@@ -478,7 +487,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             body = *replyFlag.text;
         else if (const auto textCell = text.cell(row))
             body = *textCell;
-        record.text = repairedCell(body.trimmed());
+        record.text = repairedText(body.trimmed(), texts);
         const auto authorCell = author.cell(row);
         record.commenter =
             authorCell && !authorCell->isEmpty() ? commenters.of(*authorCell, repairedCell) : unknownCommenter();

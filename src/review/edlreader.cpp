@@ -250,6 +250,7 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
     HugePages::reserve(records, std::count(data.cbegin(), data.cend(), '\n') / 2 + 1);
     CommentIDs ids;
     ReaderText::SharedNames commenters;
+    ReaderText::TextStore texts;
     // Each record's strings are made once: its text, and its commenter shared with the records
     // of the same name.
     const auto addRecord = [&](const MarkerText &marker) {
@@ -258,11 +259,11 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
         record.index = records.size();
         record.timecode = timecodeFields(marker.timecode);
         if (!marker.comment.note.isEmpty()) {
-            record.text = marker.comment.note.toString();
+            record.text = texts.add(marker.comment.note);
             record.commenter = marker.name.isEmpty() ? unknownCommenter() : commenters.of(marker.name);
         } else {
             // The name is trimmed already.
-            record.text = marker.name.toString();
+            record.text = texts.add(marker.name);
             record.commenter = unknownCommenter();
         }
         records.append(std::move(record));
@@ -273,6 +274,7 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
     records.clear();
     ids = CommentIDs();
     commenters = ReaderText::SharedNames();
+    texts = ReaderText::TextStore();
     forEachMarker([&lines](auto visit) { lines.forEachLatin1Line(visit); }, addRecord);
     return records;
 }

@@ -41,6 +41,30 @@ QString lastingName(QString name)
     return *kept->insert(name, QString::fromRawData(characters, name.size()));
 }
 
+QString TextStore::add(QStringView text)
+{
+    // 64 KB a block; a text of more than an eighth of one leaves too much of the block unused.
+    constexpr qsizetype blockCharacters = qsizetype(1) << 15;
+    constexpr qsizetype longestShared = blockCharacters / 8;
+    const qsizetype size = text.size();
+    if (size == 0 || size > longestShared)
+        return text.toString();
+    // Each text is followed by a zero, as every string's characters are.
+    if (!m_block.d_ptr() || m_used + size + 1 > blockCharacters) {
+        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(blockCharacters));
+        Q_CHECK_PTR(m_block.data());
+        m_used = 0;
+    }
+    char16_t *const begin = m_block.data() + m_used;
+    std::copy_n(text.utf16(), size, begin);
+    begin[size] = u'\0';
+    m_used += size + 1;
+    // A string whose characters lie inside a block it shares. Should it end up the block's last
+    // holder, the string may grow in place over the texts after it, which no one holds any more.
+    m_block.d_ptr()->ref();
+    return QString(QString::DataPointer(m_block.d_ptr(), begin, size));
+}
+
 bool isNumeric(QStringView text)
 {
     if (text.isEmpty())

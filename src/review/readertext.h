@@ -48,6 +48,22 @@ void forEachNonEmptyLine(QStringView text, Visit visit)
 /// and characters kept; past it, and for long names, the name as given.
 [[nodiscard]] QString lastingName(QString name);
 
+/// The texts a reader keeps for its records, copied into shared blocks. Every text in a block
+/// counts its references on the block's one header, and a text costs no allocation of its own:
+/// a large file's texts lie together in memory, in the order they are read.
+/// A text keeps its whole block alive; long texts get an allocation of their own.
+class TextStore
+{
+public:
+    /// A string holding a copy of the text; null when the text is null, empty when it is empty.
+    [[nodiscard]] QString add(QStringView text);
+
+private:
+    // Holds one reference to the block being filled.
+    QString::DataPointer m_block;
+    qsizetype m_used = 0;
+};
+
 /// The names a file repeats record after record (its commenters) as shared strings: a long file
 /// makes one string per name instead of one per record. The last few distinct names are kept.
 class SharedNames

@@ -87,6 +87,7 @@ private slots:
     void keepingIndexes();
     void valueEquality();
     void lastingNamesReadAsGiven();
+    void storedTextsActAsTheirOwnStrings();
 };
 
 void CommentParserTest::finalize_data()
@@ -268,6 +269,55 @@ void CommentParserTest::lastingNamesReadAsGiven()
         QCOMPARE(ReaderText::lastingName(name), name);
     }
     QCOMPARE(ReaderText::lastingName(u"Ana"_qs), u"Ana"_qs);
+}
+
+void CommentParserTest::storedTextsActAsTheirOwnStrings()
+{
+    // Enough texts to fill several blocks, long ones that go alone among them.
+    QStringList expected;
+    QList<QString> stored;
+    {
+        ReaderText::TextStore store;
+        for (int n = 0; n < 4000; ++n) {
+            const QString text = n % 500 == 7 ? QString(5000 + n, QChar(u'a' + n % 26)) : u"Note %1 é 李"_qs.arg(n);
+            expected.append(text);
+            stored.append(store.add(text));
+        }
+        QVERIFY(store.add(QStringView()).isNull());
+        const QString empty = store.add(QStringView(u""));
+        QVERIFY(empty.isEmpty() && !empty.isNull());
+    }
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored[i], expected[i]);
+        // Read as a C string, each ends where it should.
+        QCOMPARE(stored[i].utf16()[stored[i].size()], u'\0');
+    }
+
+    // Changing one string leaves the texts beside it in its block as they were.
+    stored[1][0] = u'X';
+    stored[2].append(u" and more"_qs);
+    stored[3].prepend(u"Before "_qs);
+    stored[4].chop(2);
+    expected[1][0] = u'X';
+    expected[2].append(u" and more"_qs);
+    expected[3].prepend(u"Before "_qs);
+    expected[4].chop(2);
+    QCOMPARE(stored, QList<QString>(expected.cbegin(), expected.cend()));
+
+    // The last holder of a block may grow, shrink and squeeze in place; what follows it in the
+    // block is no one's any more.
+    QString last = stored[10];
+    QString lastExpected = expected[10];
+    stored.clear();
+    for (int n = 0; n < 200; ++n) {
+        last.append(u" more"_qs);
+        lastExpected.append(u" more"_qs);
+    }
+    QCOMPARE(last, lastExpected);
+    last.resize(3);
+    last.squeeze();
+    QCOMPARE(last, lastExpected.left(3));
+    QCOMPARE(last.utf16()[3], u'\0');
 }
 
 void CommentParserTest::freshCommentsHaveTheirOwnIDs()
