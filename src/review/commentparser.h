@@ -53,7 +53,8 @@ public:
         if (index >= m_keptIDs->size())
             m_keptIDs->resize(index + 1);
         QUuid &known = (*m_keptIDs)[index];
-        if (known.isNull())
+        // Compared in place: isNull() is a call into the library, once per comment of a re-read.
+        if (known == QUuid())
             known = draw();
         return known;
     }
