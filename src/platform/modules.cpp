@@ -1,0 +1,36 @@
+#include "platform/modules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcModules, "vellumar.modules")
+
+namespace Platform {
+
+QFunctionPointer moduleFunction(const QString &module, const char *entry)
+{
+    const QString file = u"lib"_qs + module + u".so"_qs;
+    // VELLUMAR_MODULE_PATH leads from the executable's folder to the modules' folder, the same
+    // in the build tree as in the installation.
+    const QString besideExecutable =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(VELLUMAR_MODULE_PATH));
+    QStringList failures;
+    for (const QString &candidate : {QDir(besideExecutable).filePath(file), file}) {
+        // A QLibrary going out of scope leaves the library open.
+        QLibrary library(candidate);
+        if (!library.load()) {
+            failures.append(library.errorString());
+            continue;
+        }
+        if (QFunctionPointer function = library.resolve(entry))
+            return function;
+        qCWarning(lcModules) << module << "has no" << entry;
+        return nullptr;
+    }
+    qCWarning(lcModules).noquote() << "cannot open the module" << module << ":" << failures.join(u"; "_qs);
+    return nullptr;
+}
+
+} // namespace Platform
