@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
 
@@ -16,8 +17,14 @@ QFunctionPointer moduleFunction(const QString &module, const char *entry)
     // in the build tree as in the installation.
     const QString besideExecutable =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(VELLUMAR_MODULE_PATH));
+    const QString built = QDir(besideExecutable).filePath(file);
+    QStringList candidates{file};
     QStringList failures;
-    for (const QString &candidate : {QDir(besideExecutable).filePath(file), file}) {
+    if (QFileInfo::exists(built))
+        candidates.prepend(built);
+    else
+        failures.append(built + u" does not exist"_qs);
+    for (const QString &candidate : std::as_const(candidates)) {
         // A QLibrary going out of scope leaves the library open.
         QLibrary library(candidate);
         if (!library.load()) {
