@@ -34,3 +34,18 @@ function(vellumar_layer name)
     target_link_libraries(vellumar_${name} INTERFACE vellumar_options ${ARGN})
   endif()
 endfunction()
+
+# vellumar_module(<name> <libraries>...): a shared library of the folder's sources that the
+# application opens when first used (platform/modules.h), so that the libraries it links load
+# only then. Its folder lies in the layer's folder whose interface it implements; tests and
+# benchmarks link it like any library.
+function(vellumar_module name)
+  get_filename_component(_layer ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  get_filename_component(_layer ${_layer} NAME)
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(vellumar_${name} SHARED ${_sources})
+  target_link_libraries(vellumar_${name} PUBLIC ${ARGN} PRIVATE vellumar_options)
+  set_target_properties(vellumar_${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VELLUMAR_MODULE_BUILD_DIR})
+  install(TARGETS vellumar_${name} LIBRARY DESTINATION ${VELLUMAR_MODULE_INSTALL_DIR})
+  set_property(GLOBAL APPEND PROPERTY VELLUMAR_MODULES_${_layer} vellumar_${name})
+endfunction()

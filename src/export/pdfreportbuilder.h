@@ -84,7 +84,12 @@ struct Thumbnail {
 };
 
 /// The first page drawn twice as wide as `width` points, with the document's page count; none
-/// for bytes that are no PDF or hold no page.
+/// for bytes that are no PDF or hold no page. In the module vellumar_pdfthumbnail, which links
+/// QtPdf: the application reaches it through `vellumarFirstPageThumbnail` when it first previews
+/// a report (platform/modules.h); tests and benchmarks link the module.
 [[nodiscard]] std::optional<Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width);
 
 } // namespace PDFReportBuilder
+
+/// The module's entry: `firstPageThumbnail`, false for none.
+extern "C" bool vellumarFirstPageThumbnail(const QByteArray &pdf, qreal width, PDFReportBuilder::Thumbnail &thumbnail);

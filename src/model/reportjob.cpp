@@ -8,6 +8,7 @@
 #include "model/messagecenter.h"
 #include "model/modelinputs.h"
 #include "model/storedsettings.h"
+#include "platform/modules.h"
 
 #include <QDir>
 
@@ -32,6 +33,18 @@ QHash<qint64, PDFReportBuilder::Still> builderStills(const Media::Stills &stills
             converted.insert(it.key(), PDFReportBuilder::Still{it.value(), size->toSize()});
     }
     return converted;
+}
+
+/// The report's first page through the PDF module, opened by the first report; none when the
+/// module cannot be opened (the loader says why), and the preview goes without a picture.
+std::optional<PDFReportBuilder::Thumbnail> firstPageThumbnail(const QByteArray &pdf, qreal width)
+{
+    static auto *const draw = Platform::moduleFunction<decltype(vellumarFirstPageThumbnail)>(
+        u"vellumar_pdfthumbnail"_qs, "vellumarFirstPageThumbnail");
+    PDFReportBuilder::Thumbnail thumbnail;
+    if (!draw || !draw(pdf, width, thumbnail))
+        return std::nullopt;
+    return thumbnail;
 }
 
 QList<qint64> distinctFrames(const CommentSource &source)
@@ -217,7 +230,7 @@ void ReportJob::finishReportGeneration(const QUuid &id, const ReportInput &input
     const ReportArtifact artifact{input, *pdf, path, name};
     m_artifact = artifact;
     if (const std::optional<PDFReportBuilder::Thumbnail> thumbnail =
-            PDFReportBuilder::firstPageThumbnail(*pdf, reportThumbnailWidth)) {
+            firstPageThumbnail(*pdf, reportThumbnailWidth)) {
         setReportPreview(thumbnail->image);
         setReportPreviewPages(thumbnail->pageCount);
     }

@@ -27,11 +27,15 @@ void *procAddress(void *, const char *name)
 } // namespace
 
 PlayerView::PlayerView(VideoPlayerController *controller, qreal cornerRadius, QWidget *parent)
-    : QOpenGLWidget(parent), m_controller(controller), m_cornerRadius(cornerRadius),
-      m_controls(new PlayerControls(this))
+    : QWidget(parent), m_controller(controller), m_cornerRadius(cornerRadius),
+      m_surface(Views::makeGLSurface(*this, this)), m_controls(new PlayerControls(this))
 {
     setMinimumSize(64, 36);
     setMouseTracking(true);
+    // The pointer is over the view, not the surface, which only shows the picture.
+    if (m_surface)
+        m_surface->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_controls->raise();
     m_controls->installEventFilter(this);
     m_pointerRest.setSingleShot(true);
     m_pointerRest.setInterval(controlsRestMs);
@@ -57,27 +61,42 @@ PlayerView::~PlayerView()
 
 void PlayerView::releaseRenderContext()
 {
+    if (!m_surface)
+        return;
     // mpv frees its GL objects, so our context must be current while it does.
-    makeCurrent();
+    m_surface->makeCurrent();
     freeRenderContext();
-    doneCurrent();
+    m_surface->doneCurrent();
+}
+
+QImage PlayerView::grabFramebuffer()
+{
+    return m_surface ? m_surface->grabFramebuffer() : QImage();
+}
+
+void PlayerView::redraw()
+{
+    if (m_surface)
+        m_surface->widget()->update();
+    else
+        update();
 }
 
 void PlayerView::setController(VideoPlayerController *controller)
 {
     if (controller == m_controller)
         return;
-    if (context()) {
-        makeCurrent();
+    if (m_surface && m_surface->context()) {
+        m_surface->makeCurrent();
         freeRenderContext();
         m_controller = controller;
         createRenderContext();
-        doneCurrent();
+        m_surface->doneCurrent();
     } else {
         m_controller = controller;
     }
     followController();
-    update();
+    redraw();
 }
 
 void PlayerView::followController()
@@ -90,7 +109,7 @@ void PlayerView::followController()
         m_following = {
             connect(m_controller, &VideoPlayerController::isPlayingChanged, this,
                     &PlayerView::updateControlsVisibility),
-            connect(m_controller, &VideoPlayerController::heldPictureChanged, this, qOverload<>(&QWidget::update)),
+            connect(m_controller, &VideoPlayerController::heldPictureChanged, this, &PlayerView::redraw),
             // The controls go with the player.
             connect(m_controller, &QObject::destroyed, this, &PlayerView::followController),
         };
@@ -100,7 +119,9 @@ void PlayerView::followController()
 
 void PlayerView::resizeEvent(QResizeEvent *event)
 {
-    QOpenGLWidget::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    if (m_surface)
+        m_surface->widget()->setGeometry(rect());
     placeControls();
 }
 
@@ -122,20 +143,20 @@ void PlayerView::pointerMoved()
 void PlayerView::mouseMoveEvent(QMouseEvent *event)
 {
     pointerMoved();
-    QOpenGLWidget::mouseMoveEvent(event);
+    QWidget::mouseMoveEvent(event);
 }
 
 void PlayerView::enterEvent(QEnterEvent *event)
 {
     pointerMoved();
-    QOpenGLWidget::enterEvent(event);
+    QWidget::enterEvent(event);
 }
 
 void PlayerView::leaveEvent(QEvent *event)
 {
     m_pointerRest.stop();
     updateControlsVisibility();
-    QOpenGLWidget::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 bool PlayerView::eventFilter(QObject *watched, QEvent *event)
@@ -143,7 +164,7 @@ bool PlayerView::eventFilter(QObject *watched, QEvent *event)
     // The pointer moving over the controls (or their buttons) is still over the picture.
     if (watched == m_controls && event->type() == QEvent::MouseMove)
         pointerMoved();
-    return QOpenGLWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void PlayerView::updateControlsVisibility()
@@ -156,7 +177,8 @@ void PlayerView::updateControlsVisibility()
 void PlayerView::initializeGL()
 {
     // The render context belongs to this GL context and must go with it.
-    m_contextGone = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseRenderContext(); });
+    m_contextGone =
+        connect(m_surface->context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseRenderContext(); });
     createRenderContext();
 }
 
@@ -181,8 +203,7 @@ void PlayerView::createRenderContext()
         m_render,
         [](void *self) {
             // Called on mpv's render thread: only ask the GUI thread to repaint.
-            QMetaObject::invokeMethod(static_cast<PlayerView *>(self), qOverload<>(&QWidget::update),
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(static_cast<PlayerView *>(self), &PlayerView::redraw, Qt::QueuedConnection);
         },
         this);
     // The mpv core must outlive its render context: free ours before the controller closes it.
@@ -201,13 +222,14 @@ void PlayerView::freeRenderContext()
     m_render = nullptr;
 }
 
-void PlayerView::paintGL()
+void PlayerView::paintGL(unsigned framebuffer)
 {
+    QWidget *surface = m_surface->widget();
     const qreal ratio = devicePixelRatioF();
     const int pixelWidth = qRound(width() * ratio);
     const int pixelHeight = qRound(height() * ratio);
     if (m_render) {
-        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), pixelWidth, pixelHeight, 0};
+        mpv_opengl_fbo fbo{static_cast<int>(framebuffer), pixelWidth, pixelHeight, 0};
         int flipY = 1;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -218,11 +240,11 @@ void PlayerView::paintGL()
         Mpv::api().mpv_render_context_render(m_render, params);
         ++m_framesDrawn;
     } else {
-        QPainter(this).fillRect(rect(), Qt::black);
+        QPainter(surface).fillRect(rect(), Qt::black);
     }
     if (const QImage held = m_controller ? m_controller->heldPicture() : QImage(); !held.isNull()) {
         // In the player's place, fitted inside the view as the player fits its own.
-        QPainter painter(this);
+        QPainter painter(surface);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), Qt::black);
         const QSizeF fitted = QSizeF(held.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
@@ -231,7 +253,7 @@ void PlayerView::paintGL()
     }
     if (m_cornerRadius > 0) {
         // Cover what lies outside the rounded rectangle with the window's own background.
-        QPainter painter(this);
+        QPainter painter(surface);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath outside;
         outside.addRect(rect());
@@ -239,4 +261,16 @@ void PlayerView::paintGL()
         inside.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         painter.fillPath(outside.subtracted(inside), palette().window());
     }
+}
+
+void PlayerView::paintEvent(QPaintEvent *)
+{
+    // The surface covers the view; only without it does the view draw itself.
+    if (m_surface)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.setPen(Qt::white);
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     tr("The video can't be shown: Vellumar's OpenGL module could not be opened."));
 }

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "media/videoplayercontroller.h"
+#include "views/glsurface.h"
 
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 class PlayerControls;
 struct mpv_render_context;
 
-/// Shows a controller's player: mpv draws each frame into this widget's framebuffer at the
-/// screen's real pixel size, inside rounded corners. Floating controls over the lower part of
-/// the picture show while the pointer is over it or the video is paused, and hide a few
-/// seconds after the pointer stops moving during playback.
-class PlayerView : public QOpenGLWidget
+/// Shows a controller's player: mpv draws each frame into a GL surface filling the view
+/// (views/glsurface.h) at the screen's real pixel size, inside rounded corners. Floating
+/// controls over the lower part of the picture show while the pointer is over it or the video
+/// is paused, and hide a few seconds after the pointer stops moving during playback. Without
+/// the GL module the view says that it cannot show the video.
+class PlayerView : public QWidget, private Views::GLPainter
 {
     Q_OBJECT
 
@@ -33,10 +35,13 @@ public:
     /// Frames drawn since the view was made (one per mpv update that reached the screen).
     [[nodiscard]] quint64 framesDrawn() const { return m_framesDrawn; }
     [[nodiscard]] PlayerControls *controls() const { return m_controls; }
+    /// What the view shows, in device pixels; null without the GL module.
+    [[nodiscard]] QImage grabFramebuffer();
 
 protected:
     void initializeGL() override;
-    void paintGL() override;
+    void paintGL(unsigned framebuffer) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -51,6 +56,7 @@ private:
     void pointerMoved();
     void updateControlsVisibility();
     void followController();
+    void redraw();
 
     QPointer<VideoPlayerController> m_controller;
     qreal m_cornerRadius = 12;
@@ -58,6 +64,8 @@ private:
     QMetaObject::Connection m_closing;
     QMetaObject::Connection m_contextGone;
     quint64 m_framesDrawn = 0;
+    /// Null when the GL module cannot be opened.
+    Views::GLSurface *m_surface;
     PlayerControls *m_controls;
     QList<QMetaObject::Connection> m_following;
     /// Runs from the pointer's last move; when it ends during playback the controls hide.

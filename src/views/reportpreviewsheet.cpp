@@ -1,14 +1,13 @@
 #include "views/reportpreviewsheet.h"
 
 #include "platform/desktop.h"
+#include "views/pdfpages.h"
 #include "views/viewstyle.h"
 
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -20,8 +19,7 @@ ReportPreviewSheet::ReportPreviewSheet(QWidget *parent)
       m_waitingIndicator(new QProgressBar),
       m_waitingMessage(new QLabel(tr("No preview available."))),
       m_title(new QLabel),
-      m_document(new QPdfDocument(this)),
-      m_pages(new QPdfView)
+      m_pages(Views::makePdfPages(this))
 {
     setObjectName(u"reportPreview"_qs);
     setWindowModality(Qt::WindowModal);
@@ -57,11 +55,16 @@ ReportPreviewSheet::ReportPreviewSheet(QWidget *parent)
     divider->setFrameShadow(QFrame::Sunken);
     column->addWidget(divider);
 
-    m_pages->setObjectName(u"reportPages"_qs);
-    m_pages->setDocument(m_document);
-    m_pages->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pages->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    column->addWidget(m_pages, 1);
+    if (m_pages) {
+        m_pages->widget()->setObjectName(u"reportPages"_qs);
+        column->addWidget(m_pages->widget(), 1);
+    } else {
+        auto *unavailable = new QLabel(tr("The preview can't be shown. Open the report in the PDF viewer."));
+        unavailable->setObjectName(u"reportPagesUnavailable"_qs);
+        unavailable->setAlignment(Qt::AlignCenter);
+        unavailable->setWordWrap(true);
+        column->addWidget(unavailable, 1);
+    }
 
     auto *waiting = new QWidget;
     waiting->setObjectName(u"reportPreviewWaiting"_qs);
@@ -108,5 +111,11 @@ void ReportPreviewSheet::setFile(const QString &path)
     // The name without its last extension: "Review.final.pdf" reads "Review.final".
     m_title->setText(QFileInfo(path).completeBaseName());
     // A file that is no PDF leaves the document empty and the page area blank.
-    m_document->load(path);
+    if (m_pages)
+        m_pages->load(path);
+}
+
+QWidget *ReportPreviewSheet::pages() const
+{
+    return m_pages ? m_pages->widget() : nullptr;
 }

@@ -3,11 +3,13 @@
 #include <QDialog>
 
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+
+namespace Views {
+class PdfPages;
+}
 
 /// A generated PDF report in a window-modal sheet: a header naming the file, a button that
 /// opens it in the desktop's PDF viewer, Done, and the pages fitted to the width. The document
@@ -30,8 +32,9 @@ public:
     [[nodiscard]] QLabel *waitingMessage() const { return m_waitingMessage; }
     [[nodiscard]] const QString &file() const { return m_path; }
 
-    [[nodiscard]] QPdfView *pageView() const { return m_pages; }
-    [[nodiscard]] QPdfDocument *document() const { return m_document; }
+    /// The pages (views/pdfpages.h); null when the PDF module cannot be opened, and a message
+    /// says the preview is unavailable in their place.
+    [[nodiscard]] QWidget *pages() const;
 
 private:
     QString m_path;
@@ -39,6 +42,5 @@ private:
     QProgressBar *m_waitingIndicator;
     QLabel *m_waitingMessage;
     QLabel *m_title;
-    QPdfDocument *m_document;
-    QPdfView *m_pages;
+    Views::PdfPages *m_pages;
 };

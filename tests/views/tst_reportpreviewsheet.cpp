@@ -29,6 +29,9 @@ private slots:
 private:
     /// A PDF of a few pages, each with its number in large type.
     [[nodiscard]] QString writePdf(const QString &name, int pages);
+    /// The sheet's pages, which the PDF module (linked here) makes as QtPdf's view.
+    [[nodiscard]] QPdfView *pageView() const { return qobject_cast<QPdfView *>(m_sheet->pages()); }
+    [[nodiscard]] QPdfDocument *document() const { return pageView()->document(); }
 
     std::unique_ptr<WindowFixture> m_fixture;
     ReportPreviewSheet *m_sheet = nullptr;
@@ -70,8 +73,8 @@ void ReportPreviewSheetTest::headerNamesTheFileWithoutItsLastExtension()
     QVERIFY(QTest::qWaitForWindowExposed(m_sheet));
     QCOMPARE(m_sheet->windowModality(), Qt::WindowModal);
     QCOMPARE(m_sheet->findChild<QLabel *>(u"reportPreviewTitle"_qs)->text(), u"Review.final"_qs);
-    QCOMPARE(m_sheet->document()->pageCount(), 3);
-    QCOMPARE(m_sheet->pageView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    QCOMPARE(document()->pageCount(), 3);
+    QCOMPARE(pageView()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
     QVERIFY(m_sheet->width() >= 560 && m_sheet->height() >= 640);
     m_sheet->resize(100, 100);
     QCOMPARE(m_sheet->size(), QSize(560, 640));
@@ -89,11 +92,11 @@ void ReportPreviewSheetTest::samePathKeepsPageAndZoom()
     m_sheet->setFile(first);
     m_sheet->open();
     QVERIFY(QTest::qWaitForWindowExposed(m_sheet));
-    QScrollBar *scroll = m_sheet->pageView()->verticalScrollBar();
+    QScrollBar *scroll = pageView()->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum() / 2);
     const int position = scroll->value();
-    QSignalSpy reloads(m_sheet->document(), &QPdfDocument::statusChanged);
+    QSignalSpy reloads(document(), &QPdfDocument::statusChanged);
 
     m_sheet->setFile(first);
     QCOMPARE(reloads.count(), 0);
@@ -101,7 +104,7 @@ void ReportPreviewSheetTest::samePathKeepsPageAndZoom()
 
     m_sheet->setFile(writePdf(u"Review 2.pdf"_qs, 2));
     QVERIFY(reloads.count() > 0);
-    QCOMPARE(m_sheet->document()->pageCount(), 2);
+    QCOMPARE(document()->pageCount(), 2);
     QCOMPARE(m_sheet->findChild<QLabel *>(u"reportPreviewTitle"_qs)->text(), u"Review 2"_qs);
 }
 
@@ -115,7 +118,7 @@ void ReportPreviewSheetTest::fileThatIsNoPdfLeavesThePagesEmpty()
     m_sheet->setFile(path);
     m_sheet->open();
     QVERIFY(QTest::qWaitForWindowExposed(m_sheet));
-    QCOMPARE(m_sheet->document()->pageCount(), 0);
+    QCOMPARE(document()->pageCount(), 0);
     QCOMPARE(m_sheet->findChild<QLabel *>(u"reportPreviewTitle"_qs)->text(), u"Broken"_qs);
 
     QTest::mouseClick(m_sheet->findChild<QPushButton *>(u"openInPDFViewer"_qs), Qt::LeftButton);
