@@ -384,7 +384,7 @@ void CommentListModel::followShownComments()
         if (hadRows)
             beginRemoveRows({}, 0, int(m_rows.size()) - 1);
         m_indexing.stop();
-        m_rows.clear();
+        Model::releaseElsewhere(std::exchange(m_rows, {}));
         m_rowSlots.clear();
         if (qsizetype(m_slots.size()) >= Model::largeToFree) {
             // Millions of slots and ids: freed on a pool thread, not in this turn.

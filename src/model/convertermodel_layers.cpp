@@ -1,5 +1,6 @@
 #include "model/convertermodel.h"
 
+#include "model/assignment.h"
 #include "model/commentediting.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
@@ -8,7 +9,7 @@ using namespace Model;
 
 void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
 {
-    const std::optional<CommentSource> old = m_state.baseSource;
+    std::optional<CommentSource> old = m_state.baseSource;
     m_sourceFollowsLayers = false;
     ++m_state.baseSetsStored;
     m_state.baseFacts.reset();
@@ -22,6 +23,8 @@ void ConverterModel::setBaseSource(const std::optional<CommentSource> &value)
         && (!old || (old->name == value->name && old->warnings == value->warnings));
     if (!sameWarnings)
         m_messages->setDismissedWarnings({});
+    if (old)
+        releaseElsewhere(std::move(old->comments));
 }
 
 void ConverterModel::setSource(const std::optional<CommentSource> &value)
@@ -36,6 +39,9 @@ void ConverterModel::storeSource(const std::optional<CommentSource> &value, std:
     // Whoever hears of the new set may ask for its counts and rounds: they are its own by then.
     if (changed || facts)
         m_editing->openSetReplaced(std::move(facts));
+    // Held until every holder has heard of the new set, so that a large replaced set is freed
+    // here, off this thread, rather than by whichever holder lets it go last.
+    QList<ReviewComment> replaced = m_state.source ? m_state.source->comments : QList<ReviewComment>();
     m_state.source = value;
     if (changed) {
         emit sourceChanged();
@@ -43,6 +49,7 @@ void ConverterModel::storeSource(const std::optional<CommentSource> &value, std:
     }
     m_editing->openSetStored(changed);
     m_report->invalidateReport();
+    releaseElsewhere(std::move(replaced));
 }
 
 void ConverterModel::rebuildSource()

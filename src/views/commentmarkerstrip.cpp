@@ -1,6 +1,7 @@
 #include "views/commentmarkerstrip.h"
 
 #include "media/videoplayercontroller.h"
+#include "model/assignment.h"
 #include "review/timecode.h"
 #include "views/markerstripgeometry.h"
 #include "views/viewstyle.h"
@@ -86,7 +87,8 @@ void CommentMarkerStrip::setComments(const QList<ReviewComment> &comments)
 {
     if (comments == m_comments)
         return;
-    m_comments = comments;
+    // A large replaced set this strip held last is freed off the GUI thread.
+    Model::releaseElsewhere(std::exchange(m_comments, comments));
     for (auto dot = m_changing.begin(); dot != m_changing.end();) {
         const std::optional<qsizetype> index = indexOf(dot->id);
         if (!index) {
