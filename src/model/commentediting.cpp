@@ -317,7 +317,7 @@ bool CommentEditing::replaceInSet(const ReviewComment &comment)
     const auto at = std::find_if(comments.cbegin(), comments.cend(),
                                  [&comment](const ReviewComment &c) { return c.index == comment.index; });
     // A new frame may move the comment, and new rounds change the set's rounds: rebuild.
-    if (at == comments.cend() || at->frame != comment.frame || at->reviewRound != comment.reviewRound)
+    if (at == comments.cend() || at->frame != comment.frame || at->reviewRound() != comment.reviewRound())
         return false;
     if (*at == comment) {
         // The rebuild would store an equal set: no signal, but the handler still runs.

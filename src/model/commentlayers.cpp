@@ -61,8 +61,8 @@ CommentListFacts commentListFacts(const QList<ReviewComment> &comments)
         } else {
             ++facts.markers;
         }
-        if (comment.reviewRound)
-            rounds.insert(*comment.reviewRound);
+        if (comment.reviewRound())
+            rounds.insert(*comment.reviewRound());
         previous = &comment;
     }
     facts.rounds = QList<qint64>(rounds.cbegin(), rounds.cend());
@@ -133,7 +133,7 @@ CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round,
 
 bool CommentFilter::passes(const ReviewComment &comment) const
 {
-    if (m_round && comment.reviewRound != m_round)
+    if (m_round && comment.reviewRound() != m_round)
         return false;
     if (m_needle.isEmpty())
         return true;

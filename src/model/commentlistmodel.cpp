@@ -113,9 +113,9 @@ QVariant CommentListModel::data(const QModelIndex &index, int role) const
     case drawingRole:
         return comment.hasAnnotation;
     case roundRole:
-        return comment.reviewRound ? QVariant(*comment.reviewRound) : QVariant();
+        return comment.reviewRound() ? QVariant(*comment.reviewRound()) : QVariant();
     case roundTitleRole:
-        return comment.reviewRound ? QVariant(m_model.webReview().reviewRoundTitle(*comment.reviewRound)) : QVariant();
+        return comment.reviewRound() ? QVariant(m_model.webReview().reviewRoundTitle(*comment.reviewRound())) : QVariant();
     case playerHereRole:
         return m_player && m_player->currentFrame() == comment.frame;
     case hoveredRole:
@@ -185,8 +185,8 @@ QString CommentListModel::accessibleDescription(const ReviewComment &comment) co
         parts.append(tr("Marked complete in the review"));
     if (comment.hasAnnotation)
         parts.append(tr("Has a drawing"));
-    if (comment.reviewRound)
-        parts.append(m_model.webReview().reviewRoundTitle(*comment.reviewRound));
+    if (comment.reviewRound())
+        parts.append(m_model.webReview().reviewRoundTitle(*comment.reviewRound()));
     return parts.join(QStringLiteral(", "));
 }
 

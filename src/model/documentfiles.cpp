@@ -42,7 +42,7 @@ QList<VellumarDocument::StoredComment> storedComments(const QList<ReviewComment>
     stored.reserve(ordered.size());
     for (const ReviewComment *c : ordered) {
         stored.append({c->frame, c->text, c->commenter, c->markerName, c->completed, c->hasAnnotation, c->isReply,
-                       c->hasReplies, c->reviewRound, c->reviewRoundNote, c->reviewRoundDate});
+                       c->hasReplies, c->reviewRound(), c->reviewRoundNote(), c->reviewRoundDate()});
     }
     return stored;
 }

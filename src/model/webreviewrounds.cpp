@@ -148,9 +148,9 @@ WebReviewRounds allReviewRounds(const WebReviewRounds &log, const QList<ReviewCo
     for (const VellumarDocument::WebReviewRound &round : log)
         rounds[round.number] = round;
     for (const ReviewComment &comment : comments) {
-        if (comment.reviewRound && !rounds.contains(*comment.reviewRound)) {
-            rounds[*comment.reviewRound] = {*comment.reviewRound, comment.reviewRoundDate.value_or(QString()),
-                                            comment.reviewRoundNote};
+        if (comment.reviewRound() && !rounds.contains(*comment.reviewRound())) {
+            rounds[*comment.reviewRound()] = {*comment.reviewRound(), comment.reviewRoundDate().value_or(QString()),
+                                            comment.reviewRoundNote()};
         }
     }
     WebReviewRounds all;
@@ -226,9 +226,9 @@ ReplyComments replyComments(const VellumarDocument &reply, const CommentSource &
     qint64 index = firstIndex;
     for (ReviewComment comment : comments) {
         comment.index = index--;
-        comment.reviewRound = reply.roundNumber;
-        comment.reviewRoundNote = reply.roundNumber ? note : std::nullopt;
-        comment.reviewRoundDate = reply.roundNumber ? reply.roundDate : std::nullopt;
+        comment.setReviewRound(reply.roundNumber);
+        comment.setReviewRoundNote(reply.roundNumber ? note : std::nullopt);
+        comment.setReviewRoundDate(reply.roundNumber ? reply.roundDate : std::nullopt);
         merged.comments.append(comment);
     }
     return merged;

@@ -115,7 +115,7 @@ QString WebReviewSession::reviewRoundTitle(qint64 number) const
     const ReviewComment *comment = nullptr;
     if (const CommentSource *source = m_sources.openSet()) {
         const auto it = std::find_if(source->comments.cbegin(), source->comments.cend(),
-                                     [number](const ReviewComment &c) { return c.reviewRound == number; });
+                                     [number](const ReviewComment &c) { return c.reviewRound() == number; });
         if (it != source->comments.cend())
             comment = &*it;
     }
@@ -123,13 +123,13 @@ QString WebReviewSession::reviewRoundTitle(qint64 number) const
     std::optional<QString> date;
     if (logged)
         date = displayTimestamp(entry->generatedAt);
-    else if (comment && comment->reviewRoundDate)
-        date = displayTimestamp(*comment->reviewRoundDate);
+    else if (comment && comment->reviewRoundDate())
+        date = displayTimestamp(*comment->reviewRoundDate());
     std::optional<QString> note;
     if (logged && entry->note)
         note = entry->note;
     else if (comment)
-        note = comment->reviewRoundNote;
+        note = comment->reviewRoundNote();
     const QString separator = u" \u2014 "_qs;
     // One phrase, so that a translation may order the number, the date and the note its own way.
     return tr("Round %1%2%3")
@@ -148,7 +148,7 @@ qint64 WebReviewSession::commentCount(qint64 round) const
     if (!source)
         return 0;
     return std::count_if(source->comments.cbegin(), source->comments.cend(),
-                         [round](const ReviewComment &c) { return c.reviewRound == round; });
+                         [round](const ReviewComment &c) { return c.reviewRound() == round; });
 }
 
 std::optional<QString> WebReviewSession::displayTimestamp(const QString &iso8601) const
@@ -283,7 +283,7 @@ std::optional<RepeatedRound> WebReviewSession::duplicateRoundImport(const Vellum
         return std::nullopt;
     QSet<QString> answered;
     for (const ReviewComment &comment : source->comments) {
-        if (comment.reviewRound == reply.roundNumber)
+        if (comment.reviewRound() == reply.roundNumber)
             answered.insert(comment.commenter);
     }
     for (const VellumarDocument::StoredComment &comment : reply.comments) {

@@ -89,9 +89,7 @@ ReviewComment commentWithID(const QUuid &id, qint64 index)
                          .text = {},
                          .commenter = {},
                          .markerName = std::nullopt,
-                         .reviewRound = std::nullopt,
-                         .reviewRoundNote = std::nullopt,
-                         .reviewRoundDate = std::nullopt};
+                         .round = {}};
 }
 
 namespace Warnings {

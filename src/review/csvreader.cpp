@@ -571,7 +571,7 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
         const QUuid id = finish.id(record.index, [&] { return records.ids.at(i); });
         emplaceComment(source.comments, id, record.index, order[k].first, record.text,
                        finish.commenter(record.commenter), std::nullopt, record.completed, record.hasAnnotation,
-                       record.isReply, false, std::nullopt, std::nullopt, std::nullopt);
+                       record.isReply, false, ReviewRoundFields());
     }
     // Every frame is inside the video and in order already, and the length is at least 1: what
     // finalize would do is done.

@@ -144,8 +144,7 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         const QString &credited = finish.commenter(record.commenter);
         QString commenter = &credited == &record.commenter ? QString(handed(record.commenter)) : credited;
         CommentParser::emplaceComment(comments, id, record.index, at, handed(record.text), std::move(commenter),
-                                      handed(record.markerName), false, false, false, false, std::nullopt,
-                                      std::nullopt, std::nullopt);
+                                      handed(record.markerName), false, false, false, false, ReviewRoundFields());
     }
     if (comments.isEmpty())
         throw ParseError::noComments();

@@ -4,11 +4,70 @@
 
 #include <QList>
 #include <QSet>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
 #include <optional>
+
+/// The web review round a comment came back in, with that round's note and date. Only comments
+/// merged from a review page's replies have any: every other comment holds one empty pointer
+/// instead of the three fields, which keeps a large review's comments small.
+class ReviewRoundFields
+{
+public:
+    [[nodiscard]] const std::optional<qint64> &number() const { return fields().number; }
+    [[nodiscard]] const std::optional<QString> &note() const { return fields().note; }
+    [[nodiscard]] const std::optional<QString> &date() const { return fields().date; }
+    // Clearing a field of a comment that has none leaves it without any.
+    void setNumber(std::optional<qint64> number)
+    {
+        if (number || m_fields)
+            edit().number = number;
+    }
+    void setNote(std::optional<QString> note)
+    {
+        if (note || m_fields)
+            edit().note = std::move(note);
+    }
+    void setDate(std::optional<QString> date)
+    {
+        if (date || m_fields)
+            edit().date = std::move(date);
+    }
+
+    friend bool operator==(const ReviewRoundFields &a, const ReviewRoundFields &b)
+    {
+        return a.m_fields == b.m_fields || a.fields() == b.fields();
+    }
+
+private:
+    struct Fields : QSharedData {
+        std::optional<qint64> number;
+        std::optional<QString> note;
+        std::optional<QString> date;
+
+        bool operator==(const Fields &other) const
+        {
+            return number == other.number && note == other.note && date == other.date;
+        }
+    };
+    [[nodiscard]] const Fields &fields() const
+    {
+        static const Fields none;
+        return m_fields ? *m_fields : none;
+    }
+    Fields &edit()
+    {
+        if (!m_fields)
+            m_fields = new Fields;
+        return *m_fields;
+    }
+
+    QSharedDataPointer<Fields> m_fields;
+};
 
 /// One note pinned to one frame. `index` is the comment's key within the open document:
 /// readers give each the place of its record among the file's records, counting the records
@@ -25,9 +84,14 @@ struct ReviewComment {
     bool hasAnnotation = false;
     bool isReply = false;
     bool hasReplies = false;
-    std::optional<qint64> reviewRound;
-    std::optional<QString> reviewRoundNote;
-    std::optional<QString> reviewRoundDate;
+    ReviewRoundFields round;
+
+    [[nodiscard]] const std::optional<qint64> &reviewRound() const { return round.number(); }
+    [[nodiscard]] const std::optional<QString> &reviewRoundNote() const { return round.note(); }
+    [[nodiscard]] const std::optional<QString> &reviewRoundDate() const { return round.date(); }
+    void setReviewRound(std::optional<qint64> number) { round.setNumber(number); }
+    void setReviewRoundNote(std::optional<QString> note) { round.setNote(std::move(note)); }
+    void setReviewRoundDate(std::optional<QString> date) { round.setDate(std::move(date)); }
 
     bool operator==(const ReviewComment &) const = default;
 };

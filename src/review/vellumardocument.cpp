@@ -13,6 +13,8 @@
 #include <QJsonValue>
 #include <QVarLengthArray>
 
+#include <type_traits>
+
 namespace {
 
 // The file's keys: the stored names never follow a renamed C++ member.
@@ -236,9 +238,15 @@ void writeStoredComment(JsonWriter &json, const Comment &comment)
     json.member(K::Comment::hasReplies, comment.hasReplies);
     json.member(K::Comment::isReply, comment.isReply);
     json.memberIfPresent(K::Comment::markerName, comment.markerName);
-    json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound);
-    json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate);
-    json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote);
+    if constexpr (std::is_same_v<Comment, ReviewComment>) {
+        json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound());
+        json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate());
+        json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote());
+    } else {
+        json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound);
+        json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate);
+        json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote);
+    }
     json.member(K::Comment::text, comment.text);
     json.endObject();
 }
@@ -547,9 +555,9 @@ CommentSource VellumarDocument::commentSource() const
         comment.hasAnnotation = stored.hasAnnotation;
         comment.isReply = stored.isReply;
         comment.hasReplies = stored.hasReplies;
-        comment.reviewRound = stored.reviewRound;
-        comment.reviewRoundNote = stored.reviewRoundNote;
-        comment.reviewRoundDate = stored.reviewRoundDate;
+        comment.setReviewRound(stored.reviewRound);
+        comment.setReviewRoundNote(stored.reviewRoundNote);
+        comment.setReviewRoundDate(stored.reviewRoundDate);
         source.comments.append(std::move(comment));
     }
     return source;

@@ -147,7 +147,7 @@ void WebReviewRoundTest::replyComesBackAsRoundOne()
         return running.model().source()->comments.size() == projectComments;
     }));
     for (const ReviewComment &comment : running.model().source()->comments)
-        QVERIFY(!comment.reviewRound);
+        QVERIFY(!comment.reviewRound());
     grabWindows(u"7-undone"_qs);
 }
 

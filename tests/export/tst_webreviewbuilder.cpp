@@ -116,9 +116,9 @@ void WebReviewBuilderTest::embeddedProject()
     ReviewComment tagged = comment(0, 50, u"third by index"_qs);
     tagged.markerName = u"Marker"_qs;
     tagged.completed = true;
-    tagged.reviewRound = 2;
-    tagged.reviewRoundNote = u"Grade"_qs;
-    tagged.reviewRoundDate = u"2026-12-01T10:00:00Z"_qs;
+    tagged.setReviewRound(2);
+    tagged.setReviewRoundNote(u"Grade"_qs);
+    tagged.setReviewRoundDate(u"2026-12-01T10:00:00Z"_qs);
     source.comments = {comment(1, 50, u"fourth"_qs), comment(2, 10, u"first"_qs), tagged,
                        comment(-1, 10, u"written here"_qs)};
 

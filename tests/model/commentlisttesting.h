@@ -30,10 +30,10 @@ inline CommentSource twelveComments(Rounds rounds = Rounds::none)
         source.comments.append(comment);
     }
     if (rounds == Rounds::some) {
-        source.comments[2].reviewRound = 2;
+        source.comments[2].setReviewRound(2);
         source.comments[2].completed = true;
         source.comments[2].hasAnnotation = true;
-        source.comments[3].reviewRound = 2;
+        source.comments[3].setReviewRound(2);
     }
     return source;
 }

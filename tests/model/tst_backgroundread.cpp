@@ -77,8 +77,8 @@ void verifyCountsOfTheSet(ConverterModel &model)
     std::set<qint64> rounds;
     for (const ReviewComment &comment : comments) {
         frames.insert(comment.frame);
-        if (comment.reviewRound)
-            rounds.insert(*comment.reviewRound);
+        if (comment.reviewRound())
+            rounds.insert(*comment.reviewRound());
     }
     QCOMPARE(model.editing().includedCommentCount(), comments.size());
     QCOMPARE(model.editing().includedMarkerCount(), qint64(frames.size()));

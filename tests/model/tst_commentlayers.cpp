@@ -16,7 +16,7 @@ ReviewComment comment(qint64 index, qint64 frame, const QString &text, const QSt
     c.frame = frame;
     c.text = text;
     c.commenter = commenter;
-    c.reviewRound = round;
+    c.setReviewRound(round);
     return c;
 }
 

@@ -224,8 +224,8 @@ void LayersTest::roundFilterFollowsTheRebuild()
     // Readers never tag rounds; a saved document does, and reaches the model as a base set.
     CommentSource base = readReview(rate(24));
     for (ReviewComment &comment : base.comments)
-        comment.reviewRound = comment.index < 3 ? 1 : 2;
-    base.comments[0].reviewRound.reset();
+        comment.setReviewRound(comment.index < 3 ? 1 : 2);
+    base.comments[0].setReviewRound(std::nullopt);
     ModelTesting::setBaseSource(*m_model, base);
     m_model->rebuildSource();
     QCOMPARE(m_model->editing().availableReviewRounds(), (QList<qint64>{1, 2}));

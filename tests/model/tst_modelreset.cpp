@@ -31,7 +31,7 @@ CommentSource openSet()
     first.index = 0;
     first.frame = 12;
     first.text = u"Cut here"_qs;
-    first.reviewRound = 2;
+    first.setReviewRound(2);
     ReviewComment second = first;
     second.id = QUuid::createUuid();
     second.index = 1;

@@ -70,8 +70,8 @@ void WebReviewReplyTest::mergesAsOneUndoableRound()
     const QStringList afterFirst{u"0 10 - Ana"_qs, u"-2 20 1 Zoe"_qs, u"-1 30 1 Zoe"_qs, u"1 40 - Ben"_qs};
     QCOMPARE(shown(model), afterFirst);
     const ReviewComment merged = model.source()->comments.at(1);
-    QCOMPARE(merged.reviewRoundNote, u"first pass"_qs);
-    QCOMPARE(merged.reviewRoundDate, u"2025-01-02T10:00:00Z"_qs);
+    QCOMPARE(merged.reviewRoundNote(), u"first pass"_qs);
+    QCOMPARE(merged.reviewRoundDate(), u"2025-01-02T10:00:00Z"_qs);
     QCOMPARE(merged.text, u"reply 2"_qs);
     QCOMPARE(model.messages().successNotice()->message, u"Round 01 \u00b7 Zoe \u00b7 2 comments"_qs);
     QCOMPARE(model.messages().statusMessage(), std::nullopt);
@@ -276,9 +276,9 @@ void WebReviewReplyTest::notices()
     importReply(document);
     QCOMPARE(m_model->messages().successNotice()->message, notice);
     for (const ReviewComment &comment : m_model->editing().authoredComments()) {
-        QCOMPARE(comment.reviewRound, round);
-        QCOMPARE(comment.reviewRoundNote.has_value(), round.has_value());
-        QCOMPARE(comment.reviewRoundDate.has_value(), round.has_value());
+        QCOMPARE(comment.reviewRound(), round);
+        QCOMPARE(comment.reviewRoundNote().has_value(), round.has_value());
+        QCOMPARE(comment.reviewRoundDate().has_value(), round.has_value());
     }
 }
 

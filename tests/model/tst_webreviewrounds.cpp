@@ -40,9 +40,9 @@ ReviewComment roundComment(qint64 index, std::optional<qint64> round, std::optio
     comment.index = index;
     comment.frame = index;
     comment.text = u"note"_qs;
-    comment.reviewRound = round;
-    comment.reviewRoundDate = std::move(date);
-    comment.reviewRoundNote = std::move(note);
+    comment.setReviewRound(round);
+    comment.setReviewRoundDate(std::move(date));
+    comment.setReviewRoundNote(std::move(note));
     return comment;
 }
 

@@ -81,7 +81,7 @@ inline QStringList shown(const ConverterModel &model)
         lines.append(QStringLiteral("%1 %2 %3 %4")
                          .arg(c.index)
                          .arg(c.frame)
-                         .arg(c.reviewRound ? QString::number(*c.reviewRound) : QStringLiteral("-"), c.commenter));
+                         .arg(c.reviewRound() ? QString::number(*c.reviewRound()) : QStringLiteral("-"), c.commenter));
     }
     return lines;
 }

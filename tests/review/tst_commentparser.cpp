@@ -239,8 +239,21 @@ void CommentParserTest::valueEquality()
     QVERIFY(a != b); // a fresh id each
     b.id = a.id;
     QVERIFY(a == b);
-    b.reviewRound = 1;
+    b.setReviewRound(1);
     QVERIFY(a != b);
+
+    // The round's fields are shared between copies until one changes: the other keeps its own.
+    b.setReviewRoundNote(u"Grade"_qs);
+    ReviewComment c = b;
+    c.setReviewRoundNote(u"Sound"_qs);
+    QCOMPARE(b.reviewRoundNote(), u"Grade"_qs);
+    QCOMPARE(c.reviewRoundNote(), u"Sound"_qs);
+    QCOMPARE(c.reviewRound(), 1);
+    // A round given and taken back again equals none at all.
+    c.setReviewRound(std::nullopt);
+    c.setReviewRoundNote(std::nullopt);
+    QVERIFY(c.reviewRoundDate() == std::nullopt);
+    QVERIFY(c == a);
 
     CommentDraft draft;
     QVERIFY(draft.isNew());

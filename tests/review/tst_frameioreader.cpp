@@ -335,7 +335,7 @@ void FrameIOReaderTest::commentFields()
     QCOMPARE(comment.hasReplies, replies);
     QVERIFY(!comment.isReply);
     QCOMPARE(comment.markerName, std::nullopt);
-    QCOMPARE(comment.reviewRound, std::nullopt);
+    QCOMPARE(comment.reviewRound(), std::nullopt);
 }
 
 void FrameIOReaderTest::frames_data()

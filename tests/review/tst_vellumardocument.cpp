@@ -426,7 +426,7 @@ void VellumarDocumentTest::replyAsThePageWritesIt()
     const CommentSource source = reply.commentSource();
     QCOMPARE(source.frameRate, FrameRate::all()[0]);
     QCOMPARE(source.comments[1].frame, 12);
-    QVERIFY(!source.comments[1].reviewRound);
+    QVERIFY(!source.comments[1].reviewRound());
 }
 
 void VellumarDocumentTest::conversionFallbacks_data()
@@ -515,9 +515,9 @@ void VellumarDocumentTest::conversionComments()
         QCOMPARE(comment.hasAnnotation, stored.hasAnnotation);
         QCOMPARE(comment.isReply, stored.isReply);
         QCOMPARE(comment.hasReplies, stored.hasReplies);
-        QCOMPARE(comment.reviewRound, stored.reviewRound);
-        QCOMPARE(comment.reviewRoundNote, stored.reviewRoundNote);
-        QCOMPARE(comment.reviewRoundDate, stored.reviewRoundDate);
+        QCOMPARE(comment.reviewRound(), stored.reviewRound);
+        QCOMPARE(comment.reviewRoundNote(), stored.reviewRoundNote);
+        QCOMPARE(comment.reviewRoundDate(), stored.reviewRoundDate);
         ids.insert(comment.id);
     }
     QCOMPARE(ids.size(), 4);

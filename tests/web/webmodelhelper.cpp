@@ -96,7 +96,7 @@ int mergeReply(ModelFixture &fixture, const QString &documentPath, const QString
     for (const ReviewComment &comment : model->editing().authoredComments()) {
         merged.append(QJsonObject{{u"index"_qs, comment.index},
                                   {u"frame"_qs, comment.frame},
-                                  {u"round"_qs, comment.reviewRound ? QJsonValue(*comment.reviewRound) : QJsonValue()},
+                                  {u"round"_qs, comment.reviewRound() ? QJsonValue(*comment.reviewRound()) : QJsonValue()},
                                   {u"commenter"_qs, comment.commenter},
                                   {u"text"_qs, comment.text}});
     }

@@ -73,9 +73,9 @@ int writePage(const QString &descriptionPath, const QString &outPath)
         comment.commenter = c.value(u"commenter"_qs).toString();
         comment.completed = c.value(u"completed"_qs).toBool();
         comment.markerName = optionalValue<QString>(c, u"markerName"_qs);
-        comment.reviewRound = optionalValue<qint64>(c, u"reviewRound"_qs);
-        comment.reviewRoundNote = optionalValue<QString>(c, u"reviewRoundNote"_qs);
-        comment.reviewRoundDate = optionalValue<QString>(c, u"reviewRoundDate"_qs);
+        comment.setReviewRound(optionalValue<qint64>(c, u"reviewRound"_qs));
+        comment.setReviewRoundNote(optionalValue<QString>(c, u"reviewRoundNote"_qs));
+        comment.setReviewRoundDate(optionalValue<QString>(c, u"reviewRoundDate"_qs));
         source.comments.append(comment);
     }
 
@@ -132,7 +132,7 @@ int readReply(const QString &path)
                 {u"text"_qs, comment.text},
                 {u"commenter"_qs, comment.commenter},
                 {u"completed"_qs, comment.completed},
-                {u"hasRound"_qs, comment.reviewRound.has_value()},
+                {u"hasRound"_qs, comment.reviewRound().has_value()},
             });
         }
         const auto optionalJSON = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(); };

@@ -179,8 +179,8 @@ void CommentListTest::roundMenuTakesTheHeadersRoom()
     QLabel *summary = m_pane->summary();
     const auto withNote = [this](const QString &note) {
         CommentSource source = twelveComments(Rounds::some);
-        source.comments[2].reviewRoundNote = note;
-        source.comments[3].reviewRoundNote = note;
+        source.comments[2].setReviewRoundNote(note);
+        source.comments[3].setReviewRoundNote(note);
         open(model(), source);
         model().editing().setSelectedReviewRound(2);
         QApplication::processEvents();
