@@ -29,12 +29,6 @@ void prefetchRecord(const CommentParser::CSVRecord *record)
     __builtin_prefetch(bytes + sizeof(*record) - 1);
 }
 
-// A string's count of owners sits just before its characters.
-void prefetchText(const QString &text)
-{
-    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<quintptr>(text.constData()) - 16));
-}
-
 using CSVTokenizer::isStandaloneQuote;
 using CSVTokenizer::ByteRowReader;
 using CSVTokenizer::RowReader;
@@ -561,11 +555,9 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     constexpr std::size_t ahead = 16;
     for (std::size_t k = 0; k < order.size(); ++k) {
         // Records are visited out of place when the file is not in time order: ask for the ones a
-        // few steps on, and for their texts once those records have arrived.
+        // few steps on. Their texts share the count of a few blocks, which stays in the cache.
         if (k + ahead < order.size())
             prefetchRecord(data + order[k + ahead].second);
-        if (k + ahead / 2 < order.size())
-            prefetchText(data[order[k + ahead / 2].second].text);
         const qsizetype i = order[k].second;
         const CSVRecord &record = data[i];
         const QUuid id = finish.id(record.index, [&] { return records.ids.at(i); });
