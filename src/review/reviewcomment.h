@@ -24,17 +24,17 @@ public:
     // Clearing a field of a comment that has none leaves it without any.
     void setNumber(std::optional<qint64> number)
     {
-        if (number || m_fields)
+        if (number || m_fields.constData())
             edit().number = number;
     }
     void setNote(std::optional<QString> note)
     {
-        if (note || m_fields)
+        if (note || m_fields.constData())
             edit().note = std::move(note);
     }
     void setDate(std::optional<QString> date)
     {
-        if (date || m_fields)
+        if (date || m_fields.constData())
             edit().date = std::move(date);
     }
 
