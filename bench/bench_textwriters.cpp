@@ -28,7 +28,7 @@ const CommentSource &longReview()
             if (i % 7 == 0)
                 c.text += QStringLiteral("\nand the sky | too");
             if (i % 5 == 0)
-                c.markerName = QStringLiteral("Grade %1").arg(i);
+                c.setMarkerName(QStringLiteral("Grade %1").arg(i));
             s.comments.append(c);
             if (i % 4 == 0) {
                 ReviewComment reply = c;

@@ -21,7 +21,7 @@ VellumarDocument savedReview(qint64 count)
         stored.frame = comment.frame;
         stored.text = comment.text;
         stored.commenter = comment.commenter;
-        stored.markerName = comment.markerName;
+        stored.markerName = comment.markerName();
         stored.completed = comment.completed;
         stored.hasAnnotation = comment.hasAnnotation;
         stored.isReply = comment.isReply;

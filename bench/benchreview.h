@@ -32,13 +32,13 @@ inline CommentSource longReview(qint64 count)
         comment.completed = i % 3 == 0;
         comment.hasAnnotation = i % 5 == 0;
         if (i % 5 == 0)
-            comment.markerName = QStringLiteral("Grade %1").arg(i);
+            comment.setMarkerName(QStringLiteral("Grade %1").arg(i));
         source.comments.append(comment);
         if (i % 10 == 0) {
             comment.index = source.comments.size();
             comment.isReply = true;
             comment.text = QStringLiteral("Agreed — done");
-            comment.markerName.reset();
+            comment.setMarkerName(std::nullopt);
             source.comments.append(comment);
         }
     }

@@ -43,7 +43,7 @@ QString locatorName(const FrameGroup &group, const QString &cleanedText)
 {
     QStringList names;
     for (const ReviewComment *comment : group.comments) {
-        const QString name = comment->markerName.value_or(QString()).trimmed();
+        const QString name = comment->markerName().value_or(QString()).trimmed();
         if (!name.isEmpty())
             names.append(name);
     }
@@ -79,7 +79,7 @@ QString build(const CommentSource &source, MarkerColor color, const QString &tra
     qsizetype expected = groups.size() * (96 + trackField.size() + 2 * colorField.size());
     for (const ReviewComment &comment : source.comments)
         expected += 16 + comment.text.size() + comment.commenter.size()
-                    + (comment.markerName ? comment.markerName->size() : 0);
+                    + (comment.markerName() ? comment.markerName()->size() : 0);
 
     TextOut out;
     out.reserve(expected);

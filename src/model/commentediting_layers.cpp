@@ -305,7 +305,7 @@ void CommentEditing::editComment(const ReviewComment &comment)
     draft.timecode = timecodeString(current->frame, set->frameRate);
     draft.text = current->text;
     draft.commenter = current->commenter;
-    draft.markerName = current->markerName.value_or(QString());
+    draft.markerName = current->markerName().value_or(QString());
     draft.completed = current->completed;
     setCommentDraft(draft);
 }
@@ -340,7 +340,7 @@ void CommentEditing::commitCommentDraft()
         comment.frame = frame;
         comment.text = text;
         comment.commenter = commenter;
-        comment.markerName = markerName;
+        comment.setMarkerName(markerName);
         comment.completed = draft.completed;
 
         const CommentLayers before = commentLayers();
@@ -359,7 +359,7 @@ void CommentEditing::commitCommentDraft()
             edit.text = text;
         if (commenter != opened.commenter)
             edit.commenter = commenter;
-        if (trimmedMarker != opened.markerName.value_or(QString()))
+        if (trimmedMarker != opened.markerName().value_or(QString()))
             edit.markerName = trimmedMarker;
         if (draft.completed != opened.completed)
             edit.completed = draft.completed;

@@ -29,7 +29,7 @@ ReviewComment CommentEdit::appliedTo(ReviewComment comment, const FrameRate &rat
     if (commenter)
         comment.commenter = *commenter;
     if (markerName)
-        comment.markerName = markerName->isEmpty() ? std::nullopt : markerName;
+        comment.setMarkerName(markerName->isEmpty() ? std::nullopt : markerName);
     if (completed)
         comment.completed = *completed;
     if (timecode) {

@@ -41,7 +41,7 @@ QList<VellumarDocument::StoredComment> storedComments(const QList<ReviewComment>
     QList<VellumarDocument::StoredComment> stored;
     stored.reserve(ordered.size());
     for (const ReviewComment *c : ordered) {
-        stored.append({c->frame, c->text, c->commenter, c->markerName, c->completed, c->hasAnnotation, c->isReply,
+        stored.append({c->frame, c->text, c->commenter, c->markerName(), c->completed, c->hasAnnotation, c->isReply,
                        c->hasReplies, c->reviewRound(), c->reviewRoundNote(), c->reviewRoundDate()});
     }
     return stored;

@@ -67,7 +67,7 @@ qsizetype KeptRecords::recordCount() const
         return csv->records.size();
     if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records))
         return frameIO->source.comments.size();
-    return std::get<QList<ReaderText::TimelineRecord>>(parsed.records).size();
+    return std::get<ReaderText::TimelineRecords>(parsed.records).records.size();
 }
 
 ReadRecipe recipeUsedBy(const ParsedExport &parsed, ReadRecipe recipe)
@@ -113,7 +113,7 @@ CommentSource parsedCommentSource(const ParsedExport &parsed, const ReadingInput
         finish.applyTo(source.comments);
         return source;
     }
-    const auto &timeline = std::get<QList<ReaderText::TimelineRecord>>(parsed.records);
+    const auto &timeline = std::get<ReaderText::TimelineRecords>(parsed.records);
     const QString &start = parsed.start == ParsedExport::Start::edl ? in.edlStartTimecode : in.avidStartTimecode;
     return ReaderText::timelineSource(timeline, in.fallbackName, in.frameRate, in.knownTotal, start, finish);
 }

@@ -65,7 +65,7 @@ struct ParsedExport {
     /// The start-timecode setting a timeline export counts from.
     enum class Start { none, edl, avid };
 
-    std::variant<CommentParser::CSVRecords, CommentParser::FrameIORecords, QList<ReaderText::TimelineRecord>> records;
+    std::variant<CommentParser::CSVRecords, CommentParser::FrameIORecords, ReaderText::TimelineRecords> records;
     Start start = Start::none;
 
     bool operator==(const ParsedExport &) const = default;

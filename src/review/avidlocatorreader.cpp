@@ -20,20 +20,18 @@ constexpr QStringView stringProperty = u"OMFI:ATTB:StringAttribute";
 constexpr QStringView intProperty = u"OMFI:ATTB:IntAttribute";
 
 // The comment of one locator, text and XML alike: an empty comment takes the marker name as its
-// text, and a locator without a user is "Unknown". `index` is the locator's place in the file.
-ReaderText::TimelineRecord locatorRecord(CommentParser::CommentIDs &ids, qint64 index, QStringView timecode,
-                                         const QString &text, const QString &markerName, const QString &user)
+// text, and a locator without a user is "Unknown".
+ReaderText::TimelineRecord locatorRecord(ReaderText::SharedMarkerNames &names, QStringView timecode, const QString &text,
+                                         const QString &markerName, const QString &user)
 {
     ReaderText::TimelineRecord record;
-    record.id = ids.next();
-    record.index = index;
-    record.timecode = timecodeFields(timecode);
+    record.timecode = StoredTimecode::of(timecodeFields(timecode));
     if (text.isEmpty()) {
         record.text = markerName;
     } else {
         record.text = text;
         if (!markerName.isEmpty())
-            record.markerName = markerName;
+            record.extras = names.of(markerName);
     }
     record.commenter = user.isEmpty() ? CommentParser::unknownCommenter() : user;
     return record;
@@ -58,15 +56,16 @@ bool looksLikeAvidLocatorText(QStringView text)
     return fields.size() >= 5 && ReaderText::looksLikeTimecode(fields[1].trimmed());
 }
 
-QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
+ReaderText::TimelineRecords avidLocatorTextRecords(QStringView text)
 {
-    QList<ReaderText::TimelineRecord> records;
+    ReaderText::TimelineRecords read;
+    QList<ReaderText::TimelineRecord> &records = read.records;
     // A locator takes a line; where line feeds end them, that is room for all.
     HugePages::reserve(records, std::count(text.cbegin(), text.cend(), u'\n') + 1);
-    CommentIDs ids;
     // A handful of users and marker names recur on every line: the comments share their strings.
     ReaderText::SharedNames users;
     ReaderText::SharedNames markerNames;
+    ReaderText::SharedMarkerNames markerExtras;
     ReaderText::TextStore texts;
     ReaderText::forEachNonEmptyLine(text, [&](QStringView line) {
         // The first seven fields are all that is read; the rest only count.
@@ -85,10 +84,10 @@ QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text)
         if (count < 5)
             return;
         const QString markerName = count >= 7 ? markerNames.of(fields[6].trimmed()) : QString();
-        records.append(locatorRecord(ids, records.size(), fields[1].trimmed(), texts.add(fields[4].trimmed()),
-                                     markerName, users.of(fields[0].trimmed())));
+        records.append(locatorRecord(markerExtras, fields[1].trimmed(), texts.add(fields[4].trimmed()), markerName,
+                                     users.of(fields[0].trimmed())));
     });
-    return records;
+    return read;
 }
 
 CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName, const FrameRate &rate,
@@ -97,18 +96,18 @@ CommentSource parseAvidLocatorText(QStringView text, const QString &fallbackName
     return ReaderText::timelineSource(avidLocatorTextRecords(text), fallbackName, rate, knownTotal, startTimecode);
 }
 
-QList<ReaderText::TimelineRecord> avidLocatorXMLRecords(const QByteArray &data)
+ReaderText::TimelineRecords avidLocatorXMLRecords(const QByteArray &data)
 {
     const QList<AvidLocatorXMLReader::Record> locators = AvidLocatorXMLReader::collect(data);
-    QList<ReaderText::TimelineRecord> records;
-    records.reserve(locators.size());
-    CommentIDs ids;
+    ReaderText::TimelineRecords read;
+    read.records.reserve(locators.size());
+    ReaderText::SharedMarkerNames markerExtras;
     for (const AvidLocatorXMLReader::Record &locator : locators) {
         // The collector has trimmed every value already; a locator without a timecode has no frame.
-        records.append(locatorRecord(ids, records.size(), locator.timecode.value_or(QString()), locator.comment,
-                                     locator.markerName, locator.user));
+        read.records.append(locatorRecord(markerExtras, locator.timecode.value_or(QString()), locator.comment,
+                                          locator.markerName, locator.user));
     }
-    return records;
+    return read;
 }
 
 CommentSource parseAvidLocatorXML(const QByteArray &data, const QString &fallbackName, const FrameRate &rate,

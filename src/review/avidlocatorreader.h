@@ -21,7 +21,7 @@ namespace CommentParser {
 
 /// The locators of Avid locator text (lines of five or more tab-separated fields) before a rate and
 /// start timecode apply; each record's index is its locator's place among them.
-[[nodiscard]] QList<ReaderText::TimelineRecord> avidLocatorTextRecords(QStringView text);
+[[nodiscard]] ReaderText::TimelineRecords avidLocatorTextRecords(QStringView text);
 
 /// Avid locator text (user, timecode, track, colour, comment, 1, marker name; tab-separated).
 /// Frames count from the start timecode (00:00:00:00 when it is not valid). Throws
@@ -31,7 +31,7 @@ namespace CommentParser {
 
 /// The locators of Avid locator XML, read as parseAvidLocatorXML reads them, before a rate and
 /// start timecode apply.
-[[nodiscard]] QList<ReaderText::TimelineRecord> avidLocatorXMLRecords(const QByteArray &data);
+[[nodiscard]] ReaderText::TimelineRecords avidLocatorXMLRecords(const QByteArray &data);
 
 /// Avid locator XML; malformed XML yields the records completed before the error, and so do an
 /// undecodable byte and a start tag with an absurd number of attributes. No DTD or

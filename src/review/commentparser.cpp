@@ -88,8 +88,7 @@ ReviewComment commentWithID(const QUuid &id, qint64 index)
                          .frame = 0,
                          .text = {},
                          .commenter = {},
-                         .markerName = std::nullopt,
-                         .round = {}};
+                         .extras = {}};
 }
 
 namespace Warnings {

@@ -90,7 +90,7 @@ private:
 template <typename... Fields>
 void emplaceComment(QList<ReviewComment> &comments, Fields &&...fields)
 {
-    static_assert(sizeof...(Fields) == 11, "every field is named, so that no id is drawn");
+    static_assert(sizeof...(Fields) == 10, "every field is named, so that no id is drawn");
 #if defined(__cpp_aggregate_paren_init)
 #if defined(__GNUC__) && !defined(__clang__)
 // The list's fallback for a full list copies the comment made from these fields, whose empty

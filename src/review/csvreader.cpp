@@ -497,6 +497,9 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
     return records;
 }
 
+// Flattened: the list's append is made inline, where a call per comment costs as much as the
+// comment's own fields.
+[[gnu::flatten]]
 CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, const FrameRate &rate,
                         std::optional<qint64> knownTotal, const CommentFinish &finish)
 {
@@ -562,8 +565,8 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
         const CSVRecord &record = data[i];
         const QUuid id = finish.id(record.index, [&] { return records.ids.at(i); });
         emplaceComment(source.comments, id, record.index, order[k].first, record.text,
-                       finish.commenter(record.commenter), std::nullopt, record.completed, record.hasAnnotation,
-                       record.isReply, false, ReviewRoundFields());
+                       finish.commenter(record.commenter), record.completed, record.hasAnnotation, record.isReply,
+                       false, CommentExtras());
     }
     // Every frame is inside the video and in order already, and the length is at least 1: what
     // finalize would do is done.

@@ -242,22 +242,20 @@ QList<Marker> parse(QStringView text)
 
 namespace CommentParser {
 
-QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
+ReaderText::TimelineRecords edlRecords(const QByteArray &data)
 {
-    QList<ReaderText::TimelineRecord> records;
+    ReaderText::TimelineRecords read;
+    QList<ReaderText::TimelineRecord> &records = read.records;
     // Each marker takes two lines at least: where line feeds end them, room for half as many
     // records as line feeds is room for all (what is not written of it is never touched).
     HugePages::reserve(records, std::count(data.cbegin(), data.cend(), '\n') / 2 + 1);
-    CommentIDs ids;
     ReaderText::SharedNames commenters;
     ReaderText::TextStore texts;
     // Each record's strings are made once: its text, and its commenter shared with the records
     // of the same name.
     const auto addRecord = [&](const MarkerText &marker) {
         ReaderText::TimelineRecord record;
-        record.id = ids.next();
-        record.index = records.size();
-        record.timecode = timecodeFields(marker.timecode);
+        record.timecode = StoredTimecode::of(timecodeFields(marker.timecode));
         if (!marker.comment.note.isEmpty()) {
             record.text = texts.add(marker.comment.note);
             record.commenter = marker.name.isEmpty() ? unknownCommenter() : commenters.of(marker.name);
@@ -270,13 +268,13 @@ QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data)
     };
     DecodedLines lines(data);
     if (forEachMarker([&lines](auto visit) { return lines.forEachUtf8Line(visit); }, addRecord))
-        return records;
+        return read;
     records.clear();
-    ids = CommentIDs();
+    read.ids = CommentIDs();
     commenters = ReaderText::SharedNames();
     texts = ReaderText::TextStore();
     forEachMarker([&lines](auto visit) { lines.forEachLatin1Line(visit); }, addRecord);
-    return records;
+    return read;
 }
 
 CommentSource parseEDL(const QByteArray &data, const QString &fallbackName, const FrameRate &rate,

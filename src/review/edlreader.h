@@ -37,7 +37,7 @@ namespace CommentParser {
 
 /// The markers of a marker EDL (decoded as UTF-8 or else as Latin-1) as comments before a rate
 /// and start timecode apply; each record's index is its marker's place in the file.
-[[nodiscard]] QList<ReaderText::TimelineRecord> edlRecords(const QByteArray &data);
+[[nodiscard]] ReaderText::TimelineRecords edlRecords(const QByteArray &data);
 
 /// A marker EDL, decoded as UTF-8 or else as Latin-1. Frames count from the start timecode
 /// (00:00:00:00 when it is not valid). Throws ParseError::noComments when no marker has a

@@ -100,8 +100,10 @@ qint64 startFrame(QStringView startTimecode, const FrameRate &rate)
 namespace {
 
 // Records that are read once hand their strings over: sharing them would touch each string once
-// more when the comment takes it and again when the record lets go.
+// more when the comment takes it and again when the record lets go. Flattened: the list's append
+// is made inline, where a call per comment costs as much as the comment's own fields.
 template <typename Records>
+[[gnu::flatten]]
 CommentSource timelineSourceOf(Records &&records, const QString &name, const FrameRate &rate,
                                std::optional<qint64> knownTotal, QStringView startTimecode,
                                const CommentParser::CommentFinish &finish)
@@ -115,17 +117,19 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
     };
     const qint64 start = startFrame(startTimecode, rate);
     const qint64 nominalRate = rate.nominalRate();
-    // Indexes rise in file order: the last record's is the largest.
-    if (!records.isEmpty())
-        finish.expectIndexesUpTo(records.constLast().index);
+    const CommentParser::CommentIDs &ids = records.ids;
+    if (!records.records.isEmpty())
+        finish.expectIndexesUpTo(records.records.size() - 1);
     QList<ReviewComment> comments;
-    HugePages::reserve(comments, records.size());
+    HugePages::reserve(comments, records.records.size());
     qint64 unreadable = 0;
     qint64 smallest = 0;
     qint64 largest = 0;
     bool sorted = true;
-    for (auto &record : records) {
-        const auto frame = record.timecode ? frameFromTimecode(*record.timecode, nominalRate) : std::nullopt;
+    qint64 index = -1;
+    for (auto &record : records.records) {
+        ++index;
+        const auto frame = record.timecode.frame(nominalRate);
         if (!frame) {
             ++unreadable;
             continue;
@@ -139,12 +143,12 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
             smallest = std::min(smallest, at);
             largest = std::max(largest, at);
         }
-        const QUuid id = finish.id(record.index, [&record] { return record.id; });
+        const QUuid id = finish.id(index, [&ids, index] { return ids.at(index); });
         // The record's own commenter is handed over as its text is; the importer's name is shared.
         const QString &credited = finish.commenter(record.commenter);
         QString commenter = &credited == &record.commenter ? QString(handed(record.commenter)) : credited;
-        CommentParser::emplaceComment(comments, id, record.index, at, handed(record.text), std::move(commenter),
-                                      handed(record.markerName), false, false, false, false, ReviewRoundFields());
+        CommentParser::emplaceComment(comments, id, index, at, handed(record.text), std::move(commenter), false,
+                                      false, false, false, handed(record.extras));
     }
     if (comments.isEmpty())
         throw ParseError::noComments();
@@ -166,14 +170,14 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
 
 } // namespace
 
-CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name, const FrameRate &rate,
+CommentSource timelineSource(const TimelineRecords &records, const QString &name, const FrameRate &rate,
                              std::optional<qint64> knownTotal, QStringView startTimecode,
                              const CommentParser::CommentFinish &finish)
 {
     return timelineSourceOf(records, name, rate, knownTotal, startTimecode, finish);
 }
 
-CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name, const FrameRate &rate,
+CommentSource timelineSource(TimelineRecords &&records, const QString &name, const FrameRate &rate,
                              std::optional<qint64> knownTotal, QStringView startTimecode,
                              const CommentParser::CommentFinish &finish)
 {

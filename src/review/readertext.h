@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 
 #include <optional>
+#include <utility>
 
 // Text rules shared by the line-based readers (Avid locators and marker EDL): how lines and
 // timecode-like tokens are recognised, and how the markers read from a file become a finished
@@ -103,6 +104,34 @@ private:
     qsizetype m_next = 0;
 };
 
+/// Marker names recur comment after comment: the comments of one name share one copy of the
+/// extras that hold it. The last few distinct names are kept.
+class SharedMarkerNames
+{
+public:
+    /// Extras holding only this marker name; none for none.
+    [[nodiscard]] CommentExtras of(const std::optional<QString> &name)
+    {
+        if (!name)
+            return {};
+        for (const CommentExtras &extras : m_kept) {
+            if (extras.markerName() == name)
+                return extras;
+        }
+        CommentExtras made = CommentExtras::withMarkerName(*name);
+        if (m_kept.size() < capacity)
+            m_kept.append(made);
+        else
+            m_kept[std::exchange(m_next, (m_next + 1) % capacity)] = made;
+        return made;
+    }
+
+private:
+    static constexpr qsizetype capacity = 16;
+    QVarLengthArray<CommentExtras, capacity> m_kept;
+    qsizetype m_next = 0;
+};
+
 /// True when the text is not empty and every code point is a Unicode number (0-9 and the digits,
 /// letters and other numbers of other scripts).
 [[nodiscard]] bool isNumeric(QStringView text);
@@ -115,21 +144,27 @@ private:
 [[nodiscard]] qint64 startFrame(QStringView startTimecode, const FrameRate &rate);
 
 /// One marker of a timeline export as the file gives it, before a rate and a start timecode
-/// turn its timecode into a frame.
+/// turn its timecode into a frame. Its place among the records is the marker's place among the
+/// file's markers, the comment's index.
 struct TimelineRecord {
-    /// The id of the comment read from this marker: every re-read from the same records keeps
-    /// it, so that only a fresh read draws new ones. The parse stage draws it from the read's
-    /// CommentParser::CommentIDs.
-    QUuid id;
-    /// The marker's place among the file's markers, the comment's index.
-    qint64 index = 0;
-    /// None when the timecode is not four integers, at any rate.
-    std::optional<TimecodeFields> timecode;
+    /// None when the timecode is not four integers, or no timecode at any rate.
+    StoredTimecode timecode;
     QString text;
     QString commenter;
-    std::optional<QString> markerName;
+    /// The marker name, shared among the records of one name.
+    CommentExtras extras;
 
     bool operator==(const TimelineRecord &) const = default;
+};
+
+/// The markers of a timeline export as read once, for reads at any rate and start.
+struct TimelineRecords {
+    QList<TimelineRecord> records;
+    /// The comment read from the n-th record takes `ids.at(n)`: every re-read from the same
+    /// records keeps it, so that only a fresh read draws new ones.
+    CommentParser::CommentIDs ids;
+
+    bool operator==(const TimelineRecords &) const = default;
 };
 
 /// The comment set of a timeline export without length or picture size: each record's frame
@@ -137,11 +172,11 @@ struct TimelineRecord {
 /// records without a valid timecode at the rate, the known or guessed length with its warning,
 /// 1920 x 1080, then the finishing step; each comment finished by `finish`. Throws
 /// ParseError::noComments when no record has a frame.
-[[nodiscard]] CommentSource timelineSource(const QList<TimelineRecord> &records, const QString &name,
+[[nodiscard]] CommentSource timelineSource(const TimelineRecords &records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
                                            QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 /// The same, taking the strings of records that are read once instead of sharing them.
-[[nodiscard]] CommentSource timelineSource(QList<TimelineRecord> &&records, const QString &name,
+[[nodiscard]] CommentSource timelineSource(TimelineRecords &&records, const QString &name,
                                            const FrameRate &rate, std::optional<qint64> knownTotal,
                                            QStringView startTimecode, const CommentParser::CommentFinish &finish = {});
 

@@ -12,56 +12,73 @@
 
 #include <optional>
 
-/// The web review round a comment came back in, with that round's note and date. Only comments
-/// merged from a review page's replies have any: every other comment holds one empty pointer
-/// instead of the three fields, which keeps a large review's comments small.
-class ReviewRoundFields
+/// The fields that most comments leave empty: an Avid locator's marker name, and the web review
+/// round a comment came back in, with that round's note and date. A comment without any holds
+/// one empty pointer instead of the four fields, which keeps a large review's comments small;
+/// comments with the same ones (the locators of one marker name) may share one copy.
+class CommentExtras
 {
 public:
-    [[nodiscard]] const std::optional<qint64> &number() const { return fields().number; }
-    [[nodiscard]] const std::optional<QString> &note() const { return fields().note; }
-    [[nodiscard]] const std::optional<QString> &date() const { return fields().date; }
-    // Clearing a field of a comment that has none leaves it without any.
-    void setNumber(std::optional<qint64> number)
+    /// Extras holding only this marker name (none for none), for many comments to share.
+    [[nodiscard]] static CommentExtras withMarkerName(std::optional<QString> markerName)
     {
-        if (number || m_fields.constData())
-            edit().number = number;
-    }
-    void setNote(std::optional<QString> note)
-    {
-        if (note || m_fields.constData())
-            edit().note = std::move(note);
-    }
-    void setDate(std::optional<QString> date)
-    {
-        if (date || m_fields.constData())
-            edit().date = std::move(date);
+        CommentExtras extras;
+        extras.setMarkerName(std::move(markerName));
+        return extras;
     }
 
-    friend bool operator==(const ReviewRoundFields &a, const ReviewRoundFields &b)
+    [[nodiscard]] const std::optional<QString> &markerName() const { return fields().markerName; }
+    [[nodiscard]] const std::optional<qint64> &roundNumber() const { return fields().roundNumber; }
+    [[nodiscard]] const std::optional<QString> &roundNote() const { return fields().roundNote; }
+    [[nodiscard]] const std::optional<QString> &roundDate() const { return fields().roundDate; }
+    // Clearing a field of a comment that has none leaves it without any.
+    void setMarkerName(std::optional<QString> name)
+    {
+        if (name || m_fields.constData())
+            edit().markerName = std::move(name);
+    }
+    void setRoundNumber(std::optional<qint64> number)
+    {
+        if (number || m_fields.constData())
+            edit().roundNumber = number;
+    }
+    void setRoundNote(std::optional<QString> note)
+    {
+        if (note || m_fields.constData())
+            edit().roundNote = std::move(note);
+    }
+    void setRoundDate(std::optional<QString> date)
+    {
+        if (date || m_fields.constData())
+            edit().roundDate = std::move(date);
+    }
+
+    friend bool operator==(const CommentExtras &a, const CommentExtras &b)
     {
         return a.m_fields == b.m_fields || a.fields() == b.fields();
     }
 
 private:
     struct Fields : QSharedData {
-        std::optional<qint64> number;
-        std::optional<QString> note;
-        std::optional<QString> date;
+        std::optional<QString> markerName;
+        std::optional<qint64> roundNumber;
+        std::optional<QString> roundNote;
+        std::optional<QString> roundDate;
 
         bool operator==(const Fields &other) const
         {
-            return number == other.number && note == other.note && date == other.date;
+            return markerName == other.markerName && roundNumber == other.roundNumber
+                   && roundNote == other.roundNote && roundDate == other.roundDate;
         }
     };
     [[nodiscard]] const Fields &fields() const
     {
         static const Fields none;
-        return m_fields ? *m_fields : none;
+        return m_fields.constData() ? *m_fields.constData() : none;
     }
     Fields &edit()
     {
-        if (!m_fields)
+        if (!m_fields.constData())
             m_fields = new Fields;
         return *m_fields;
     }
@@ -79,19 +96,21 @@ struct ReviewComment {
     qint64 frame = 0;
     QString text;
     QString commenter;
-    std::optional<QString> markerName;
     bool completed = false;
     bool hasAnnotation = false;
     bool isReply = false;
     bool hasReplies = false;
-    ReviewRoundFields round;
+    CommentExtras extras;
 
-    [[nodiscard]] const std::optional<qint64> &reviewRound() const { return round.number(); }
-    [[nodiscard]] const std::optional<QString> &reviewRoundNote() const { return round.note(); }
-    [[nodiscard]] const std::optional<QString> &reviewRoundDate() const { return round.date(); }
-    void setReviewRound(std::optional<qint64> number) { round.setNumber(number); }
-    void setReviewRoundNote(std::optional<QString> note) { round.setNote(std::move(note)); }
-    void setReviewRoundDate(std::optional<QString> date) { round.setDate(std::move(date)); }
+    /// A short label kept apart from the text; none when absent or empty.
+    [[nodiscard]] const std::optional<QString> &markerName() const { return extras.markerName(); }
+    [[nodiscard]] const std::optional<qint64> &reviewRound() const { return extras.roundNumber(); }
+    [[nodiscard]] const std::optional<QString> &reviewRoundNote() const { return extras.roundNote(); }
+    [[nodiscard]] const std::optional<QString> &reviewRoundDate() const { return extras.roundDate(); }
+    void setMarkerName(std::optional<QString> name) { extras.setMarkerName(std::move(name)); }
+    void setReviewRound(std::optional<qint64> number) { extras.setRoundNumber(number); }
+    void setReviewRoundNote(std::optional<QString> note) { extras.setRoundNote(std::move(note)); }
+    void setReviewRoundDate(std::optional<QString> date) { extras.setRoundDate(std::move(date)); }
 
     bool operator==(const ReviewComment &) const = default;
 };

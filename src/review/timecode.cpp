@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringTokenizer>
 
+#include <algorithm>
+#include <limits>
+
 QString timecodeString(qint64 frame, const FrameRate &rate)
 {
     const qint64 n = rate.nominalRate();
@@ -86,6 +89,23 @@ std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 n)
     if (total)
         total = Checked::add(*total, f);
     return total;
+}
+
+StoredTimecode StoredTimecode::of(const std::optional<TimecodeFields> &fields)
+{
+    StoredTimecode stored;
+    if (!fields)
+        return stored;
+    const auto [h, m, s, f] = *fields;
+    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0)
+        return stored;
+    const auto seconds = Checked::mul(h, 3600);
+    const auto clock = seconds ? Checked::add(*seconds, m * 60 + s) : std::nullopt;
+    if (!clock)
+        return stored;
+    stored.m_clockSeconds = *clock;
+    stored.m_frames = qint32(std::min<qint64>(f, std::numeric_limits<qint32>::max()));
+    return stored;
 }
 
 std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/checkedmath.h"
 #include "review/framerate.h"
 
 #include <QString>
@@ -30,6 +31,33 @@ struct TimecodeFields {
 [[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate);
 /// The same at a rate whose nominalRate() is `nominalRate`, for many timecodes at one rate.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 nominalRate);
+
+/// Timecode fields kept for many reads at different rates, in 16 bytes instead of 40: the clock's
+/// whole seconds and the frame within the second, which is all that a rate changes the meaning of.
+class StoredTimecode
+{
+public:
+    /// Fields that are no timecode at any rate (a negative field, minutes or seconds past 59, or
+    /// seconds beyond the 64-bit range) are kept as none.
+    static StoredTimecode of(const std::optional<TimecodeFields> &fields);
+
+    /// Exactly frameFromTimecode() of the fields this was made from, for any nominal rate that
+    /// fits 31 bits.
+    [[nodiscard]] std::optional<qint64> frame(qint64 nominalRate) const
+    {
+        if (m_clockSeconds < 0 || m_frames >= nominalRate)
+            return std::nullopt;
+        const auto total = Checked::mul(m_clockSeconds, nominalRate);
+        return total ? Checked::add(*total, m_frames) : std::nullopt;
+    }
+
+    bool operator==(const StoredTimecode &) const = default;
+
+private:
+    qint64 m_clockSeconds = -1;
+    // Frames from 2^31 on are past every rate, and are kept as the largest that fits.
+    qint32 m_frames = 0;
+};
 
 /// The frame of a non-drop-frame timecode text: timecodeFields(), then the fields at the rate.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(QStringView text, const FrameRate &rate);

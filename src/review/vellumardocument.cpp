@@ -4,6 +4,7 @@
 #include "review/framerate.h"
 #include "review/hugepages.h"
 #include "review/rational.h"
+#include "review/readertext.h"
 #include "review/utf8.h"
 
 #include <QJsonArray>
@@ -237,12 +238,13 @@ void writeStoredComment(JsonWriter &json, const Comment &comment)
     json.member(K::Comment::hasAnnotation, comment.hasAnnotation);
     json.member(K::Comment::hasReplies, comment.hasReplies);
     json.member(K::Comment::isReply, comment.isReply);
-    json.memberIfPresent(K::Comment::markerName, comment.markerName);
     if constexpr (std::is_same_v<Comment, ReviewComment>) {
+        json.memberIfPresent(K::Comment::markerName, comment.markerName());
         json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound());
         json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate());
         json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote());
     } else {
+        json.memberIfPresent(K::Comment::markerName, comment.markerName);
         json.memberIfPresent(K::Comment::reviewRound, comment.reviewRound);
         json.memberIfPresent(K::Comment::reviewRoundDate, comment.reviewRoundDate);
         json.memberIfPresent(K::Comment::reviewRoundNote, comment.reviewRoundNote);
@@ -265,9 +267,13 @@ template <typename Comment>
 qsizetype expectedSize(const QList<Comment> &comments)
 {
     qsizetype size = 0;
-    for (const Comment &comment : comments)
-        size += 224 + comment.text.size() + comment.text.size() / 4 + comment.commenter.size()
-            + comment.markerName.value_or(QString()).size();
+    for (const Comment &comment : comments) {
+        size += 224 + comment.text.size() + comment.text.size() / 4 + comment.commenter.size();
+        if constexpr (std::is_same_v<Comment, ReviewComment>)
+            size += comment.markerName().value_or(QString()).size();
+        else
+            size += comment.markerName.value_or(QString()).size();
+    }
     return size;
 }
 
@@ -544,13 +550,14 @@ CommentSource VellumarDocument::commentSource() const
     source.comments.reserve(comments.size());
     // Each comment opened gets a fresh id, drawn from one stream rather than from the system each.
     CommentParser::CommentIDs ids;
+    ReaderText::SharedMarkerNames markerNames;
     for (qsizetype i = 0; i < comments.size(); ++i) {
         const StoredComment &stored = comments[i];
         ReviewComment comment = CommentParser::commentWithID(ids.next(), i);
         comment.frame = stored.frame;
         comment.text = stored.text;
         comment.commenter = stored.commenter;
-        comment.markerName = stored.markerName;
+        comment.extras = markerNames.of(stored.markerName);
         comment.completed = stored.completed;
         comment.hasAnnotation = stored.hasAnnotation;
         comment.isReply = stored.isReply;

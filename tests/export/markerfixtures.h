@@ -53,7 +53,7 @@ inline CommentSource representative()
         comment(400, QString()),
         comment(975, u"Credits | roll faster"_qs, u"Cleo"_qs),
     };
-    comments[0].markerName = u"Logo"_qs;
+    comments[0].setMarkerName(u"Logo"_qs);
     comments[2].isReply = true;
     comments[2].hasAnnotation = true;
     comments[3].hasReplies = true;

@@ -11,7 +11,7 @@ namespace {
 
 ReviewComment named(ReviewComment c, const QString &markerName)
 {
-    c.markerName = markerName;
+    c.setMarkerName(markerName);
     return c;
 }
 

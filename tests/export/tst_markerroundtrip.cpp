@@ -96,7 +96,7 @@ void MarkerRoundTripTest::avidReadsBack()
     QFETCH(QString, rate);
     QFETCH(QString, startTimecode);
     CommentSource source = everyKindOfFrame(rate);
-    source.comments[1].markerName = u"Logo"_qs;
+    source.comments[1].setMarkerName(u"Logo"_qs);
     const qint64 start = frameFromTimecode(startTimecode, source.frameRate).value();
     const QString text = AvidTXTBuilder::build(source, AvidTXTBuilder::MarkerColor::magenta, u"V2"_qs, start);
     QVERIFY(CommentParser::looksLikeAvidLocatorText(text));
@@ -107,7 +107,7 @@ void MarkerRoundTripTest::avidReadsBack()
         c.text.replace(u'\t', u' ');
     QCOMPARE(kept(read), kept(source));
     QCOMPARE(read.warnings, QStringList());
-    QCOMPARE(read.comments[1].markerName, std::optional(u"Logo"_qs));
+    QCOMPARE(read.comments[1].markerName(), std::optional(u"Logo"_qs));
 }
 
 // Comments that share a frame come back as one, their texts and commenters joined; a frame
@@ -133,7 +133,7 @@ void MarkerRoundTripTest::lineBreaksNeverSplitARecord()
 {
     const QString breaks = u"a\r\nb\rc\nd\u0085e\u2028f\u2029g\vh\fi"_qs;
     QList<ReviewComment> comments{comment(10, breaks, breaks), comment(20, u"x|y"_qs, breaks)};
-    comments[1].markerName = breaks;
+    comments[1].setMarkerName(breaks);
     const CommentSource source = sourceWith(comments);
     const QString spaced = u"a b c d e f g h i"_qs;
     const QString dotted = u"a · b · c · d · e · f · g · h · i"_qs;
@@ -149,7 +149,7 @@ void MarkerRoundTripTest::lineBreaksNeverSplitARecord()
     const CommentSource fromAvid = CommentParser::parseAvidLocatorText(avid, source.name, source.frameRate,
                                                                        source.totalFrames, u"00:00:00:00");
     QCOMPARE(kept(fromAvid), (QList<Kept>{{10, dotted, spaced}, {20, u"x|y"_qs, spaced}}));
-    QCOMPARE(fromAvid.comments[1].markerName, std::optional(spaced));
+    QCOMPARE(fromAvid.comments[1].markerName(), std::optional(spaced));
 }
 
 QTEST_GUILESS_MAIN(MarkerRoundTripTest)

@@ -114,7 +114,7 @@ void WebReviewBuilderTest::embeddedProject()
     CommentSource source = sampleSource();
     source.name = u"Cut: 3/final.mov"_qs;
     ReviewComment tagged = comment(0, 50, u"third by index"_qs);
-    tagged.markerName = u"Marker"_qs;
+    tagged.setMarkerName(u"Marker"_qs);
     tagged.completed = true;
     tagged.setReviewRound(2);
     tagged.setReviewRoundNote(u"Grade"_qs);

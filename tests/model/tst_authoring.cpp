@@ -92,7 +92,7 @@ void AuthoringTest::trimming()
 
     const ReviewComment saved = commentAt(*m_model, edit ? 5 : -1);
     QCOMPARE(saved.commenter, savedCommenter);
-    QCOMPARE(saved.markerName, savedMarkerName);
+    QCOMPARE(saved.markerName(), savedMarkerName);
     QCOMPARE(saved.text, savedText);
     QCOMPARE(m_model->imports().commenterName(), defaultCommenter);
     QCOMPARE(m_fixture->settings().value(u"commenterName"_qs).toString(), defaultCommenter);

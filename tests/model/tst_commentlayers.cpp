@@ -74,7 +74,7 @@ ReviewComment readComment()
 {
     ReviewComment c = comment(0, 30, u"read"_qs);
     c.id = QUuid(u"{6f1d2a3b-0000-4000-8000-000000000001}"_qs);
-    c.markerName = u"old"_qs;
+    c.setMarkerName(u"old"_qs);
     return c;
 }
 
@@ -108,12 +108,12 @@ void CommentLayersTest::editsApplyWhatTheyChange_data()
     QTest::newRow("text, commenter and marker") << named << 24.0 << changed([](ReviewComment &c) {
         c.text = u"new"_qs;
         c.commenter = u"Ann"_qs;
-        c.markerName = u"Shot"_qs;
+        c.setMarkerName(u"Shot"_qs);
     });
     Model::CommentEdit unnamed;
     unnamed.markerName = QString();
     QTest::newRow("an emptied marker name is none")
-        << unnamed << 24.0 << changed([](ReviewComment &c) { c.markerName.reset(); });
+        << unnamed << 24.0 << changed([](ReviewComment &c) { c.setMarkerName(std::nullopt); });
 }
 
 void CommentLayersTest::editsApplyWhatTheyChange()
@@ -136,7 +136,7 @@ void CommentLayersTest::filter_data()
     const std::optional<qint64> none;
     QList<ReviewComment> names{comment(0, 0, u"fine"_qs, u"Ann"_qs), comment(1, 0, u"an ANNOTATION here"_qs),
                                comment(2, 0, u"fine"_qs, u"Ana"_qs), comment(3, 0, u"fine"_qs)};
-    names[3].markerName = u"ann"_qs;
+    names[3].setMarkerName(u"ann"_qs);
     QTest::newRow("commenter and text, not marker name")
         << names << 24 << none << u"ann "_qs << QList<qint64>{0, 1};
 

@@ -58,7 +58,7 @@ QList<Seen> seen(const CommentSource &source)
 {
     QList<Seen> out;
     for (const ReviewComment &c : source.comments)
-        out.append({c.frame, c.text, c.markerName, c.commenter});
+        out.append({c.frame, c.text, c.markerName(), c.commenter});
     return out;
 }
 

@@ -62,7 +62,7 @@ QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
-using TimelineRead = std::function<QList<ReaderText::TimelineRecord>(const QByteArray &)>;
+using TimelineRead = std::function<ReaderText::TimelineRecords(const QByteArray &)>;
 
 } // namespace
 
@@ -356,7 +356,7 @@ void CommentParserTest::freshCommentsHaveTheirOwnIDs()
 void CommentParserTest::timelineRecordsHaveTheirOwnIDs_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<TimelineRead>("read");
+    QTest::addColumn<TimelineRead>("readFile");
     QTest::newRow("EDL") << u"edl/resolve-markers.edl"_qs << TimelineRead(&CommentParser::edlRecords);
     QTest::newRow("Avid text") << u"avid/locators.txt"_qs << TimelineRead([](const QByteArray &data) {
         return CommentParser::avidLocatorTextRecords(QString::fromUtf8(data));
@@ -368,15 +368,17 @@ void CommentParserTest::timelineRecordsHaveTheirOwnIDs_data()
 void CommentParserTest::timelineRecordsHaveTheirOwnIDs()
 {
     QFETCH(QString, file);
-    QFETCH(TimelineRead, read);
+    QFETCH(TimelineRead, readFile);
     const QByteArray data = fixture(file);
     QSet<QUuid> seen;
     qsizetype records = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        for (const ReaderText::TimelineRecord &record : read(data)) {
-            QCOMPARE(record.id.version(), QUuid::Random);
-            QCOMPARE(record.id.variant(), QUuid::DCE);
-            seen.insert(record.id);
+        const ReaderText::TimelineRecords read = readFile(data);
+        for (qint64 n = 0; n < read.records.size(); ++n) {
+            const QUuid id = read.ids.at(n);
+            QCOMPARE(id.version(), QUuid::Random);
+            QCOMPARE(id.variant(), QUuid::DCE);
+            seen.insert(id);
             ++records;
         }
     }

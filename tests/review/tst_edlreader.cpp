@@ -144,7 +144,7 @@ void EDLReaderTest::readsResolveExport()
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const ReviewComment &c = source.comments[i];
         QCOMPARE(std::tuple(c.frame, c.index, c.text, c.commenter), expected[i]);
-        QCOMPARE(c.markerName, std::nullopt);
+        QCOMPARE(c.markerName(), std::nullopt);
         QVERIFY(!c.completed && !c.hasAnnotation && !c.isReply && !c.hasReplies);
     }
 }

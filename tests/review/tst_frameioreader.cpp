@@ -151,7 +151,7 @@ void FrameIOReaderTest::readsExport()
     QVERIFY(first.hasAnnotation);
     QVERIFY(first.hasReplies);
     QVERIFY(!first.isReply);
-    QCOMPARE(first.markerName, std::nullopt);
+    QCOMPARE(first.markerName(), std::nullopt);
 
     const ReviewComment &sameFrame = source.comments[1];
     QCOMPARE(sameFrame.frame, 12);
@@ -334,7 +334,7 @@ void FrameIOReaderTest::commentFields()
     QCOMPARE(comment.hasAnnotation, annotation);
     QCOMPARE(comment.hasReplies, replies);
     QVERIFY(!comment.isReply);
-    QCOMPARE(comment.markerName, std::nullopt);
+    QCOMPARE(comment.markerName(), std::nullopt);
     QCOMPARE(comment.reviewRound(), std::nullopt);
 }
 

@@ -232,6 +232,8 @@ void TimecodeTest::timecodeFrame_data()
                                         << std::optional<qint64>(Int64Limits::max());
     QTest::newRow("one past the largest") << u"102481911520608:37:12:08"_qs << qint64(25) << none;
     QTest::newRow("59.94 frame 59") << u"00:00:00:59"_qs << qint64(60) << std::optional<qint64>(59);
+    QTest::newRow("frames beyond 32 bits") << u"00:00:00:4294967296"_qs << qint64(25) << none;
+    QTest::newRow("clock seconds beyond 64 bits") << u"2562047788015215:30:08:00"_qs << qint64(25) << none;
 }
 
 void TimecodeTest::timecodeFrame()
@@ -241,6 +243,12 @@ void TimecodeTest::timecodeFrame()
     QFETCH(std::optional<qint64>, expected);
     const FrameRate rate = nominal == 60 ? FrameRate::all()[6] : FrameRate::all()[2];
     QCOMPARE(frameFromTimecode(text, rate), expected);
+    // The form records keep for re-reads gives the same frame, at this rate and every other.
+    const auto fields = timecodeFields(text);
+    const StoredTimecode stored = StoredTimecode::of(fields);
+    QCOMPARE(stored.frame(nominal), expected);
+    for (const FrameRate &other : FrameRate::all())
+        QCOMPARE(stored.frame(other.nominalRate()), fields ? frameFromTimecode(*fields, other.nominalRate()) : std::nullopt);
 }
 
 void TimecodeTest::roundTripOverHundredHours()

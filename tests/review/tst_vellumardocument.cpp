@@ -510,7 +510,7 @@ void VellumarDocumentTest::conversionComments()
         QCOMPARE(comment.frame, stored.frame);
         QCOMPARE(comment.text, stored.text);
         QCOMPARE(comment.commenter, stored.commenter);
-        QCOMPARE(comment.markerName, stored.markerName);
+        QCOMPARE(comment.markerName(), stored.markerName);
         QCOMPARE(comment.completed, stored.completed);
         QCOMPARE(comment.hasAnnotation, stored.hasAnnotation);
         QCOMPARE(comment.isReply, stored.isReply);

@@ -72,7 +72,7 @@ int writePage(const QString &descriptionPath, const QString &outPath)
         comment.text = c.value(u"text"_qs).toString();
         comment.commenter = c.value(u"commenter"_qs).toString();
         comment.completed = c.value(u"completed"_qs).toBool();
-        comment.markerName = optionalValue<QString>(c, u"markerName"_qs);
+        comment.setMarkerName(optionalValue<QString>(c, u"markerName"_qs));
         comment.setReviewRound(optionalValue<qint64>(c, u"reviewRound"_qs));
         comment.setReviewRoundNote(optionalValue<QString>(c, u"reviewRoundNote"_qs));
         comment.setReviewRoundDate(optionalValue<QString>(c, u"reviewRoundDate"_qs));
