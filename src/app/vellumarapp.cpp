@@ -123,13 +123,14 @@ VellumarApp::Distribution VellumarApp::Distribution::fromBuild()
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
-    m_updater->start();
     // The files of the launch open once the Welcome window is up, as later ones do; files a
-    // later launch hands over until then wait behind them.
+    // later launch hands over until then wait behind them. The launch's update check, which
+    // loads the network module, waits for the window too.
     QTimer::singleShot(0, this, [this] {
         m_hasShownWindow = true;
         if (!m_waitingFiles.isEmpty())
             openFiles(std::exchange(m_waitingFiles, {}));
+        m_updater->start();
     });
 }
 
