@@ -312,8 +312,8 @@ bool SingleInstance::claim()
     Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.get() < 0 || ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
         return false;
-    // The user's alone in any folder. Nobody connects before it listens, so nobody gets in
-    // between; the check of the peer's user on both sides stays as the second lock.
+    // The user's alone, in any folder: nobody can connect before it listens, and by then only
+    // the user may. The check of the peer's user on both sides stays as a second lock.
     if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), SOMAXCONN) != 0) {
         ::unlink(path.constData());
         return false;
