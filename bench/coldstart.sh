@@ -14,7 +14,9 @@ cmake --build "$build" --target vellumar coldstart_minimalwindow coldstart_windo
 launches=15
 
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
+# Without -noreset the server resets each time its last client leaves, between two launches,
+# and a launch that connects during the reset finds no display.
+Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$scratch"' EXIT
 until [[ -s $scratch/display ]]; do sleep 0.05; done

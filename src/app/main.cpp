@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <clocale>
@@ -86,7 +87,8 @@ int main(int argc, char *argv[])
     const QStringList files = Platform::absoluteArguments(command.files, QDir::currentPath());
     // While an instance listens, this launch never opens a window of its own.
     Platform::SingleInstance instance;
-    switch (instance.start(files)) {
+    const Platform::SingleInstance::Launch launch = instance.start(files);
+    switch (launch) {
     case Platform::SingleInstance::Launch::handedOver:
         return 0;
     case Platform::SingleInstance::Launch::notTaken:
@@ -113,5 +115,14 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &Platform::SingleInstance::reopenRequested, &vellumar, &VellumarApp::reopen);
     vellumar.openFiles(files);
     vellumar.start();
+    // Later launches wait in the socket's queue until the server (and QtNetwork) is loaded,
+    // once the first window is up.
+    if (launch == Platform::SingleInstance::Launch::listening) {
+        QTimer::singleShot(0, &instance, [&instance] {
+            if (!instance.serve())
+                qWarning("Vellumar: cannot serve %s; later launches start their own window.",
+                         qPrintable(instance.serverName()));
+        });
+    }
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "app/vellumarapp.h"
 
+#include "app/iconpixels.h"
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
 #include "views/textfields.h"
@@ -95,21 +96,36 @@ QString VellumarApp::buildNumber()
     return QStringLiteral(VELLUMAR_BUILD_NUMBER);
 }
 
+namespace {
+
+/// The icon's picture of `size` pixels.
+QImage iconPicture(int size)
+{
+    // The small ones, which the first window's frame takes, are pixels ready to show.
+    if (size == 16 || size == 32) {
+        const std::uint32_t *pixels = size == 16 ? App::IconPixels::icon16 : App::IconPixels::icon32;
+        return QImage(reinterpret_cast<const uchar *>(pixels), size, size, QImage::Format_ARGB32_Premultiplied);
+    }
+    // Read as PNG by name: a reader left to find the format itself loads every image format
+    // plugin (and the SVG library) to ask each, before the first window.
+    QImageReader reader(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+} // namespace
+
 QIcon VellumarApp::icon(int largest)
 {
     initIconResources();
     // The drawing (desktop/com.tarvo.Vellumar.svg) rendered at the sizes the window system
     // asks of a scalable icon: drawing it at start loaded the SVG plugins and rendered four
     // times before the first window could show.
-    // Read as PNG by name: a reader left to find the format itself loads every image format
-    // plugin (and the SVG library) to ask each, before the first window.
     QIcon icon;
     for (const int size : iconSizes) {
         if (size > largest)
             break;
-        QImageReader reader(QStringLiteral(":/icons/com.tarvo.Vellumar-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        icon.addPixmap(QPixmap::fromImage(iconPicture(size)));
     }
     return icon;
 }
@@ -123,13 +139,14 @@ VellumarApp::Distribution VellumarApp::Distribution::fromBuild()
 void VellumarApp::start()
 {
     m_windows->open(WindowRegistry::welcomeID);
-    m_updater->start();
     // The files of the launch open once the Welcome window is up, as later ones do; files a
-    // later launch hands over until then wait behind them.
+    // later launch hands over until then wait behind them. The launch's update check, which
+    // loads the network module, waits for the window too.
     QTimer::singleShot(0, this, [this] {
         m_hasShownWindow = true;
         if (!m_waitingFiles.isEmpty())
             openFiles(std::exchange(m_waitingFiles, {}));
+        m_updater->start();
     });
 }
 

@@ -61,8 +61,8 @@ public:
     /// its pictures up to `largest` pixels only, when given.
     [[nodiscard]] static QIcon icon(int largest = iconSizes[std::size(iconSizes) - 1]);
 
-    /// Opens the Welcome window, the only window of a launch, then the files handed over so far;
-    /// runs the launch's update check when automatic checks are on.
+    /// Opens the Welcome window, the only window of a launch; once it is up, the files handed
+    /// over so far, then the launch's update check when automatic checks are on.
     void start();
 
     /// Files from the desktop (the launch's arguments or a later launch's): all go to the

@@ -3,105 +3,132 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace Platform {
 namespace {
-
-const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
-/// A launch that connects and then stalls must not hold a connection open for ever.
-constexpr int readTimeoutMs = 5000;
-
-/// Whether the process at the other end of the socket runs as this user. Checked on both
-/// sides: the server takes no orders from another user, and a launch hands no paths to a
-/// socket another user put in its way.
-bool isSameUser(const QLocalSocket &socket)
-{
-    const qintptr descriptor = socket.socketDescriptor();
-    if (descriptor < 0)
-        return false;
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    if (getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == getuid();
-}
-
-/// Ends a connection whose message is not taken; the launch at the other end sees no answer.
-void drop(QLocalSocket *socket)
-{
-    socket->abort();
-    socket->deleteLater();
-}
-
-/// Whether the launch at the other end has closed its side: it gave up waiting and told its
-/// user that nothing was opened, so its files must not open now.
-bool hasHungUp(const QLocalSocket &socket)
-{
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return true;
-    char byte = 0;
-    return ::recv(int(socket.socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
-bool isComplete(const QByteArray &message)
-{
-    return message == QByteArrayView("\0", 1) || message.endsWith(QByteArrayView("\0\0", 2));
-}
 
 int remainingMs(const QDeadlineTimer &deadline)
 {
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
 }
 
+/// A file descriptor, closed with its holder.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    [[nodiscard]] int get() const { return m_descriptor; }
+    [[nodiscard]] int release() { return std::exchange(m_descriptor, -1); }
+    void reset(int descriptor = -1)
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = descriptor;
+    }
+
+private:
+    int m_descriptor;
+};
+
+/// The socket's address; none when the path is longer than an address holds.
+std::optional<sockaddr_un> socketAddress(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
 enum class Connection { made, refused, busy };
 
-/// Connects a launch to the running instance. A socket of another user counts as none; an
-/// instance whose queue of connections stays full counts as busy.
-Connection connectTo(QLocalSocket &socket, const QString &serverName, const QDeadlineTimer &deadline)
+/// Connects to whoever listens on the socket file, any user. An instance whose queue of
+/// connections stays full until the deadline counts as busy, as with QLocalSocket.
+Connection connectTo(Descriptor &socket, const QByteArray &path, const QDeadlineTimer &deadline)
 {
-    socket.connectToServer(serverName);
-    if (socket.waitForConnected(remainingMs(deadline)))
-        return isSameUser(socket) ? Connection::made : Connection::refused;
-    return socket.state() == QLocalSocket::ConnectingState ? Connection::busy : Connection::refused;
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address)
+        return Connection::refused;
+    socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0)
+        return Connection::refused;
+    for (;;) {
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0)
+            return Connection::made;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return Connection::refused;
+        if (deadline.hasExpired())
+            return Connection::busy;
+        QThread::msleep(10);
+    }
 }
 
-SingleInstance::HandOff handOver(QLocalSocket &socket, const QStringList &absolutePaths, const QDeadlineTimer &deadline)
+/// Waits until the socket is ready for `events`, or has failed; false at the deadline.
+bool waitFor(int socket, short events, const QDeadlineTimer &deadline)
 {
-    socket.write(instanceMessage(absolutePaths));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(remainingMs(deadline)))
+    pollfd ready{socket, events, 0};
+    for (;;) {
+        const int count = ::poll(&ready, 1, remainingMs(deadline));
+        if (count >= 0 || errno != EINTR)
+            return count > 0;
+    }
+}
+
+SingleInstance::HandOff handOver(const Descriptor &socket, const QStringList &absolutePaths,
+                                 const QDeadlineTimer &deadline)
+{
+    const QByteArray message = instanceMessage(absolutePaths);
+    for (qsizetype written = 0; written < message.size();) {
+        // No signal when the instance has closed its end: the launch reports it instead.
+        const ssize_t sent =
+            ::send(socket.get(), message.constData() + written, size_t(message.size() - written), MSG_NOSIGNAL);
+        if (sent > 0)
+            written += sent;
+        else if (sent < 0 && errno == EINTR)
+            continue;
+        else if (sent < 0 && errno == EAGAIN && waitFor(socket.get(), POLLOUT, deadline))
+            continue;
+        else
             return SingleInstance::HandOff::noAnswer;
     }
+    const QByteArrayView acknowledgement(instanceAcknowledgement);
     QByteArray answer;
-    while (answer.size() < acknowledgement.size() && socket.waitForReadyRead(remainingMs(deadline)))
-        answer += socket.readAll();
+    while (answer.size() < acknowledgement.size()) {
+        char buffer[16];
+        const ssize_t received = ::recv(socket.get(), buffer, sizeof buffer, 0);
+        if (received > 0)
+            answer.append(buffer, received);
+        else if (received < 0 && (errno == EINTR || (errno == EAGAIN && waitFor(socket.get(), POLLIN, deadline))))
+            continue;
+        else
+            break;
+    }
     return answer.startsWith(acknowledgement) ? SingleInstance::HandOff::taken : SingleInstance::HandOff::noAnswer;
-}
-
-/// A folder that only its owner, this user, can enter or change.
-bool isPrivateFolder(const QString &path)
-{
-    struct stat status{};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-        && status.st_uid == getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 /// An exclusive lock on a file beside the socket, held while a launch finds out whether an
@@ -208,15 +235,16 @@ SingleInstance::SingleInstance(QString serverName, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    // The connections go while the record of their messages is still here.
+    // The server closes the socket and removes its file; one never served is closed here.
     delete m_server;
+    closeClaimedSocket();
 }
 
 QString SingleInstance::defaultServerName()
 {
     const QString name = QStringLiteral("vellumar-%1").arg(getuid());
     // The runtime folder belongs to the user alone (Qt checks its owner and mode); without one
-    // the name goes to the temporary folder and the access option keeps it the user's.
+    // the name goes to the temporary folder, where the socket's own mode keeps it the user's.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
@@ -229,8 +257,8 @@ QString SingleInstance::socketFile() const
 SingleInstance::HandOff SingleInstance::forward(const QStringList &absolutePaths, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    switch (connectTo(socket, m_serverName, deadline)) {
+    Descriptor socket;
+    switch (connectTo(socket, QFile::encodeName(socketFile()), deadline)) {
     case Connection::refused:
         return HandOff::noInstance;
     case Connection::busy:
@@ -238,6 +266,8 @@ SingleInstance::HandOff SingleInstance::forward(const QStringList &absolutePaths
     case Connection::made:
         break;
     }
+    if (!isSameUserPeer(socket.get()))
+        return HandOff::noInstance;
     return handOver(socket, absolutePaths, deadline);
 }
 
@@ -245,15 +275,13 @@ SingleInstance::Launch SingleInstance::start(const QStringList &absolutePaths, i
 {
     const QDeadlineTimer deadline(timeoutMs);
     LaunchTurn turn(socketFile() + QStringLiteral(".lock"), deadline);
-    QLocalSocket socket;
-    switch (connectTo(socket, m_serverName, deadline)) {
-    case Connection::refused:
-        return listen() ? Launch::listening : Launch::alone;
-    case Connection::busy:
+    Descriptor socket;
+    const Connection connection = connectTo(socket, QFile::encodeName(socketFile()), deadline);
+    if (connection == Connection::busy)
         return Launch::notTaken;
-    case Connection::made:
-        break;
-    }
+    // A socket of another user's counts as none.
+    if (connection == Connection::refused || !isSameUserPeer(socket.get()))
+        return claim() ? Launch::listening : Launch::alone;
     // The instance is there: later launches need not wait for this one's hand-off.
     turn.release();
     return handOver(socket, absolutePaths, deadline) == HandOff::taken ? Launch::handedOver : Launch::notTaken;
@@ -261,78 +289,67 @@ SingleInstance::Launch SingleInstance::start(const QStringList &absolutePaths, i
 
 bool SingleInstance::listen()
 {
-    if (m_server)
+    return claim() && serve();
+}
+
+bool SingleInstance::claim()
+{
+    if (m_server || m_socket >= 0)
         return true;
-    // The access option makes Qt bind elsewhere and move the socket into place, which would
-    // replace a live instance's socket: whether the name is taken is checked here first.
-    const QString socketFile = this->socketFile();
-    if (QFileInfo::exists(socketFile)) {
-        QLocalSocket probe;
-        probe.connectToServer(m_serverName);
-        if (probe.waitForConnected(1000))
+    const QByteArray path = QFile::encodeName(socketFile());
+    const std::optional<sockaddr_un> address = socketAddress(path);
+    if (!address)
+        return false;
+    struct stat status{};
+    if (::lstat(path.constData(), &status) == 0) {
+        // Busy counts as alive: an instance with a full queue is still the instance.
+        Descriptor probe;
+        if (connectTo(probe, path, QDeadlineTimer(1000)) != Connection::refused)
             return false;
         // Nobody answers: the file was left by an instance that did not end cleanly.
-        QLocalServer::removeServer(m_serverName);
+        ::unlink(path.constData());
     }
-    auto *server = new QLocalServer(this);
-    // In a folder of the user's alone (the runtime folder) nobody else reaches the socket. In any
-    // other the access option keeps it the user's: Qt then binds in a private folder of its own
-    // and moves the socket into place, four folder changes that cost the first window up to
-    // milliseconds on a busy disk.
-    if (!isPrivateFolder(QFileInfo(socketFile).absolutePath()))
-        server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_serverName)) {
-        delete server;
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.get() < 0 || ::bind(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
+        return false;
+    // The user's alone, in any folder: nobody can connect before it listens, and by then only
+    // the user may. The check of the peer's user on both sides stays as a second lock.
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.get(), SOMAXCONN) != 0) {
+        ::unlink(path.constData());
         return false;
     }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    m_socket = socket.release();
     return true;
 }
 
-void SingleInstance::accept()
+bool SingleInstance::serve()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
-        if (!isSameUser(*socket)) {
-            drop(socket);
-            continue;
-        }
-        m_pending.insert(socket, {});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        QTimer::singleShot(readTimeoutMs, socket, [socket] { drop(socket); });
-        read(socket);
+    if (m_server || m_socket < 0)
+        return m_server != nullptr;
+    const LaunchMessages messages{
+        [](const QByteArray &message) { return parseInstanceMessage(message); },
+        [this](const QStringList &paths) {
+            if (paths.isEmpty())
+                emit reopenRequested();
+            else
+                emit filesReceived(paths);
+        }};
+    m_server = serveLaunches(m_socket, messages, this);
+    if (!m_server) {
+        closeClaimedSocket();
+        return false;
     }
+    m_socket = -1;
+    return true;
 }
 
-void SingleInstance::read(QLocalSocket *socket)
+void SingleInstance::closeClaimedSocket()
 {
-    auto pending = m_pending.find(socket);
-    if (pending == m_pending.end())
+    if (m_socket < 0)
         return;
-    QByteArray &message = *pending;
-    message += socket->readAll();
-    if (message.size() > instanceMessageLimit) {
-        m_pending.erase(pending);
-        drop(socket);
-        return;
-    }
-    if (!isComplete(message))
-        return;
-    const std::optional<QStringList> paths = parseInstanceMessage(message);
-    m_pending.erase(pending);
-    if (!paths || hasHungUp(*socket)) {
-        drop(socket);
-        return;
-    }
-    socket->write(acknowledgement);
-    socket->flush();
-    socket->disconnectFromServer();
-    if (paths->isEmpty())
-        emit reopenRequested();
-    else
-        emit filesReceived(*paths);
+    ::close(m_socket);
+    m_socket = -1;
+    ::unlink(QFile::encodeName(socketFile()).constData());
 }
 
 } // namespace Platform

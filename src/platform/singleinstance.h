@@ -3,22 +3,20 @@
 // One running instance per user. The first launch listens on a local socket that only its user
 // can reach; a later launch hands its files (or a bare "reopen") to it and ends. The socket
 // lives in the user's runtime folder and its name carries the user's id.
+//
+// A launch talks to the socket through the system's own calls; the server that reads the
+// launches is a QLocalServer in a module (platform/launchserver.h), opened once the first
+// window is up. Until then the socket is bound and listening, and launches wait in its queue.
 
-#include <QHash>
+#include "platform/launchserver.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace Platform {
-
-/// The largest message a launch may send, in bytes; a longer one is dropped whole. Above what
-/// a command line can carry.
-inline constexpr qsizetype instanceMessageLimit = 16 * 1024 * 1024;
 
 /// How long a later launch waits for the running instance to take its files.
 inline constexpr int handOffTimeoutMs = 30000;
@@ -60,15 +58,22 @@ public:
     };
     /// Hands the paths to a running instance and waits up to `timeoutMs` for its acknowledgement.
     HandOff forward(const QStringList &absolutePaths, int timeoutMs = handOffTimeoutMs);
-    /// Becomes the running instance. A socket file left behind is removed only after a
-    /// connection to it has failed. False when the socket could not be made.
+    /// Becomes the running instance and serves launches at once: `claim`, then `serve`.
     bool listen();
+    /// Becomes the running instance: binds the socket, and later launches wait in its queue
+    /// until `serve`. A socket file left behind is removed only after a connection to it has
+    /// failed. False when the socket could not be made or another instance listens on it.
+    bool claim();
+    /// Takes the launches waiting on the claimed socket and those to come. False when the
+    /// server's module cannot be opened: the socket is then closed and removed, so that later
+    /// launches run on their own instead of waiting for an answer that never comes.
+    bool serve();
 
     enum class Launch {
         handedOver,
         /// An instance runs but did not take the paths: the launch must end without a window.
         notTaken,
-        /// This launch is the running instance now.
+        /// This launch is the running instance now; it takes later launches once it `serve`s.
         listening,
         /// No instance runs and the socket could not be made: the launch runs on its own.
         alone,
@@ -88,12 +93,14 @@ signals:
 private:
     /// The socket's file: the name itself when absolute, else where Qt puts it.
     [[nodiscard]] QString socketFile() const;
-    void accept();
-    void read(QLocalSocket *socket);
+    /// Closes the claimed socket that no server took, and removes its file.
+    void closeClaimedSocket();
 
     QString m_serverName;
-    QLocalServer *m_server = nullptr;
-    QHash<QLocalSocket *, QByteArray> m_pending;
+    /// Claimed and not yet served.
+    int m_socket = -1;
+    /// The module's server, which owns the socket once it serves.
+    QObject *m_server = nullptr;
 };
 
 } // namespace Platform

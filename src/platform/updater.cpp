@@ -1,13 +1,14 @@
 #include "platform/updater.h"
 
+#include "platform/feedfetcher.h"
+
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTimer>
 #include <QVersionNumber>
+
+#include <arpa/inet.h>
 
 #ifndef VELLUMAR_UPDATE_FEED
 #define VELLUMAR_UPDATE_FEED ""
@@ -17,18 +18,21 @@ namespace Platform {
 
 namespace {
 
-// The feed is a few hundred bytes; anything far larger is not ours.
-constexpr qint64 maxFeedBytes = 64 * 1024;
-constexpr int transferTimeoutMs = 30'000;
-/// Set on a reply that was stopped for its size.
-constexpr char tooLargeProperty[] = "vellumarTooLarge";
-
+/// Whether the address is this machine's: localhost, 127.0.0.0/8 or ::1 (also written as a
+/// mapped IPv4 address). The URL has written an IPv4 address in its dotted form already.
 bool isLoopback(const QUrl &url)
 {
-    if (url.host() == u"localhost"_qs)
+    const QString host = url.host();
+    if (host == u"localhost"_qs)
         return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
 }
 
 QString failureText(const QString &why)
@@ -48,8 +52,8 @@ Updater::Updater(QUrl feed, QString currentVersion, SettingsStore store, QObject
 
 Updater::~Updater()
 {
-    if (m_reply)
-        m_reply->abort();
+    // A check still running ends without a word.
+    delete m_fetcher;
 }
 
 QUrl Updater::configuredFeed()
@@ -82,7 +86,7 @@ void Updater::setAutomaticallyChecks(bool on)
 
 bool Updater::isChecking() const
 {
-    return !m_reply.isNull();
+    return m_checking;
 }
 
 bool Updater::canCheckForUpdates() const
@@ -110,48 +114,48 @@ void Updater::check(bool userInitiated)
 {
     if (!canCheckForUpdates())
         return;
-    // Made on the first check only, so a build without a feed never touches the network.
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(m_feed);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), m_currentVersion));
+    // Made on the first check only, so a build without a feed never opens the network module.
+    if (!m_fetcher)
+        m_fetcher = makeFeedFetcher(this);
     m_userInitiated = userInitiated;
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxFeedBytes) {
-            reply->setProperty(tooLargeProperty, true);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    m_checking = true;
+    if (m_fetcher) {
+        m_fetcher->fetch(m_feed, QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), m_currentVersion),
+                         [this](const FeedAnswer &answer) { finish(answer); });
+    } else {
+        // The module's absence is logged; the user hears of it as of any failed check.
+        FeedAnswer missing;
+        missing.error = QCoreApplication::translate("Updater", "Vellumar's network module could not be opened.");
+        QTimer::singleShot(0, this, [this, missing] { finish(missing); });
+    }
     emit canCheckForUpdatesChanged(false);
 }
 
-void Updater::finish(QNetworkReply *reply)
+void Updater::finish(const FeedAnswer &answer)
 {
-    reply->deleteLater();
     UpdateReport report;
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
-        // Qt reports its transfer timeout as a cancel; the one cancel of ours is a feed too large.
-        report.failure = failureText(
-            reply->property(tooLargeProperty).toBool()
-                ? QCoreApplication::translate("Updater", "the update information could not be read.")
-                : QCoreApplication::translate("Updater", "the server did not answer in time (timed out)."));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        report.failure = failureText(reply->errorString());
-    } else {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200)
-            report.failure = failureText(QCoreApplication::translate("Updater", "the server answered %1.").arg(status));
+    switch (answer.outcome) {
+    case FeedAnswer::Outcome::timedOut:
+        report.failure =
+            failureText(QCoreApplication::translate("Updater", "the server did not answer in time (timed out)."));
+        break;
+    case FeedAnswer::Outcome::tooLarge:
+        report.failure =
+            failureText(QCoreApplication::translate("Updater", "the update information could not be read."));
+        break;
+    case FeedAnswer::Outcome::failed:
+        report.failure = failureText(answer.error);
+        break;
+    case FeedAnswer::Outcome::answered:
+        if (answer.status != 200)
+            report.failure =
+                failureText(QCoreApplication::translate("Updater", "the server answered %1.").arg(answer.status));
         else
-            report = readFeed(reply->read(maxFeedBytes), m_currentVersion);
+            report = readFeed(answer.body, m_currentVersion);
+        break;
     }
     report.userInitiated = m_userInitiated;
-    m_reply = nullptr;
+    m_checking = false;
     emit canCheckForUpdatesChanged(canCheckForUpdates());
     if (report.userInitiated || report.kind == UpdateReport::Kind::NewerVersion)
         emit reportReady(report);

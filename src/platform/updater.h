@@ -7,14 +7,13 @@
 #include "platform/settingsstore.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace Platform {
+
+class FeedFetcher;
+struct FeedAnswer;
 
 /// What a finished check found.
 struct UpdateReport {
@@ -74,13 +73,14 @@ signals:
 
 private:
     void check(bool userInitiated);
-    void finish(QNetworkReply *reply);
+    void finish(const FeedAnswer &answer);
 
     QUrl m_feed;
     QString m_currentVersion;
     SettingsStore m_store;
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    /// Made at the first check; null after, when its module could not be opened.
+    FeedFetcher *m_fetcher = nullptr;
+    bool m_checking = false;
     bool m_userInitiated = false;
 };
 

@@ -539,7 +539,12 @@ void MenuCommandsTest::launchChecksForUpdatesOnlyWhenAutomaticChecksAreOn()
         FeedServer server(R"({"version": "0.0.1", "page": "https://example.org/get"})");
         m_fixture->settings().setValue(QString::fromLatin1(Platform::Updater::automaticChecksKey), automatic);
         launch(VellumarApp::Distribution{server.url(), {}, {}});
-        QCOMPARE(m_app->updater().isChecking(), automatic);
+        // The check waits for the Welcome window to be up.
+        QVERIFY(!m_app->updater().isChecking());
+        if (automatic)
+            QTRY_VERIFY(m_app->updater().isChecking() || server.requests() == 1);
+        else
+            QTest::qWait(200);
         QTRY_VERIFY(!m_app->updater().isChecking());
         QCOMPARE(server.requests(), automatic ? 1 : 0);
         m_app.reset();

@@ -13,10 +13,12 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextStream>
 
 using namespace WindowTesting;
 
@@ -148,8 +150,24 @@ void VellumarAppTest::iconIsTheDrawing()
     QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
     const QImage shown = icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (shown != expected) {
-        const QString fresh = QDir::current().filePath(u"com.tarvo.Vellumar-%1.png"_qs.arg(size));
-        expected.convertToFormat(QImage::Format_ARGB32).save(fresh);
+        // The small ones are pixels in app/iconpixels.h, the others PNG files.
+        const bool pixels = size <= 32;
+        const QString fresh =
+            QDir::current().filePath(u"com.tarvo.Vellumar-%1.%2"_qs.arg(size).arg(pixels ? u"h" : u"png"));
+        if (pixels) {
+            QFile file(fresh);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QTextStream out(&file);
+            out << "inline constexpr std::uint32_t icon" << size << "[" << size << " * " << size << "] = {";
+            for (int y = 0; y < size; ++y) {
+                const auto *line = reinterpret_cast<const quint32 *>(expected.constScanLine(y));
+                for (int x = 0; x < size; ++x)
+                    out << (x % 8 ? " " : "\n    ") << u"0x%1,"_qs.arg(line[x], 8, 16, QChar(u'0'));
+            }
+            out << "\n};\n";
+        } else {
+            expected.convertToFormat(QImage::Format_ARGB32).save(fresh);
+        }
         QFAIL(qPrintable(u"the icon differs from the drawing; rendered again as "_qs + fresh));
     }
 }

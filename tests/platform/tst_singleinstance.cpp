@@ -23,7 +23,10 @@ private slots:
     void messages();
     void argumentsBecomeAbsolutePaths();
     void aSocketLeftByAKilledInstanceIsReplaced();
+    void aLiveInstanceKeepsItsSocket_data();
     void aLiveInstanceKeepsItsSocket();
+    void theSocketGoesWithTheInstance_data();
+    void theSocketGoesWithTheInstance();
     void theSocketIsTheUsersAloneInAnyFolder_data();
     void theSocketIsTheUsersAloneInAnyFolder();
     void badMessagesAreIgnoredAndTheInstanceRuns_data();
@@ -108,13 +111,40 @@ void SingleInstanceTest::aSocketLeftByAKilledInstanceIsReplaced()
     QTRY_COMPARE(reopened.size(), 1);
 }
 
+void SingleInstanceTest::aLiveInstanceKeepsItsSocket_data()
+{
+    QTest::addColumn<bool>("serving");
+    QTest::newRow("serving") << true;
+    // Before its first window is up, launches wait in its queue.
+    QTest::newRow("not serving yet") << false;
+}
+
 void SingleInstanceTest::aLiveInstanceKeepsItsSocket()
 {
+    QFETCH(bool, serving);
     Platform::SingleInstance running(socketPath());
-    QVERIFY(running.listen());
+    QVERIFY(serving ? running.listen() : running.claim());
     Platform::SingleInstance second(socketPath());
     QVERIFY(!second.listen());
     QVERIFY(QFile::exists(socketPath()));
+}
+
+void SingleInstanceTest::theSocketGoesWithTheInstance_data()
+{
+    aLiveInstanceKeepsItsSocket_data();
+}
+
+void SingleInstanceTest::theSocketGoesWithTheInstance()
+{
+    QFETCH(bool, serving);
+    {
+        Platform::SingleInstance running(socketPath());
+        QVERIFY(serving ? running.listen() : running.claim());
+        QVERIFY(QFile::exists(socketPath()));
+    }
+    QVERIFY(!QFile::exists(socketPath()));
+    Platform::SingleInstance next(socketPath());
+    QCOMPARE(next.forward({}, 2000), HandOff::noInstance);
 }
 
 void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder_data()
@@ -255,6 +285,10 @@ void SingleInstanceTest::aLaunchBecomesTheInstanceOnlyWhenNoneListens()
     auto second = std::async(std::launch::async, [&] {
         return Platform::SingleInstance(socketPath()).start({u"/a/second.csv"_qs});
     });
+    // Until the first serves, after its window is up, the second waits in the queue: it
+    // neither becomes an instance of its own nor gives up.
+    QCOMPARE(second.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    QVERIFY(first.serve());
     QTRY_COMPARE(files.size(), 1);
     QCOMPARE(second.get(), Launch::handedOver);
     QCOMPARE(files.first().first().toStringList(), QStringList{u"/a/second.csv"_qs});

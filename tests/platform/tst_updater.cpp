@@ -165,6 +165,13 @@ void UpdaterTest::onlySafeFeedsAreTaken_data()
     QTest::newRow("https") << QUrl(u"https://updates.example.org/feed.json"_qs) << true;
     QTest::newRow("plain http elsewhere") << QUrl(u"http://updates.example.org/feed.json"_qs) << false;
     QTest::newRow("plain http on loopback") << QUrl(u"http://localhost:8000/feed.json"_qs) << true;
+    QTest::newRow("plain http on 127/8") << QUrl(u"http://127.8.9.10:8000/feed.json"_qs) << true;
+    QTest::newRow("plain http on IPv6 loopback") << QUrl(u"http://[::1]:8000/feed.json"_qs) << true;
+    QTest::newRow("plain http on mapped loopback") << QUrl(u"http://[::ffff:127.0.0.1]/feed.json"_qs) << true;
+    QTest::newRow("plain http next to loopback") << QUrl(u"http://128.0.0.1/feed.json"_qs) << false;
+    QTest::newRow("plain http on another address") << QUrl(u"http://203.0.113.5/feed.json"_qs) << false;
+    QTest::newRow("plain http on another IPv6 address") << QUrl(u"http://[::2]/feed.json"_qs) << false;
+    QTest::newRow("plain http on a name starting 127") << QUrl(u"http://127.example.org/feed.json"_qs) << false;
     QTest::newRow("file") << QUrl(u"file:///etc/feed.json"_qs) << false;
     QTest::newRow("no host") << QUrl(u"https:feed.json"_qs) << false;
 }
