@@ -13,7 +13,9 @@
 #include <QJsonValue>
 #include <QVarLengthArray>
 
+#include <span>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -533,32 +535,62 @@ VellumarDocument VellumarDocument::decode(const QByteArray &bytes)
     return document;
 }
 
-CommentSource VellumarDocument::commentSource() const
+namespace {
+
+// Shared by both ways of making the set: `Stored` is a const or a movable stored comment, and
+// the texts are copied from the one or taken from the other.
+template <typename Stored>
+CommentSource commentSourceOf(const VellumarDocument &document, std::span<Stored> comments)
 {
     CommentSource source;
-    source.name = name;
-    source.frameRate = storedRate(frameRateNumerator, frameRateDenominator, frameRateLabel);
-    source.totalFrames = totalFrames < 1 ? 1 : totalFrames;
-    source.width = width <= 0 ? 1920 : width;
-    source.height = height <= 0 ? 1080 : height;
-    source.comments.reserve(comments.size());
+    source.name = document.name;
+    source.frameRate = storedRate(document.frameRateNumerator, document.frameRateDenominator, document.frameRateLabel);
+    source.totalFrames = document.totalFrames < 1 ? 1 : document.totalFrames;
+    source.width = document.width <= 0 ? 1920 : document.width;
+    source.height = document.height <= 0 ? 1080 : document.height;
+    source.comments.reserve(qsizetype(comments.size()));
     // Each comment opened gets a fresh id, drawn from one stream rather than from the system each.
     CommentParser::CommentIDs ids;
-    for (qsizetype i = 0; i < comments.size(); ++i) {
-        const StoredComment &stored = comments[i];
-        ReviewComment comment = CommentParser::commentWithID(ids.next(), i);
+    constexpr bool take = !std::is_const_v<Stored>;
+    const auto pass = [](auto &field) -> decltype(auto) {
+        if constexpr (take)
+            return std::move(field);
+        else
+            return std::as_const(field);
+    };
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        Stored &stored = comments[i];
+        ReviewComment comment = CommentParser::commentWithID(ids.next(), qint64(i));
         comment.frame = stored.frame;
-        comment.text = stored.text;
-        comment.commenter = stored.commenter;
-        comment.markerName = stored.markerName;
+        comment.text = pass(stored.text);
+        comment.commenter = pass(stored.commenter);
+        comment.markerName = pass(stored.markerName);
         comment.completed = stored.completed;
         comment.hasAnnotation = stored.hasAnnotation;
         comment.isReply = stored.isReply;
         comment.hasReplies = stored.hasReplies;
         comment.setReviewRound(stored.reviewRound);
-        comment.setReviewRoundNote(stored.reviewRoundNote);
-        comment.setReviewRoundDate(stored.reviewRoundDate);
+        comment.setReviewRoundNote(pass(stored.reviewRoundNote));
+        comment.setReviewRoundDate(pass(stored.reviewRoundDate));
         source.comments.append(std::move(comment));
     }
+    return source;
+}
+
+} // namespace
+
+CommentSource VellumarDocument::commentSource() const
+{
+    return commentSourceOf(*this, std::span<const StoredComment>(comments.constData(), comments.size()));
+}
+
+CommentSource VellumarDocument::takeCommentSource()
+{
+    // A list shared with another holder would be copied whole by the first write: that one is
+    // copied from instead, as commentSource() does.
+    CommentSource source = comments.isDetached()
+        ? commentSourceOf(*this, std::span<StoredComment>(comments.data(), comments.size()))
+        : commentSource();
+    comments.clear();
     return source;
 }
