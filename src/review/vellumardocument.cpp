@@ -289,7 +289,11 @@ qsizetype expectedSize(const VellumarDocument &document)
     throw DocumentError::unreadable();
 }
 
-qint64 integerOf(const QJsonValue &value)
+// The values are read where the parsed document holds them: a QJsonValue made of each would
+// take and drop a count on the object's storage for every key of every comment.
+using JsonRef = QJsonValueConstRef;
+
+qint64 integerOf(const JsonRef &value)
 {
     if (!value.isDouble())
         refuse();
@@ -301,21 +305,21 @@ qint64 integerOf(const QJsonValue &value)
     return number;
 }
 
-QString stringOf(const QJsonValue &value)
+QString stringOf(const JsonRef &value)
 {
     if (!value.isString())
         refuse();
     return value.toString();
 }
 
-bool flagOf(const QJsonValue &value)
+bool flagOf(const JsonRef &value)
 {
     if (!value.isBool())
         refuse();
     return value.toBool();
 }
 
-QByteArray bytesOf(const QJsonValue &value)
+QByteArray bytesOf(const JsonRef &value)
 {
     // Strict: only the one padded text the encoder writes for the bytes is accepted, so a
     // length that is not a multiple of four or a wrong padding makes the file unreadable.
@@ -327,7 +331,7 @@ QByteArray bytesOf(const QJsonValue &value)
     return std::move(result.decoded);
 }
 
-QJsonArray arrayOf(const QJsonValue &value)
+QJsonArray arrayOf(const JsonRef &value)
 {
     if (!value.isArray())
         refuse();
@@ -339,7 +343,11 @@ QJsonArray arrayOf(const QJsonValue &value)
 class Fields
 {
 public:
-    explicit Fields(const QJsonValue &value)
+    explicit Fields(QJsonObject object)
+        : m_object(std::move(object))
+    {
+    }
+    explicit Fields(const JsonRef &value)
     {
         if (!value.isObject())
             refuse();
@@ -349,26 +357,26 @@ public:
     template <typename Read>
     auto required(QLatin1String key, Read read) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto found = m_object.constFind(key);
+        if (found == m_object.constEnd() || found->isUndefined() || found->isNull())
             refuse();
-        return read(value);
+        return read(found.value());
     }
 
     template <typename Read>
-    auto optional(QLatin1String key, Read read) const -> std::optional<decltype(read(QJsonValue()))>
+    auto optional(QLatin1String key, Read read) const -> std::optional<decltype(read(std::declval<const JsonRef &>()))>
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto found = m_object.constFind(key);
+        if (found == m_object.constEnd() || found->isUndefined() || found->isNull())
             return std::nullopt;
-        return read(value);
+        return read(found.value());
     }
 
 private:
     QJsonObject m_object;
 };
 
-VellumarDocument::StoredComment storedComment(const QJsonValue &value)
+VellumarDocument::StoredComment storedComment(const JsonRef &value)
 {
     const Fields fields(value);
     VellumarDocument::StoredComment comment;
@@ -386,7 +394,7 @@ VellumarDocument::StoredComment storedComment(const QJsonValue &value)
     return comment;
 }
 
-VellumarDocument::WebReviewRound webReviewRound(const QJsonValue &value)
+VellumarDocument::WebReviewRound webReviewRound(const JsonRef &value)
 {
     const Fields fields(value);
     VellumarDocument::WebReviewRound round;
@@ -397,12 +405,12 @@ VellumarDocument::WebReviewRound webReviewRound(const QJsonValue &value)
 }
 
 template <typename Element, typename Read>
-QList<Element> listOf(const QJsonValue &value, Read read)
+QList<Element> listOf(const JsonRef &value, Read read)
 {
     const QJsonArray array = arrayOf(value);
     QList<Element> list;
     list.reserve(array.size());
-    for (const QJsonValue &element : array)
+    for (const JsonRef element : array)
         list.append(read(element));
     return list;
 }
@@ -520,7 +528,7 @@ VellumarDocument VellumarDocument::decode(const QByteArray &bytes)
     document.videoPath = fields.optional(K::videoPath, stringOf);
     document.videoBookmark = fields.optional(K::videoBookmark, bytesOf);
     document.importedFrom = fields.optional(K::importedFrom, stringOf);
-    document.webReviewRounds = fields.optional(K::webReviewRounds, [](const QJsonValue &value) {
+    document.webReviewRounds = fields.optional(K::webReviewRounds, [](const JsonRef &value) {
         return listOf<WebReviewRound>(value, webReviewRound);
     });
     document.webReviewRoundsGenerated = fields.optional(K::webReviewRoundsGenerated, integerOf);
@@ -529,7 +537,7 @@ VellumarDocument VellumarDocument::decode(const QByteArray &bytes)
     document.roundDate = fields.optional(K::roundDate, stringOf);
     document.libraryPath = fields.optional(K::libraryPath, stringOf);
     document.libraryBookmark = fields.optional(K::libraryBookmark, bytesOf);
-    document.comments = fields.required(K::comments, [](const QJsonValue &value) {
+    document.comments = fields.required(K::comments, [](const JsonRef &value) {
         return listOf<StoredComment>(value, storedComment);
     });
     return document;
