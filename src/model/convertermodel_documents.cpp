@@ -153,7 +153,7 @@ void ConverterModel::openDocument(const QString &path, OpenContinuation then)
         }
     }
     replaceReviewAsking([path, document = std::move(document)](
-                            ConverterModel &model, bool) { OpenSteps::openReadDocument(model, path, document); },
+                            ConverterModel &model, bool) mutable { OpenSteps::openReadDocument(model, path, document); },
                         std::move(then));
 }
 
@@ -206,12 +206,12 @@ void OpenSteps::startBackgroundDocumentOpen(ConverterModel &model, const QString
                 return;
             }
             model.replaceReviewAsking([path, document = std::move(*read.document)](
-                                          ConverterModel &m, bool) { openReadDocument(m, path, document); },
+                                          ConverterModel &m, bool) mutable { openReadDocument(m, path, document); },
                                       std::move(then));
         });
 }
 
-void OpenSteps::openReadDocument(ConverterModel &model, const QString &path, const VellumarDocument &document)
+void OpenSteps::openReadDocument(ConverterModel &model, const QString &path, VellumarDocument &document)
 {
     const Platform::ScopedAccess access(path);
     model.resetDocument();
@@ -222,7 +222,7 @@ void OpenSteps::openReadDocument(ConverterModel &model, const QString &path, con
     // The document's comments are the user's own: no commenter default applies to them. Frames
     // outside the video would reach every writer as markers before or after it; the file itself
     // changes only when the user saves.
-    CommentSource source = document.commentSource();
+    CommentSource source = document.takeCommentSource();
     const std::optional<QString> moved = frameMovesStatus(moveFramesInside(source.comments, source.totalFrames));
     model.setBaseSource(source);
     model.rebuildSource();

@@ -97,12 +97,17 @@ std::optional<QByteArray> readInBlocks(QFile &file, qint64 expected, const ReadM
 {
     constexpr qint64 block = qint64(4) << 20;
     QByteArray data;
-    data.reserve(expected);
+    // One byte over the size, so that the read which finds the end fits too: growing past the
+    // reserve would copy everything read so far into a fresh block. A file that grew since its
+    // size was taken is still read whole, a block at a time.
+    data.reserve(expected + 1);
     for (;;) {
         monitor.reached(expected > 0 ? std::min(1.0, double(data.size()) / double(expected)) : 0);
         const qsizetype before = data.size();
-        data.resize(before + block);
-        const qint64 got = file.read(data.data() + before, block);
+        const qint64 room = data.capacity() - before;
+        const qint64 want = room > 0 ? std::min(block, room) : block;
+        data.resize(before + want);
+        const qint64 got = file.read(data.data() + before, want);
         if (got < 0)
             return std::nullopt;
         data.resize(before + got);

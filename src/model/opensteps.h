@@ -87,8 +87,9 @@ struct OpenSteps {
     // Opening a document.
     /// Reads and decodes a large document on a worker, then opens it as a small one is.
     static void startBackgroundDocumentOpen(ConverterModel &model, const QString &path, Continuation then);
-    /// The open from the reset onward, with the document read already.
-    static void openReadDocument(ConverterModel &model, const QString &path, const VellumarDocument &document);
+    /// The open from the reset onward, with the document read already. The set takes the
+    /// document's comments: each read document is opened once.
+    static void openReadDocument(ConverterModel &model, const QString &path, VellumarDocument &document);
     static void openDocumentVideo(ConverterModel &model, const VellumarDocument &document);
     static void openDocumentLibrary(ConverterModel &model, const VellumarDocument &document);
 };

@@ -14,7 +14,9 @@
 #include <QJsonValue>
 #include <QVarLengthArray>
 
+#include <span>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -293,7 +295,11 @@ qsizetype expectedSize(const VellumarDocument &document)
     throw DocumentError::unreadable();
 }
 
-qint64 integerOf(const QJsonValue &value)
+// The values are read where the parsed document holds them: a QJsonValue made of each would
+// take and drop a count on the object's storage for every key of every comment.
+using JsonRef = QJsonValueConstRef;
+
+qint64 integerOf(const JsonRef &value)
 {
     if (!value.isDouble())
         refuse();
@@ -305,21 +311,21 @@ qint64 integerOf(const QJsonValue &value)
     return number;
 }
 
-QString stringOf(const QJsonValue &value)
+QString stringOf(const JsonRef &value)
 {
     if (!value.isString())
         refuse();
     return value.toString();
 }
 
-bool flagOf(const QJsonValue &value)
+bool flagOf(const JsonRef &value)
 {
     if (!value.isBool())
         refuse();
     return value.toBool();
 }
 
-QByteArray bytesOf(const QJsonValue &value)
+QByteArray bytesOf(const JsonRef &value)
 {
     // Strict: only the one padded text the encoder writes for the bytes is accepted, so a
     // length that is not a multiple of four or a wrong padding makes the file unreadable.
@@ -331,7 +337,7 @@ QByteArray bytesOf(const QJsonValue &value)
     return std::move(result.decoded);
 }
 
-QJsonArray arrayOf(const QJsonValue &value)
+QJsonArray arrayOf(const JsonRef &value)
 {
     if (!value.isArray())
         refuse();
@@ -343,7 +349,11 @@ QJsonArray arrayOf(const QJsonValue &value)
 class Fields
 {
 public:
-    explicit Fields(const QJsonValue &value)
+    explicit Fields(QJsonObject object)
+        : m_object(std::move(object))
+    {
+    }
+    explicit Fields(const JsonRef &value)
     {
         if (!value.isObject())
             refuse();
@@ -353,26 +363,26 @@ public:
     template <typename Read>
     auto required(QLatin1String key, Read read) const
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto found = m_object.constFind(key);
+        if (found == m_object.constEnd() || found->isUndefined() || found->isNull())
             refuse();
-        return read(value);
+        return read(found.value());
     }
 
     template <typename Read>
-    auto optional(QLatin1String key, Read read) const -> std::optional<decltype(read(QJsonValue()))>
+    auto optional(QLatin1String key, Read read) const -> std::optional<decltype(read(std::declval<const JsonRef &>()))>
     {
-        const QJsonValue value = m_object.value(key);
-        if (value.isUndefined() || value.isNull())
+        const auto found = m_object.constFind(key);
+        if (found == m_object.constEnd() || found->isUndefined() || found->isNull())
             return std::nullopt;
-        return read(value);
+        return read(found.value());
     }
 
 private:
     QJsonObject m_object;
 };
 
-VellumarDocument::StoredComment storedComment(const QJsonValue &value)
+VellumarDocument::StoredComment storedComment(const JsonRef &value)
 {
     const Fields fields(value);
     VellumarDocument::StoredComment comment;
@@ -390,7 +400,7 @@ VellumarDocument::StoredComment storedComment(const QJsonValue &value)
     return comment;
 }
 
-VellumarDocument::WebReviewRound webReviewRound(const QJsonValue &value)
+VellumarDocument::WebReviewRound webReviewRound(const JsonRef &value)
 {
     const Fields fields(value);
     VellumarDocument::WebReviewRound round;
@@ -401,12 +411,12 @@ VellumarDocument::WebReviewRound webReviewRound(const QJsonValue &value)
 }
 
 template <typename Element, typename Read>
-QList<Element> listOf(const QJsonValue &value, Read read)
+QList<Element> listOf(const JsonRef &value, Read read)
 {
     const QJsonArray array = arrayOf(value);
     QList<Element> list;
     list.reserve(array.size());
-    for (const QJsonValue &element : array)
+    for (const JsonRef element : array)
         list.append(read(element));
     return list;
 }
@@ -524,7 +534,7 @@ VellumarDocument VellumarDocument::decode(const QByteArray &bytes)
     document.videoPath = fields.optional(K::videoPath, stringOf);
     document.videoBookmark = fields.optional(K::videoBookmark, bytesOf);
     document.importedFrom = fields.optional(K::importedFrom, stringOf);
-    document.webReviewRounds = fields.optional(K::webReviewRounds, [](const QJsonValue &value) {
+    document.webReviewRounds = fields.optional(K::webReviewRounds, [](const JsonRef &value) {
         return listOf<WebReviewRound>(value, webReviewRound);
     });
     document.webReviewRoundsGenerated = fields.optional(K::webReviewRoundsGenerated, integerOf);
@@ -533,39 +543,69 @@ VellumarDocument VellumarDocument::decode(const QByteArray &bytes)
     document.roundDate = fields.optional(K::roundDate, stringOf);
     document.libraryPath = fields.optional(K::libraryPath, stringOf);
     document.libraryBookmark = fields.optional(K::libraryBookmark, bytesOf);
-    document.comments = fields.required(K::comments, [](const QJsonValue &value) {
+    document.comments = fields.required(K::comments, [](const JsonRef &value) {
         return listOf<StoredComment>(value, storedComment);
     });
     return document;
 }
 
-CommentSource VellumarDocument::commentSource() const
+namespace {
+
+// Shared by both ways of making the set: `Stored` is a const or a movable stored comment, and
+// the texts are copied from the one or taken from the other.
+template <typename Stored>
+CommentSource commentSourceOf(const VellumarDocument &document, std::span<Stored> comments)
 {
     CommentSource source;
-    source.name = name;
-    source.frameRate = storedRate(frameRateNumerator, frameRateDenominator, frameRateLabel);
-    source.totalFrames = totalFrames < 1 ? 1 : totalFrames;
-    source.width = width <= 0 ? 1920 : width;
-    source.height = height <= 0 ? 1080 : height;
-    source.comments.reserve(comments.size());
+    source.name = document.name;
+    source.frameRate = storedRate(document.frameRateNumerator, document.frameRateDenominator, document.frameRateLabel);
+    source.totalFrames = document.totalFrames < 1 ? 1 : document.totalFrames;
+    source.width = document.width <= 0 ? 1920 : document.width;
+    source.height = document.height <= 0 ? 1080 : document.height;
+    source.comments.reserve(qsizetype(comments.size()));
     // Each comment opened gets a fresh id, drawn from one stream rather than from the system each.
     CommentParser::CommentIDs ids;
+    constexpr bool take = !std::is_const_v<Stored>;
+    const auto pass = [](auto &field) -> decltype(auto) {
+        if constexpr (take)
+            return std::move(field);
+        else
+            return std::as_const(field);
+    };
     ReaderText::SharedMarkerNames markerNames;
-    for (qsizetype i = 0; i < comments.size(); ++i) {
-        const StoredComment &stored = comments[i];
-        ReviewComment comment = CommentParser::commentWithID(ids.next(), i);
+    for (std::size_t i = 0; i < comments.size(); ++i) {
+        Stored &stored = comments[i];
+        ReviewComment comment = CommentParser::commentWithID(ids.next(), qint64(i));
         comment.frame = stored.frame;
-        comment.text = stored.text;
-        comment.commenter = stored.commenter;
+        comment.text = pass(stored.text);
+        comment.commenter = pass(stored.commenter);
         comment.extras = markerNames.of(stored.markerName);
         comment.completed = stored.completed;
         comment.hasAnnotation = stored.hasAnnotation;
         comment.isReply = stored.isReply;
         comment.hasReplies = stored.hasReplies;
         comment.setReviewRound(stored.reviewRound);
-        comment.setReviewRoundNote(stored.reviewRoundNote);
-        comment.setReviewRoundDate(stored.reviewRoundDate);
+        comment.setReviewRoundNote(pass(stored.reviewRoundNote));
+        comment.setReviewRoundDate(pass(stored.reviewRoundDate));
         source.comments.append(std::move(comment));
     }
+    return source;
+}
+
+} // namespace
+
+CommentSource VellumarDocument::commentSource() const
+{
+    return commentSourceOf(*this, std::span<const StoredComment>(comments.constData(), comments.size()));
+}
+
+CommentSource VellumarDocument::takeCommentSource()
+{
+    // A list shared with another holder would be copied whole by the first write: that one is
+    // copied from instead, as commentSource() does.
+    CommentSource source = comments.isDetached()
+        ? commentSourceOf(*this, std::span<StoredComment>(comments.data(), comments.size()))
+        : commentSource();
+    comments.clear();
     return source;
 }

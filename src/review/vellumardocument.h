@@ -101,6 +101,10 @@ struct VellumarDocument {
     /// Comments keep their stored order and frames, get fresh ids and index = position;
     /// no warnings.
     [[nodiscard]] CommentSource commentSource() const;
+    /// The same set, its texts taken from the stored comments rather than shared with them: a
+    /// long document then costs no count changes to build the set and none to free. The
+    /// document keeps no comments.
+    [[nodiscard]] CommentSource takeCommentSource();
 
     bool operator==(const VellumarDocument &) const = default;
 };

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace DocumentTesting;
 using ImportTesting::fixture;
 
@@ -29,6 +32,8 @@ private slots:
     void init();
     void cleanup();
     void roundTrip();
+    void wholeFileReads_data();
+    void wholeFileReads();
     void proposedNames_data();
     void proposedNames();
     void failedWriteKeepsTheOldFile_data();
@@ -165,6 +170,43 @@ void DocumentsTest::roundTrip()
     const VellumarDocument again = VellumarDocument::decode(readAll(path));
     QVERIFY(!again.importedFrom);
     QCOMPARE(again.comments, stored.comments);
+}
+
+void DocumentsTest::wholeFileReads_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    constexpr qsizetype block = qsizetype(4) << 20;
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("one byte") << qsizetype(1);
+    // Around the read's block: the end is found by a read of its own.
+    QTest::newRow("a byte short of a block") << block - 1;
+    QTest::newRow("one block") << block;
+    QTest::newRow("a byte over a block") << block + 1;
+    QTest::newRow("blocks and a part") << 2 * block + 3;
+}
+
+void DocumentsTest::wholeFileReads()
+{
+    QFETCH(qsizetype, size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    const QString path = m_media.filePath(u"whole.bin"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), size);
+    file.close();
+
+    std::vector<double> reached;
+    const ReadMonitor monitor(std::stop_token(), [&reached](double fraction) { reached.push_back(fraction); });
+    const Model::ReadFile read = Model::readWholeFile(path, monitor);
+    QVERIFY(read.data);
+    QCOMPARE(read.data->size(), size);
+    QVERIFY(*read.data == bytes);
+    QVERIFY(read.failure.isEmpty());
+    QVERIFY(!reached.empty());
+    QVERIFY(std::is_sorted(reached.begin(), reached.end()));
+    QVERIFY(reached.front() >= 0 && reached.back() <= 1);
 }
 
 void DocumentsTest::proposedNames_data()

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 Q_DECLARE_METATYPE(DocumentError)
 Q_DECLARE_METATYPE(VellumarDocument)
@@ -187,6 +188,7 @@ private slots:
     void replyAsThePageWritesIt();
     void conversionFallbacks_data();
     void conversionFallbacks();
+    void conversionComments_data();
     void conversionComments();
 };
 
@@ -484,8 +486,20 @@ void VellumarDocumentTest::conversionFallbacks()
     QTEST(source.height, "expectedHeight");
 }
 
+enum class Conversion { copied, taken, takenWhileShared };
+
+void VellumarDocumentTest::conversionComments_data()
+{
+    QTest::addColumn<Conversion>("conversion");
+    QTest::newRow("copied") << Conversion::copied;
+    QTest::newRow("taken") << Conversion::taken;
+    // Another holder of the same list keeps every comment.
+    QTest::newRow("taken while shared") << Conversion::takenWhileShared;
+}
+
 void VellumarDocumentTest::conversionComments()
 {
+    QFETCH(Conversion, conversion);
     VellumarDocument document = minimalDocument();
     document.totalFrames = 40;
     document.roundNumber = 5; // the reply's round is the merge's business, not the conversion's
@@ -495,16 +509,22 @@ void VellumarDocumentTest::conversionComments()
     StoredComment late;
     late.frame = 90;
     late.text = u"After the end"_qs;
+    // A list of its own, so that the taking conversion is the only holder of the document's.
+    const QList<StoredComment> expected = {document.comments[0], commentWithEveryField(), early, late};
     document.comments = {document.comments[0], commentWithEveryField(), early, late};
 
-    const CommentSource source = document.commentSource();
+    std::optional<VellumarDocument> otherHolder;
+    if (conversion == Conversion::takenWhileShared)
+        otherHolder = document;
+    const CommentSource source =
+        conversion == Conversion::copied ? document.commentSource() : document.takeCommentSource();
     QCOMPARE(source.name, document.name);
     QVERIFY(source.warnings.isEmpty());
     QCOMPARE(source.comments.size(), 4);
     QSet<QUuid> ids;
     for (qsizetype i = 0; i < source.comments.size(); ++i) {
         const ReviewComment &comment = source.comments[i];
-        const StoredComment &stored = document.comments[i];
+        const StoredComment &stored = expected[i];
         QCOMPARE(comment.index, i);
         // Stored order and frames stay as they are, even outside the video.
         QCOMPARE(comment.frame, stored.frame);
@@ -521,6 +541,13 @@ void VellumarDocumentTest::conversionComments()
         ids.insert(comment.id);
     }
     QCOMPARE(ids.size(), 4);
+    if (otherHolder)
+        QCOMPARE(otherHolder->comments, expected);
+    if (conversion != Conversion::copied) {
+        QVERIFY(document.comments.isEmpty());
+        return;
+    }
+    QCOMPARE(document.comments, expected);
     // Converting again gives new identities to the same comments.
     QVERIFY(!ids.contains(document.commentSource().comments[0].id));
 }
