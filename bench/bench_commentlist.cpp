@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -107,14 +108,18 @@ struct Session {
         return pane ? pane->list() : nullptr;
     }
 
-    /// Runs the event loop until `done` holds; false after ten seconds.
+    /// Runs the event loop until `done` holds; false after ten seconds. The loop sleeps while
+    /// nothing is pending, as the application's own does: polling it would take half of a single
+    /// core from the application's worker threads. The tick bounds each sleep.
     static bool waitFor(const std::function<bool()> &done)
     {
         const QDeadlineTimer deadline(10000);
+        QTimer tick;
+        tick.start(5);
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
