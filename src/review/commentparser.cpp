@@ -34,8 +34,12 @@ bool CommenterRule::replaces(const QString &commenter) const
 
 void CommentFinish::expectIndexesUpTo(qint64 last) const
 {
-    if (m_keptIDs && last >= m_keptIDs->size())
+    if (!m_keptIDs)
+        return;
+    if (last >= m_keptIDs->size())
         m_keptIDs->resize(last + 1);
+    m_kept = m_keptIDs->data();
+    m_keptSize = m_keptIDs->size();
 }
 
 void CommentFinish::applyTo(QList<ReviewComment> &comments) const

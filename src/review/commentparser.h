@@ -50,9 +50,9 @@ public:
     {
         if (!m_keptIDs || index < 0)
             return draw();
-        if (index >= m_keptIDs->size())
-            m_keptIDs->resize(index + 1);
-        QUuid &known = (*m_keptIDs)[index];
+        if (index >= m_keptSize)
+            expectIndexesUpTo(index);
+        QUuid &known = m_kept[index];
         // Compared in place: isNull() is a call into the library, once per comment of a re-read.
         if (known == QUuid())
             known = draw();
@@ -81,6 +81,10 @@ private:
 
     const CommenterRule *m_commenter = nullptr;
     QList<QUuid> *m_keptIDs = nullptr;
+    // The table's entries, written through this pointer: the table is detached once, not asked
+    // for each comment whether it is shared.
+    mutable QUuid *m_kept = nullptr;
+    mutable qsizetype m_keptSize = 0;
     mutable Judged m_judged;
 };
 
