@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 // The readers of comment exports live in this namespace; each reader has a header of its own.
 // This header holds what they share: the warning texts, the guessed timeline length and the
@@ -87,6 +89,17 @@ private:
     mutable qsizetype m_keptSize = 0;
     mutable Judged m_judged;
 };
+
+/// A field of a record for the comment made from it: moved out of records that are read once
+/// (`Records` is not const), shared with records kept for later reads.
+template <typename Records, typename Field>
+[[nodiscard]] decltype(auto) handedField(Field &field)
+{
+    if constexpr (std::is_const_v<std::remove_reference_t<Records>>)
+        return std::as_const(field);
+    else
+        return std::move(field);
+}
 
 /// Appends a comment made in place from all its fields, in declaration order: the list has room
 /// reserved, and a comment is large enough that moving a finished one in costs as much again.

@@ -108,13 +108,7 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
                                std::optional<qint64> knownTotal, QStringView startTimecode,
                                const CommentParser::CommentFinish &finish)
 {
-    constexpr bool take = !std::is_const_v<std::remove_reference_t<Records>>;
-    const auto handed = [](auto &string) -> decltype(auto) {
-        if constexpr (take)
-            return std::move(string);
-        else
-            return std::as_const(string);
-    };
+    const auto handed = [](auto &field) -> decltype(auto) { return CommentParser::handedField<Records>(field); };
     const qint64 start = startFrame(startTimecode, rate);
     const qint64 nominalRate = rate.nominalRate();
     const CommentParser::CommentIDs &ids = records.ids;

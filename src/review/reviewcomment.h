@@ -31,27 +31,10 @@ public:
     [[nodiscard]] const std::optional<qint64> &roundNumber() const { return fields().roundNumber; }
     [[nodiscard]] const std::optional<QString> &roundNote() const { return fields().roundNote; }
     [[nodiscard]] const std::optional<QString> &roundDate() const { return fields().roundDate; }
-    // Clearing a field of a comment that has none leaves it without any.
-    void setMarkerName(std::optional<QString> name)
-    {
-        if (name || m_fields.constData())
-            edit().markerName = std::move(name);
-    }
-    void setRoundNumber(std::optional<qint64> number)
-    {
-        if (number || m_fields.constData())
-            edit().roundNumber = number;
-    }
-    void setRoundNote(std::optional<QString> note)
-    {
-        if (note || m_fields.constData())
-            edit().roundNote = std::move(note);
-    }
-    void setRoundDate(std::optional<QString> date)
-    {
-        if (date || m_fields.constData())
-            edit().roundDate = std::move(date);
-    }
+    void setMarkerName(std::optional<QString> name) { set(&Fields::markerName, std::move(name)); }
+    void setRoundNumber(std::optional<qint64> number) { set(&Fields::roundNumber, number); }
+    void setRoundNote(std::optional<QString> note) { set(&Fields::roundNote, std::move(note)); }
+    void setRoundDate(std::optional<QString> date) { set(&Fields::roundDate, std::move(date)); }
 
     friend bool operator==(const CommentExtras &a, const CommentExtras &b)
     {
@@ -76,11 +59,15 @@ private:
         static const Fields none;
         return m_fields.constData() ? *m_fields.constData() : none;
     }
-    Fields &edit()
+    // Clearing a field of a comment that has none leaves it without any.
+    template <typename T>
+    void set(std::optional<T> Fields::*field, std::optional<T> value)
     {
+        if (!value && !m_fields.constData())
+            return;
         if (!m_fields.constData())
             m_fields = new Fields;
-        return *m_fields;
+        (*m_fields).*field = std::move(value);
     }
 
     QSharedDataPointer<Fields> m_fields;

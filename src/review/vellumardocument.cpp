@@ -565,13 +565,7 @@ CommentSource commentSourceOf(const VellumarDocument &document, std::span<Stored
     source.comments.reserve(qsizetype(comments.size()));
     // Each comment opened gets a fresh id, drawn from one stream rather than from the system each.
     CommentParser::CommentIDs ids;
-    constexpr bool take = !std::is_const_v<Stored>;
-    const auto pass = [](auto &field) -> decltype(auto) {
-        if constexpr (take)
-            return std::move(field);
-        else
-            return std::as_const(field);
-    };
+    const auto pass = [](auto &field) -> decltype(auto) { return CommentParser::handedField<Stored>(field); };
     ReaderText::SharedMarkerNames markerNames;
     for (std::size_t i = 0; i < comments.size(); ++i) {
         Stored &stored = comments[i];
