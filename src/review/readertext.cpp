@@ -116,6 +116,14 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         finish.expectIndexesUpTo(records.records.size() - 1);
     QList<ReviewComment> comments;
     HugePages::reserve(comments, records.records.size());
+    // After the list: it settles before the list could be freed.
+    CommentExtras::CopyRun extrasRun;
+    const auto extrasOf = [&extrasRun](auto &record) -> CommentExtras {
+        if constexpr (std::is_const_v<std::remove_reference_t<Records>>)
+            return extrasRun.copy(record.extras);
+        else
+            return std::move(record.extras);
+    };
     qint64 unreadable = 0;
     qint64 smallest = 0;
     qint64 largest = 0;
@@ -142,8 +150,9 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         const QString &credited = finish.commenter(record.commenter);
         QString commenter = &credited == &record.commenter ? QString(handed(record.commenter)) : credited;
         CommentParser::emplaceComment(comments, id, index, at, handed(record.text), std::move(commenter), false,
-                                      false, false, false, handed(record.extras));
+                                      false, false, false, extrasOf(record));
     }
+    extrasRun.settle();
     if (comments.isEmpty())
         throw ParseError::noComments();
     CommentSource source;

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+struct ReviewComment;
+
 /// The fields that most comments leave empty: an Avid locator's marker name, and the web review
 /// round a comment came back in, with that round's note and date. A comment without any holds
 /// one empty pointer instead of the four fields, which keeps a large review's comments small;
@@ -41,7 +43,11 @@ public:
         return a.m_fields == b.m_fields || a.fields() == b.fields();
     }
 
+    class CopyRun;
+
 private:
+    friend void releaseExtrasInRuns(QList<ReviewComment> &comments);
+
     struct Fields : QSharedData {
         std::optional<QString> markerName;
         std::optional<qint64> roundNumber;
@@ -73,6 +79,47 @@ private:
     QSharedDataPointer<Fields> m_fields;
 };
 
+/// Copies extras for many comments made in a row. Each copy of shared extras is an atomic step
+/// on their one count, and a re-read gives ten thousand comments the same marker name: copies of
+/// the same extras one after another raise the count once, by how many there were, when the
+/// next extras differ or the run ends. Until then the count is short, so nothing copied in the
+/// run may be dropped before it ends, and the extras copied from must outlive it.
+class CommentExtras::CopyRun
+{
+public:
+    CopyRun() = default;
+    CopyRun(const CopyRun &) = delete;
+    CopyRun &operator=(const CopyRun &) = delete;
+    ~CopyRun() { settle(); }
+
+    [[nodiscard]] CommentExtras copy(const CommentExtras &extras)
+    {
+        Fields *fields = const_cast<Fields *>(extras.m_fields.constData());
+        if (fields != m_fields) {
+            settle();
+            m_fields = fields;
+        }
+        CommentExtras copied;
+        if (fields) {
+            ++m_owed;
+            copied.m_fields = QSharedDataPointer<Fields>(fields, QAdoptSharedDataTag{});
+        }
+        return copied;
+    }
+
+    /// Raises the count by the copies made so far.
+    void settle()
+    {
+        if (m_owed > 0)
+            m_fields->ref.fetchAndAddRelaxed(m_owed);
+        m_owed = 0;
+    }
+
+private:
+    Fields *m_fields = nullptr;
+    int m_owed = 0;
+};
+
 /// One note pinned to one frame. `index` is the comment's key within the open document:
 /// readers give each the place of its record among the file's records, counting the records
 /// they skip, so indexes rise in file order and may have gaps; comments written here or merged
@@ -101,6 +148,11 @@ struct ReviewComment {
 
     bool operator==(const ReviewComment &) const = default;
 };
+
+/// Lets go of the extras of comments whose list is about to be freed, lowering the count of
+/// a run of comments with the same extras once rather than once each (see CommentExtras::CopyRun).
+/// Does nothing unless the list is the last holder of its comments and the first has extras.
+void releaseExtrasInRuns(QList<ReviewComment> &comments);
 
 /// The comments of one video as read or opened, with its timing, size and the reader's notes.
 struct CommentSource {

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 #include <limits>
 
@@ -86,6 +87,8 @@ private slots:
     void errorMessages();
     void keepingIndexes();
     void valueEquality();
+    void extrasCopiedAndLetGoInRuns_data();
+    void extrasCopiedAndLetGoInRuns();
     void lastingNamesReadAsGiven();
     void storedTextsActAsTheirOwnStrings();
 };
@@ -263,6 +266,57 @@ void CommentParserTest::valueEquality()
     QVERIFY(copy == draft);
     copy.editing->text = u"changed"_qs;
     QVERIFY(copy != draft);
+}
+
+// Extras copied in a run and let go of in runs keep their counts right: a copy changed later
+// leaves the others as they were, and each extras is freed once, after its last holder (the
+// sanitizers see a count left too high or too low).
+void CommentParserTest::extrasCopiedAndLetGoInRuns_data()
+{
+    // A letter a comment, its marker name; '-' for none.
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("listShared");
+    QTest::newRow("one run") << u"AAAA"_qs << false;
+    QTest::newRow("runs and gaps") << u"AA-BBA--A"_qs << false;
+    QTest::newRow("no extras") << u"---"_qs << false;
+    QTest::newRow("the first without") << u"-AA-B"_qs << false;
+    QTest::newRow("list with another holder") << u"AAB"_qs << true;
+}
+
+void CommentParserTest::extrasCopiedAndLetGoInRuns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, listShared);
+    std::map<QChar, CommentExtras> originals;
+    for (const QChar letter : pattern) {
+        if (letter != u'-')
+            originals[letter] = CommentExtras::withMarkerName(QString(letter));
+    }
+    QList<ReviewComment> comments;
+    {
+        CommentExtras::CopyRun run;
+        for (const QChar letter : pattern) {
+            ReviewComment comment = commentAt(0);
+            if (letter != u'-')
+                comment.extras = run.copy(originals.at(letter));
+            comments.append(std::move(comment));
+        }
+    }
+    const auto nameOf = [](QChar letter) { return letter == u'-' ? std::nullopt : std::optional(QString(letter)); };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        QList<ReviewComment> changed = comments;
+        changed[i].setMarkerName(u"changed"_qs);
+        for (qsizetype j = 0; j < pattern.size(); ++j)
+            QCOMPARE(comments.at(j).markerName(), nameOf(pattern.at(j)));
+    }
+
+    const QList<ReviewComment> otherHolder = listShared ? comments : QList<ReviewComment>();
+    releaseExtrasInRuns(comments);
+    comments.clear();
+    for (qsizetype j = 0; j < otherHolder.size(); ++j)
+        QCOMPARE(otherHolder.at(j).markerName(), nameOf(pattern.at(j)));
+    for (const auto &[letter, extras] : originals)
+        QCOMPARE(extras.markerName(), QString(letter));
 }
 
 // Names kept for the whole run come back as given, shared by every read that meets them, and
