@@ -4,7 +4,8 @@
 //                         form, reader, default commenter, id table and counts):
 //                         "seconds" (wall), "cpu_seconds", "peak_rss_mb" (the process's peak, MiB)
 //                         and "comments"; then "kept_mb" and "kept_of_file", the kept
-//                         (compressed) bytes in MiB and as a share of the file
+//                         (compressed) bytes in MiB and as a share of the file, and the seconds
+//                         the kept form takes alone to decompress and compress on one thread
 //   hugeread window FILE  the whole application on the X server the caller provides: the file is
 //                         opened from the Welcome window and read while a 2 ms timer ticks on the
 //                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
@@ -85,9 +86,17 @@ int readAlone(const QString &path)
     }
     std::printf("seconds %.3f\ncpu_seconds %.3f\npeak_rss_mb %.1f\ncomments %lld\n", seconds,
                 cpuSeconds() - cpuBefore, peakResidentMB(), static_cast<long long>(read.source->comments.size()));
-    std::printf("kept_mb %.1f\nkept_of_file %.3f\n", double(read.file->data.heldSize()) / 1048576.0,
-                double(read.file->data.heldSize()) / double(read.file->data.size()));
-    return 0;
+    const Model::KeptBytes &kept = read.file->data;
+    std::printf("kept_mb %.1f\nkept_of_file %.3f\n", double(kept.heldSize()) / 1048576.0,
+                double(kept.heldSize()) / double(kept.size()));
+    // The kept form's own costs, after the figures above: the read compresses beside its parse.
+    clock.restart();
+    const QByteArray bytes = kept.bytes();
+    std::printf("decompress_seconds %.3f\n", double(clock.nsecsElapsed()) / 1e9);
+    clock.restart();
+    const std::optional<Model::KeptBytes> again = Model::KeptBytes::compressed(bytes);
+    std::printf("compress_seconds %.3f\n", double(clock.nsecsElapsed()) / 1e9);
+    return again && *again == kept ? 0 : 1;
 }
 
 /// Turns the event loop until the condition holds or the time is up.

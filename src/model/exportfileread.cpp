@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <functional>
-
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -31,8 +30,8 @@ public:
     {
         m_thread.join();
         if (!m_kept) {
+            // Only the monitor stops the compression while this object lives.
             monitor.reached(1);
-            // Stopped without the monitor: not the case while this object lives.
             throw ReadStopped{};
         }
         return std::move(*m_kept);
