@@ -376,6 +376,7 @@ void BackgroundReadTest::aHeldCompressedExportImportsWithTheChosenColumns()
     QVERIFY(model.source());
     QCOMPARE(texts(model).first(), u"note 0"_qs);
     QCOMPARE(texts(model).last(), u"note %1"_qs.arg(model.source()->comments.size() - 1));
+    QVERIFY(model.fileData()->isCompressed());
     QCOMPARE(model.fileData()->bytes(), longExport("When,Said,Aside,Who"));
 }
 
