@@ -1,8 +1,11 @@
 // Reading a large comment export, four ways (bench/hugeread.sh runs them and sets the figures
 // against their yardsticks):
-//   hugeread read FILE    the model's worker read alone (whole file, reader, default commenter):
+//   hugeread read FILE    the application's worker read alone, the same function (whole file, kept
+//                         form, reader, default commenter, id table and counts):
 //                         "seconds" (wall), "cpu_seconds", "peak_rss_mb" (the process's peak, MiB)
-//                         and "comments"
+//                         and "comments"; then "kept_mb" and "kept_of_file", the kept
+//                         (compressed) bytes in MiB and as a share of the file, and the seconds
+//                         the kept form takes alone to decompress and compress on one thread
 //   hugeread window FILE  the whole application on the X server the caller provides: the file is
 //                         opened from the Welcome window and read while a 2 ms timer ticks on the
 //                         GUI thread; "longest_stall_ms" is the longest gap between two ticks from
@@ -18,7 +21,7 @@
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
-#include "model/documentfiles.h"
+#include "model/exportfileread.h"
 #include "model/importsettings.h"
 #include "model/messagecenter.h"
 #include "views/windowdialogs.h"
@@ -66,24 +69,34 @@ double peakResidentMB()
 
 int readAlone(const QString &path)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const double cpuBefore = cpuSeconds();
-    Model::ReadFile file = Model::readWholeFile(path);
-    if (!file.data) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        return 1;
-    }
     Model::ReadRecipe recipe;
     recipe.inputs.frameRate = FrameRate::defaultRate();
     recipe.inputs.fallbackName = QFileInfo(path).fileName();
     recipe.commenterName = QStringLiteral("Vellumar User");
-    const CommentSource source =
-        Model::readExportAs(*file.data, Model::lowerCasedExtension(path), recipe);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    // The application's worker read, a monitor that never stops it included.
+    const Model::ExportFileRead read = Model::readExportFile(path, recipe, ReadMonitor());
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (!read.source) {
+        std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path),
+                     qPrintable(read.error ? read.error->message() : read.readFailure));
+        return 1;
+    }
     std::printf("seconds %.3f\ncpu_seconds %.3f\npeak_rss_mb %.1f\ncomments %lld\n", seconds,
-                cpuSeconds() - cpuBefore, peakResidentMB(), static_cast<long long>(source.comments.size()));
-    return 0;
+                cpuSeconds() - cpuBefore, peakResidentMB(), static_cast<long long>(read.source->comments.size()));
+    const Model::KeptBytes &kept = read.file->data;
+    std::printf("kept_mb %.1f\nkept_of_file %.3f\n", double(kept.heldSize()) / 1048576.0,
+                double(kept.heldSize()) / double(kept.size()));
+    // The kept form's own costs, after the figures above: the read compresses beside its parse.
+    clock.restart();
+    const QByteArray bytes = kept.bytes();
+    std::printf("decompress_seconds %.3f\n", double(clock.nsecsElapsed()) / 1e9);
+    clock.restart();
+    const std::optional<Model::KeptBytes> again = Model::KeptBytes::compressed(bytes);
+    std::printf("compress_seconds %.3f\n", double(clock.nsecsElapsed()) / 1e9);
+    return again && *again == kept ? 0 : 1;
 }
 
 /// Turns the event loop until the condition holds or the time is up.

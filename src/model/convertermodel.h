@@ -53,7 +53,7 @@ class ConverterModel final : public QObject
     Q_OBJECT
     // Review identity.
     Q_PROPERTY(std::optional<QString> fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
-    Q_PROPERTY(std::optional<QByteArray> fileData READ fileData WRITE setFileData NOTIFY fileDataChanged)
+    Q_PROPERTY(std::optional<Model::KeptBytes> fileData READ fileData WRITE setFileData NOTIFY fileDataChanged)
     Q_PROPERTY(Model::Origin origin READ origin WRITE setOrigin NOTIFY originChanged)
     Q_PROPERTY(std::optional<QString> documentURL READ documentURL WRITE setDocumentURL NOTIFY documentURLChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
@@ -125,7 +125,7 @@ public:
     // Stored fields.
     // Review identity.
     [[nodiscard]] const std::optional<QString> &fileName() const { return m_state.fileName; }
-    [[nodiscard]] const std::optional<QByteArray> &fileData() const { return m_state.fileData; }
+    [[nodiscard]] const std::optional<Model::KeptBytes> &fileData() const { return m_state.fileData; }
     [[nodiscard]] Model::Origin origin() const { return m_state.origin; }
     [[nodiscard]] const std::optional<QString> &documentURL() const { return m_state.documentURL; }
     // Comment sets and edit layers.
@@ -230,7 +230,7 @@ private:
 
     // Written by the model's own operations only.
     void setFileName(const std::optional<QString> &value);
-    void setFileData(const std::optional<QByteArray> &value);
+    void setFileData(const std::optional<Model::KeptBytes> &value);
     void setOrigin(Model::Origin value);
     void setDocumentURL(const std::optional<QString> &value);
     void setBaseSource(const std::optional<CommentSource> &value);

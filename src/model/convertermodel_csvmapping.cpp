@@ -30,11 +30,11 @@ void ConverterModel::applyPendingCSVMapping()
     m_imports->setIsChoosingCSVColumns(false);
 }
 
-bool OpenSteps::openColumnForm(ConverterModel &model, const QByteArray &data, const Mapping &inForce)
+bool OpenSteps::openColumnForm(ConverterModel &model, const KeptBytes &data, const Mapping &inForce)
 {
     CommentParser::CSVPreview preview;
     try {
-        preview = CommentParser::csvPreview(data, columnFormSampleRows);
+        preview = CommentParser::csvPreview(data.bytes(), columnFormSampleRows);
     } catch (const ParseError &) {
         return false;
     }

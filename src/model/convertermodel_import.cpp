@@ -2,6 +2,7 @@
 
 #include "model/commentediting.h"
 #include "model/documentfiles.h"
+#include "model/exportfileread.h"
 #include "model/exportsettings.h"
 #include "model/importsettings.h"
 #include "model/librarylookup.h"
@@ -22,7 +23,7 @@ void ConverterModel::setFileName(const std::optional<QString> &value)
     assign(m_state.fileName, value, &ConverterModel::fileNameChanged);
 }
 
-void ConverterModel::setFileData(const std::optional<QByteArray> &value)
+void ConverterModel::setFileData(const std::optional<KeptBytes> &value)
 {
     if (assign(m_state.fileData, value, &ConverterModel::fileDataChanged))
         m_state.keptRecords.reset();
@@ -53,7 +54,8 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
     if (!file.data) {
         read.readFailure = file.failure;
     } else {
-        read.file = KeptExport{std::move(*file.data), fileName, QFileInfo(path).absolutePath()};
+        // Small enough to keep as it is.
+        read.file = KeptExport{KeptBytes(std::move(*file.data)), fileName, QFileInfo(path).absolutePath()};
         try {
             RecordsAndSource records = OpenSteps::readExport(*this, *read.file, std::nullopt);
             read.parsed = std::move(records.parsed);
@@ -63,54 +65,26 @@ void ConverterModel::importCommentExport(const QString &path, OpenContinuation t
         }
     }
     if (!read.file)
-        read.file = KeptExport{{}, fileName, std::nullopt};
+        read.file = KeptExport{KeptBytes(), fileName, std::nullopt};
     OpenSteps::settleImport(*this, std::move(read), std::move(then));
 }
 
 void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path, Continuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
-    const QString folder = QFileInfo(path).absolutePath();
     const ReadRecipe recipe = readRecipe(model, fileName, std::nullopt);
     ImportSettings &imports = *model.m_imports;
     imports.setFileReadRunning(fileName, true);
     model.m_jobs.start<ExportFileRead>(
         JobKind::fileRead,
-        [&imports, path, fileName, folder, recipe](const JobContext &job) {
+        [&imports, path, recipe](const JobContext &job) {
             // Exceptions stay on this thread: the result says what happened.
-            ExportFileRead read;
-            const ReadMonitor monitor = imports.fileReadMonitor(job);
             try {
-                ReadFile file = readWholeFile(path, monitor.part(0, 0.1));
-                if (!file.data) {
-                    read.readFailure = file.failure;
-                    read.file = KeptExport{{}, fileName, std::nullopt};
-                    return read;
-                }
-                read.file = KeptExport{std::move(*file.data), fileName, folder};
-                const QString extension = lowerCasedExtension(fileName);
-                try {
-                    // The comments record their ids in a fresh table as they are made.
-                    QList<QUuid> ids;
-                    RecordsAndSource records =
-                        readExportKeepingRecords(read.file->data, extension, recipe, monitor.part(0.1, 1), &ids);
-                    read.parsed = std::move(records.parsed);
-                    read.source = std::move(records.source);
-                    read.sourceFacts = readSetFacts(*read.source, std::move(ids));
-                } catch (const ParseError &error) {
-                    read.error = error;
-                    if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {
-                        try {
-                            read.preview = CommentParser::csvPreview(read.file->data, columnFormSampleRows);
-                        } catch (const ParseError &) {
-                        }
-                    }
-                }
+                return readExportFile(path, recipe, imports.fileReadMonitor(job));
             } catch (const ReadStopped &) {
                 // Cancelled: the result is dropped unseen.
                 return ExportFileRead();
             }
-            return read;
         },
         [&model, recipe, then = std::move(then)](ExportFileRead read) mutable {
             model.m_imports->setFileReadRunning({}, false);
@@ -259,12 +233,12 @@ void ConverterModel::reparseCommentExport()
         }
         try {
             const QString extension = lowerCasedExtension(*m_state.fileName);
-            const QByteArray &data = *m_state.fileData;
+            const KeptBytes &data = *m_state.fileData;
             std::optional<KeptRecords> &kept = m_state.keptRecords;
             const std::optional<CommentParser::CSVColumnMapping> &mapping = m_imports->csvColumnMapping();
             if (!kept || !kept->parsedFrom(data, extension, mapping)) {
                 kept.reset();
-                kept = KeptRecords{data, extension, mapping, parseCommentExport(data, extension, mapping)};
+                kept = KeptRecords{data, extension, mapping, parseCommentExport(data.bytes(), extension, mapping)};
             }
             // A setting these records don't read (a Frame.io export's rate, another format's
             // start timecode) gives the set that is already the base: nothing to read again.
@@ -326,7 +300,7 @@ ReadingInputs OpenSteps::readingInputs(const ConverterModel &model, const QStrin
 
 RecordsAndSource OpenSteps::readExport(const ConverterModel &model, const KeptExport &file, const Mapping &mapping)
 {
-    return readExportKeepingRecords(file.data, lowerCasedExtension(file.fileName),
+    return readExportKeepingRecords(file.data.bytes(), lowerCasedExtension(file.fileName),
                                     readRecipe(model, file.fileName, mapping));
 }
 

@@ -54,11 +54,11 @@ bool hasCommentReader(const QString &extension)
     return read.contains(extension);
 }
 
-bool KeptRecords::parsedFrom(const QByteArray &bytes, const QString &ext,
+bool KeptRecords::parsedFrom(const KeptBytes &bytes, const QString &ext,
                              const std::optional<CommentParser::CSVColumnMapping> &mapping) const
 {
     // The kept bytes are shared with the records' copy, so the comparison is mostly no scan.
-    return extension == ext && columnMapping == mapping && (data.isSharedWith(bytes) || data == bytes);
+    return extension == ext && columnMapping == mapping && data == bytes;
 }
 
 qsizetype KeptRecords::recordCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/commentlayers.h"
+#include "model/keptbytes.h"
 #include "review/csvreader.h"
 #include "review/frameioreader.h"
 #include "review/framerate.h"
@@ -52,7 +53,7 @@ struct ReadRecipe {
 /// A file's bytes with its name (last path component, extension included) and, when it was
 /// opened from disk, its folder.
 struct KeptExport {
-    QByteArray data;
+    KeptBytes data;
     QString fileName;
     std::optional<QString> folder;
 
@@ -73,7 +74,7 @@ struct ParsedExport {
 
 /// The kept export's records with what they were parsed from.
 struct KeptRecords {
-    QByteArray data;
+    KeptBytes data;
     QString extension;
     std::optional<CommentParser::CSVColumnMapping> columnMapping;
     ParsedExport parsed;
@@ -87,7 +88,7 @@ struct KeptRecords {
     [[nodiscard]] qsizetype recordCount() const;
 
     /// True when the records are those of these bytes, extension and mapping.
-    [[nodiscard]] bool parsedFrom(const QByteArray &bytes, const QString &ext,
+    [[nodiscard]] bool parsedFrom(const KeptBytes &bytes, const QString &ext,
                                   const std::optional<CommentParser::CSVColumnMapping> &mapping) const;
 };
 
@@ -164,23 +165,6 @@ struct ReadSetFacts {
 /// The facts of a review read afresh, with the id table its comments filled as they were made
 /// (see sourceByRecipe).
 [[nodiscard]] ReadSetFacts readSetFacts(const CommentSource &source, QList<QUuid> commentIDs);
-
-/// What reading an export file on a worker gave: the kept file with its comment set, or the
-/// reason it gave none. A .csv whose columns were not recognised brings the mapping form's
-/// preview along, so that the GUI thread never decodes the whole file for it.
-struct ExportFileRead {
-    std::optional<KeptExport> file;
-    /// Why the file could not be read; empty when it was.
-    QString readFailure;
-    std::optional<CommentSource> source;
-    /// Worked out from `source` on the worker.
-    std::optional<ReadSetFacts> sourceFacts;
-    /// The records the set was derived from: the model keeps them, so that its first re-read at
-    /// other settings does not parse the whole file again on the GUI thread.
-    std::optional<ParsedExport> parsed;
-    std::optional<ParseError> error;
-    std::optional<CommentParser::CSVPreview> preview;
-};
 
 /// The typed duration: trimmed of spaces and tabs, a signed decimal integer, kept only above 0.
 [[nodiscard]] std::optional<qint64> durationFrames(const QString &text);

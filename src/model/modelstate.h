@@ -6,6 +6,7 @@
 #include "export/pdfreportbuilder.h"
 #include "model/commentlayers.h"
 #include "model/exportreading.h"
+#include "model/keptbytes.h"
 #include "model/modelmedia.h"
 #include "model/modeltypes.h"
 #include "review/csvreader.h"
@@ -38,7 +39,8 @@ using WebReviewRounds = QList<VellumarDocument::WebReviewRound>;
 struct ModelState {
     // Review identity.
     std::optional<QString> fileName;
-    std::optional<QByteArray> fileData;
+    /// Compressed when read on a worker: a large export's bytes would outweigh much of its review.
+    std::optional<KeptBytes> fileData;
     Origin origin = Origin::empty;
     std::optional<QString> documentURL;
 

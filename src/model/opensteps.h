@@ -6,7 +6,9 @@
 // model's own state, so the model names them as a friend; only the model's sources include
 // this header, and it needs none of the model's.
 
+#include "model/exportfileread.h"
 #include "model/exportreading.h"
+#include "model/keptbytes.h"
 #include "review/csvreader.h"
 
 #include <QByteArray>
@@ -77,7 +79,7 @@ struct OpenSteps {
 
     // The column form.
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.
-    static bool openColumnForm(ConverterModel &model, const QByteArray &data, const Mapping &inForce);
+    static bool openColumnForm(ConverterModel &model, const KeptBytes &data, const Mapping &inForce);
     static void showColumnForm(ConverterModel &model, const CommentParser::CSVPreview &preview,
                                const Mapping &inForce);
     static void importHeldCSV(ConverterModel &model, const CommentParser::CSVColumnMapping &mapping);

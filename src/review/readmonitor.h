@@ -26,6 +26,10 @@ public:
             m_progress(m_from + (m_to - m_from) * fraction);
     }
 
+    /// Asks to stop when the caller asks the read to: for work the reader hands to another
+    /// thread, which must not throw.
+    [[nodiscard]] std::stop_token stopToken() const { return m_stop; }
+
     /// A monitor for one stage of a read that takes the share from..to of the whole.
     [[nodiscard]] ReadMonitor part(double from, double to) const
     {

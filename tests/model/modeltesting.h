@@ -8,7 +8,10 @@
 
 struct ModelTesting {
     static void setFileName(ConverterModel &model, const std::optional<QString> &value) { model.setFileName(value); }
-    static void setFileData(ConverterModel &model, const std::optional<QByteArray> &value) { model.setFileData(value); }
+    static void setFileData(ConverterModel &model, const std::optional<QByteArray> &value)
+    {
+        model.setFileData(value ? std::optional(Model::KeptBytes(*value)) : std::nullopt);
+    }
     static void setOrigin(ConverterModel &model, Model::Origin value) { model.setOrigin(value); }
     static void setDocumentURL(ConverterModel &model, const std::optional<QString> &value)
     {

@@ -1,8 +1,10 @@
+#include "importsettingstesting.h"
 #include "importtesting.h"
 #include "model/commentediting.h"
 #include "model/importsettings.h"
 #include "modelfixture.h"
 #include "modeltesting.h"
+#include "webreviewtesting.h"
 
 #include "model/messagecenter.h"
 #include "model/webreviewsession.h"
@@ -27,7 +29,7 @@ constexpr qint64 smallThreshold = 8;
 struct ReviewState {
     std::optional<CommentSource> source;
     std::optional<QString> fileName;
-    std::optional<QByteArray> fileData;
+    std::optional<Model::KeptBytes> fileData;
     std::optional<QString> documentURL;
     std::optional<QString> errorMessage;
     int undoCount = 0;
@@ -59,6 +61,20 @@ bool keepsTheRecordsOf(const ConverterModel &model, const QString &file)
     const std::optional<Model::KeptRecords> &kept = ModelTesting::keptRecords(model);
     return kept && model.fileData() &&
            kept->parsedFrom(*model.fileData(), Model::lowerCasedExtension(file), model.imports().csvColumnMapping());
+}
+
+// A CSV export over a few of the kept form's compressed blocks, one comment a frame; each
+// row's second and third cells name it and its row.
+QByteArray longExport(const QByteArray &header)
+{
+    QByteArray csv = header + "\r\n";
+    for (int row = 0; csv.size() < 3 * Model::KeptBytes::blockSize; ++row) {
+        const int seconds = row / 24;
+        csv += QString::asprintf("%02d:%02d:%02d:%02d,comment %d,note %d,Ana\r\n", seconds / 3600,
+                                 seconds / 60 % 60, seconds % 60, row % 24, row, row)
+                   .toUtf8();
+    }
+    return csv;
 }
 
 QMap<qint64, QUuid> idsByIndex(const ConverterModel &model)
@@ -103,6 +119,8 @@ private slots:
     void laterFilesWaitForTheRead();
     void failuresSayWhatAnImmediateReadSays_data();
     void failuresSayWhatAnImmediateReadSays();
+    void aMappingChangeRereadsTheCompressedExport();
+    void aHeldCompressedExportImportsWithTheChosenColumns();
 
 private:
     // A model whose threshold makes every fixture file a large one.
@@ -304,6 +322,62 @@ void BackgroundReadTest::failuresSayWhatAnImmediateReadSays()
     QVERIFY(!model.source());
     QCOMPARE(model.imports().isChoosingCSVColumns(), opensColumnForm);
     QCOMPARE(model.imports().csvPreview(), immediate->imports().csvPreview());
+}
+
+void BackgroundReadTest::aMappingChangeRereadsTheCompressedExport()
+{
+    const QByteArray csv = longExport("Timecode,Comment,Note,Author");
+    const QString path = WebReviewTesting::writeFile(*m_fixture, u"long.csv"_qs, csv);
+    ModelFixture immediateFixture;
+    std::unique_ptr<ConverterModel> immediate = makeModel(immediateFixture, std::nullopt);
+    immediate->open({path});
+    ConverterModel &model = *m_model;
+    model.open({path});
+    QTRY_VERIFY(!model.imports().isReadingFile());
+    // Read on the worker, the file is kept compressed; read at once, as it is.
+    QVERIFY(model.fileData()->isCompressed());
+    QVERIFY(!immediate->fileData()->isCompressed());
+    QCOMPARE(model.fileData()->bytes(), csv);
+    QCOMPARE(texts(model), texts(*immediate));
+    const QMap<qint64, QUuid> ids = idsByIndex(model);
+
+    // Another text column parses the kept bytes again, as it parses those of a small file.
+    for (ConverterModel *each : {&model, immediate.get()})
+        ImportSettingsTesting::setCsvColumnMapping(*each, columns(u"Timecode"_qs, u"Note"_qs, u"Author"_qs));
+    QVERIFY(!model.messages().errorMessage());
+    QCOMPARE(texts(model), texts(*immediate));
+    QCOMPARE(texts(model).last(), u"note %1"_qs.arg(model.source()->comments.size() - 1));
+    QCOMPARE(idsByIndex(model), ids);
+    QVERIFY(keepsTheRecordsOf(model, u"long.csv"_qs));
+
+    // The form previews the kept bytes.
+    model.chooseCSVColumns();
+    immediate->chooseCSVColumns();
+    QVERIFY(model.imports().csvPreview());
+    QCOMPARE(model.imports().csvPreview(), immediate->imports().csvPreview());
+}
+
+void BackgroundReadTest::aHeldCompressedExportImportsWithTheChosenColumns()
+{
+    // Headers no word names: the file is held, compressed, for the form.
+    const QString path = WebReviewTesting::writeFile(*m_fixture, u"long.csv"_qs, longExport("When,Said,Aside,Who"));
+    ConverterModel &model = *m_model;
+    model.open({path});
+    QTRY_VERIFY(!model.imports().isReadingFile());
+    QVERIFY(model.imports().isChoosingCSVColumns());
+    QVERIFY(!model.source());
+    Model::PendingCSVMapping pending = model.imports().pendingCSVMapping();
+    pending.timeColumn = u"When"_qs;
+    pending.textColumn = u"Aside"_qs;
+    model.imports().setPendingCSVMapping(pending);
+
+    model.applyPendingCSVMapping();
+    QVERIFY(!model.imports().isChoosingCSVColumns());
+    QVERIFY(model.source());
+    QCOMPARE(texts(model).first(), u"note 0"_qs);
+    QCOMPARE(texts(model).last(), u"note %1"_qs.arg(model.source()->comments.size() - 1));
+    QVERIFY(model.fileData()->isCompressed());
+    QCOMPARE(model.fileData()->bytes(), longExport("When,Said,Aside,Who"));
 }
 
 QTEST_GUILESS_MAIN(BackgroundReadTest)
