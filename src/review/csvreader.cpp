@@ -468,7 +468,7 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
     records.commenters.append(unknownCommenter());
     ReaderText::RecentCells<quint32> commenters;
     const auto newCommenter = [&records](QStringView cell) {
-        // Fewer places than records: the records of 2^32 rows would not fit in any memory.
+        // A place per record at most, and 2^32 records would not fit in any memory this runs in.
         if (records.commenters.size() > std::numeric_limits<quint32>::max())
             throw std::bad_alloc();
         records.commenters.append(ReaderText::lastingName(repairedCell(cell)));
