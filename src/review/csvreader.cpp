@@ -18,6 +18,8 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <limits>
+#include <new>
 #include <string>
 
 namespace {
@@ -350,22 +352,30 @@ CSVTime CSVTime::frame(qint64 frame)
 {
     CSVTime time;
     time.m_kind = Kind::frame;
-    time.m_first = frame;
+    time.m_wide = frame;
     return time;
 }
 
 CSVTime CSVTime::timecode(const TimecodeFields &fields)
 {
-    const auto [h, m, s, f] = fields;
+    constexpr qint64 narrowest = std::numeric_limits<quint32>::max();
     CSVTime time;
     // No rate gives these a frame: kept as none, they need no room for the fields.
-    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0)
+    const auto clock = clockSeconds(fields);
+    if (!clock)
         return time;
+    if (fields.frames <= narrowest) {
+        time.m_wide = *clock;
+        time.m_narrow = static_cast<quint32>(fields.frames);
+    } else if (*clock <= narrowest) {
+        time.m_wide = fields.frames;
+        time.m_narrow = static_cast<quint32>(*clock);
+        time.m_wideFrames = true;
+    } else {
+        // Both past 32 bits: a rate above the frame field makes the clock's frames past 64 bits.
+        return time;
+    }
     time.m_kind = Kind::timecode;
-    time.m_first = h;
-    time.m_minutes = static_cast<quint8>(m);
-    time.m_seconds = static_cast<quint8>(s);
-    time.m_frames = f;
     return time;
 }
 
@@ -373,7 +383,7 @@ CSVTime CSVTime::seconds(double seconds)
 {
     CSVTime time;
     time.m_kind = Kind::seconds;
-    time.m_first = std::bit_cast<qint64>(seconds);
+    time.m_wide = std::bit_cast<qint64>(seconds);
     return time;
 }
 
@@ -381,12 +391,22 @@ std::optional<qint64> CSVTime::frameAt(const FrameRate &rate, qint64 nominalRate
 {
     switch (m_kind) {
     case Kind::none: return std::nullopt;
-    case Kind::frame: return m_first;
+    case Kind::frame: return m_wide;
     case Kind::timecode:
-        return frameFromTimecode(TimecodeFields{m_first, m_minutes, m_seconds, m_frames}, nominalRate);
-    case Kind::seconds: return framesFromSeconds(std::bit_cast<double>(m_first), rate);
+        return m_wideFrames ? frameFromClock(m_narrow, m_wide, nominalRate)
+                            : frameFromClock(m_wide, m_narrow, nominalRate);
+    case Kind::seconds: return framesFromSeconds(std::bit_cast<double>(m_wide), rate);
     }
     return std::nullopt;
+}
+
+void CSVRecords::append(CSVRecord &&record, qint64 index)
+{
+    const qint64 high = index >> CSVRecord::indexLowBits;
+    if (high != (indexSteps.isEmpty() ? 0 : indexSteps.constLast().high))
+        indexSteps.append({records.size(), high});
+    record.indexLow = static_cast<quint32>(index & ((qint64(1) << CSVRecord::indexLowBits) - 1));
+    records.append(std::move(record));
 }
 
 std::optional<qint64> frameForTimeCell(QStringView cell, const FrameRate &rate)
@@ -443,8 +463,17 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
 
     CSVRecords records;
     records.records.reserve(rowsAtMost(QByteArrayView(data)) - 1);
-    // A million comments share a handful of commenter strings instead of holding a copy each.
-    ReaderText::SharedNames commenters;
+    // A million comments share a handful of commenter strings instead of holding a copy each;
+    // a record names its commenter by the string's place.
+    records.commenters.append(unknownCommenter());
+    ReaderText::RecentCells<quint32> commenters;
+    const auto newCommenter = [&records](QStringView cell) {
+        // A place per record at most, and 2^32 records would not fit in any memory this runs in.
+        if (records.commenters.size() > std::numeric_limits<quint32>::max())
+            throw std::bad_alloc();
+        records.commenters.append(ReaderText::lastingName(repairedCell(cell)));
+        return static_cast<quint32>(records.commenters.size() - 1);
+    };
     ReaderText::TextStore texts;
     // Every data row counts, read or not, so a row keeps its index whatever this read skips.
     qint64 index = -1;
@@ -474,7 +503,6 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             replyFlag = parseFlagCell(withoutWrappingQuotes(*replyCell));
 
         CSVRecord record;
-        record.index = index;
         record.time = timeOf(*timeCell, timeColumn);
         QStringView body;
         if (replyFlag.text)
@@ -483,14 +511,13 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
             body = *textCell;
         record.text = repairedText(body.trimmed(), texts);
         const auto authorCell = author.cell(row);
-        record.commenter =
-            authorCell && !authorCell->isEmpty() ? commenters.of(*authorCell, repairedCell) : unknownCommenter();
+        record.commenter = authorCell && !authorCell->isEmpty() ? commenters.of(*authorCell, newCommenter) : 0;
         const auto completedCell = completed.cell(row);
         record.completed = completedCell && isTrueWord(*completedCell);
         const auto annotationCell = annotation.cell(row);
         record.hasAnnotation = annotationCell && isTrueWord(*annotationCell);
         record.isReply = replyFlag.flag;
-        records.records.append(std::move(record));
+        records.append(std::move(record), index);
     }
     if (records.records.isEmpty())
         throw ParseError::noComments();
@@ -552,9 +579,10 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     if (order.empty())
         throw ParseError::noComments();
     // Indexes rise in file order: the last record's is the largest.
-    finish.expectIndexesUpTo(records.records.constLast().index);
+    finish.expectIndexesUpTo(records.index(records.records.size() - 1));
     source.comments.reserve(qsizetype(order.size()));
     const CSVRecord *const data = records.records.constData();
+    const QString *const commenters = records.commenters.constData();
     constexpr std::size_t ahead = 16;
     for (std::size_t k = 0; k < order.size(); ++k) {
         // Records are visited out of place when the file is not in time order: ask for the ones a
@@ -563,10 +591,11 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
             prefetchRecord(data + order[k + ahead].second);
         const qsizetype i = order[k].second;
         const CSVRecord &record = data[i];
-        const QUuid id = finish.id(record.index, [&] { return records.ids.at(i); });
-        emplaceComment(source.comments, id, record.index, order[k].first, record.text,
-                       finish.commenter(record.commenter), record.completed, record.hasAnnotation, record.isReply,
-                       false, CommentExtras());
+        const qint64 index = records.index(i);
+        const QUuid id = finish.id(index, [&] { return records.ids.at(i); });
+        emplaceComment(source.comments, id, index, order[k].first, record.text,
+                       finish.commenter(commenters[record.commenter]), bool(record.completed),
+                       bool(record.hasAnnotation), bool(record.isReply), false, CommentExtras());
     }
     // Every frame is inside the video and in order already, and the length is at least 1: what
     // finalize would do is done.

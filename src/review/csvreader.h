@@ -16,6 +16,7 @@
 #include <QStringView>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 /// One dictionary per data row, keyed by the header cells trimmed of spaces and tabs. A later
@@ -74,9 +75,9 @@ struct CSVPreview {
 /// ParseError::notReadable for bytes that are not UTF-8, ParseError::noComments without a row.
 [[nodiscard]] CSVPreview csvPreview(const QByteArray &data, qsizetype sampleCount);
 
-/// A time cell as its column holds it, before a rate makes it a frame. Packed, as a long
-/// export keeps one per row: a timecode no rate makes a frame of (a negative field, minutes or
-/// seconds over 59) is kept as none.
+/// A time cell as its column holds it, before a rate makes it a frame. Packed into 16 bytes, as
+/// a long export keeps one per row: a timecode no rate makes a frame of (a negative field,
+/// minutes or seconds over 59, a clock or a frame beyond 64 bits) is kept as none.
 class CSVTime
 {
 public:
@@ -97,40 +98,76 @@ public:
     bool operator==(const CSVTime &) const = default;
 
 private:
-    // The frame, a timecode's hours, or the bits of the seconds.
-    qint64 m_first = 0;
-    // A timecode's frames.
-    qint64 m_frames = 0;
+    // The frame, the bits of the seconds, or a timecode's clock seconds (its frames when those
+    // are the wider: a frame field past 32 bits is read only beside a clock within 32 bits, as
+    // the clock times a rate above the frame field would be past 64 bits).
+    qint64 m_wide = 0;
+    // A timecode's frame field, or its clock seconds when the frame field is the wide one.
+    quint32 m_narrow = 0;
     Kind m_kind = Kind::none;
-    quint8 m_minutes = 0;
-    quint8 m_seconds = 0;
+    bool m_wideFrames = false;
 };
 
 /// One data row with a time, as it reads before a rate applies. The comment read from it takes
 /// the id of its place among the records (CSVRecords::ids), so that every re-read from the same
 /// records keeps it and only a fresh read draws new ones.
 struct CSVRecord {
-    /// The row's place among the data rows, rows without a time or of another type included.
-    qint64 index = 0;
-    CSVTime time;
-    bool completed = false;
-    bool hasAnnotation = false;
-    bool isReply = false;
+    /// The bits of CSVRecord::indexLow; CSVRecords keeps the rest of an index past them.
+    static constexpr int indexLowBits = 29;
+
     QString text;
-    QString commenter;
+    CSVTime time;
+    /// The commenter's place in CSVRecords::commenters.
+    quint32 commenter = 0;
+    /// The low bits of the row's index (CSVRecords::index()).
+    quint32 indexLow : indexLowBits = 0;
+    bool completed : 1 = false;
+    bool hasAnnotation : 1 = false;
+    bool isReply : 1 = false;
 
     bool operator==(const CSVRecord &) const = default;
 };
+// A long export keeps one record per row for its re-reads, beside the row's bytes, its text and
+// its comment: the commenter and the high bits of the index live in CSVRecords, the flags in
+// the bits the index leaves.
+static_assert(sizeof(CSVRecord) <= 48, "a record of a long export stays within 48 bytes");
 
 /// What a comma- or tab-separated export holds apart from the rate and length it is read at.
 struct CSVRecords {
+    /// Where the bits of the records' indexes above CSVRecord::indexLow change: from the record
+    /// at `place` on they are `high`, until the next step. None below 2^29 rows.
+    struct IndexStep {
+        qsizetype place = 0;
+        qint64 high = 0;
+
+        bool operator==(const IndexStep &) const = default;
+    };
+
     /// The file cell of the first row read, when it names one.
     std::optional<QString> name;
     QList<CSVRecord> records;
+    /// The names the records' commenter fields point at, the unknown commenter first. A name
+    /// comes again only after many others: the reader keeps the last few it met.
+    QStringList commenters;
+    QList<IndexStep> indexSteps;
     /// The ids of the records' comments, in record order.
     CommentIDs ids;
     /// Rows of marker types other than Comment, skipped.
     qint64 otherTypes = 0;
+
+    /// The index of the record at `place`: its row's place among the data rows, rows without a
+    /// time or of another type included. The comment's index, and the key of its kept id.
+    [[nodiscard]] qint64 index(qsizetype place) const
+    {
+        const qint64 low = records[place].indexLow;
+        if (indexSteps.isEmpty())
+            return low;
+        const auto after = std::upper_bound(indexSteps.cbegin(), indexSteps.cend(), place,
+                                            [](qsizetype p, const IndexStep &step) { return p < step.place; });
+        return after == indexSteps.cbegin() ? low : (after - 1)->high << CSVRecord::indexLowBits | low;
+    }
+    /// Appends the record of the row at `index`, which is past every earlier record's.
+    void append(CSVRecord &&record, qint64 index);
 
     bool operator==(const CSVRecords &) const = default;
 };

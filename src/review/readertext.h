@@ -65,8 +65,43 @@ private:
     qsizetype m_used = 0;
 };
 
+/// What a reader makes of the cells a file repeats record after record (its commenters): a long
+/// file makes it once per distinct cell instead of once per record. The last few distinct cells
+/// are kept.
+template <typename Value>
+class RecentCells
+{
+public:
+    /// The value of the cell, made by `make` from it the first time it is met among those kept.
+    template <typename Make>
+    Value of(QStringView cell, Make make)
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.cell == cell)
+                return entry.value;
+        }
+        Entry entry{cell.toString(), make(cell)};
+        if (m_entries.size() < capacity) {
+            m_entries.append(std::move(entry));
+            return m_entries.last().value;
+        }
+        m_next = (m_next + 1) % capacity;
+        m_entries[m_next] = std::move(entry);
+        return m_entries[m_next].value;
+    }
+
+private:
+    static constexpr qsizetype capacity = 16;
+    struct Entry {
+        QString cell;
+        Value value;
+    };
+    QVarLengthArray<Entry, capacity> m_entries;
+    qsizetype m_next = 0;
+};
+
 /// The names a file repeats record after record (its commenters) as shared strings: a long file
-/// makes one string per name instead of one per record. The last few distinct names are kept.
+/// makes one string per name instead of one per record.
 class SharedNames
 {
 public:
@@ -74,18 +109,7 @@ public:
     template <typename Make>
     QString of(QStringView cell, Make make)
     {
-        for (const Entry &entry : m_entries) {
-            if (entry.cell == cell)
-                return entry.name;
-        }
-        Entry entry{cell.toString(), lastingName(make(cell))};
-        if (m_entries.size() < capacity) {
-            m_entries.append(std::move(entry));
-            return m_entries.last().name;
-        }
-        m_next = (m_next + 1) % capacity;
-        m_entries[m_next] = std::move(entry);
-        return m_entries[m_next].name;
+        return m_names.of(cell, [&make](QStringView name) { return lastingName(make(name)); });
     }
 
     /// The cell itself as the name.
@@ -95,13 +119,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype capacity = 16;
-    struct Entry {
-        QString cell;
-        QString name;
-    };
-    QVarLengthArray<Entry, capacity> m_entries;
-    qsizetype m_next = 0;
+    RecentCells<QString> m_names;
 };
 
 /// Marker names recur comment after comment: the comments of one name share one copy of the

@@ -76,35 +76,29 @@ std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const Fram
     return frameFromTimecode(fields, rate.nominalRate());
 }
 
-std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 n)
+std::optional<qint64> clockSeconds(const TimecodeFields &fields)
 {
     const auto [h, m, s, f] = fields;
-    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0 || f >= n)
+    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0)
         return std::nullopt;
-    auto total = Checked::mul(h, 3600);
-    if (total)
-        total = Checked::add(*total, m * 60 + s);
-    if (total)
-        total = Checked::mul(*total, n);
-    if (total)
-        total = Checked::add(*total, f);
-    return total;
+    const auto hours = Checked::mul(h, 3600);
+    return hours ? Checked::add(*hours, m * 60 + s) : std::nullopt;
+}
+
+std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 n)
+{
+    const auto clock = clockSeconds(fields);
+    return clock ? frameFromClock(*clock, fields.frames, n) : std::nullopt;
 }
 
 StoredTimecode StoredTimecode::of(const std::optional<TimecodeFields> &fields)
 {
     StoredTimecode stored;
-    if (!fields)
-        return stored;
-    const auto [h, m, s, f] = *fields;
-    if (h < 0 || m < 0 || m > 59 || s < 0 || s > 59 || f < 0)
-        return stored;
-    const auto seconds = Checked::mul(h, 3600);
-    const auto clock = seconds ? Checked::add(*seconds, m * 60 + s) : std::nullopt;
+    const auto clock = fields ? clockSeconds(*fields) : std::nullopt;
     if (!clock)
         return stored;
     stored.m_clockSeconds = *clock;
-    stored.m_frames = qint32(std::min<qint64>(f, std::numeric_limits<qint32>::max()));
+    stored.m_frames = qint32(std::min<qint64>(fields->frames, std::numeric_limits<qint32>::max()));
     return stored;
 }
 

@@ -32,6 +32,21 @@ struct TimecodeFields {
 /// The same at a rate whose nominalRate() is `nominalRate`, for many timecodes at one rate.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, qint64 nominalRate);
 
+/// The whole seconds of the clock of timecode fields (hours, minutes and seconds); none when no
+/// rate makes a frame of them: a negative field, minutes or seconds past 59, or a clock beyond
+/// the 64-bit range.
+[[nodiscard]] std::optional<qint64> clockSeconds(const TimecodeFields &fields);
+
+/// frameFromTimecode() of fields whose clockSeconds() are `clockSeconds` and whose frames are
+/// `frames`, at a rate whose nominalRate() is `nominalRate`.
+[[nodiscard]] inline std::optional<qint64> frameFromClock(qint64 clockSeconds, qint64 frames, qint64 nominalRate)
+{
+    if (frames >= nominalRate)
+        return std::nullopt;
+    const auto total = Checked::mul(clockSeconds, nominalRate);
+    return total ? Checked::add(*total, frames) : std::nullopt;
+}
+
 /// Timecode fields kept for many reads at different rates, in 16 bytes instead of 40: the clock's
 /// whole seconds and the frame within the second, which is all that a rate changes the meaning of.
 class StoredTimecode
@@ -45,10 +60,9 @@ public:
     /// fits 31 bits.
     [[nodiscard]] std::optional<qint64> frame(qint64 nominalRate) const
     {
-        if (m_clockSeconds < 0 || m_frames >= nominalRate)
+        if (m_clockSeconds < 0)
             return std::nullopt;
-        const auto total = Checked::mul(m_clockSeconds, nominalRate);
-        return total ? Checked::add(*total, m_frames) : std::nullopt;
+        return frameFromClock(m_clockSeconds, m_frames, nominalRate);
     }
 
     bool operator==(const StoredTimecode &) const = default;

@@ -3,9 +3,13 @@
 #include "review/csvtokenizer.h"
 #include "review/parseerror.h"
 
+#include "review/timecode.h"
+
 #include <QFile>
 #include <QSet>
 #include <QTest>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(ParseError)
 
@@ -74,6 +78,8 @@ private slots:
     void headerMatching();
     void timeCells_data();
     void timeCells();
+    void timeCellsAtAnyRate();
+    void indexesPastTheLowBits();
     void flagCells_data();
     void flagCells();
     void mojibake_data();
@@ -239,6 +245,64 @@ void CSVReaderTest::timeCells()
     QFETCH(QString, rateLabel);
     QFETCH(OptionalFrame, frame);
     QCOMPARE(CommentParser::frameForTimeCell(cell, rate(rateLabel.toLatin1().constData())), frame);
+}
+
+void CSVReaderTest::timeCellsAtAnyRate()
+{
+    // Timecodes round the edges of the packed form records keep: a frame field within 32 bits or
+    // past them, beside a clock within 32 bits or past them, and the largest that fit.
+    const QStringList cells = {
+        u"00:00:01:4294967295"_qs,          // frame field at 32 bits
+        u"00:00:01:4294967296"_qs,          // past them
+        u"00:00:00:9223372036854775806"_qs, // past them, no clock
+        u"00:00:00:9223372036854775807"_qs, // the largest frame field
+        u"1193046:28:15:4294967296"_qs,     // clock at 32 bits, wide frame field
+        u"1193046:28:16:4294967296"_qs,     // clock past 32 bits, wide frame field
+        u"1193046:28:16:4294967295"_qs,     // clock past 32 bits, frame field at 32 bits
+        u"2562047788015215:30:07:00"_qs,    // the largest clock
+        u"2562047788015215:30:08:00"_qs,    // a clock past 64 bits
+        u"102481911520608:37:12:07"_qs,     // the largest frame at 25
+        u"00:00:01:-1"_qs,                  // a negative frame field
+    };
+    QList<FrameRate> rates = FrameRate::all();
+    for (qint64 n : {qint64(1), qint64(1) << 31, (qint64(1) << 32) - 1, qint64(1) << 32, (qint64(1) << 32) + 1,
+                     qint64(1) << 33, qint64(1) << 62, std::numeric_limits<qint64>::max()})
+        rates.append(FrameRate(Rational(n, 1), QString::number(n)));
+    for (const QString &cell : cells) {
+        for (const FrameRate &r : rates) {
+            const auto frame = CommentParser::frameForTimeCell(cell, r);
+            QVERIFY2(frame == frameFromTimecode(cell, r), qPrintable(cell + u" at "_qs + r.label()));
+        }
+    }
+}
+
+void CSVReaderTest::indexesPastTheLowBits()
+{
+    // Records keep an index's low bits each; an export of more rows than they hold is too large
+    // to read here, so its records are made as the reader appends them.
+    const qint64 low = qint64(1) << CommentParser::CSVRecord::indexLowBits;
+    const QList<QList<qint64>> cases = {
+        {3, low - 1, low, low + 1, 2 * low + 7, qint64(1) << 40, (qint64(1) << 40) + 1},
+        {low + 4, low + 5, 5 * low},
+    };
+    for (const QList<qint64> &indexes : cases) {
+        CommentParser::CSVRecords records;
+        records.commenters.append(u"Ana"_qs);
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            CommentParser::CSVRecord record;
+            record.time = CommentParser::CSVTime::frame(i);
+            records.append(std::move(record), indexes[i]);
+        }
+        QList<qint64> kept;
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            kept.append(records.index(i));
+        QCOMPARE(kept, indexes);
+        const CommentSource source = CommentParser::csvSource(records, u"x.csv"_qs, rate("24"), std::nullopt);
+        QList<qint64> read;
+        for (const ReviewComment &c : source.comments)
+            read.append(c.index);
+        QCOMPARE(read, indexes);
+    }
 }
 
 void CSVReaderTest::flagCells_data()
