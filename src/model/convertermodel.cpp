@@ -23,7 +23,7 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
     importSources.fileName = [this] { return m_state.fileName; };
     m_imports = std::make_unique<ImportSettings>(m_inputs, std::move(importSources), m_jobs);
     // The records were parsed through the columns in force.
-    connect(m_imports.get(), &ImportSettings::csvColumnMappingChanged, this, [this] { m_state.keptRecords.reset(); });
+    connect(m_imports.get(), &ImportSettings::csvColumnMappingChanged, this, &ConverterModel::dropKeptRecords);
     connect(m_imports.get(), &ImportSettings::readingSettingsAssigned, this, &ConverterModel::reparseCommentExport);
     // A file held for the form has no other way in: closing the form lets it go.
     connect(m_imports.get(), &ImportSettings::columnChoiceEnded, this, [this] { m_state.heldCSVExport.reset(); });

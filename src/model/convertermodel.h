@@ -231,6 +231,8 @@ private:
     // Written by the model's own operations only.
     void setFileName(const std::optional<QString> &value);
     void setFileData(const std::optional<Model::KeptBytes> &value);
+    /// Lets the kept records go, their comments' ids kept in the table first.
+    void dropKeptRecords();
     void setOrigin(Model::Origin value);
     void setDocumentURL(const std::optional<QString> &value);
     void setBaseSource(const std::optional<CommentSource> &value);

@@ -26,7 +26,16 @@ void ConverterModel::setFileName(const std::optional<QString> &value)
 void ConverterModel::setFileData(const std::optional<KeptBytes> &value)
 {
     if (assign(m_state.fileData, value, &ConverterModel::fileDataChanged))
-        m_state.keptRecords.reset();
+        dropKeptRecords();
+}
+
+void ConverterModel::dropKeptRecords()
+{
+    // Comments whose ids only the records knew keep them once the records go.
+    if (m_state.commentIDsFromRecords && m_state.keptRecords)
+        keepRecordIDs(m_state.keptRecords->parsed, m_state.keptCommentIDs);
+    m_state.commentIDsFromRecords = false;
+    m_state.keptRecords.reset();
 }
 
 void ConverterModel::setOrigin(Model::Origin value)
@@ -158,13 +167,8 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
     if (rereadWithoutVideo)
         model.m_library->setLocatedEvent(std::nullopt);
     state.exportFolder = file.folder;
-    // Recorded first, so that the re-reads below already give the comments their ids.
-    if (worked) {
-        state.keptCommentIDs = worked->commentIDs;
-    } else {
-        state.keptCommentIDs.clear();
-        keepCommentIDs(source, state.keptCommentIDs);
-    }
+    // The replaced review's ids are not this one's to keep when its records go below.
+    state.commentIDsFromRecords = false;
     model.setFileData(file.data);
     model.setFileName(file.fileName);
     model.setOrigin(Origin::commentExport);
@@ -175,6 +179,13 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
     model.m_imports->setDurationFramesText({});
     model.m_imports->setCsvColumnMapping(mapping);
     state.holdingRereads = false;
+    // Recorded before the re-reads below, so that they give the comments their ids. A set the
+    // worker read has the ids its records draw: a table of them, one per comment of a large
+    // review, is made only if the records go while the review stays (a new column mapping).
+    state.keptCommentIDs.clear();
+    state.commentIDsFromRecords = worked != nullptr;
+    if (!worked)
+        keepCommentIDs(source, state.keptCommentIDs);
     // The set was read from these records: a re-read at other settings derives from them.
     std::optional<KeptRecords> replaced = std::exchange(
         state.keptRecords, KeptRecords{file.data, lowerCasedExtension(file.fileName), mapping, std::move(parsed)});
@@ -245,8 +256,9 @@ void ConverterModel::reparseCommentExport()
             const ReadRecipe used = recipeUsedBy(
                 kept->parsed, OpenSteps::readRecipe(*this, *m_state.fileName, mapping));
             if (kept->readWith != used || kept->readIntoBaseSet != m_state.baseSetsStored) {
-                setBaseSource(OpenSteps::readParsedExport(*this, kept->parsed, *m_state.fileName, mapping,
-                                                          &m_state.keptCommentIDs));
+                setBaseSource(OpenSteps::readParsedExport(
+                    *this, kept->parsed, *m_state.fileName, mapping,
+                    m_state.commentIDsFromRecords ? nullptr : &m_state.keptCommentIDs));
                 m_state.baseReadInOrder = true;
                 // A receiver of the new set may have dropped the records.
                 if (kept) {

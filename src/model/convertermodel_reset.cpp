@@ -29,6 +29,8 @@ void ConverterModel::resetDocument()
     removeReviewFiles();
 
     setOrigin(Origin::empty);
+    // The review goes with its ids: there is nothing to keep them for when its records go.
+    m_state.commentIDsFromRecords = false;
     setFileData(std::nullopt);
     setFileName(std::nullopt);
     m_state.keptCommentIDs.clear();

@@ -77,11 +77,10 @@ ExportFileRead readExportFile(const QString &path, const ReadRecipe &recipe, con
         ParsedExport parsed = parseCommentExport(bytes, extension, recipe.inputs.columnMapping, monitor.part(0.1, 1));
         read.file = KeptExport{compression.kept(monitor), fileName, info.absolutePath()};
         bytes = QByteArray();
-        // The comments record their ids in a fresh table as they are made.
-        QList<QUuid> ids;
-        read.source = sourceByRecipe(parsed, recipe, &ids);
+        // The comments take the ids their records draw, which the model keeps with the records.
+        read.source = sourceByRecipe(parsed, recipe);
         read.parsed = std::move(parsed);
-        read.sourceFacts = readSetFacts(*read.source, std::move(ids));
+        read.sourceFacts = readSetFacts(*read.source);
     } catch (const ParseError &error) {
         read.error = error;
         if (error.kind() == ParseError::Kind::unrecognizedCSV && extension == u"csv") {

@@ -169,15 +169,35 @@ void applyCommenterOverride(CommentSource &source, const QString &commenterName,
     CommentParser::CommentFinish(&rule, nullptr).applyTo(source.comments);
 }
 
+void keepRecordIDs(const ParsedExport &parsed, QList<QUuid> &ids)
+{
+    const CommentParser::CommentFinish keep(nullptr, &ids);
+    const auto record = [&keep](qint64 index, const QUuid &id) { (void)keep.id(index, [&id] { return id; }); };
+    // Indexes rise with the records: the last one sizes the table at once.
+    if (const auto *csv = std::get_if<CommentParser::CSVRecords>(&parsed.records)) {
+        if (!csv->records.isEmpty())
+            keep.expectIndexesUpTo(csv->index(csv->records.size() - 1));
+        for (qsizetype place = 0; place < csv->records.size(); ++place)
+            record(csv->index(place), csv->ids.at(place));
+    } else if (const auto *frameIO = std::get_if<CommentParser::FrameIORecords>(&parsed.records)) {
+        QList<ReviewComment> comments = frameIO->source.comments;
+        keep.applyTo(comments);
+    } else {
+        const auto &timeline = std::get<ReaderText::TimelineRecords>(parsed.records);
+        keep.expectIndexesUpTo(timeline.records.size() - 1);
+        for (qsizetype place = 0; place < timeline.records.size(); ++place)
+            record(place, timeline.ids.at(place));
+    }
+}
+
 void keepCommentIDs(CommentSource &source, QList<QUuid> &ids)
 {
     CommentParser::CommentFinish(nullptr, &ids).applyTo(source.comments);
 }
 
-ReadSetFacts readSetFacts(const CommentSource &source, QList<QUuid> commentIDs)
+ReadSetFacts readSetFacts(const CommentSource &source)
 {
     ReadSetFacts read;
-    read.commentIDs = std::move(commentIDs);
     read.comments = source.comments;
     read.facts = commentListFacts(read.comments);
     return read;

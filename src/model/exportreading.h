@@ -153,8 +153,6 @@ struct ReadSetFacts {
     /// Shares the set's list: the facts are of that list as long as it is not written to.
     QList<ReviewComment> comments;
     CommentListFacts facts;
-    /// The id table a review read afresh starts with (keepCommentIDs on an empty table).
-    QList<QUuid> commentIDs;
 
     [[nodiscard]] bool describes(const QList<ReviewComment> &list) const
     {
@@ -162,9 +160,8 @@ struct ReadSetFacts {
     }
 };
 
-/// The facts of a review read afresh, with the id table its comments filled as they were made
-/// (see sourceByRecipe).
-[[nodiscard]] ReadSetFacts readSetFacts(const CommentSource &source, QList<QUuid> commentIDs);
+/// The facts of a review read afresh.
+[[nodiscard]] ReadSetFacts readSetFacts(const CommentSource &source);
 
 /// The typed duration: trimmed of spaces and tabs, a signed decimal integer, kept only above 0.
 [[nodiscard]] std::optional<qint64> durationFrames(const QString &text);
@@ -175,6 +172,10 @@ struct ReadSetFacts {
 /// Gives the default commenter to every comment when `overrideAll`, else to those whose
 /// commenter is exactly "Unknown" or holds only spaces and tabs. The name is used as stored.
 void applyCommenterOverride(CommentSource &source, const QString &commenterName, bool overrideAll);
+
+/// Records in `ids` the id each record's comment takes when read without a table, for the
+/// indexes `ids` has none of yet: the table keeps them once the records go.
+void keepRecordIDs(const ParsedExport &parsed, QList<QUuid> &ids);
 
 /// Gives each comment the id its index had in `ids`, and records in `ids` those of new indexes,
 /// so that reading the same export again keeps every comment's identity.

@@ -64,6 +64,8 @@ struct ModelState {
     std::optional<KeptRecords> keptRecords; // bookkeeping
     /// The ids of the kept export's comments by index: a re-read keeps each comment's id.
     QList<QUuid> keptCommentIDs; // bookkeeping
+    /// Set while the kept records alone know the ids: the table above is empty until they go.
+    bool commentIDsFromRecords = false; // bookkeeping
     /// The folder the kept export was opened from, when known: the first place to look for its video.
     std::optional<QString> exportFolder; // bookkeeping
     /// Set while an import puts its own read set in place: the settings it clears on the way

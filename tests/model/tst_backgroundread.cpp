@@ -220,8 +220,8 @@ void BackgroundReadTest::workedOutCountsAndIdsHoldThroughEdits_data()
 
 void BackgroundReadTest::workedOutCountsAndIdsHoldThroughEdits()
 {
-    // The worker works out the id table and the set's counts besides the set: they must be
-    // what the set gives, and give way once the set changes.
+    // The worker works out the set's counts besides the set, and leaves the ids to its records:
+    // the counts must be what the set gives and give way once it changes, and the ids hold.
     QFETCH(QString, file);
     ConverterModel &model = *m_model;
     model.open({fixture(file)});

@@ -136,7 +136,7 @@ void KeptBytesTest::workerReadKeepsTheFileCompressed()
     QCOMPARE(read.source->comments.size(), direct.comments.size());
     QCOMPARE(read.source->comments.last().text, direct.comments.last().text);
     QCOMPARE(read.source->comments.last().frame, direct.comments.last().frame);
-    QCOMPARE(read.sourceFacts->commentIDs.size(), direct.comments.size());
+    QVERIFY(read.sourceFacts->describes(read.source->comments));
 }
 
 void KeptBytesTest::workerReadStopsWhileItCompresses()
