@@ -67,6 +67,8 @@ int main(int argc, char *argv[])
     // take out its own options first.
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
+    // The Welcome window's first name waits for the session bus: connected meanwhile.
+    const Platform::SessionBusConnector sessionBus;
     // Read while Qt connects to the display and the first window is built, which need none.
     const Platform::FontConfigurationLoader fonts;
     QApplication application(argc, argv);
