@@ -1,4 +1,5 @@
 #include "benchreview.h"
+#include "benchscaling.h"
 #include "review/csvreader.h"
 
 #include <QUuid>
@@ -82,6 +83,18 @@ static void BM_ParseCSVAfterTrim(benchmark::State &state)
     readExport(state, true);
 }
 BENCHMARK(BM_ParseCSVAfterTrim)->Apply(reviewSizes);
+
+// The reader at 10,000 and 100,000 rows, interleaved: a reader that grows linearly gives a ratio
+// of about 10; target: at most 11.
+static void BM_CSVScaling(benchmark::State &state)
+{
+    const FrameRate rate = FrameRate::all()[2];
+    scalingRatio(state, reviewExport(smallReviewSize), reviewExport(largeReviewSize), [&](const QByteArray &data) {
+        return CommentParser::parseCSV(data, u',', u"review.csv"_qs, rate, std::nullopt, std::nullopt)
+            .comments.size();
+    });
+}
+BENCHMARK(BM_CSVScaling)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 static void BM_ParseCSVRows(benchmark::State &state)
 {

@@ -1,4 +1,5 @@
 #include "benchreview.h"
+#include "benchscaling.h"
 #include "review/vellumardocument.h"
 
 #include <benchmark/benchmark.h>
@@ -53,5 +54,21 @@ static void BM_DecodeDocument(benchmark::State &state)
     reportPerComment(state, bytes.size());
 }
 BENCHMARK(BM_DecodeDocument)->Apply(reviewSizes);
+
+// Saving and opening at 10,000 and 100,000 comments, interleaved: work that grows linearly gives
+// a ratio of about 10; target: at most 11.
+static void BM_EncodeDocumentScaling(benchmark::State &state)
+{
+    scalingRatio(state, savedReview(smallReviewSize), savedReview(largeReviewSize),
+                 [](const VellumarDocument &document) { return document.encoded().size(); });
+}
+BENCHMARK(BM_EncodeDocumentScaling)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+static void BM_DecodeDocumentScaling(benchmark::State &state)
+{
+    scalingRatio(state, savedReview(smallReviewSize).encoded(), savedReview(largeReviewSize).encoded(),
+                 [](const QByteArray &bytes) { return VellumarDocument::decode(bytes).comments.size(); });
+}
+BENCHMARK(BM_DecodeDocumentScaling)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 BENCHMARK_MAIN();
