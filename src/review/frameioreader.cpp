@@ -4,6 +4,7 @@
 #include "review/commentparser.h"
 #include "review/jsontokenizer.h"
 #include "review/parseerror.h"
+#include "review/readertext.h"
 #include "review/timecode.h"
 
 #include <QJsonArray>
@@ -198,7 +199,7 @@ qint64 sizeOf(const QJsonObject &stream, const QJsonObject &blob, QStringView ke
 }
 
 // The owner's name when the owner is an object whose name is a string.
-std::optional<QString> ownerName(JSONTokenizer::Reader &json)
+std::optional<QString> ownerName(JSONTokenizer::Reader &json, ReaderText::SharedNames &names)
 {
     if (json.peek() != JSONTokenizer::Kind::object) {
         json.skip();
@@ -210,7 +211,7 @@ std::optional<QString> ownerName(JSONTokenizer::Reader &json)
         if (!json.nameIs("name"_L1)) {
             json.skip();
         } else if (json.peek() == JSONTokenizer::Kind::string) {
-            name = json.string();
+            name = names.of(json.string());
         } else {
             json.skip();
             name.reset();
@@ -221,7 +222,8 @@ std::optional<QString> ownerName(JSONTokenizer::Reader &json)
 
 // One element of a comment list; none when it has no usable frame. Of members named twice the
 // last counts, as in a tree of the file.
-std::optional<ReviewComment> readComment(JSONTokenizer::Reader &json, CommentParser::CommentIDs &ids)
+std::optional<ReviewComment> readComment(JSONTokenizer::Reader &json, CommentParser::CommentIDs &ids,
+                                         ReaderText::TextStore &texts, ReaderText::SharedNames &owners)
 {
     Field frameValue;
     QString text;
@@ -241,7 +243,7 @@ std::optional<ReviewComment> readComment(JSONTokenizer::Reader &json, CommentPar
                 text = QString();
             }
         } else if (json.nameIs("owner"_L1)) {
-            owner = ownerName(json);
+            owner = ownerName(json, owners);
         } else if (json.nameIs("completed"_L1)) {
             completed = readField(json);
         } else if (json.nameIs("annotation"_L1)) {
@@ -258,7 +260,7 @@ std::optional<ReviewComment> readComment(JSONTokenizer::Reader &json, CommentPar
         return std::nullopt;
     ReviewComment comment = ids.freshComment();
     comment.frame = *frame;
-    comment.text = std::move(text).trimmed();
+    comment.text = texts.add(QStringView(text).trimmed());
     comment.commenter = owner ? std::move(*owner) : CommentParser::unknownCommenter();
     comment.completed = flag(completed);
     comment.hasAnnotation = annotation(drawing);
@@ -282,6 +284,9 @@ std::optional<CommentList> readCommentList(JSONTokenizer::Reader &json, CommentP
         return std::nullopt;
     }
     CommentList list;
+    // A long list's texts lie together in shared blocks, and its few owners' names are shared.
+    ReaderText::TextStore texts;
+    ReaderText::SharedNames owners;
     bool objectsOnly = true;
     json.beginArray();
     for (qint64 record = 0; json.nextElement(); ++record) {
@@ -293,7 +298,7 @@ std::optional<CommentList> readCommentList(JSONTokenizer::Reader &json, CommentP
             json.skip();
             continue;
         }
-        if (std::optional<ReviewComment> comment = readComment(json, ids)) {
+        if (std::optional<ReviewComment> comment = readComment(json, ids, texts, owners)) {
             comment->index = record;
             list.comments.append(std::move(*comment));
         } else {
