@@ -196,7 +196,9 @@ CommentSource finalize(CommentSource source)
 
     // One pass over what may be millions of comments finds the range and whether they are in
     // frame order; a second runs only when some comment lies outside the video.
-    qint64 smallest = source.comments.first().frame;
+    // Read without detaching: a list shared with the records it was read from (a re-read, a
+    // read kept for other rates) is copied only when a frame or the order below must change.
+    qint64 smallest = source.comments.constFirst().frame;
     qint64 largest = smallest;
     bool sorted = true;
     qint64 previous = smallest;
