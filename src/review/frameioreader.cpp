@@ -274,6 +274,21 @@ struct CommentList {
     qint64 frameless = 0;
 };
 
+// Records read before the list's length is guessed from their bytes.
+constexpr qint64 sampledRecords = 64;
+
+// Makes room for the comments of the rest of a list at the bytes a record the first ones took,
+// with an eighth more: a long list then grows once instead of a dozen times, each time moving
+// every comment into fresh memory. A guess short of the truth still grows as usual. The room
+// asked for takes no more bytes than the rest of the file, whatever the first records were.
+void reserveForRest(QList<ReviewComment> &comments, qsizetype sampledBytes, qsizetype restBytes)
+{
+    const qsizetype perRecord = std::max<qsizetype>(1, sampledBytes / sampledRecords);
+    const qsizetype guess = restBytes / perRecord;
+    const qsizetype most = restBytes / qsizetype(sizeof(ReviewComment));
+    comments.reserve(comments.size() + std::min(guess + guess / 8, most));
+}
+
 // A member that may hold the comment list; none unless it is an array of objects only. The
 // progress goes by the bytes read, every 1024 records.
 std::optional<CommentList> readCommentList(JSONTokenizer::Reader &json, CommentParser::CommentIDs &ids,
@@ -289,9 +304,12 @@ std::optional<CommentList> readCommentList(JSONTokenizer::Reader &json, CommentP
     ReaderText::SharedNames owners;
     bool objectsOnly = true;
     json.beginArray();
+    const qsizetype listStart = json.position();
     for (qint64 record = 0; json.nextElement(); ++record) {
         if (record % 1024 == 0)
             progress();
+        if (record == sampledRecords)
+            reserveForRest(list.comments, json.position() - listStart, json.remaining());
         if (!objectsOnly || json.peek() != JSONTokenizer::Kind::object) {
             // The list is not used; the rest is only checked.
             objectsOnly = false;

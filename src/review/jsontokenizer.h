@@ -61,6 +61,8 @@ public:
     /// Only white space may follow the root value.
     void end();
 
+    /// Bytes not read yet.
+    [[nodiscard]] qsizetype remaining() const { return m_end - m_at; }
     /// Bytes read so far.
     [[nodiscard]] qsizetype position() const { return m_at - m_begin; }
     /// Called every few thousand values that skip() or value() pass, so that a caller can stop

@@ -490,6 +490,21 @@ void FrameIOReaderTest::sameAsDocumentRead_data()
     row("literals", R"({"asset":{"name":null,"fps":true},"comments":[{"frame":true},{"frame":null,"text":false}]})",
         true);
 
+    // A long list makes room for its comments from the bytes its first records take: a guess
+    // short of the truth, or far beyond it, reads the same.
+    const auto longList = [](int shortRecords, int longRecords, int moreShort) {
+        std::string json = R"({"asset":{},"comments":[)";
+        const std::string padding(300, 'x');
+        for (int i = 0; i < shortRecords + longRecords + moreShort; ++i) {
+            const bool isLong = i >= shortRecords && i < shortRecords + longRecords;
+            json += (i ? "," : "") + ("{\"frame\":" + std::to_string(i));
+            json += isLong ? R"(,"text":"long )" + padding + R"(","owner":{"name":"Ana"}})" : std::string("}");
+        }
+        return bytes(json + "]}");
+    };
+    QTest::newRow("long list, short records first") << longList(64, 1000, 0) << true;
+    QTest::newRow("long list, long records first") << longList(0, 100, 5000) << true;
+
     // One nesting level above the root's is Qt's limit of 1024.
     const auto nested = [](int depth) {
         return "{\"asset\":{},\"x\":" + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') + '}';
