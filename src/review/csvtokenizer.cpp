@@ -274,10 +274,7 @@ bool ByteRowReader::decodeBlock()
         std::copy(text + from, text + from + kept, text);
         m_text.truncate(kept);
     }
-    // Room past the first block for the rows a block cuts off and for longer blocks after it.
-    const qsizetype spare = end < m_bytes.size() ? m_blockSize / 2 : 0;
-    if (!TextRules::appendStrictUTF8(m_text, m_bytes.sliced(m_decoded, end - m_decoded), TextRules::ByteOrderMark::keep,
-                                     spare))
+    if (!TextRules::appendStrictUTF8(m_text, m_bytes.sliced(m_decoded, end - m_decoded), TextRules::ByteOrderMark::keep))
         throw ParseError::notReadable();
     m_decoded = end;
     const bool last = end >= m_bytes.size();

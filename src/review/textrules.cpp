@@ -15,7 +15,7 @@ std::optional<QString> strictUTF8(QByteArrayView bytes, ByteOrderMark byteOrderM
     return text;
 }
 
-bool appendStrictUTF8(QString &text, QByteArrayView bytes, ByteOrderMark byteOrderMark, qsizetype spare)
+bool appendStrictUTF8(QString &text, QByteArrayView bytes, ByteOrderMark byteOrderMark)
 {
     // Stateless, so that a sequence cut off at the end is an error rather than pending input.
     QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
@@ -25,7 +25,7 @@ bool appendStrictUTF8(QString &text, QByteArrayView bytes, ByteOrderMark byteOrd
     const qsizetype kept = text.size();
     const qsizetype needed = kept + decoder.requiredSpace(bytes.size());
     if (needed > text.capacity()) {
-        text.reserve(needed + spare);
+        text.reserve(needed);
         // Decoded into a buffer of our own, so that a long file's text is written into huge pages.
         HugePages::advise(text.data(), text.capacity() * qsizetype(sizeof(QChar)));
     }

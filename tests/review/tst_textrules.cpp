@@ -52,31 +52,26 @@ void TextRulesTest::strictUTF8()
 void TextRulesTest::appendStrictUTF8_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<qsizetype>("spare");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("decoded");
-    QTest::newRow("after text") << u"Ana"_qs << qsizetype(0) << QByteArray(" Ru\xC3\xADz") << u"Ana Ruíz"_qs << true;
-    QTest::newRow("with room to spare") << u"Ana"_qs << qsizetype(100) << QByteArray(" \xF0\x9F\x8E\xAC")
-                                        << u"Ana 🎬"_qs << true;
-    QTest::newRow("a mark first is kept") << u"Ana"_qs << qsizetype(0) << QByteArray("\xEF\xBB\xBF" "B")
-                                          << u"Ana\uFEFFB"_qs << true;
-    QTest::newRow("bad bytes leave the text") << u"Ana"_qs << qsizetype(0) << QByteArray(" Caf\xE9") << u"Ana"_qs
-                                              << false;
-    QTest::newRow("cut off at the end") << u"Ana"_qs << qsizetype(8) << QByteArray(" \xC3") << u"Ana"_qs << false;
+    QTest::newRow("after text") << u"Ana"_qs << QByteArray(" Ru\xC3\xADz") << u"Ana Ruíz"_qs << true;
+    QTest::newRow("four bytes") << u"Ana"_qs << QByteArray(" \xF0\x9F\x8E\xAC") << u"Ana 🎬"_qs << true;
+    QTest::newRow("a mark first is kept") << u"Ana"_qs << QByteArray("\xEF\xBB\xBF" "B") << u"Ana\uFEFFB"_qs << true;
+    QTest::newRow("bad bytes leave the text") << u"Ana"_qs << QByteArray(" Caf\xE9") << u"Ana"_qs << false;
+    QTest::newRow("cut off at the end") << u"Ana"_qs << QByteArray(" \xC3") << u"Ana"_qs << false;
 }
 
 // Decoding after the text that is there, into its own buffer.
 void TextRulesTest::appendStrictUTF8()
 {
     QFETCH(QString, before);
-    QFETCH(qsizetype, spare);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, after);
     QFETCH(bool, decoded);
     // A copy shares its characters: the decoder writes only into the text it was given.
     QString text = before;
-    QCOMPARE(TextRules::appendStrictUTF8(text, bytes, ByteOrderMark::keep, spare), decoded);
+    QCOMPARE(TextRules::appendStrictUTF8(text, bytes, ByteOrderMark::keep), decoded);
     QCOMPARE(text, after);
     QCOMPARE(before.size(), 3);
 }
