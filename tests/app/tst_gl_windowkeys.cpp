@@ -194,11 +194,15 @@ void WindowKeysTest::menuKeysReachTheMenuFromTextInputs()
         QSignalSpy triggered(action, &QAction::triggered);
         QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
         // A key typed through the X server can be lost before it reaches any window (the first
-        // of a fresh session most often, or on a loaded machine); a key that the field takes is
-        // taken again, so typing it once more hides no fault.
+        // of a fresh session most often, or on a loaded machine), and on a loaded server the
+        // window can lose the focus it was given; a key that the field takes is taken again, so
+        // giving the field its window and focus back and typing the key once more hides no fault.
         int typed = 1;
         while (typed < 3 && !waitFor([&triggered] { return !triggered.isEmpty(); }, 3000)) {
             qWarning("%s was typed again", qPrintable(action->shortcut().toString()));
+            document->activateWindow();
+            QVERIFY(waitFor([document] { return QApplication::activeWindow() == document; }));
+            QVERIFY(focusOn(target));
             QVERIFY2(typeOnX(action->shortcut()), qPrintable(action->shortcut().toString()));
             ++typed;
         }
