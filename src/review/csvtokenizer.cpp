@@ -260,18 +260,22 @@ bool ByteRowReader::decodeBlock()
         const qsizetype lineFeedAt = m_bytes.indexOf('\n', end);
         end = lineFeedAt < 0 ? m_bytes.size() : lineFeedAt + 1;
     }
-    const std::optional<QString> block =
-        TextRules::strictUTF8(m_bytes.sliced(m_decoded, end - m_decoded), TextRules::ByteOrderMark::keep);
-    if (!block)
-        throw ParseError::notReadable();
     const bool first = !m_rows;
-    QString text = first ? QString() : m_text.sliced(m_rows->position());
-    // A row longer than a block is read again with every block: the blocks grow with it.
-    if (!first && text.size() > m_blockSize / 4)
-        m_blockSize *= 2;
-    text.append(*block);
-    m_rows.reset();
-    m_text = std::move(text);
+    if (!first) {
+        // The row the last block cut off moves to the front of the text, and the next block is
+        // decoded after it into the same buffer: a long file reuses one buffer for all its blocks.
+        const qsizetype from = m_rows->position();
+        const qsizetype kept = m_text.size() - from;
+        m_rows.reset();
+        // A row longer than a block is read again with every block: the blocks grow with it.
+        if (kept > m_blockSize / 4)
+            m_blockSize *= 2;
+        QChar *const text = m_text.data();
+        std::copy(text + from, text + from + kept, text);
+        m_text.truncate(kept);
+    }
+    if (!TextRules::appendStrictUTF8(m_text, m_bytes.sliced(m_decoded, end - m_decoded), TextRules::ByteOrderMark::keep))
+        throw ParseError::notReadable();
     m_decoded = end;
     const bool last = end >= m_bytes.size();
     using Part = RowReader::Part;

@@ -9,19 +9,31 @@ namespace TextRules {
 
 std::optional<QString> strictUTF8(QByteArrayView bytes, ByteOrderMark byteOrderMark)
 {
+    QString text;
+    if (!appendStrictUTF8(text, bytes, byteOrderMark))
+        return std::nullopt;
+    return text;
+}
+
+bool appendStrictUTF8(QString &text, QByteArrayView bytes, ByteOrderMark byteOrderMark)
+{
     // Stateless, so that a sequence cut off at the end is an error rather than pending input.
     QStringConverter::Flags flags = QStringConverter::Flag::Stateless;
     if (byteOrderMark == ByteOrderMark::keep)
         flags |= QStringConverter::Flag::ConvertInitialBom;
     QStringDecoder decoder(QStringConverter::Utf8, flags);
-    // Decoded into a buffer of our own, so that a long file's text is written into huge pages.
-    QString text(decoder.requiredSpace(bytes.size()), Qt::Uninitialized);
-    HugePages::advise(text.data(), text.size() * qsizetype(sizeof(QChar)));
-    const QChar *const end = decoder.appendToBuffer(text.data(), bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    text.truncate(end - text.constData());
-    return text;
+    const qsizetype kept = text.size();
+    const qsizetype needed = kept + decoder.requiredSpace(bytes.size());
+    if (needed > text.capacity()) {
+        text.reserve(needed);
+        // Decoded into a buffer of our own, so that a long file's text is written into huge pages.
+        HugePages::advise(text.data(), text.capacity() * qsizetype(sizeof(QChar)));
+    }
+    // The characters past the text are not set: the decoder writes them.
+    text.resize(needed);
+    const QChar *const end = decoder.appendToBuffer(text.data() + kept, bytes);
+    text.truncate(decoder.hasError() ? kept : end - text.constData());
+    return !decoder.hasError();
 }
 
 std::optional<qint64> signedInteger(QStringView text)

@@ -17,6 +17,9 @@ enum class ByteOrderMark { keep, drop };
 /// The bytes as UTF-8 text; none when any sequence is invalid or cut off at the end. Nothing is
 /// ever replaced by U+FFFD.
 [[nodiscard]] std::optional<QString> strictUTF8(QByteArrayView bytes, ByteOrderMark byteOrderMark);
+/// The same, decoded after the text already in `text`, in its buffer when that has room; false
+/// (and the text as it was) when the bytes are not UTF-8.
+[[nodiscard]] bool appendStrictUTF8(QString &text, QByteArrayView bytes, ByteOrderMark byteOrderMark);
 
 /// An optional "+" or "-" followed by one or more ASCII digits, nothing else, within the signed
 /// 64-bit range; none otherwise.

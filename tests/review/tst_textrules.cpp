@@ -12,6 +12,8 @@ class TextRulesTest : public QObject
 private slots:
     void strictUTF8_data();
     void strictUTF8();
+    void appendStrictUTF8_data();
+    void appendStrictUTF8();
     void signedInteger_data();
     void signedInteger();
     void trimming_data();
@@ -45,6 +47,33 @@ void TextRulesTest::strictUTF8()
     QFETCH(ByteOrderMark, mark);
     QFETCH(std::optional<QString>, text);
     QCOMPARE(TextRules::strictUTF8(bytes, mark), text);
+}
+
+void TextRulesTest::appendStrictUTF8_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("after text") << u"Ana"_qs << QByteArray(" Ru\xC3\xADz") << u"Ana Ruíz"_qs << true;
+    QTest::newRow("four bytes") << u"Ana"_qs << QByteArray(" \xF0\x9F\x8E\xAC") << u"Ana 🎬"_qs << true;
+    QTest::newRow("a mark first is kept") << u"Ana"_qs << QByteArray("\xEF\xBB\xBF" "B") << u"Ana\uFEFFB"_qs << true;
+    QTest::newRow("bad bytes leave the text") << u"Ana"_qs << QByteArray(" Caf\xE9") << u"Ana"_qs << false;
+    QTest::newRow("cut off at the end") << u"Ana"_qs << QByteArray(" \xC3") << u"Ana"_qs << false;
+}
+
+// Decoding after the text that is there, into its own buffer.
+void TextRulesTest::appendStrictUTF8()
+{
+    QFETCH(QString, before);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, after);
+    QFETCH(bool, decoded);
+    // A copy shares its characters: the decoder writes only into the text it was given.
+    QString text = before;
+    QCOMPARE(TextRules::appendStrictUTF8(text, bytes, ByteOrderMark::keep), decoded);
+    QCOMPARE(text, after);
+    QCOMPARE(before.size(), 3);
 }
 
 void TextRulesTest::signedInteger_data()
