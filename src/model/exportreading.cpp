@@ -131,10 +131,10 @@ CommentSource readExportAs(const QByteArray &data, const QString &extension, con
 }
 
 RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension, const ReadRecipe &recipe,
-                                          const ReadMonitor &monitor, QList<QUuid> *keptIDs)
+                                          const ReadMonitor &monitor)
 {
     RecordsAndSource read{parseCommentExport(data, extension, recipe.inputs.columnMapping, monitor), {}};
-    read.source = sourceByRecipe(read.parsed, recipe, keptIDs);
+    read.source = sourceByRecipe(read.parsed, recipe);
     return read;
 }
 

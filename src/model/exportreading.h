@@ -132,11 +132,9 @@ struct RecordsAndSource {
     CommentSource source;
 };
 
-/// readExportAs that also gives back the records, for a later re-read to start from; with
-/// `keptIDs`, as sourceByRecipe.
+/// readExportAs that also gives back the records, for a later re-read to start from.
 [[nodiscard]] RecordsAndSource readExportKeepingRecords(const QByteArray &data, const QString &extension,
-                                                        const ReadRecipe &recipe, const ReadMonitor &monitor = {},
-                                                        QList<QUuid> *keptIDs = nullptr);
+                                                        const ReadRecipe &recipe, const ReadMonitor &monitor = {});
 
 /// The comment set the recipe derives from parsed records: the reader's set with the default
 /// commenter and the video's picture size. With `keptIDs` each comment keeps the id its index

@@ -132,22 +132,11 @@ public:
     {
         if (!name)
             return {};
-        for (const CommentExtras &extras : m_kept) {
-            if (extras.markerName() == name)
-                return extras;
-        }
-        CommentExtras made = CommentExtras::withMarkerName(*name);
-        if (m_kept.size() < capacity)
-            m_kept.append(made);
-        else
-            m_kept[std::exchange(m_next, (m_next + 1) % capacity)] = made;
-        return made;
+        return m_extras.of(*name, [&name](QStringView) { return CommentExtras::withMarkerName(*name); });
     }
 
 private:
-    static constexpr qsizetype capacity = 16;
-    QVarLengthArray<CommentExtras, capacity> m_kept;
-    qsizetype m_next = 0;
+    RecentCells<CommentExtras> m_extras;
 };
 
 /// True when the text is not empty and every code point is a Unicode number (0-9 and the digits,

@@ -14,7 +14,7 @@ CommentSource CommentSource::keeping(const QSet<qint64> &indexes) const
 void releaseExtrasInRuns(QList<ReviewComment> &comments)
 {
     // A list whose first comment has no extras mostly has none at all: the walk would only cost.
-    if (!comments.isDetached() || comments.isEmpty() || !comments.first().extras.m_fields)
+    if (!comments.isDetached() || comments.isEmpty() || !comments.constFirst().extras.m_fields)
         return;
     using Fields = CommentExtras::Fields;
     Fields *run = nullptr;
