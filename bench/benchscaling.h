@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -15,7 +16,11 @@
 // machine shared with other work the wall times move with the load, so the ratio of the
 // thread's CPU times is given too. The page faults of a run show how much of its memory was
 // fresh from the kernel, which must clear every page of it first: a large run that faults where
-// the small one reuses what the allocator kept pays for that beyond its own work.
+// the small one reuses what the allocator kept pays for that beyond its own work. The allocator
+// keeps a freed block for the next run only up to 32 MB, so a large output is always fresh while
+// a small one is reused from the second run on. The fresh_ counters time each size again after
+// the allocator has given back all it kept, as for an export made once in the application: both
+// sizes then start from fresh memory, and their ratio is the work's own growth.
 
 inline constexpr qint64 smallReviewSize = 10000;
 inline constexpr qint64 largeReviewSize = 100000;
@@ -68,10 +73,19 @@ void scalingRatio(benchmark::State &state, const Input &small, const Input &larg
 {
     ScalingRuns smallRuns;
     ScalingRuns largeRuns;
+    ScalingRuns freshSmallRuns;
+    ScalingRuns freshLargeRuns;
     qsizetype largeSize = 0;
     for (auto _ : state) {
         smallRuns.time([&] { benchmark::DoNotOptimize(run(small)); });
         largeRuns.time([&] { largeSize = run(large); });
+    }
+    // After the loop, so that the runs above keep what the allocator kept between them.
+    for (std::size_t i = 0; i < smallRuns.wall.size(); ++i) {
+        malloc_trim(0);
+        freshSmallRuns.time([&] { benchmark::DoNotOptimize(run(small)); });
+        malloc_trim(0);
+        freshLargeRuns.time([&] { benchmark::DoNotOptimize(run(large)); });
     }
     const double smallMedian = medianOf(smallRuns.wall);
     const double largeMedian = medianOf(largeRuns.wall);
@@ -82,4 +96,8 @@ void scalingRatio(benchmark::State &state, const Input &small, const Input &larg
     state.counters["100k_size"] = static_cast<double>(largeSize);
     state.counters["10k_faults"] = medianOf(smallRuns.faults);
     state.counters["100k_faults"] = medianOf(largeRuns.faults);
+    state.counters["fresh_ratio"] = medianOf(freshLargeRuns.wall) / medianOf(freshSmallRuns.wall);
+    state.counters["fresh_cpu_ratio"] = medianOf(freshLargeRuns.cpu) / medianOf(freshSmallRuns.cpu);
+    state.counters["fresh_10k_faults"] = medianOf(freshSmallRuns.faults);
+    state.counters["fresh_100k_faults"] = medianOf(freshLargeRuns.faults);
 }
