@@ -48,15 +48,15 @@ void releaseOnPool(T &&value)
 }
 
 /// Frees a list that was just replaced on a pool thread when it is the last holder of many
-/// elements; anything else is left to the caller, comments with their shared extras let go of
-/// in runs.
+/// elements; anything else is left to the caller, comments with their shared strings and
+/// extras let go of in runs.
 template <typename T>
 void releaseElsewhere(QList<T> &&list)
 {
     if (list.size() >= largeToFree && list.isDetached())
         releaseOnPool(std::move(list));
     else if constexpr (std::is_same_v<T, ReviewComment>)
-        releaseExtrasInRuns(list);
+        releaseInRuns(list);
 }
 
 } // namespace Model

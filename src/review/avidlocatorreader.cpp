@@ -101,11 +101,17 @@ ReaderText::TimelineRecords avidLocatorXMLRecords(const QByteArray &data)
     const QList<AvidLocatorXMLReader::Record> locators = AvidLocatorXMLReader::collect(data);
     ReaderText::TimelineRecords read;
     read.records.reserve(locators.size());
+    // As in the text form: the records share their users' and marker names' strings and keep
+    // their texts in shared blocks, which also makes copying them for a re-read a step per run.
+    ReaderText::SharedNames users;
+    ReaderText::SharedNames markerNames;
     ReaderText::SharedMarkerNames markerExtras;
+    ReaderText::TextStore texts;
     for (const AvidLocatorXMLReader::Record &locator : locators) {
         // The collector has trimmed every value already; a locator without a timecode has no frame.
-        read.records.append(locatorRecord(markerExtras, locator.timecode.value_or(QString()), locator.comment,
-                                          locator.markerName, locator.user));
+        read.records.append(locatorRecord(markerExtras, locator.timecode.value_or(QString()),
+                                          texts.add(locator.comment), markerNames.of(locator.markerName),
+                                          users.of(locator.user)));
     }
     return read;
 }

@@ -6,6 +6,7 @@
 #include "review/parseerror.h"
 #include "review/readertext.h"
 #include "review/textrules.h"
+#include "review/textruns.h"
 #include "review/timecode.h"
 
 #include <QLatin1StringView>
@@ -527,6 +528,8 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     const CSVRecord *const data = records.records.constData();
     const QString *const commenters = records.commenters.constData();
     constexpr std::size_t ahead = 16;
+    TextCopyRun textRun;
+    TextCopyRun commenterRun;
     for (std::size_t k = 0; k < order.size(); ++k) {
         // Records are visited out of place when the file is not in time order: ask for the ones a
         // few steps on. Their texts share the count of a few blocks, which stays in the cache.
@@ -536,10 +539,12 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
         const CSVRecord &record = data[i];
         const qint64 index = records.index(i);
         const QUuid id = finish.id(index, [&] { return records.ids.at(i); });
-        emplaceComment(source.comments, id, index, order[k].first, record.text,
-                       finish.commenter(commenters[record.commenter]), bool(record.completed),
+        emplaceComment(source.comments, id, index, order[k].first, textRun.copy(record.text),
+                       commenterRun.copy(finish.commenter(commenters[record.commenter])), bool(record.completed),
                        bool(record.hasAnnotation), bool(record.isReply), false, CommentExtras());
     }
+    textRun.settle();
+    commenterRun.settle();
     // Every frame is inside the video and in order already, and the length is at least 1: what
     // finalize would do is done.
     return source;

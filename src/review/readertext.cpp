@@ -4,6 +4,7 @@
 #include "review/hugepages.h"
 #include "review/parseerror.h"
 #include "review/textrules.h"
+#include "review/textruns.h"
 #include "review/timecode.h"
 
 #include <QHash>
@@ -108,7 +109,6 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
                                std::optional<qint64> knownTotal, QStringView startTimecode,
                                const CommentParser::CommentFinish &finish)
 {
-    const auto handed = [](auto &field) -> decltype(auto) { return CommentParser::handedField<Records>(field); };
     const qint64 start = startFrame(startTimecode, rate);
     const qint64 nominalRate = rate.nominalRate();
     const CommentParser::CommentIDs &ids = records.ids;
@@ -116,13 +116,22 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         finish.expectIndexesUpTo(records.records.size() - 1);
     QList<ReviewComment> comments;
     HugePages::reserve(comments, records.records.size());
-    // After the list: it settles before the list could be freed.
+    // After the list: the runs settle before the list could be freed.
     CommentExtras::CopyRun extrasRun;
+    TextCopyRun textRun;
+    TextCopyRun commenterRun;
+    constexpr bool kept = std::is_const_v<std::remove_reference_t<Records>>;
     const auto extrasOf = [&extrasRun](auto &record) -> CommentExtras {
-        if constexpr (std::is_const_v<std::remove_reference_t<Records>>)
+        if constexpr (kept)
             return extrasRun.copy(record.extras);
         else
             return std::move(record.extras);
+    };
+    const auto textOf = [&textRun](auto &record) -> QString {
+        if constexpr (kept)
+            return textRun.copy(record.text);
+        else
+            return std::move(record.text);
     };
     qint64 unreadable = 0;
     qint64 smallest = 0;
@@ -148,11 +157,14 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         const QUuid id = finish.id(index, [&ids, index] { return ids.at(index); });
         // The record's own commenter is handed over as its text is; the importer's name is shared.
         const QString &credited = finish.commenter(record.commenter);
-        QString commenter = &credited == &record.commenter ? QString(handed(record.commenter)) : credited;
-        CommentParser::emplaceComment(comments, id, index, at, handed(record.text), std::move(commenter), false,
-                                      false, false, false, extrasOf(record));
+        QString commenter =
+            !kept && &credited == &record.commenter ? std::move(record.commenter) : commenterRun.copy(credited);
+        CommentParser::emplaceComment(comments, id, index, at, textOf(record), std::move(commenter), false, false,
+                                      false, false, extrasOf(record));
     }
     extrasRun.settle();
+    textRun.settle();
+    commenterRun.settle();
     if (comments.isEmpty())
         throw ParseError::noComments();
     CommentSource source;

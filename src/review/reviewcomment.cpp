@@ -1,5 +1,7 @@
 #include "review/reviewcomment.h"
 
+#include "review/textruns.h"
+
 CommentSource CommentSource::keeping(const QSet<qint64> &indexes) const
 {
     CommentSource kept = *this;
@@ -11,10 +13,9 @@ CommentSource CommentSource::keeping(const QSet<qint64> &indexes) const
     return kept;
 }
 
-void releaseExtrasInRuns(QList<ReviewComment> &comments)
+void releaseInRuns(QList<ReviewComment> &comments)
 {
-    // A list whose first comment has no extras mostly has none at all: the walk would only cost.
-    if (!comments.isDetached() || comments.isEmpty() || !comments.constFirst().extras.m_fields)
+    if (!comments.isDetached() || comments.isEmpty())
         return;
     using Fields = CommentExtras::Fields;
     Fields *run = nullptr;
@@ -23,7 +24,11 @@ void releaseExtrasInRuns(QList<ReviewComment> &comments)
         if (owed > 0 && run->ref.fetchAndSubOrdered(owed) == owed)
             delete run;
     };
+    TextReleaseRun texts;
+    TextReleaseRun commenters;
     for (ReviewComment &comment : comments) {
+        texts.release(comment.text);
+        commenters.release(comment.commenter);
         Fields *fields = comment.extras.m_fields.take();
         if (fields != run) {
             drop();

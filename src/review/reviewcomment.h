@@ -46,7 +46,7 @@ public:
     class CopyRun;
 
 private:
-    friend void releaseExtrasInRuns(QList<ReviewComment> &comments);
+    friend void releaseInRuns(QList<ReviewComment> &comments);
 
     struct Fields : QSharedData {
         std::optional<QString> markerName;
@@ -149,10 +149,11 @@ struct ReviewComment {
     bool operator==(const ReviewComment &) const = default;
 };
 
-/// Lets go of the extras of comments whose list is about to be freed, lowering the count of
-/// a run of comments with the same extras once rather than once each (see CommentExtras::CopyRun).
-/// Does nothing unless the list is the last holder of its comments and the first has extras.
-void releaseExtrasInRuns(QList<ReviewComment> &comments);
+/// Lets go of the texts, commenters and extras of comments whose list is about to be freed,
+/// lowering the count of a run of comments with the same one once rather than once each (see
+/// CommentExtras::CopyRun and TextCopyRun). Does nothing unless the list is the last holder of
+/// its comments.
+void releaseInRuns(QList<ReviewComment> &comments);
 
 /// The comments of one video as read or opened, with its timing, size and the reader's notes.
 struct CommentSource {

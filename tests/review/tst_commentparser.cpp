@@ -4,6 +4,7 @@
 #include "review/parseerror.h"
 #include "review/readertext.h"
 #include "review/reviewcomment.h"
+#include "review/textruns.h"
 
 #include <QFile>
 #include <QSet>
@@ -87,8 +88,8 @@ private slots:
     void errorMessages();
     void keepingIndexes();
     void valueEquality();
-    void extrasCopiedAndLetGoInRuns_data();
-    void extrasCopiedAndLetGoInRuns();
+    void sharedPartsCopiedAndLetGoInRuns_data();
+    void sharedPartsCopiedAndLetGoInRuns();
     void lastingNamesReadAsGiven();
     void storedTextsActAsTheirOwnStrings();
 };
@@ -268,55 +269,83 @@ void CommentParserTest::valueEquality()
     QVERIFY(copy != draft);
 }
 
-// Extras copied in a run and let go of in runs keep their counts right: a copy changed later
-// leaves the others as they were, and each extras is freed once, after its last holder (the
-// sanitizers see a count left too high or too low).
-void CommentParserTest::extrasCopiedAndLetGoInRuns_data()
+// Texts, commenters and extras copied in runs and let go of in runs keep their counts right: a
+// copy changed later leaves the others as they were, and each is freed once, after its last
+// holder (the sanitizers see a count left too high or too low). The texts lie in one shared
+// block, as a reader keeps them, so one run spans texts that differ.
+void CommentParserTest::sharedPartsCopiedAndLetGoInRuns_data()
 {
-    // A letter a comment, its marker name; '-' for none.
+    // A letter a comment, its marker name, text and commenter; '-' for none and a literal text.
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("listShared");
     QTest::newRow("one run") << u"AAAA"_qs << false;
     QTest::newRow("runs and gaps") << u"AA-BBA--A"_qs << false;
-    QTest::newRow("no extras") << u"---"_qs << false;
+    QTest::newRow("none") << u"---"_qs << false;
     QTest::newRow("the first without") << u"-AA-B"_qs << false;
     QTest::newRow("list with another holder") << u"AAB"_qs << true;
 }
 
-void CommentParserTest::extrasCopiedAndLetGoInRuns()
+void CommentParserTest::sharedPartsCopiedAndLetGoInRuns()
 {
     QFETCH(QString, pattern);
     QFETCH(bool, listShared);
-    std::map<QChar, CommentExtras> originals;
-    for (const QChar letter : pattern) {
-        if (letter != u'-')
-            originals[letter] = CommentExtras::withMarkerName(QString(letter));
+    struct Parts {
+        CommentExtras extras;
+        QString text;
+        QString commenter;
+    };
+    const auto textOf = [](QChar letter) { return letter == u'-' ? u"none"_qs : u"text " + letter; };
+    const auto commenterOf = [](QChar letter) { return letter == u'-' ? QString() : u"user " + letter; };
+    const auto nameOf = [](QChar letter) { return letter == u'-' ? std::nullopt : std::optional(QString(letter)); };
+    std::map<QChar, Parts> originals;
+    {
+        ReaderText::TextStore texts;
+        for (const QChar letter : pattern) {
+            if (letter == u'-')
+                originals[letter] = {{}, QStringLiteral("none"), {}};
+            else if (!originals.contains(letter))
+                originals[letter] = {CommentExtras::withMarkerName(QString(letter)), texts.add(textOf(letter)),
+                                     commenterOf(letter)};
+        }
     }
     QList<ReviewComment> comments;
     {
-        CommentExtras::CopyRun run;
+        CommentExtras::CopyRun extrasRun;
+        TextCopyRun textRun;
+        TextCopyRun commenterRun;
         for (const QChar letter : pattern) {
+            const Parts &parts = originals.at(letter);
             ReviewComment comment = commentAt(0);
-            if (letter != u'-')
-                comment.extras = run.copy(originals.at(letter));
+            comment.extras = extrasRun.copy(parts.extras);
+            comment.text = textRun.copy(parts.text);
+            comment.commenter = commenterRun.copy(parts.commenter);
             comments.append(std::move(comment));
         }
     }
-    const auto nameOf = [](QChar letter) { return letter == u'-' ? std::nullopt : std::optional(QString(letter)); };
+    const auto checkAll = [&](const QList<ReviewComment> &list) {
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            QCOMPARE(list.at(j).markerName(), nameOf(pattern.at(j)));
+            QCOMPARE(list.at(j).text, textOf(pattern.at(j)));
+            QCOMPARE(list.at(j).commenter, commenterOf(pattern.at(j)));
+        }
+    };
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         QList<ReviewComment> changed = comments;
         changed[i].setMarkerName(u"changed"_qs);
-        for (qsizetype j = 0; j < pattern.size(); ++j)
-            QCOMPARE(comments.at(j).markerName(), nameOf(pattern.at(j)));
+        changed[i].text.append(u'!');
+        changed[i].commenter.append(u'!');
+        checkAll(comments);
     }
 
     const QList<ReviewComment> otherHolder = listShared ? comments : QList<ReviewComment>();
-    releaseExtrasInRuns(comments);
+    releaseInRuns(comments);
     comments.clear();
-    for (qsizetype j = 0; j < otherHolder.size(); ++j)
-        QCOMPARE(otherHolder.at(j).markerName(), nameOf(pattern.at(j)));
-    for (const auto &[letter, extras] : originals)
-        QCOMPARE(extras.markerName(), QString(letter));
+    checkAll(otherHolder);
+    for (const auto &[letter, parts] : originals) {
+        QCOMPARE(parts.extras.markerName(), nameOf(letter));
+        QCOMPARE(parts.text, textOf(letter));
+        QCOMPARE(parts.commenter, commenterOf(letter));
+    }
 }
 
 // Names kept for the whole run come back as given, shared by every read that meets them, and
