@@ -10,8 +10,8 @@
 // before just took. Strings with the same data one after another change its count once, by how
 // many there were, when the next string's data differs or the run ends.
 
-/// Until the run settles the count is short: nothing copied in the run may be dropped before
-/// then, and the strings copied from must outlive it.
+/// Until the run settles the count is short: nothing copied in the run, nor what it was copied
+/// from, may be dropped or changed before then.
 class TextCopyRun
 {
 public:
