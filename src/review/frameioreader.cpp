@@ -279,13 +279,15 @@ constexpr qint64 sampledRecords = 64;
 
 // Makes room for the comments of the rest of a list at the bytes a record the first ones took,
 // with an eighth more: a long list then grows once instead of a dozen times, each time moving
-// every comment into fresh memory. A guess short of the truth still grows as usual. The room
-// asked for takes no more bytes than the rest of the file, whatever the first records were.
+// every comment into fresh memory. A guess short of the truth still grows as usual, and for that
+// while both lists are held. The room asked for takes no more than twice the bytes of the rest of
+// the file, whatever the first records were: a comment takes more memory than a plain record in
+// the file, so a bound of the rest's bytes alone would cut a right guess short.
 void reserveForRest(QList<ReviewComment> &comments, qsizetype sampledBytes, qsizetype restBytes)
 {
     const qsizetype perRecord = std::max<qsizetype>(1, sampledBytes / sampledRecords);
     const qsizetype guess = restBytes / perRecord;
-    const qsizetype most = restBytes / qsizetype(sizeof(ReviewComment));
+    const qsizetype most = 2 * restBytes / qsizetype(sizeof(ReviewComment));
     comments.reserve(comments.size() + std::min(guess + guess / 8, most));
 }
 
