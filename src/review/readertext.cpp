@@ -121,17 +121,11 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
     TextCopyRun textRun;
     TextCopyRun commenterRun;
     constexpr bool kept = std::is_const_v<std::remove_reference_t<Records>>;
-    const auto extrasOf = [&extrasRun](auto &record) -> CommentExtras {
+    const auto handed = [](auto &run, auto &field) -> std::remove_cvref_t<decltype(field)> {
         if constexpr (kept)
-            return extrasRun.copy(record.extras);
+            return run.copy(field);
         else
-            return std::move(record.extras);
-    };
-    const auto textOf = [&textRun](auto &record) -> QString {
-        if constexpr (kept)
-            return textRun.copy(record.text);
-        else
-            return std::move(record.text);
+            return std::move(field);
     };
     qint64 unreadable = 0;
     qint64 smallest = 0;
@@ -159,8 +153,8 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         const QString &credited = finish.commenter(record.commenter);
         QString commenter =
             !kept && &credited == &record.commenter ? std::move(record.commenter) : commenterRun.copy(credited);
-        CommentParser::emplaceComment(comments, id, index, at, textOf(record), std::move(commenter), false, false,
-                                      false, false, extrasOf(record));
+        CommentParser::emplaceComment(comments, id, index, at, handed(textRun, record.text), std::move(commenter),
+                                      false, false, false, false, handed(extrasRun, record.extras));
     }
     extrasRun.settle();
     textRun.settle();

@@ -13,30 +13,50 @@ CommentSource CommentSource::keeping(const QSet<qint64> &indexes) const
     return kept;
 }
 
+/// Lets go of extras about to be freed, lowering the count of a run of the same ones once.
+class CommentExtras::ReleaseRun
+{
+public:
+    ReleaseRun() = default;
+    ReleaseRun(const ReleaseRun &) = delete;
+    ReleaseRun &operator=(const ReleaseRun &) = delete;
+    ~ReleaseRun() { drop(); }
+
+    /// Leaves `extras` empty; the count they held is lowered with the rest of their run.
+    void release(CommentExtras &extras)
+    {
+        Fields *fields = extras.m_fields.take();
+        if (!fields)
+            return;
+        if (fields != m_fields) {
+            drop();
+            m_fields = fields;
+        }
+        ++m_owed;
+    }
+
+private:
+    void drop()
+    {
+        if (m_owed > 0 && m_fields->ref.fetchAndSubOrdered(m_owed) == m_owed)
+            delete m_fields;
+        m_owed = 0;
+    }
+
+    Fields *m_fields = nullptr;
+    int m_owed = 0;
+};
+
 void releaseInRuns(QList<ReviewComment> &comments)
 {
     if (!comments.isDetached() || comments.isEmpty())
         return;
-    using Fields = CommentExtras::Fields;
-    Fields *run = nullptr;
-    int owed = 0;
-    const auto drop = [&run, &owed] {
-        if (owed > 0 && run->ref.fetchAndSubOrdered(owed) == owed)
-            delete run;
-    };
     TextReleaseRun texts;
     TextReleaseRun commenters;
+    CommentExtras::ReleaseRun extras;
     for (ReviewComment &comment : comments) {
         texts.release(comment.text);
         commenters.release(comment.commenter);
-        Fields *fields = comment.extras.m_fields.take();
-        if (fields != run) {
-            drop();
-            run = fields;
-            owed = 0;
-        }
-        if (fields)
-            ++owed;
+        extras.release(comment.extras);
     }
-    drop();
 }

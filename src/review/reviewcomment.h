@@ -12,8 +12,6 @@
 
 #include <optional>
 
-struct ReviewComment;
-
 /// The fields that most comments leave empty: an Avid locator's marker name, and the web review
 /// round a comment came back in, with that round's note and date. A comment without any holds
 /// one empty pointer instead of the four fields, which keeps a large review's comments small;
@@ -44,10 +42,9 @@ public:
     }
 
     class CopyRun;
+    class ReleaseRun;
 
 private:
-    friend void releaseInRuns(QList<ReviewComment> &comments);
-
     struct Fields : QSharedData {
         std::optional<QString> markerName;
         std::optional<qint64> roundNumber;
