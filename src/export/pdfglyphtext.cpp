@@ -230,7 +230,12 @@ void GlyphText::draw(QPainter &painter, const QTextLayout &layout, const QTextLi
         beginPage();
     const QString text = layout.text();
     const int end = std::min<int>(from + length, static_cast<int>(text.size()));
+    // An empty line, or one of controls and separators alone, has no glyphs: nothing to note.
+    if (end <= from)
+        return;
     const QList<QGlyphRun> runs = line.glyphRuns(from, end - from);
+    if (runs.isEmpty())
+        return;
     for (const QGlyphRun &run : runs) {
         painter.drawGlyphRun(origin, run);
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -280,7 +285,8 @@ bool GlyphText::noteOneToOne(const QString &text, int from, int end, const QList
         found.append({face, glyph, character});
         at += length;
     }
-    for (; run < runs.size(); ++run, k = 0) {
+    // Glyphs left over that no character took.
+    for (run = std::max<qsizetype>(run, 0); run < runs.size(); ++run, k = 0) {
         if (k < runs[run].glyphIndexes().size())
             return false;
     }

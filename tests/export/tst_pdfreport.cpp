@@ -201,6 +201,7 @@ private slots:
     void emptySetHasHeaderAndFooter();
     void everyScriptReadsBack();
     void textReadsBackExactly();
+    void controlCharactersDrawNothing();
     void longTitleIsShortened();
     void undecodableStillIsPlaceholder();
     void stillsKeepTheirJpegBytes();
@@ -427,6 +428,45 @@ void PDFReportTest::textReadsBackExactly()
         const qsizetype found = text.indexOf(u' ' + note + u' ', at);
         QVERIFY2(found >= 0, qPrintable(QString::fromLatin1(name) + u": "_qs + note + u" not in: "_qs + text));
         at = found + note.size();
+    }
+}
+
+void PDFReportTest::controlCharactersDrawNothing()
+{
+    // Text from any file: controls, separators and marks with nothing to sit on give no glyphs,
+    // alone on a line or between letters; the printable text around them comes back.
+    QString everyControl;
+    for (char16_t c = 0; c < 0x20; ++c)
+        everyControl += u"a"_qs + QChar(c);
+    everyControl += u"a\u007Fb"_qs;
+    const QList<QString> notes{
+        everyControl,
+        u"\v"_qs,
+        u"\f"_qs,
+        u"\u0085"_qs,
+        u"one\vtwo\fthree\u0085four"_qs,
+        u"line\u2028next\u2029last"_qs,
+        u"\u2028"_qs,
+        u"\u0301\u0308 lone marks"_qs,
+        u"\u0301"_qs,
+        u"\n\n\nempty lines\n\n"_qs,
+        u"\r\n\t"_qs,
+        u"gap\v\vafter\f\u0085end"_qs,
+        u"blank\n\n\nlines"_qs,
+        u"only\n\u0001\n\u0301\n\u2028\ncontrols"_qs,
+    };
+    CommentSource s;
+    for (const QString &text : notes)
+        s.comments.append(comment(s.comments.size() * 24, 0, text, text));
+    const std::optional<QByteArray> bytes = reportWithOneStill(s);
+    QVERIFY(bytes);
+    const PdfFile pdf(*bytes);
+    QVERIFY(pdf.structureIsSound());
+    const QString text = pdf.text().remove(u' ');
+    for (const QString &word : {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"_qs, u"one"_qs, u"two"_qs, u"three"_qs, u"four"_qs,
+                                u"line"_qs, u"next"_qs, u"last"_qs, u"lone marks"_qs, u"empty lines"_qs,
+                                u"gap"_qs, u"after"_qs, u"end"_qs, u"blank"_qs, u"lines"_qs, u"only"_qs, u"controls"_qs}) {
+        QVERIFY2(text.contains(QString(word).remove(u' ')), qPrintable(word + u" not in: "_qs + text));
     }
 }
 
