@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <optional>
 #include <cstdio>
 
@@ -60,6 +61,9 @@ std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Past a file-size limit a write fails with its reason, which the save reports, instead of
+    // the signal ending the application and its unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
     Platform::noteMissingSessionBus();
     Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();

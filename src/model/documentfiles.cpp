@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -152,36 +151,6 @@ ReadFile readWholeFile(const QString &path, const ReadMonitor &monitor)
     if (!read.data)
         read.failure = file.errorString();
     return read;
-}
-
-std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data, FileAccess access)
-{
-    QSaveFile file(path);
-    // Unbuffered, so that every short write (a full disk, a size limit) shows here: a buffered
-    // one is flushed by commit(), which then takes the short file for a whole one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const auto fail = [&file](QString reason) {
-        file.cancelWriting();
-        return std::optional<QString>(std::move(reason));
-    };
-    if (access == FileAccess::ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        return fail(qt_error_string(errno));
-    // A short write is retried with the rest: the retry either goes on or fails with the
-    // system's own reason, where the short count alone carries none.
-    for (qint64 done = 0; done < data.size();) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0)
-            return fail(file.errorString());
-        done += written;
-    }
-    // Some file systems report a full disk only when the data reaches it, and commit() does not
-    // look at that answer: the old file must not be replaced by one that never got its bytes.
-    if (::fsync(file.handle()) != 0)
-        return fail(qt_error_string(errno));
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 } // namespace Model

@@ -53,9 +53,11 @@ struct ReadFile {
 /// Who may read a written file: whoever the folder and the umask allow, or its owner alone.
 enum class FileAccess { usual, ownerOnly };
 
-/// The one way the application writes a file: through a temporary file that replaces the
-/// target only once every byte is on the disk, so the old file stays whole on any failure.
-/// The system's reason for a failure, or none when written.
+/// The one way the application writes a file: through a temporary file beside the target
+/// (".vellumar-save.<name>.XXXXXX") that replaces it only once every byte is on the disk, so
+/// the old file stays whole on any failure. Such files that a process before this one left
+/// (it was killed mid-save) go at the next save of the same target. The system's reason for a
+/// failure, or none when written.
 [[nodiscard]] std::optional<QString> writeFileAtomically(const QString &path, const QByteArray &data,
                                                          FileAccess access = FileAccess::usual);
 

@@ -112,10 +112,12 @@ struct ReportInput {
 struct ReportArtifact {
     ReportInput input;
     QByteArray data;
-    /// The preview copy written under the temporary root.
+    /// The preview copy written under the temporary root; empty when it could not be written.
     QString path;
     /// The file name without extension.
     QString name;
+    /// The system's reason when there is no preview copy.
+    QString pathFailure;
 
     bool operator==(const ReportArtifact &) const = default;
 };

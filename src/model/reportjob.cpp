@@ -218,23 +218,22 @@ void ReportJob::finishReportGeneration(const QUuid &id, const ReportInput &input
     }
     const QString name = reviewNotesFileName(input.source);
     const Platform::TemporaryFiles::Folder folder = m_files.freshFolder(reportPreviewArea());
-    // The preview file is also the one shared.
-    const QString path = QDir(folder.path.value_or(QString())).filePath(sharedFileName(name) + u".pdf"_qs);
-    const std::optional<QString> failure =
+    // The preview file is also the one shared. An export writes the bytes to the file the user
+    // chose, so a preview folder that takes no file stops only the preview and the share.
+    QString path = QDir(folder.path.value_or(QString())).filePath(sharedFileName(name) + u".pdf"_qs);
+    std::optional<QString> failure =
         folder.path ? writeFileAtomically(path, *pdf, FileAccess::ownerOnly) : folder.failure;
-    if (failure) {
-        m_messages.setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(*failure));
-        endReportGeneration(std::nullopt);
-        return;
-    }
-    const ReportArtifact artifact{input, *pdf, path, name};
+    if (failure)
+        path.clear();
+    const ReportArtifact artifact{input, *pdf, path, name, failure.value_or(QString())};
     m_artifact = artifact;
     if (const std::optional<PDFReportBuilder::Thumbnail> thumbnail =
             firstPageThumbnail(*pdf, reportThumbnailWidth)) {
         setReportPreview(thumbnail->image);
         setReportPreviewPages(thumbnail->pageCount);
     }
-    setReportPreviewFileURL(path);
+    if (!path.isEmpty())
+        setReportPreviewFileURL(path);
     setReportProgress(1);
     endReportGeneration(artifact);
 }

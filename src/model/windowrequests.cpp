@@ -146,8 +146,10 @@ void WindowRequests::makeShareFile(ExportTab tab, std::function<bool()> wanted,
     if (tab == ExportTab::report) {
         // The report's own preview file: no copy.
         m_report.reportArtifactForExport(std::move(wanted), [done](std::optional<ReportArtifact> artifact) {
-            if (artifact)
+            if (artifact && !artifact->path.isEmpty())
                 done(artifact->path, {});
+            else if (artifact)
+                done(std::nullopt, artifact->pathFailure);
             else
                 done(std::nullopt, tr("the PDF report was not generated"));
         });

@@ -5,6 +5,7 @@
 #include "model/exportsettings.h"
 #include "model/messagecenter.h"
 #include "model/reportjob.h"
+#include "model/windowrequests.h"
 #include "modelfixture.h"
 
 #include <QDir>
@@ -207,14 +208,25 @@ void ReportTest::unwritableTemporaryRoot()
     // A file where the temporary folder goes: the folder cannot be made.
     QVERIFY(m_fixture->blockTemporaryFiles());
 
+    // The export goes to the file the user chooses: the preview folder plays no part in it.
     m_model->exports().setSelectedTab(ExportTab::report);
     m_model->exports().exportCurrentTab();
     QVERIFY(settles(*m_model));
-    QVERIFY(m_model->messages().errorMessage());
-    QVERIFY(m_model->messages().errorMessage()->startsWith(u"The file couldn't be prepared for sharing: "_qs));
-    QVERIFY(!m_model->report().reportArtifact());
     QVERIFY(!m_model->report().reportPreviewFileURL());
-    QCOMPARE(m_fixture->dialogs.saveRequests.size(), 0);
+    QTRY_COMPARE(m_fixture->dialogs.openSaves(), 1);
+    const QString chosen = m_fixture->path(u"Chosen.pdf"_qs);
+    QVERIFY(m_fixture->dialogs.answerSave(chosen));
+    QTRY_VERIFY(QFile::exists(chosen) || m_model->messages().errorMessage());
+    QVERIFY2(!m_model->messages().errorMessage(), qPrintable(m_model->messages().errorMessage().value_or(u""_qs)));
+    QFile written(chosen);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith("%PDF-"));
+
+    // A share needs the preview copy, and says why there is none.
+    m_model->requests().shareCurrentTab();
+    QTRY_VERIFY(m_model->messages().errorMessage());
+    QVERIFY(m_model->messages().errorMessage()->startsWith(u"The file couldn't be prepared for sharing: "_qs));
+    QVERIFY(!m_model->requests().fileToShare());
 }
 
 void ReportTest::importDuringAGeneration()
