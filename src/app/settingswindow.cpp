@@ -1,5 +1,6 @@
 #include "app/settingswindow.h"
 
+#include "views/dialogrules.h"
 #include "app/automaticupdates.h"
 #include "media/librarytarget.h"
 #include "model/convertermodel.h"
@@ -244,7 +245,7 @@ void SettingsWindow::showFolders()
     for (const QString &folder : m_model.library().referenceFolders()) {
         auto *item = new QListWidgetItem(QDir::toNativeSeparators(folder), m_folders);
         item->setData(Qt::UserRole, folder);
-        item->setToolTip(QDir::toNativeSeparators(folder));
+        item->setToolTip(Views::plainToolTip(QDir::toNativeSeparators(folder)));
         if (folder == kept)
             item->setSelected(true);
     }

@@ -1,5 +1,6 @@
 #include "views/commentmarkerstrip.h"
 
+#include "views/dialogrules.h"
 #include "media/videoplayercontroller.h"
 #include "model/assignment.h"
 #include "review/timecode.h"
@@ -289,7 +290,7 @@ bool CommentMarkerStrip::event(QEvent *event)
             event->ignore();
             return true;
         }
-        QToolTip::showText(help->globalPos(), dotHelp(*index), this, dotRect(*index));
+        QToolTip::showText(help->globalPos(), Views::plainToolTip(dotHelp(*index)), this, dotRect(*index));
         return true;
     }
     if (event->type() == QEvent::PaletteChange)

@@ -1,5 +1,6 @@
 #include "window/commentrowdelegate.h"
 
+#include "views/dialogrules.h"
 #include "model/commentlistmodel.h"
 #include "views/viewstyle.h"
 #include "window/commenthoverfade.h"
@@ -322,7 +323,7 @@ bool CommentRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     for (const Badge &badge : badges(option.rect.adjusted(0, 0, 0, -1), index, view)) {
         if (badge.rect.contains(event->pos()) && !badge.toolTip.isEmpty()) {
-            QToolTip::showText(event->globalPos(), badge.toolTip, view->viewport(), badge.rect);
+            QToolTip::showText(event->globalPos(), Views::plainToolTip(badge.toolTip), view->viewport(), badge.rect);
             return true;
         }
     }

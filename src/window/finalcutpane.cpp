@@ -1,5 +1,6 @@
 #include "window/finalcutpane.h"
 
+#include "views/dialogrules.h"
 #include "model/exportsettings.h"
 #include "model/librarylookup.h"
 #include "views/bindings.h"
@@ -210,7 +211,7 @@ void FinalCutPane::syncLibraryRow()
         tip = tr("No library selected: Final Cut Pro will ask where to import on XML open.");
     }
     m_libraryCaption->setText(text);
-    m_libraryCaption->setToolTip(tip);
+    m_libraryCaption->setToolTip(Views::plainToolTip(tip));
     m_libraryCaption->setVisible(!text.isEmpty());
 }
 

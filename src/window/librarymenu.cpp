@@ -1,5 +1,6 @@
 #include "window/librarymenu.h"
 
+#include "views/dialogrules.h"
 #include "model/librarylookup.h"
 #include "model/modeltypes.h"
 #include "views/symbols.h"
@@ -118,7 +119,7 @@ void LibraryMenu::rebuildMenu()
     m_menu->clear();
     const QStringList libraries = m_library.discoveredLibraries();
     for (const QString &library : libraries) {
-        QAction *item = m_menu->addAction(itemTitle(library));
+        QAction *item = m_menu->addAction(Views::plainMenuText(itemTitle(library)));
         Views::setSymbol(item, QStringLiteral("square.grid.2x2"));
         item->setData(library);
         connect(item, &QAction::triggered, &m_library, [this, library] { m_library.chooseLibrary(library); });

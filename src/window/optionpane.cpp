@@ -1,5 +1,6 @@
 #include "window/optionpane.h"
 
+#include "views/dialogrules.h"
 #include "model/commentediting.h"
 #include "model/exportsettings.h"
 #include "views/bindings.h"
@@ -161,7 +162,7 @@ protected:
         QCheckBox::resizeEvent(event);
         QStyleOptionButton option;
         initStyleOption(&option);
-        setToolTip(shownText(option) == text() ? QString() : text());
+        setToolTip(shownText(option) == text() ? QString() : Views::plainToolTip(text()));
     }
 
 private:

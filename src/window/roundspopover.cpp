@@ -1,5 +1,6 @@
 #include "window/roundspopover.h"
 
+#include "views/dialogrules.h"
 #include "model/commentediting.h"
 #include "model/modeltypes.h"
 #include "model/webreviewsession.h"
@@ -387,7 +388,7 @@ RoundsPopoverRow *RoundsPopover::buildRoundRow(const RoundFacts &round)
         note->setObjectName(QStringLiteral("roundNote"));
         // One line, cut at the end: the list is as wide as the popover.
         note->setText(note->fontMetrics().elidedText(*round.note, Qt::ElideRight, 120));
-        note->setToolTip(*round.note);
+        note->setToolTip(Views::plainToolTip(*round.note));
         titles->addWidget(note);
     }
     line->addLayout(titles);
