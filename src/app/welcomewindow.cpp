@@ -5,6 +5,7 @@
 #include "model/windowrequests.h"
 #include "views/errorbanner.h"
 #include "views/filereadbar.h"
+#include "views/openingbar.h"
 #include "views/filepickerpresenter.h"
 #include "views/helpdialog.h"
 #include "views/opendialog.h"
@@ -64,6 +65,7 @@ WelcomeWindow::WelcomeWindow(ConverterModel &model, QWidget *parent) : QMainWind
     // A large file dropped here is read in the background; the window stays usable meanwhile.
     m_fileRead = new Views::FileReadBar(model.imports(), content);
     column->addWidget(m_fileRead);
+    column->addWidget(new Views::OpeningBar(model, content));
     column->addStretch(1);
     setCentralWidget(content);
     // The window is as large as its content, like the fixed frame it shows.

@@ -78,8 +78,10 @@ CommentListFacts commentListFacts(const QList<ReviewComment> &comments)
 
 QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                      const CommentIndexes &deleted, const QList<ReviewComment> &authored,
-                                     KnownOrder baseOrder)
+                                     KnownOrder baseOrder, qsizetype *unreadTimes)
 {
+    if (unreadTimes)
+        *unreadTimes = 0;
     // A set read a moment ago has no layers and is in order already: it is shared, not copied,
     // which spares a large review a sort and a copy of every comment.
     if (edited.isEmpty() && deleted.isEmpty() && authored.isEmpty()
@@ -101,6 +103,8 @@ QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComm
             order.push_back(&comment);
         } else {
             changed.push_back(edit->appliedTo(comment, base.frameRate));
+            if (unreadTimes && edit->timecode && !frameFromTimecode(*edit->timecode, base.frameRate))
+                ++*unreadTimes;
             order.push_back(&changed.back());
         }
     }

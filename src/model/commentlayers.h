@@ -79,10 +79,13 @@ enum class KnownOrder { unknown, sorted, unsorted };
 /// The base comments without the deleted ones, the edits applied at the set's rate, the
 /// authored ones appended, sorted by frame and then index. Layer entries naming no base comment
 /// are ignored (and kept by the caller for a later read that has the record).
+/// `unreadTimes`, when given, counts the edited timecodes the set's rate cannot read: those
+/// comments stay at their record's frame.
 [[nodiscard]] QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComments &edited,
                                                    const CommentIndexes &deleted,
                                                    const QList<ReviewComment> &authored,
-                                                   KnownOrder baseOrder = KnownOrder::unknown);
+                                                   KnownOrder baseOrder = KnownOrder::unknown,
+                                                   qsizetype *unreadTimes = nullptr);
 
 /// The test the shown list applies to each comment: the comment carries the round (when one is
 /// given; comments without a round drop out), and its text, commenter or timecode at `rate`

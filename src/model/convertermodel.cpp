@@ -16,7 +16,7 @@ using namespace Model;
 
 ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *parent)
     : QObject(parent), m_inputs(std::move(inputs)), m_seams(seams),
-      m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates), m_messages(std::make_unique<MessageCenter>())
+      m_temporaryFiles(m_inputs.temporaryRoot), m_jobs(m_inputs.gates, m_inputs.jobThreads), m_messages(std::make_unique<MessageCenter>())
 {
     ImportSources importSources;
     importSources.hasVideo = [this] { return m_state.media.has_value(); };
@@ -91,8 +91,9 @@ ConverterModel::ConverterModel(ModelInputs inputs, ModelSeams seams, QObject *pa
 
 ConverterModel::~ConverterModel()
 {
-    // No worker may outlive the state it reports to.
-    m_jobs.cancelAll();
+    // No worker may outlive the state it reports to: the areas go after this body, so every
+    // worker has ended before the first of them does.
+    m_jobs.cancelAndWait();
 }
 
 std::optional<QString> ConverterModel::documentName() const

@@ -70,6 +70,9 @@ class ConverterModel final : public QObject
     Q_PROPERTY(bool hasSource READ hasSource NOTIFY hasSourceChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(std::optional<QString> documentName READ documentName NOTIFY documentNameChanged)
+    // Many files handed over: the one opening next and the count.
+    Q_PROPERTY(qsizetype openingFileNumber READ openingFileNumber NOTIFY openingProgressChanged)
+    Q_PROPERTY(qsizetype openingFileCount READ openingFileCount NOTIFY openingProgressChanged)
 
 public:
     using Origin = Model::Origin;
@@ -185,8 +188,15 @@ public:
 
     // Opening files and comment exports.
     /// Routes each file by its extension, in order; each hand-off ends (or starts its job)
-    /// before the next file.
+    /// before the next file. The first file opens at once, each later one on a later turn of
+    /// the event loop. A later open ends the run and cancels its read.
     void open(const QStringList &paths);
+    /// Opens no further file of the running hand-off.
+    void cancelOpening();
+    /// The file of a hand-off opening next (from 1) and the hand-off's file count; 0 and 0 when
+    /// none is waiting to open.
+    [[nodiscard]] qsizetype openingFileNumber() const { return m_state.openingFileNumber; }
+    [[nodiscard]] qsizetype openingFileCount() const { return m_state.openingFileCount; }
     /// Reads the file and, once unsaved work may go, makes it the open review; a failure only
     /// sets the error text. `then` runs when done with the file, not after a Cancel. A file
     /// larger than the background read size is read on a worker first.
@@ -222,6 +232,7 @@ signals:
     void hasSourceChanged();
     void canSaveChanged();
     void documentNameChanged();
+    void openingProgressChanged();
 
 private:
     friend struct ::ModelTesting;
@@ -242,6 +253,7 @@ private:
     /// Takes the player over; the one it replaces is invalidated. Notifies on every assignment.
     void setPlayerController(std::unique_ptr<VideoPlayerController> value);
     void setIsLoadingMedia(bool value);
+    void setOpeningProgress(qsizetype number, qsizetype count);
 
     template<typename T, typename U>
     bool assign(T &field, U &&value, void (ConverterModel::*changed)(), Model::Notify notify = Model::Notify::onChange)

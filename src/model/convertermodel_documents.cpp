@@ -128,6 +128,8 @@ bool ConverterModel::saveChosenDocument(const QString &path)
 
 void ConverterModel::openDocument(const QString &path, OpenContinuation then)
 {
+    // A read still running belongs to an open this one supersedes.
+    m_imports->cancelFileRead();
     if (m_imports->readsInBackground(path)) {
         OpenSteps::startBackgroundDocumentOpen(*this, path, std::move(then));
         return;
@@ -170,13 +172,13 @@ struct DocumentFileRead {
 void OpenSteps::startBackgroundDocumentOpen(ConverterModel &model, const QString &path, Continuation then)
 {
     const QString fileName = QFileInfo(path).fileName();
-    ImportSettings &imports = *model.m_imports;
-    imports.setFileReadRunning(fileName, true);
+    model.m_imports->setFileReadRunning(fileName, true);
+    const std::shared_ptr<OpenRun> run = model.m_state.openingRun;
     model.m_jobs.start<DocumentFileRead>(
         JobKind::fileRead,
-        [&imports, path](const JobContext &job) {
+        [imports = QPointer<ImportSettings>(model.m_imports.get()), path](const JobContext &job) {
             DocumentFileRead read;
-            const ReadMonitor monitor = imports.fileReadMonitor(job);
+            const ReadMonitor monitor = ImportSettings::fileReadMonitor(imports, job);
             try {
                 const Platform::ScopedAccess access(path);
                 const ReadFile file = readWholeFile(path, monitor.part(0, 0.5));
@@ -197,8 +199,9 @@ void OpenSteps::startBackgroundDocumentOpen(ConverterModel &model, const QString
             }
             return read;
         },
-        [&model, path, fileName, then = std::move(then)](DocumentFileRead read) mutable {
+        [&model, path, fileName, run, then = std::move(then)](DocumentFileRead read) mutable {
             model.m_imports->setFileReadRunning({}, false);
+            clearForOpenedFile(model, run);
             if (!read.document) {
                 model.m_messages->setErrorMessage(ConverterModel::tr("Can't open %1: %2").arg(fileName, read.failure));
                 if (then)

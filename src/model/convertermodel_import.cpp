@@ -13,6 +13,7 @@
 #include "review/parseerror.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <utility>
 
@@ -45,6 +46,8 @@ void ConverterModel::setOrigin(Model::Origin value)
 
 void ConverterModel::importCommentExport(const QString &path, OpenContinuation then)
 {
+    // A read still running belongs to an open this one supersedes.
+    m_imports->cancelFileRead();
     const QString fileName = QFileInfo(path).fileName();
     // No byte of a file that no reader takes is read: it may be a video of gigabytes.
     if (const QString extension = lowerCasedExtension(fileName);
@@ -82,21 +85,22 @@ void OpenSteps::startBackgroundImport(ConverterModel &model, const QString &path
 {
     const QString fileName = QFileInfo(path).fileName();
     const ReadRecipe recipe = readRecipe(model, fileName, std::nullopt);
-    ImportSettings &imports = *model.m_imports;
-    imports.setFileReadRunning(fileName, true);
+    model.m_imports->setFileReadRunning(fileName, true);
+    const std::shared_ptr<OpenRun> run = model.m_state.openingRun;
     model.m_jobs.start<ExportFileRead>(
         JobKind::fileRead,
-        [&imports, path, recipe](const JobContext &job) {
+        [imports = QPointer<ImportSettings>(model.m_imports.get()), path, recipe](const JobContext &job) {
             // Exceptions stay on this thread: the result says what happened.
             try {
-                return readExportFile(path, recipe, imports.fileReadMonitor(job));
+                return readExportFile(path, recipe, ImportSettings::fileReadMonitor(imports, job));
             } catch (const ReadStopped &) {
                 // Cancelled: the result is dropped unseen.
                 return ExportFileRead();
             }
         },
-        [&model, recipe, then = std::move(then)](ExportFileRead read) mutable {
+        [&model, recipe, run, then = std::move(then)](ExportFileRead read) mutable {
             model.m_imports->setFileReadRunning({}, false);
+            clearForOpenedFile(model, run);
             // A setting or a video that changed while the worker read leaves its set stale.
             if (read.source && readRecipe(model, read.file->fileName, std::nullopt) != recipe) {
                 read.source.reset();
@@ -157,6 +161,8 @@ void OpenSteps::openImportedExport(ConverterModel &model, KeptExport file, Comme
     if (worked && !worked->describes(source.comments))
         worked = nullptr;
     ModelState &state = model.m_state;
+    // A read started after this file's would replace it when done: the later open is this one.
+    model.m_imports->cancelFileRead();
     dropHeldCSVExport(model);
     // A reply held for the repeated-round question belongs to the review being replaced.
     model.m_webReview->setPendingWebReviewImport(std::nullopt);

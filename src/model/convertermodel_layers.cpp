@@ -65,8 +65,17 @@ void ConverterModel::rebuildSource()
     else if (m_state.baseReadInOrder)
         baseOrder = KnownOrder::sorted;
     CommentSource rebuilt = *m_state.baseSource;
+    qsizetype unreadTimes = 0;
     rebuilt.comments = layeredComments(*m_state.baseSource, m_editing->editedComments(),
-                                       m_editing->deletedComments(), m_editing->authoredComments(), baseOrder);
+                                       m_editing->deletedComments(), m_editing->authoredComments(), baseOrder,
+                                       &unreadTimes);
+    // The typed times stay in their edits and apply again at a rate that reads them.
+    if (unreadTimes > 0) {
+        rebuilt.warnings.append(tr("%1 edited time(s) can't be read at %2 fps; those comments stay at their file's "
+                                   "time")
+                                    .arg(unreadTimes)
+                                    .arg(rebuilt.frameRate.label()));
+    }
     // The base list itself, with no layer on it, has the base's facts.
     std::optional<CommentListFacts> facts;
     if (baseFacts && rebuilt.comments.isSharedWith(m_state.baseSource->comments))

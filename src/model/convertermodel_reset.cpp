@@ -14,6 +14,8 @@ using namespace Model;
 void ConverterModel::resetDocument()
 {
     m_messages->setSuccessNotice(std::nullopt);
+    // A file still being read was opened for the review that closes now.
+    m_imports->cancelFileRead();
     if (m_jobs.isRunning(JobKind::mediaLoad)) {
         m_jobs.cancel(JobKind::mediaLoad);
         setIsLoadingMedia(false);

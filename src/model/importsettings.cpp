@@ -141,10 +141,10 @@ void ImportSettings::setFileReadProgress(double value)
         emit fileReadProgressChanged();
 }
 
-ReadMonitor ImportSettings::fileReadMonitor(const JobContext &job)
+ReadMonitor ImportSettings::fileReadMonitor(QPointer<ImportSettings> imports, const JobContext &job)
 {
     auto posted = std::make_shared<int>(0);
-    return ReadMonitor(job.stopToken(), [job, posted, imports = QPointer<ImportSettings>(this)](double fraction) {
+    return ReadMonitor(job.stopToken(), [job, posted, imports = std::move(imports)](double fraction) {
         // Whole per cents only, so that the GUI thread gets a hundred updates at most.
         const int percent = int(fraction * 100);
         if (percent <= *posted)

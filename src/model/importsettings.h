@@ -5,6 +5,7 @@
 #include "review/framerate.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -90,8 +91,10 @@ public:
     void cancelFileRead();
     /// The file is read on a worker: a regular file larger than the background read size.
     [[nodiscard]] bool readsInBackground(const QString &path) const;
-    /// The worker's progress, posted to the GUI thread in steps of one per cent at most.
-    [[nodiscard]] ReadMonitor fileReadMonitor(const JobContext &job);
+    /// The worker's progress, posted to the GUI thread in steps of one per cent at most. Made on
+    /// the worker from what it holds itself: the pointer is taken on the GUI thread and only
+    /// followed there, so the worker never touches the area, which may be gone by then.
+    [[nodiscard]] static ReadMonitor fileReadMonitor(QPointer<ImportSettings> imports, const JobContext &job);
 
 signals:
     void frameRateChanged();

@@ -81,9 +81,18 @@ void JobContext::post(std::function<void()> update) const
         Qt::QueuedConnection);
 }
 
-Jobs::Jobs(JobGates *gates, QObject *parent) : QObject(parent), m_gates(gates) {}
+Jobs::Jobs(JobGates *gates, int threads, QObject *parent) : QObject(parent), m_gates(gates)
+{
+    if (threads > 0)
+        m_pool.setMaxThreadCount(threads);
+}
 
 Jobs::~Jobs()
+{
+    cancelAndWait();
+}
+
+void Jobs::cancelAndWait()
 {
     cancelAll();
     m_pool.waitForDone();

@@ -87,7 +87,8 @@ class Jobs : public QObject
 
 public:
     /// `gates` may be null (the application); tests hand in theirs, which must outlive this.
-    explicit Jobs(JobGates *gates = nullptr, QObject *parent = nullptr);
+    /// `threads` caps the pool's workers; 0 leaves the pool's own count.
+    explicit Jobs(JobGates *gates = nullptr, int threads = 0, QObject *parent = nullptr);
     /// Cancels every job and waits for the pool, so that no worker outlives its owner.
     ~Jobs() override;
 
@@ -101,6 +102,9 @@ public:
     /// Stops the job's pause and asks its worker to stop; its result will be dropped.
     void cancel(JobKind kind);
     void cancelAll();
+    /// Cancels every job and returns once no worker runs or waits to run: an owner calls it
+    /// before it lets go of anything a result would have been applied to.
+    void cancelAndWait();
     /// A job of the kind is pausing or working and not cancelled.
     [[nodiscard]] bool isRunning(JobKind kind) const;
     [[nodiscard]] bool isCurrent(JobKind kind, quint64 serial) const;

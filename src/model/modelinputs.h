@@ -30,6 +30,8 @@ struct ModelInputs {
     qint64 backgroundReadSize = qint64(8) << 20;
     /// Tests hold workers with these; the application leaves them none.
     JobGates *gates = nullptr;
+    /// The most workers the model's jobs run on at once; 0 for the machine's own count.
+    int jobThreads = 0;
 };
 
 /// The folders below the run's temporary folder that report previews and shared copies go to.

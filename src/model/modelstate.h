@@ -73,6 +73,11 @@ struct ModelState {
     bool holdingRereads = false; // bookkeeping
     /// The hand-off whose file is being opened: its question is asked once at most.
     std::shared_ptr<OpenRun> openingRun; // bookkeeping
+    /// The hand-off whose files are still to open; a later one or Cancel lets it go.
+    std::shared_ptr<OpenRun> currentRun; // bookkeeping
+    /// "Opening N of M": the file of the run opening next and the run's count; 0 without a run.
+    qsizetype openingFileNumber = 0;
+    qsizetype openingFileCount = 0;
 
     // Media.
     std::optional<MediaReference> media;

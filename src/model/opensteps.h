@@ -34,6 +34,8 @@ struct OpenRun {
     bool handedOn = false;
     /// The question before unsaved work is replaced was asked in this hand-off.
     bool asked = false;
+    /// The notice and the dismissed warnings of the review before went: once per hand-off.
+    bool cleared = false;
 };
 
 struct OpenSteps {
@@ -41,9 +43,15 @@ struct OpenSteps {
     using Continuation = std::function<void(ConverterModel &)>;
     using Mapping = std::optional<CommentParser::CSVColumnMapping>;
 
-    /// Opens the run's files from its next one on, in a loop. A file whose question waits for
-    /// an answer pauses the loop, which goes on from the answer; Cancel ends the run.
+    /// Opens the run's next file. A file whose question or read waits pauses the run, which goes
+    /// on from the answer; Cancel ends it.
     static void openInOrder(ConverterModel &model, const std::shared_ptr<OpenRun> &run);
+    /// Opens the run's next file on a later turn of the event loop, while the run is the
+    /// current one; ends the run after its last.
+    static void openNextLater(ConverterModel &model, const std::shared_ptr<OpenRun> &run);
+    /// The success notice goes and every warning comes back, once per hand-off: when its first
+    /// file is opened, or its read on a worker came back. A read cancelled leaves both.
+    static void clearForOpenedFile(ConverterModel &model, const std::shared_ptr<OpenRun> &run);
 
     // Reading a comment export.
     [[nodiscard]] static ReadingInputs readingInputs(const ConverterModel &model, const QString &fallbackName,
@@ -76,6 +84,9 @@ struct OpenSteps {
     static void openImportedExport(ConverterModel &model, KeptExport file, CommentSource source,
                                    const Mapping &mapping, ParsedExport parsed,
                                    const ReadSetFacts *worked = nullptr);
+
+    /// Reads and decodes a large web review reply on a worker, then takes it as a small one is.
+    static void startBackgroundReplyRead(ConverterModel &model, const QString &path, Continuation then);
 
     // The column form.
     /// Fills the mapping form from the bytes and opens it; false when they give no preview.

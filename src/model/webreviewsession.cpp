@@ -243,25 +243,45 @@ void WebReviewSession::importWebReviewReply(const QString &path)
         m_messages.setErrorMessage(tr("Open the project this review belongs to first, then bring in %1.").arg(fileName));
         return;
     }
-    VellumarDocument reply;
-    {
-        const Platform::ScopedAccess access(path);
-        const ReadFile read = readWholeFile(path);
-        if (!read.data) {
-            m_messages.setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.failure));
-            return;
-        }
-        try {
-            reply = VellumarDocument::decode(*read.data);
-            // A round outside the range no page writes is damage; it would also carry the
-            // numbering of every later round past any bound.
-            if (!hasAcceptedRound(reply))
-                throw DocumentError::unreadable();
-        } catch (const DocumentError &error) {
-            m_messages.setErrorMessage(tr("Can't read %1: %2").arg(fileName, error.message()));
-            return;
-        }
+    importReadReply(fileName, readReplyFile(path));
+}
+
+WebReviewSession::ReplyFileRead WebReviewSession::readReplyFile(const QString &path, const ReadMonitor &monitor)
+{
+    ReplyFileRead read;
+    const Platform::ScopedAccess access(path);
+    const ReadFile file = readWholeFile(path, monitor.part(0, 0.5));
+    if (!file.data) {
+        read.failure = file.failure;
+        return read;
     }
+    monitor.reached(0.5);
+    try {
+        VellumarDocument reply = VellumarDocument::decode(*file.data);
+        // A round outside the range no page writes is damage; it would also carry the
+        // numbering of every later round past any bound.
+        if (!hasAcceptedRound(reply))
+            throw DocumentError::unreadable();
+        read.reply = std::move(reply);
+    } catch (const DocumentError &error) {
+        read.failure = error.message();
+    }
+    monitor.reached(1);
+    return read;
+}
+
+void WebReviewSession::importReadReply(const QString &fileName, ReplyFileRead read)
+{
+    if (!read.reply) {
+        m_messages.setErrorMessage(tr("Can't read %1: %2").arg(fileName, read.failure));
+        return;
+    }
+    // The review may have closed while a large reply was read.
+    if (!m_sources.acceptsReplies()) {
+        m_messages.setErrorMessage(tr("Open the project this review belongs to first, then bring in %1.").arg(fileName));
+        return;
+    }
+    const VellumarDocument &reply = *read.reply;
     m_messages.setErrorMessage(std::nullopt);
     // A newer reply replaces one still waiting for the question.
     setPendingWebReviewImport(std::nullopt);

@@ -3,6 +3,7 @@
 #include "model/exportdocument.h"
 #include "model/modeltypes.h"
 #include "model/webreviewrounds.h"
+#include "review/readmonitor.h"
 #include "review/reviewcomment.h"
 #include "review/vellumardocument.h"
 
@@ -108,6 +109,18 @@ public:
     /// Reads a reply and merges it, or holds it for the repeated-round question; failures go to
     /// the error text and leave the review as it was.
     void importWebReviewReply(const QString &path);
+    /// A reply read and decoded, or why it could not be.
+    struct ReplyFileRead {
+        std::optional<VellumarDocument> reply;
+        QString failure;
+    };
+    /// Reads and decodes the reply at the path on the calling thread (a worker's for a large
+    /// one). Throws ReadStopped once the monitor stops it.
+    [[nodiscard]] static ReplyFileRead readReplyFile(const QString &path, const ReadMonitor &monitor = {});
+    /// The import from the read reply on, as importWebReviewReply goes on once it has read it.
+    void importReadReply(const QString &fileName, ReplyFileRead read);
+    /// A reply would be taken now: a review it can belong to is open.
+    [[nodiscard]] bool acceptsReplies() const { return m_sources.acceptsReplies(); }
     /// The round and the commenter that the reply repeats, when one of its commenters already
     /// has comments of its round.
     [[nodiscard]] std::optional<RepeatedRound> duplicateRoundImport(const VellumarDocument &reply) const;

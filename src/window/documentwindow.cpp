@@ -8,6 +8,7 @@
 #include "model/windowrequests.h"
 #include "views/errorbanner.h"
 #include "views/filereadbar.h"
+#include "views/openingbar.h"
 #include "views/sharepresenter.h"
 #include "views/symbols.h"
 #include "views/viewstyle.h"
@@ -274,6 +275,7 @@ void DocumentWindow::buildContent()
     // A large file dropped here is read in the background; the review stays usable meanwhile.
     m_fileRead = new Views::FileReadBar(m_model.imports(), messages);
     bannerRow->addWidget(m_fileRead);
+    bannerRow->addWidget(new Views::OpeningBar(m_model, messages));
     m_errorBanner = new DismissibleErrorBanner(messages);
     m_errorBanner->setObjectName(QStringLiteral("errorBanner"));
     // Shown whenever the model holds an error, with or without a comment set: a failed

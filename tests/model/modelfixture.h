@@ -95,6 +95,7 @@ public:
         in.discoveryRoots = {path(u"roots/movies"_qs)};
         in.temporaryRoot = m_dir.path();
         in.gates = &gates;
+        in.jobThreads = jobThreads;
         if (backgroundReadSize)
             in.backgroundReadSize = *backgroundReadSize;
         return in;
@@ -136,6 +137,8 @@ public:
     Model::JobGates gates;
     /// Files larger than this are read in the background; small test files stand in for large ones.
     std::optional<qint64> backgroundReadSize;
+    /// The most workers the model's jobs run on; 0 for the machine's count.
+    int jobThreads = 0;
 
 private:
     QTemporaryDir m_dir;

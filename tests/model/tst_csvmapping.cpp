@@ -242,6 +242,8 @@ void CSVMappingTest::heldFileGoesWithCancelAndReset()
 
     // A successful import of another file lets the held one go as well.
     model.open({fixture(u"unmapped.csv"_qs), fixture(u"review.csv"_qs)});
+    // The second file opens on the next turn of the event loop.
+    QTRY_COMPARE(model.fileName(), u"review.csv"_qs);
     QVERIFY(!model.imports().isChoosingCSVColumns());
     model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();

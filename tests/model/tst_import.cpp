@@ -96,6 +96,8 @@ void ImportTest::openRoutesByExtensionInOrder()
     connect(&model.messages(), &Model::MessageCenter::dismissedWarningsChanged, this, [&] { events.append(u"warnings"_qs); });
     connect(&model, &ConverterModel::fileNameChanged, this, [&] { events.append(*model.fileName()); });
     model.open({upper, fixture(u"notes"_qs)});
+    // The second file opens on the next turn of the event loop.
+    QTRY_VERIFY(model.messages().errorMessage());
 
     QCOMPARE(events.mid(0, 3), (QStringList{u"notice"_qs, u"warnings"_qs, u"Notes.CSV"_qs}));
     QCOMPARE(events.count(u"notice"_qs), 1);
@@ -158,7 +160,7 @@ void ImportTest::pickerResults()
     model.requests().presentPicker(Kind::commentExport);
     WindowRequestsTesting::setActivePicker(model.requests(), std::nullopt);
     model.requests().handlePickedFiles(Model::PickerResult::chosen({fixture(u"review.csv"_qs), fixture(u"tabs.txt"_qs)}));
-    QCOMPARE(opened, (QStringList{u"review.csv"_qs, u"tabs.txt"_qs}));
+    QTRY_COMPARE(opened, (QStringList{u"review.csv"_qs, u"tabs.txt"_qs}));
     QVERIFY(!model.messages().errorMessage());
 
     // A result without a request behind it does nothing.

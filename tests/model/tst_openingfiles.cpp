@@ -133,7 +133,8 @@ void OpeningFilesTest::manyFilesOpenInOrder()
         paths.append(m_fixture->path(u"gone %1.csv"_qs.arg(i)));
     paths.append(last);
     m_model->open(paths);
-    QCOMPARE(m_model->fileName(), u"Last.csv"_qs);
+    // One file a turn of the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(m_model->fileName(), u"Last.csv"_qs, 120'000);
     QCOMPARE(m_model->source()->comments.size(), 1);
     QCOMPARE(m_model->messages().errorMessage(), std::nullopt);
 }
