@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """How fast the application answers a screen reader while its 1080p video plays.
 
-The real application opens a saved review of the 30-second 1080p test pattern video (25 fps),
-the Play button is pressed over AT-SPI, and while the picture plays the playhead readout is
-read 20 times over the accessibility bus, 250 ms apart; each read is one round trip to the
-application (its cached values dropped first). Prints each time and the median
-(target: under 100 ms), and how far the readout moved meanwhile (it must be playing).
+The real application opens a saved review of the 30-second 1080p test pattern video (25 fps)
+with 15 comments. Three questions a screen reader asks are timed over the accessibility bus,
+each a round trip to the application (cached values dropped first): the playhead readout's
+text, the name of the Play button, and the marker strip's first child. Each is asked 20 times,
+250 ms apart, first with the video paused, then while it plays (the Play button pressed over
+AT-SPI). Prints each time, the median and the longest per question and state, and how far the
+readout moved while playing (it must have been playing).
+
+Target while playing: median under 20 ms, longest under 50 ms, for every question.
 
 Usage (under an X server, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"):
     bench/atspiplayback.py [path to the vellumar executable, default build/release/src/app/vellumar]
@@ -21,6 +25,25 @@ sys.path.insert(0, os.path.join(root, "tests", "app"))
 import atspisession as at  # noqa: E402
 
 READS = 20
+MEDIAN_TARGET_MS = 20
+LONGEST_TARGET_MS = 50
+
+
+def timed(question):
+    began = time.perf_counter()
+    answer = question()
+    return (time.perf_counter() - began) * 1000, answer
+
+
+def measure(questions):
+    """Each question asked READS times, interleaved, 250 ms apart: name -> list of ms."""
+    times = {name: [] for name in questions}
+    for _ in range(READS):
+        for name, question in questions.items():
+            took, _ = timed(question)
+            times[name].append(took)
+        time.sleep(0.25)
+    return times
 
 
 def main():
@@ -37,13 +60,27 @@ def main():
 
         play = at.find(app, lambda a: at.role(a) == "push button" and a.get_name() == "Play", timeout=60)
         readout = at.find(app, lambda a: a.get_name() == "Playhead position", timeout=60)
-        if play is None or readout is None:
-            print("no Play button or playhead readout: is the video loaded?")
+        strip = at.find(app, lambda a: a.get_name() == "Comment markers", timeout=60)
+        if play is None or readout is None or strip is None:
+            print("no Play button, playhead readout or marker strip: is the video loaded?")
             return 1
 
         def value():
             readout.clear_cache()
             return at.text(readout)
+
+        def name():
+            play.clear_cache()
+            return play.get_name()
+
+        def child():
+            strip.clear_cache()
+            return strip.get_child_at_index(0)
+
+        questions = {"readout text": value, "button name": name, "strip child": child}
+        # Loaded and standing still.
+        time.sleep(2)
+        paused = measure(questions)
 
         start = value()
         play.do_action(0)
@@ -51,18 +88,23 @@ def main():
         deadline = time.monotonic() + 30
         while value() == start and time.monotonic() < deadline:
             time.sleep(0.1)
-        times = []
         first = value()
-        for _ in range(READS):
-            began = time.perf_counter()
-            last = value()
-            times.append((time.perf_counter() - began) * 1000)
-            time.sleep(0.25)
-        print("reads-ms " + " ".join("%.1f" % t for t in times))
+        playing = measure(questions)
+        last = value()
+
+        met = True
+        for state, times in (("paused", paused), ("playing", playing)):
+            for question, took in times.items():
+                median = statistics.median(took)
+                longest = max(took)
+                print("%-8s %-13s median %6.1f ms  longest %6.1f ms  reads %s" % (
+                    state, question, median, longest, " ".join("%.1f" % t for t in took)))
+                if state == "playing":
+                    met = met and median < MEDIAN_TARGET_MS and longest < LONGEST_TARGET_MS
         print("readout-from %s" % first)
         print("readout-to %s" % last)
-        print("median-read-ms %.1f" % statistics.median(times))
-        print("max-read-ms %.1f" % max(times))
+        print("target (playing: median < %d ms, longest < %d ms): %s" % (
+            MEDIAN_TARGET_MS, LONGEST_TARGET_MS, "met" if met else "NOT met"))
         return 0
     finally:
         session.close()

@@ -23,6 +23,16 @@ struct CommandLine {
 /// Reads the arguments (the program's name first, Qt's own options already taken out).
 /// `--help` and `--version` print to `out`; an option it does not know prints a usage error
 /// to `err`. After `--` every argument is a file, so a file named "-x" can be opened.
+/// `--help-all` adds the window system's options to the help. Options are named whole: "-x.csv"
+/// is one unknown option.
 [[nodiscard]] CommandLine readCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+/// The arguments without the window system's own options and their values ("-platform xcb",
+/// "-style=fusion"), which the toolkit takes out when it starts; nothing after "--" is taken.
+[[nodiscard]] QStringList withoutToolkitOptions(const QStringList &arguments);
+
+/// Whether any argument after the program's name is an option or "--": a launch with files
+/// alone has nothing to answer before the window system.
+[[nodiscard]] bool asksAnything(const QStringList &arguments);
 
 } // namespace App

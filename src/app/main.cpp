@@ -15,7 +15,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <optional>
@@ -33,28 +32,22 @@ public:
     }
 };
 
-/// The status of a launch that only asks for help or the version, answered before any
-/// window-system connection; none for every other launch.
+/// The status of a launch that ends on the terminal (help, version, a usage error), answered
+/// before any window-system connection; none for a launch that goes on.
 std::optional<int> answerWithoutDisplay(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const auto asksOnly = [](const QString &argument) {
-        return argument == u"--help" || argument == u"-h" || argument == u"--help-all" || argument == u"--version"
-            || argument == u"-v";
-    };
-    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
-    if (std::none_of(arguments.begin() + 1, end < 0 ? arguments.end() : arguments.begin() + end, asksOnly))
+    // The window system's own options are the toolkit's to read once it starts.
+    arguments = App::withoutToolkitOptions(arguments);
+    if (!App::asksAnything(arguments))
         return std::nullopt;
     int count = argc;
     const QCoreApplication core(count, argv);
     QTextStream out(stdout);
-    QString unused;
-    QTextStream err(&unused);
-    // A usage error is left to the full start, which knows Qt's own options.
-    const App::CommandLine command = App::readCommandLine(arguments, out, err);
-    return command.exitCode == 0 ? command.exitCode : std::nullopt;
+    QTextStream err(stderr);
+    return App::readCommandLine(arguments, out, err).exitCode;
 }
 
 } // namespace
@@ -67,8 +60,7 @@ int main(int argc, char *argv[])
     Platform::noteMissingSessionBus();
     Platform::returnLargeBlocksWhenFreed();
     VellumarApp::applyIdentity();
-    // Help and version answer on a terminal without a display; anything else waits for Qt to
-    // take out its own options first.
+    // Help, version and usage errors answer on a terminal without a display.
     if (const std::optional<int> answered = answerWithoutDisplay(argc, argv))
         return *answered;
     // The Welcome window's first name waits for the session bus: connected meanwhile.

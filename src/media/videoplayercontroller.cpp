@@ -131,7 +131,10 @@ VideoPlayerController::VideoPlayerController(const QString &path, FrameRate fram
              {"keep-open", "always"}, {"idle", "yes"}, {"pause", "yes"},
              // An exact seek skips decoding the pictures before its target that no other
              // picture refers to; there are no filters that could move the target.
-             {"hr-seek", "yes"}, {"hr-seek-framedrop", "yes"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"}}) {
+             {"hr-seek", "yes"}, {"hr-seek-framedrop", "yes"}, {"hwdec", "no"}, {"gpu-hwdec-interop", "no"},
+             // A picture is handed over when it is due, so drawing it never waits for its time
+             // on the GUI thread (where a screen reader's questions are answered).
+             {"video-timing-offset", "0"}}) {
         setMpvOption(m_mpv, name, value);
     }
     setDemuxerOptions(m_mpv);

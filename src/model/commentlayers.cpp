@@ -1,5 +1,6 @@
 #include "model/commentlayers.h"
 
+#include "review/searchfolding.h"
 #include "review/textrules.h"
 #include "review/timecode.h"
 
@@ -125,9 +126,8 @@ QList<ReviewComment> layeredComments(const CommentSource &base, const EditedComm
 CommentFilter::CommentFilter(const FrameRate &rate, std::optional<qint64> round, QStringView query)
     : m_rate(rate)
     , m_round(round)
-    // Case folding alone leaves "e" and "é" apart; composing both sides makes a decomposed
-    // "é" one letter too, so it neither matches "e" nor misses a precomposed "é".
-    , m_needle(TextRules::trimmed(query, TextRules::TrimSet::whiteSpace).toString().normalized(QString::NormalizationForm_C))
+    // Folded fully ("ß" is "ss") and composed, as every text it is looked for in.
+    , m_needle(SearchFolding::folded(TextRules::trimmed(query, TextRules::TrimSet::whiteSpace)))
     // A timecode is digits, colons and minus signs, which case folding leaves as they are.
     , m_needleFitsTimecode(!m_needle.isEmpty() && std::all_of(m_needle.cbegin(), m_needle.cend(), [](QChar c) {
                                return (c >= u'0' && c <= u'9') || c == u':' || c == u'-';
@@ -141,9 +141,7 @@ bool CommentFilter::passes(const ReviewComment &comment) const
         return false;
     if (m_needle.isEmpty())
         return true;
-    const auto contains = [this](const QString &haystack) {
-        return haystack.normalized(QString::NormalizationForm_C).contains(m_needle, Qt::CaseInsensitive);
-    };
+    const auto contains = [this](const QString &haystack) { return SearchFolding::contains(haystack, m_needle); };
     // Any other search text is never found in a timecode, which is then not written at all.
     return contains(comment.text) || contains(comment.commenter)
         || (m_needleFitsTimecode && timecodeString(comment.frame, m_rate).contains(m_needle));

@@ -96,6 +96,7 @@ void ConverterModel::saveDocumentAs(SaveCompletion completion)
     request.proposedName = proposedDocumentName(m_state.documentURL, m_state.source->name);
     request.suffix = documentSuffix();
     request.nameFilter = tr("Vellumar Document (*.%1)").arg(documentSuffix());
+    request.message = tr("Save Review");
     request.acceptLabel = tr("Save");
     // The panel comes up from the event loop, not from inside the caller's own handler.
     QTimer::singleShot(0, [model = QPointer<ConverterModel>(this), request = std::move(request),

@@ -95,6 +95,25 @@ QAccessibleInterface *comboBoxAccessible(const QString &className, QObject *obje
     return nullptr;
 }
 
+/// A window of no window class of its own (a plain widget made a window, as the Settings window
+/// is): Qt's own names it a client area, which a screen reader hears as a filler, not as a
+/// window it is in.
+QAccessibleInterface *plainWindowAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QWidget") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    switch (widget->windowType()) {
+    case Qt::Window:
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    case Qt::Dialog:
+    case Qt::Sheet:
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 namespace Views {
@@ -120,6 +139,7 @@ void installAccessibleFactories()
     // The last installed is asked first: these go after the toolkit's own, which the
     // application object installs.
     static const bool installed = [] {
+        QAccessible::installFactory(plainWindowAccessible);
         QAccessible::installFactory(comboBoxAccessible);
         QAccessible::installFactory(MarkerStrip::accessibleInterface);
         QAccessible::installFactory(trackSliderAccessible);

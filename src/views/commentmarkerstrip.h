@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVariantAnimation;
@@ -41,6 +42,11 @@ public:
     [[nodiscard]] qint64 totalFrames() const { return m_totalFrames; }
     /// The rate of the dots' tooltips.
     void setRate(const FrameRate &rate);
+    [[nodiscard]] const FrameRate &rate() const { return m_rate; }
+    /// How assistive technology names a dot: its comment as the comment list reads it. Unset,
+    /// a dot is named by its comment's text.
+    void setDotLabel(std::function<QString(const ReviewComment &)> label) { m_dotLabel = std::move(label); }
+    [[nodiscard]] const std::function<QString(const ReviewComment &)> &dotLabel() const { return m_dotLabel; }
     void setSelectedCommentID(const std::optional<QUuid> &id);
     /// The hovered comment as the model holds it; setting it reports nothing.
     void setHoveredCommentID(const std::optional<QUuid> &id);
@@ -127,6 +133,7 @@ private:
     [[nodiscard]] const ReviewComment *hoveredComment() const;
 
     QList<ReviewComment> m_comments;
+    std::function<QString(const ReviewComment &)> m_dotLabel;
     qint64 m_totalFrames = 0;
     FrameRate m_rate;
     std::optional<QUuid> m_selected;

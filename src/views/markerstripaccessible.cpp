@@ -1,5 +1,6 @@
 #include "views/markerstripaccessible.h"
 
+#include "review/timecode.h"
 #include "views/commentmarkerstrip.h"
 
 #include <QAccessibleWidget>
@@ -9,7 +10,8 @@
 
 namespace {
 
-/// One dot to assistive technology: a button that selects its comment. It names the comment
+/// One dot to assistive technology: a button that selects its comment, named as the comment
+/// list reads the comment and described by its timecode and whether it is done. It names the comment
 /// by id, so it stays with its comment while the list changes, and is invalid once it is gone.
 class DotAccessible final : public QAccessibleInterface, public QAccessibleActionInterface
 {
@@ -52,8 +54,13 @@ public:
         const qsizetype at = index();
         if (at < 0)
             return {};
+        const ReviewComment &comment = m_strip->comments()[at];
         if (kind == QAccessible::Name)
-            return CommentMarkerStrip::tr("Jump to comment");
+            return m_strip->dotLabel() ? m_strip->dotLabel()(comment) : comment.text;
+        if (kind == QAccessible::Description)
+            return CommentMarkerStrip::tr("%1, %2").arg(timecodeString(comment.frame, m_strip->rate()),
+                                                        comment.completed ? CommentMarkerStrip::tr("done")
+                                                                          : CommentMarkerStrip::tr("not done"));
         if (kind == QAccessible::Help)
             return m_strip->dotHelp(at);
         return {};

@@ -231,9 +231,13 @@ void PlayerView::paintGL(unsigned framebuffer)
     if (m_render) {
         mpv_opengl_fbo fbo{static_cast<int>(framebuffer), pixelWidth, pixelHeight, 0};
         int flipY = 1;
+        // Never wait here for the picture's time: the GUI thread answers input and assistive
+        // technology meanwhile. The player hands each picture over when it is due.
+        int waitForTime = 0;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
             {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &waitForTime},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         // Drawn even under a held picture: the player waits for each of its pictures to be drawn.

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +44,13 @@ void SharePresenter::present()
     if (Platform::canEmailFile())
         add(u"shareEmail"_qs, tr("Send by E-mail"), [path] { Platform::emailFile(path); });
     m_menu = menu;
+    // The button changed its look this turn (busy while the file was made, back now): the
+    // layouts around it place it anew, from the inside out, before the menu is placed under
+    // it, not where it stood before.
+    for (QWidget *around = &m_anchor; around; around = around->parentWidget()) {
+        if (QLayout *layout = around->layout())
+            layout->activate();
+    }
     menu->popup(popupPosition(m_anchor, menu->sizeHint()));
 }
 

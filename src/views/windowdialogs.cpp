@@ -47,6 +47,8 @@ void WindowDialogs::askForSaveLocation(const Model::SaveLocationRequest &request
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setWindowTitle(request.message);
+    // A screen reader names the dialog by its title.
+    dialog->setAccessibleName(request.message);
     dialog->setNameFilter(request.nameFilter);
     dialog->setDefaultSuffix(request.suffix);
     if (!request.acceptLabel.isEmpty())

@@ -164,6 +164,9 @@ QAction *DocumentWindow::addToolAction(const QString &text, const QString &symbo
     auto *action = new QAction(text, this);
     Views::setSymbol(action, symbol);
     auto *holder = new QWidget(m_toolBar);
+    // Only the spacer takes the toolbar's room: a holder that took some would stand wider than
+    // its button, which then sits in its middle (and a menu placed under it, elsewhere).
+    holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);

@@ -75,10 +75,12 @@ void PlayheadReadout::speak()
     const qint64 frame = shownFrame();
     if (frame == m_spokenFrame)
         return;
+    const QString spokenBefore = timecodeString(m_spokenFrame, m_rate);
     m_spokenFrame = frame;
     m_speaking.start();
     if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(this, frame);
+        // The readout is read as its text; the change is told as a text change.
+        QAccessibleTextUpdateEvent changed(this, 0, spokenBefore, timecodeString(frame, m_rate));
         QAccessible::updateAccessibility(&changed);
     }
     emit spokenFrameChanged(frame);
@@ -86,9 +88,7 @@ void PlayheadReadout::speak()
 
 namespace {
 
-class ReadoutAccessible final : public QAccessibleWidget,
-                                public QAccessibleValueInterface,
-                                public Views::ReadOnlyAccessibleText
+class ReadoutAccessible final : public QAccessibleWidget, public Views::ReadOnlyAccessibleText
 {
 public:
     explicit ReadoutAccessible(PlayheadReadout *readout) : QAccessibleWidget(readout, QAccessible::StaticText) {}
@@ -100,28 +100,24 @@ public:
             return shownText();
         case QAccessible::Description:
             return PlayheadReadout::tr("Frame %1 of %2")
-                .arg(QString::number(readout()->spokenFrame()), QString::number(readout()->totalFrames()));
+                .arg(QString::number(readout()->shownFrame()), QString::number(readout()->totalFrames()));
         default:
             return QAccessibleWidget::text(kind);
         }
     }
+    // No numeric value: a screen reader would read the frame number, not the time shown.
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::ValueInterface)
+            return nullptr;
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QVariant currentValue() const override { return readout()->spokenFrame(); }
-    void setCurrentValue(const QVariant &) override {}
-    QVariant maximumValue() const override { return readout()->totalFrames(); }
-    QVariant minimumValue() const override { return qint64(0); }
-    QVariant minimumStepSize() const override { return qint64(1); }
-
 protected:
-    QString shownText() const override { return timecodeString(readout()->spokenFrame(), readout()->rate()); }
+    // What the readout shows, read when asked; only the change events are spaced out.
+    QString shownText() const override { return readout()->text(); }
 
 private:
     PlayheadReadout *readout() const { return static_cast<PlayheadReadout *>(widget()); }

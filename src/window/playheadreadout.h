@@ -15,8 +15,8 @@ namespace Window {
 
 /// The player's current frame as a timecode: held within 0 … totalFrames, in the accent colour
 /// while a shown comment sits on that frame, with the frame number as its tooltip. Assistive
-/// technology reads the same frame, caught up at most four times a second: a playing video
-/// must not flood it with one change per picture.
+/// technology reads the timecode shown; it is told of a change at most four times a second: a
+/// playing video must not flood it with one change per picture.
 class PlayheadReadout final : public QLabel
 {
     Q_OBJECT
@@ -57,8 +57,8 @@ private:
     bool m_speakWhenDone = false;
 };
 
-/// The readout to assistive technology: named "Playhead position", its value the spoken frame's
-/// timecode (as text, and the frame as a number), its description "Frame N of M".
+/// The readout to assistive technology: named "Playhead position", its value and text the
+/// timecode shown, its description "Frame N of M".
 [[nodiscard]] QAccessibleInterface *playheadReadoutAccessible(const QString &className, QObject *object);
 
 } // namespace Window

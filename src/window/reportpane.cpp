@@ -133,17 +133,10 @@ QWidget *ReportPane::previewRow()
     m_preview->setText(tr("Preview"));
     Views::setSymbol(m_preview, QStringLiteral("eye"));
     connect(m_preview, &QToolButton::clicked, this, &ReportPane::showPreviewSheet);
-    m_previewBusy = new QProgressBar;
-    m_previewBusy->setObjectName(QStringLiteral("reportPreviewBusy"));
-    m_previewBusy->setRange(0, 0);
-    m_previewBusy->setTextVisible(false);
-    m_previewBusy->setFixedSize(32, 6);
-    m_previewBusy->setAccessibleName(tr("Preparing the preview"));
     m_pages = OptionPane::caption(QString());
     m_pages->setObjectName(QStringLiteral("reportPages"));
     m_pages->setWordWrap(false);
     stack->addWidget(m_preview);
-    stack->addWidget(m_previewBusy);
     stack->addWidget(m_pages);
     stack->addStretch();
     return row;
@@ -231,9 +224,10 @@ void ReportPane::syncPreview()
 {
     const std::optional<QString> &file = m_model.report().reportPreviewFileURL();
     const bool generating = m_model.report().isPreviewingReport() && !file;
+    // While the preview is made the footer's bar shows how far it got; the button waits,
+    // disabled, where it stands.
     m_preview->setEnabled(file.has_value());
-    m_preview->setVisible(!generating);
-    m_previewBusy->setVisible(generating);
+    m_preview->setAccessibleDescription(generating ? tr("Preparing the preview") : QString());
     const qint64 pages = m_model.report().reportPreviewPages();
     m_pages->setText(pages == 1 ? tr("1 page") : tr("%1 pages").arg(pages));
     m_pages->setVisible(pages >= 1);

@@ -5,7 +5,6 @@
 
 class ConverterModel;
 class QLabel;
-class QProgressBar;
 class QToolButton;
 class ReportPreviewSheet;
 
@@ -43,7 +42,6 @@ private:
     QWidget *m_stillsToggle = nullptr;
     QLabel *m_stillsCaption = nullptr;
     QToolButton *m_preview = nullptr;
-    QProgressBar *m_previewBusy = nullptr;
     QLabel *m_pages = nullptr;
     QPointer<ReportPreviewSheet> m_sheet;
 };

@@ -1,5 +1,6 @@
 #include "window/videoarea.h"
 
+#include "export/markerlabels.h"
 #include "model/commentediting.h"
 #include "model/convertermodel.h"
 #include "model/exportsettings.h"
@@ -192,6 +193,11 @@ VideoArea::VideoArea(ConverterModel &model, QWidget *parent) : QWidget(parent), 
     column->addWidget(m_sourceBar);
 
     m_strip->setStillHost(this);
+    // A dot reads to a screen reader as its row in the comment list does.
+    m_strip->setDotLabel([this](const ReviewComment &comment) {
+        return FCPXMLBuilder::markerLabel(comment, m_model.exports().includeCommenter() ? IncludeCommenter::yes
+                                                                                          : IncludeCommenter::no);
+    });
     connect(m_strip, &CommentMarkerStrip::selectRequested, this,
             [this](const ReviewComment &comment) { m_model.editing().setSelectedCommentID(comment.id); });
     connect(m_strip, &CommentMarkerStrip::hoveredCommentChanged, this,

@@ -1,4 +1,5 @@
-"""The first Document window of a run, read over AT-SPI: every marker dot is a button, every
+"""The first Document window of a run, read over AT-SPI: every marker dot is a button named as
+its row and described by its timecode and state, every
 comment row says whether it is included and what its badges say, and every control a user can
 reach has a name. Then the video plays: nothing is told more than four times a second.
 
@@ -6,6 +7,7 @@ Usage (under an X server): atspi_firstwindow.py <vellumar executable>
 """
 
 import os
+import re
 import sys
 import time
 
@@ -50,9 +52,14 @@ def main():
         if strip is not None:
             dots = [strip.get_child_at_index(i) for i in range(strip.get_child_count())]
             expect(len(dots) == 4, "the strip shows %d dots, not 4" % len(dots))
-            for dot in dots:
-                expect(at.role(dot) == "push button" and dot.get_name() == "Jump to comment",
-                       "a dot reads as %r %r" % (at.role(dot), dot.get_name()))
+            # Each dot reads as its row does, described by its timecode and state.
+            wanted_dots = [("Ana: Opening shot", "00:00:00:00, not done"),
+                           ("Ben: Colour is off", "00:00:01:00, done"),
+                           ("Ana: Mark the cut  [drawing]", "00:00:02:00, not done"),
+                           ("Cleo: Client reply", "00:00:03:00, not done")]
+            read_dots = [(dot.get_name(), dot.get_description()) for dot in dots]
+            expect(all(at.role(dot) == "push button" for dot in dots) and read_dots == wanted_dots,
+                   "the dots read as %r" % read_dots)
 
         # The player badge needs the video: wait until the first row says the player is on it.
         playing_here = at.find(app, lambda a: at.role(a) == "list item"
@@ -117,7 +124,10 @@ def main():
             heard.pump(2.0)
             elapsed = time.monotonic() - began
             readout.clear_cache()
-            expect(at.text(readout) not in ("00:00:00:00", None), "the readout did not move: %r" % at.text(readout))
+            shown = at.text(readout)
+            expect(shown not in ("00:00:00:00", None), "the readout did not move: %r" % shown)
+            expect(shown is not None and re.fullmatch(r"\d\d:\d\d:\d\d:\d\d", shown),
+                   "the readout's value is no timecode: %r" % shown)
             loudest = heard.loudest()
             expect(loudest is None or loudest[1] <= 4 * elapsed + 1,
                    "told %d times in %.1f s while playing: %r" % (loudest[1], elapsed, loudest[0])

@@ -43,12 +43,21 @@ void CommandLineTest::readsOptionsAndFiles_data()
     QTest::newRow("version") << QStringList{u"--version"_qs} << std::optional(0) << QStringList{}
                              << u"Vellumar %1\n"_qs.arg(QCoreApplication::applicationVersion()) << QString();
     QTest::newRow("unknown short option") << QStringList{u"-x"_qs} << std::optional(2) << QStringList{} << QString()
-                                          << usage.arg(u"x"_qs);
+                                          << usage.arg(u"-x"_qs);
+    QTest::newRow("a file name taken for an option is named whole")
+        << QStringList{u"-x.csv"_qs} << std::optional(2) << QStringList{} << QString() << usage.arg(u"-x.csv"_qs);
     QTest::newRow("unknown long option with files") << QStringList{u"a.csv"_qs, u"--frame-rate=25"_qs}
                                                     << std::optional(2) << QStringList{} << QString()
-                                                    << usage.arg(u"frame-rate"_qs);
+                                                    << usage.arg(u"--frame-rate"_qs);
+    QTest::newRow("two unknown options")
+        << QStringList{u"--bogus"_qs, u"-x.csv"_qs} << std::optional(2) << QStringList{} << QString()
+        << u"vellumar: Unknown options: --bogus, -x.csv.\nTry 'vellumar --help' for more information.\n"_qs;
+    QTest::newRow("help-all") << QStringList{u"--help-all"_qs} << std::optional(0) << QStringList{}
+                              << u"Usage: vellumar [options] [files...]"_qs << QString();
     QTest::newRow("-- then a file named -x") << QStringList{u"--"_qs, u"-x"_qs} << runs << QStringList{u"-x"_qs}
                                              << QString() << QString();
+    QTest::newRow("-- then a file named -x.csv") << QStringList{u"--"_qs, u"-x.csv"_qs} << runs
+                                                 << QStringList{u"-x.csv"_qs} << QString() << QString();
     QTest::newRow("-- keeps even --help a file") << QStringList{u"a.csv"_qs, u"--"_qs, u"--help"_qs} << runs
                                                  << QStringList{u"a.csv"_qs, u"--help"_qs} << QString() << QString();
 }
@@ -83,12 +92,26 @@ void CommandLineTest::theExecutableAnswersOnTheTerminal_data()
     QTest::addColumn<QString>("err");
     QTest::addColumn<bool>("display");
     const QString usage = u"Usage: vellumar [options] [files...]"_qs;
-    QTest::newRow("--help") << QStringList{u"--help"_qs} << 0 << usage << QString() << true;
-    QTest::newRow("--version") << QStringList{u"--version"_qs} << 0 << u"Vellumar "_qs << QString() << true;
-    QTest::newRow("-x") << QStringList{u"-x"_qs} << 2 << QString() << u"vellumar: Unknown option 'x'."_qs << true;
-    // On a terminal with no window system, as over a remote shell.
-    QTest::newRow("--help, no display") << QStringList{u"--help"_qs} << 0 << usage << QString() << false;
-    QTest::newRow("-v, no display") << QStringList{u"-v"_qs} << 0 << u"Vellumar "_qs << QString() << false;
+    const QString unknown = u"vellumar: Unknown option '%1'.\nTry 'vellumar --help' for more information.\n"_qs;
+    // Each with the window system and without it, as over a remote shell: the answer is the same.
+    for (const bool display : {true, false}) {
+        const char *const where = display ? "" : ", no display";
+        QTest::addRow("--help%s", where) << QStringList{u"--help"_qs} << 0 << usage << QString() << display;
+        QTest::addRow("--help-all%s", where) << QStringList{u"--help-all"_qs} << 0 << usage << QString() << display;
+        QTest::addRow("-v%s", where) << QStringList{u"-v"_qs} << 0 << u"Vellumar "_qs << QString() << display;
+        QTest::addRow("-x%s", where) << QStringList{u"-x"_qs} << 2 << QString() << unknown.arg(u"-x"_qs) << display;
+        QTest::addRow("--bogus%s", where) << QStringList{u"--bogus"_qs} << 2 << QString() << unknown.arg(u"--bogus"_qs)
+                                          << display;
+        QTest::addRow("-x.csv%s", where) << QStringList{u"-x.csv"_qs} << 2 << QString()
+                                         << unknown.arg(u"-x.csv"_qs) << display;
+        // The window system's own options are passed over, not refused.
+        QTest::addRow("-style fusion --help%s", where) << QStringList{u"-style"_qs, u"fusion"_qs, u"--help"_qs} << 0
+                                                       << usage << QString() << display;
+    }
+    // A file named like an option after "--" is opened, which needs the window system: without
+    // one the launch goes as far as the toolkit's own complaint.
+    QTest::newRow("-- -x.csv, no display") << QStringList{u"--"_qs, u"-x.csv"_qs} << 134 << QString()
+                                           << u"could not connect to display"_qs << false;
 }
 
 void CommandLineTest::theExecutableAnswersOnTheTerminal()
@@ -108,12 +131,19 @@ void CommandLineTest::theExecutableAnswersOnTheTerminal()
     }
     vellumar.start(QStringLiteral(VELLUMAR_EXECUTABLE), arguments);
     QVERIFY(vellumar.waitForFinished(60'000));
-    QCOMPARE(vellumar.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(vellumar.exitCode(), exitCode);
+    if (exitCode == 134) {
+        // Qt aborts when it finds no display.
+        QCOMPARE(vellumar.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(vellumar.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vellumar.exitCode(), exitCode);
+    }
     const QString printed = QString::fromLocal8Bit(vellumar.readAllStandardOutput());
     const QString complained = QString::fromLocal8Bit(vellumar.readAllStandardError());
     QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.startsWith(out), qPrintable(printed));
     QVERIFY2(err.isEmpty() ? !complained.contains(u"vellumar:"_qs) : complained.contains(err), qPrintable(complained));
+    if (arguments.contains(u"--help-all"_qs))
+        QVERIFY2(printed.contains(u"-platform <name>"_qs), qPrintable(printed));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

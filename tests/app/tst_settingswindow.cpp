@@ -12,6 +12,7 @@
 #include "views/symbols.h"
 #include "views/textfields.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -105,6 +106,10 @@ void SettingsWindowTest::opensOnce()
     m_app->showSettings();
     QCOMPARE(m_app->settingsWindow(), first);
     QCOMPARE(first->objectName(), u"Settings"_qs);
+    // A screen reader hears a window named Settings, not a filler.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(first);
+    QCOMPARE(heard->role(), QAccessible::Window);
+    QCOMPARE(heard->text(QAccessible::Name), u"Settings"_qs);
     QCOMPARE(first->tabs()->width(), SettingsWindow::fixedWidth);
     const QStringList tabs{u"General"_qs, u"Comments"_qs, u"Reference Folders"_qs, u"Updates"_qs};
     const QStringList symbols{u"gearshape"_qs, u"bubble.left.and.text.bubble.right"_qs, u"folder"_qs,

@@ -148,6 +148,17 @@ void CommentLayersTest::filter_data()
     QTest::newRow("decomposed query finds both spellings")
         << accents << 24 << none << u"e\u0301"_qs << QList<qint64>{0, 1};
 
+    // Full case folding: a letter that folds to more than one, and letters outside ASCII.
+    const QList<ReviewComment> folds{comment(0, 0, u"Stra\u00DFe"_qs), comment(1, 0, u"STRASSE"_qs),
+                                     comment(2, 0, u"\uFB01le"_qs), comment(3, 0, u"\u03A3\u039F\u03A6\u039F\u03A3"_qs),
+                                     comment(4, 0, u"ok"_qs, u"\u00C5SA"_qs)};
+    QTest::newRow("ss finds sharp s") << folds << 24 << none << u"strasse"_qs << QList<qint64>{0, 1};
+    QTest::newRow("sharp s finds ss") << folds << 24 << none << u"stra\u00DF"_qs << QList<qint64>{0, 1};
+    QTest::newRow("capital sharp s") << folds << 24 << none << u"\u1E9E"_qs << QList<qint64>{0, 1};
+    QTest::newRow("ligature letters") << folds << 24 << none << u"FI"_qs << QList<qint64>{2};
+    QTest::newRow("final sigma") << folds << 24 << none << u"\u03C3\u03BF\u03C6\u03BF\u03C2"_qs << QList<qint64>{3};
+    QTest::newRow("commenter beyond ASCII") << folds << 24 << none << u"\u00E5sa"_qs << QList<qint64>{4};
+
     const QList<ReviewComment> frames{comment(0, 1500, u"x"_qs), comment(1, 24, u"y"_qs)};
     QTest::newRow("timecode text at the rate") << frames << 25 << none << u"01:00"_qs << QList<qint64>{0};
     QTest::newRow("timecode text at another rate") << frames << 24 << none << u"01:00"_qs << QList<qint64>{1};

@@ -240,6 +240,7 @@ void DocumentsTest::proposedNames()
     const QString name = m_fixture->dialogs.saveRequests.last().proposedName;
     QCOMPARE(name, proposed);
     QVERIFY(!name.contains(u'/') && !name.contains(u':'));
+    QCOMPARE(m_fixture->dialogs.saveRequests.last().message, u"Save Review"_qs);
 }
 
 void DocumentsTest::failedWriteKeepsTheOldFile_data()

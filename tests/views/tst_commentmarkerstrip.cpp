@@ -374,7 +374,15 @@ void CommentMarkerStripTest::dotsAreButtonsToAssistiveTechnology()
     QAccessibleInterface *first = group->child(0);
     QVERIFY(first && first->isValid());
     QCOMPARE(first->role(), QAccessible::Button);
-    QCOMPARE(first->text(QAccessible::Name), u"Jump to comment"_qs);
+    // Named by its comment (as the list reads it, once the strip is told how), described by
+    // the timecode and whether it is done.
+    QCOMPARE(first->text(QAccessible::Name), u"Trim the pause"_qs);
+    strip.setDotLabel([](const ReviewComment &comment) { return u"Ana: "_qs + comment.text; });
+    QCOMPARE(first->text(QAccessible::Name), u"Ana: Trim the pause"_qs);
+    QCOMPARE(first->text(QAccessible::Description), timecodeString(48, FrameRate::all()[1]) + u", not done"_qs);
+    comments[0].completed = true;
+    strip.setComments(comments);
+    QCOMPARE(first->text(QAccessible::Description), timecodeString(48, FrameRate::all()[1]) + u", done"_qs);
     QCOMPARE(first->text(QAccessible::Help), timecodeString(48, FrameRate::all()[1]) + u" — Trim the pause"_qs);
     QCOMPARE(first->rect(), QRect(strip.mapToGlobal(onTrack(48) - QPoint(8, 8)), QSize(16, 16)));
     QCOMPARE(first->parent(), group);

@@ -153,6 +153,9 @@ void WindowDialogsTest::saveDialogProposesTheNameAndAnswers()
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(dialog->nameFilters(), QStringList{request.nameFilter});
+    // Titled, and named so for a screen reader.
+    QCOMPARE(dialog->windowTitle(), request.message);
+    QCOMPARE(dialog->accessibleName(), request.message);
     dialog->setDirectory(m_fixture->path(QString()));
     dialog->selectFile(u"Review - Comment Markers.fcpxml"_qs);
     QMetaObject::invokeMethod(dialog, "accept");

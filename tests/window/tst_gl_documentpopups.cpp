@@ -1,4 +1,5 @@
 #include "modelfixture.h"
+#include "model/exportsettings.h"
 #include "model/windowrequests.h"
 #include "windowfixture.h"
 #include "notinlibrary.h"
@@ -56,6 +57,8 @@ private slots:
     void cleanup();
     void shareMenuOpensAtTheShareButton_data();
     void shareMenuOpensAtTheShareButton();
+    void sharedFromTheButtonAtEveryWidth_data();
+    void sharedFromTheButtonAtEveryWidth();
     void questionDrawsItsOwnBackground();
 
 private:
@@ -126,6 +129,48 @@ void DocumentPopupsTest::shareMenuOpensAtTheShareButton()
     QVERIFY(screen.contains(menu->geometry()));
     WindowTest::keepForReview(menu->screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height()).toImage(),
                   atTheScreensRightEdge ? u"share-menu-right-edge"_qs : u"share-menu"_qs);
+    menu->close();
+}
+
+void DocumentPopupsTest::sharedFromTheButtonAtEveryWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1020 px") << 1020;
+    QTest::newRow("1400 px") << 1400;
+    QTest::newRow("narrowest") << 0;
+}
+
+void DocumentPopupsTest::sharedFromTheButtonAtEveryWidth()
+{
+    // As a click shares: the button turns busy (and narrower) while the file is made, then
+    // turns back as the menu comes up.
+    QFETCH(int, width);
+    showWindow();
+    dismissNotInLibrary(*m_model);
+    QTRY_VERIFY(!m_window->presentations()->question(DocumentPresentations::Question::notInLibrary));
+    m_model->exports().setSelectedTab(Model::ExportTab::subtitles);
+    QTRY_VERIFY(m_model->exports().canExport());
+    const int wanted = width > 0 ? width : m_window->minimumSizeHint().width();
+    m_window->resize(wanted, m_window->height());
+    QTRY_COMPARE(m_window->width(), std::max(wanted, m_window->minimumWidth()));
+    QToolButton *button = m_window->toolButton(m_window->shareAction());
+    QVERIFY(button->isVisible());
+
+    m_window->shareAction()->trigger();
+    QTRY_VERIFY(m_window->sharePresenter()->menu() && m_window->sharePresenter()->menu()->isVisible());
+    QMenu *menu = m_window->sharePresenter()->menu();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(!m_model->requests().isPreparingShare());
+    const QRect share(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect shown = menu->geometry();
+    qInfo("window %d px wide: Share button x %d-%d y %d-%d, its menu x %d-%d y %d-%d", m_window->width(),
+          share.left(), share.right(), share.top(), share.bottom(), shown.left(), shown.right(), shown.top(),
+          shown.bottom());
+    QCOMPARE(shown.top(), share.bottom() + 1);
+    QVERIFY2(shown.left() == share.left() || shown.right() == share.right(), "the menu is not level with Share");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    WindowTest::keepForReview(menu->screen()->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height()).toImage(),
+                              u"share-menu-%1"_qs.arg(width > 0 ? QString::number(width) : u"narrowest"_qs));
     menu->close();
 }
 

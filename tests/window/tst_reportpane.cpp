@@ -180,8 +180,10 @@ void ReportPaneTest::progressAndCancel()
     auto *bar = find<QProgressBar>(u"reportProgressBar"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(m_model->report().isPreviewingReport(), reportWaitMs);
     QVERIFY(progress->isVisible());
-    QVERIFY(find<QWidget>(u"reportPreviewBusy"_qs)->isVisible());
+    // The footer's bar is the one busy look: the Preview button waits, disabled, in its place.
+    QVERIFY(pane()->previewButton()->isVisible());
     QVERIFY(!pane()->previewButton()->isEnabled());
+    QVERIFY(!pane()->findChild<QProgressBar *>(u"reportPreviewBusy"_qs));
     // The stills are read before the worker stops at the gate: the bar has moved.
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, reportWaitMs);
     QCOMPARE(bar->value(), qRound(m_model->report().reportProgress() * bar->maximum()));
@@ -190,7 +192,7 @@ void ReportPaneTest::progressAndCancel()
     QTest::mouseClick(find<QPushButton>(u"cancelReport"_qs), Qt::LeftButton);
     QVERIFY(!m_model->report().isPreviewingReport());
     QVERIFY(!progress->isVisible());
-    QVERIFY(!find<QWidget>(u"reportPreviewBusy"_qs)->isVisible());
+    QVERIFY(pane()->previewButton()->isVisible());
     m_fixture->gates.open(JobKind::reportGeneration);
     QVERIFY(!m_model->report().reportPreviewFileURL());
     QVERIFY(!pane()->previewButton()->isEnabled());

@@ -216,11 +216,12 @@ void SourceBarTest::readoutHoldsTheFrameWithinTheReview()
         QCOMPARE(readout.text(), timecodeString(row.shown, FrameRate::all()[2]));
         QCOMPARE(readout.toolTip(), u"Frame %1 of 40"_qs.arg(row.shown));
         QCOMPARE(readout.isOnComment(), row.onComment);
-        // Assistive technology reads the same frame once the picture stands still.
+        // Assistive technology reads the timecode shown, and no frame number as a value.
         QTRY_COMPARE(readout.spokenFrame(), row.shown);
-        QCOMPARE(heard->text(QAccessible::Value), readout.text());
+        QCOMPARE(heard->text(QAccessible::Value), timecodeString(row.shown, FrameRate::all()[2]));
+        QCOMPARE(heard->textInterface()->text(0, -1), readout.text());
         QCOMPARE(heard->text(QAccessible::Description), readout.toolTip());
-        QCOMPARE(heard->valueInterface()->currentValue().toLongLong(), row.shown);
+        QVERIFY(!heard->valueInterface());
         QCOMPARE(readout.palette().color(QPalette::WindowText) == Views::accentColor(readout.palette()),
                  row.onComment);
     }
