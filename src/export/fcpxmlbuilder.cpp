@@ -100,14 +100,18 @@ QString libraryLocationText(const QUrl &url)
     return encodedFileURL(QUrl::fromLocalFile(path));
 }
 
+// `firstFrame` is the frame number the first frame of the clip or timeline is known by: a
+// marker's start is that plus its frame.
 void writeMarkers(XmlLines &xml, int indent, const FCPXMLBuilder::MarkerList &markers, MarkerType type,
-                  const FrameRate &rate)
+                  const FrameRate &rate, qint64 firstFrame = 0)
 {
     const QString frameDuration = framesTime(1, rate);
     const QStringView element = type == MarkerType::chapter ? u"chapter-marker" : u"marker";
     for (const FCPXMLBuilder::MarkerSpan &marker : markers.spans()) {
         xml.openTag(indent, element);
-        writeFramesTimeAttribute(xml, u"start", marker.frame, rate);
+        writeFramesTimeAttribute(xml, u"start",
+                                 Checked::add(firstFrame, marker.frame).value_or(std::numeric_limits<qint64>::max()),
+                                 rate);
         xml.attribute(u"duration", frameDuration);
         xml.beginAttribute(u"value");
         xml.escapedAttributeValue(markers.value(marker));
@@ -142,12 +146,19 @@ QList<XmlAttribute> formatAttributes(qsizetype source, qint64 width, qint64 heig
     return attributes;
 }
 
+// Camera media count their frames from their own start timecode: the asset and its clip start
+// there, as the editor's own exports of such media do, and the markers lie in that time.
+QString clipStart(const MediaReference &media)
+{
+    return framesTime(media.startFrame.value_or(0), media.frameRate);
+}
+
 void writeClipResources(XmlLines &xml, qsizetype source, const MediaReference &media)
 {
     xml.empty(4, u"format", formatAttributes(source, media.width, media.height, media.frameRate));
     QList<XmlAttribute> asset{{u"id", id(u'a', source)},
                               {u"name", xmlEscape(media.name)},
-                              {u"start", u"0s"_qs},
+                              {u"start", clipStart(media)},
                               {u"duration", framesTime(media.totalFrames, media.frameRate)},
                               {u"hasVideo", u"1"_qs},
                               {u"videoSources", u"1"_qs},
@@ -171,10 +182,10 @@ void writeClip(XmlLines &xml, qsizetype source, const FCPXMLBuilder::MarkerList 
               {{u"ref", id(u'a', source)},
                {u"name", xmlEscape(FCPXMLBuilder::clipName(media, clipSuffix))},
                {u"duration", framesTime(media.totalFrames, media.frameRate)},
-               {u"start", u"0s"_qs},
+               {u"start", clipStart(media)},
                {u"format", id(u'r', source)},
                {u"tcFormat", u"NDF"_qs}});
-    writeMarkers(xml, 6, markers, type, media.frameRate);
+    writeMarkers(xml, 6, markers, type, media.frameRate, media.startFrame.value_or(0));
     xml.end(4, u"asset-clip");
 }
 

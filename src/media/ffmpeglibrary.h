@@ -12,6 +12,7 @@ extern "C" {
 
 #define VELLUMAR_FFMPEG_FUNCTIONS(X)                                                                                 \
     X(av_dict_free)                                                                                                  \
+    X(av_dict_get)                                                                                                   \
     X(av_dict_set)                                                                                                   \
     X(av_frame_alloc)                                                                                                \
     X(av_frame_free)                                                                                                 \

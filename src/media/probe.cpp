@@ -72,6 +72,22 @@ const AVStream *firstAudioStream(const AVFormatContext &format)
     return nullptr;
 }
 
+/// The frame of the start timecode FFmpeg reports for the file (a QuickTime timecode track
+/// surfaces as the tag too), the container's before the video stream's; none when neither
+/// carries one that reads at the rate (a drop-frame one does not).
+std::optional<qint64> startFrame(const AVFormatContext &format, const AVStream &video, const FrameRate &rate)
+{
+    for (const AVDictionary *metadata : {static_cast<const AVDictionary *>(format.metadata),
+                                         static_cast<const AVDictionary *>(video.metadata)}) {
+        const AVDictionaryEntry *entry = FFmpeg::api().av_dict_get(metadata, "timecode", nullptr, 0);
+        if (!entry || !entry->value)
+            continue;
+        if (const auto frame = frameFromTimecode(QString::fromUtf8(entry->value).trimmed(), rate))
+            return frame;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace Media {
@@ -91,6 +107,7 @@ MediaReference probe(const QUrl &url)
     // The snapped rate counts the frames, not the measured one.
     const auto frames = framesFromSeconds(durationSeconds(*format, *video), media.frameRate);
     media.totalFrames = std::max<qint64>(1, frames.value_or(1));
+    media.startFrame = startFrame(*format, *video, media.frameRate);
 
     const QSizeF natural = FFmpeg::naturalSize(video->codecpar->width, video->codecpar->height,
                                                FFmpeg::api().av_guess_sample_aspect_ratio(format.get(), video, nullptr));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Media {
 
@@ -59,7 +60,7 @@ public:
                 if (step == Step::cancelled)
                     return nullptr;
                 if (step == Step::end) {
-                    if (lostPicturesBefore(target) && decodeAgainFromTheKeyFrameBefore())
+                    if (lostPictureUpTo(target) && decodeAgainFromTheKeyFrameBefore())
                         continue;
                     return m_hasShown && target < endOfShown() ? m_shown.get() : nullptr;
                 }
@@ -69,8 +70,11 @@ public:
                 FFmpeg::api().av_frame_move_ref(m_shown.get(), m_next.get());
                 m_hasShown = true;
                 m_hasNext = false;
+                forgetLostUpTo(timestampOf(*m_shown));
                 continue;
             }
+            if (lostPictureUpTo(target) && decodeAgainFromTheKeyFrameBefore())
+                continue;
             return m_hasShown ? m_shown.get() : m_next.get();
         }
     }
@@ -95,14 +99,38 @@ private:
         return keyFrame && m_lastRead != noTimestamp && keyFrame->timestamp > m_lastRead;
     }
 
-    /// Whether pictures read after the shown one never came out of the decoder drained at the
-    /// end of the file, while the target lies after the shown one. A decoder that started at a
-    /// key frame of an open group can take the pictures after it as not yet reliable and drop
-    /// them when drained before it has given out more than the key frame.
-    [[nodiscard]] bool lostPicturesBefore(int64_t target) const
+    /// Whether a picture that would be on screen at the target, after the shown one, was read
+    /// but never came out of the decoder. A decoder that started at a key frame of an open group
+    /// can drop pictures of that last group: at the end of the file when drained (a last group of
+    /// one frame gives nothing at all), and in between (of a last group of four, the third).
+    [[nodiscard]] bool lostPictureUpTo(int64_t target) const
     {
-        return m_hasShown && m_lastPacketTime != noTimestamp && timestampOf(*m_shown) < target
-            && timestampOf(*m_shown) < m_lastPacketTime;
+        const int64_t shown = m_hasShown ? timestampOf(*m_shown) : std::numeric_limits<int64_t>::min();
+        return std::any_of(m_lost.cbegin(), m_lost.cend(),
+                           [&](int64_t time) { return time > shown && time <= target; });
+    }
+
+    /// A picture comes out in presentation order: one read earlier than it that has not come out
+    /// never will.
+    void pictureCameOut(int64_t time)
+    {
+        auto kept = m_awaited.begin();
+        bool found = false;
+        for (auto it = m_awaited.begin(); it != m_awaited.end(); ++it) {
+            if (*it < time)
+                m_lost.push_back(*it);
+            else if (*it == time && !found)
+                found = true;
+            else
+                *kept++ = *it;
+        }
+        m_awaited.erase(kept, m_awaited.end());
+    }
+
+    /// Lost pictures at or before the shown one no longer matter.
+    void forgetLostUpTo(int64_t time)
+    {
+        m_lost.erase(std::remove_if(m_lost.begin(), m_lost.end(), [time](int64_t t) { return t <= time; }), m_lost.end());
     }
 
     /// Decodes once more from the key frame before the one the last seek landed on, so that
@@ -153,7 +181,9 @@ private:
         FFmpeg::api().av_frame_unref(m_shown.get());
         FFmpeg::api().av_frame_unref(m_next.get());
         m_hasShown = m_hasNext = m_ended = m_draining = false;
-        m_lastRead = m_seekKey = m_seekKeyRead = m_lastPacketTime = noTimestamp;
+        m_lastRead = m_seekKey = m_seekKeyRead = noTimestamp;
+        m_awaited.clear();
+        m_lost.clear();
         m_started = true;
         return true;
     }
@@ -167,10 +197,14 @@ private:
                     FFmpeg::api().av_frame_unref(m_next.get()); // cannot be placed in time
                     continue;
                 }
+                pictureCameOut(timestampOf(*m_next));
                 m_hasNext = true;
                 return Step::picture;
             }
             if (received != AVERROR(EAGAIN) || m_draining) {
+                // What the drained decoder did not give out, it never will.
+                m_lost.insert(m_lost.end(), m_awaited.cbegin(), m_awaited.cend());
+                m_awaited.clear();
                 m_ended = true;
                 return Step::end;
             }
@@ -187,7 +221,7 @@ private:
                 if (m_packet->dts != noTimestamp)
                     m_lastRead = m_packet->dts;
                 if (m_packet->pts != noTimestamp)
-                    m_lastPacketTime = std::max(m_lastPacketTime, m_packet->pts);
+                    m_awaited.push_back(m_packet->pts);
                 if (m_seekKey == noTimestamp && m_packet->pts != noTimestamp) {
                     m_seekKey = m_packet->pts;
                     m_seekKeyRead = m_packet->dts != noTimestamp ? std::min(m_packet->dts, m_packet->pts)
@@ -228,8 +262,11 @@ private:
     int64_t m_seekKey = noTimestamp;
     /// Its decoding time when earlier: a seek below it lands on the key frame before.
     int64_t m_seekKeyRead = noTimestamp;
-    /// The latest presentation time of the packets read since the last seek.
-    int64_t m_lastPacketTime = noTimestamp;
+    /// The presentation times of the packets read since the last seek whose pictures have not
+    /// come out yet: a few, as many as the decoder holds back.
+    std::vector<int64_t> m_awaited;
+    /// Those of pictures the decoder dropped, after the shown one.
+    std::vector<int64_t> m_lost;
     /// Whether the pictures after the last seek were decoded again from an earlier key frame.
     bool m_decodedAgain = false;
     int64_t m_oneSecond = 1;

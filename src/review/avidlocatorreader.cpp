@@ -25,7 +25,7 @@ ReaderText::TimelineRecord locatorRecord(ReaderText::SharedMarkerNames &names, Q
                                          const QString &markerName, const QString &user)
 {
     ReaderText::TimelineRecord record;
-    record.timecode = StoredTimecode::of(timecodeFields(timecode));
+    record.timecode = StoredTimecode::read(timecode);
     if (text.isEmpty()) {
         record.text = markerName;
     } else {

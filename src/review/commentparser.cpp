@@ -107,6 +107,19 @@ QString unreadableTimecodes(qint64 count)
     return counted("%1 marker(s) had a timecode Vellumar couldn't read and were skipped.", count);
 }
 
+QString dropFrameTimecodes(qint64 count)
+{
+    return counted("%1 marker(s) use drop-frame timecode, which Vellumar doesn't read; they were skipped.", count);
+}
+
+QString beforeTimelineStart(qint64 count, const QString &start)
+{
+    return QCoreApplication::translate("CommentParser",
+                                       "%1 comment(s) lie before the timeline start (%2) and were moved onto the "
+                                       "first frame. Check the start timecode.")
+        .arg(QString::number(count), start);
+}
+
 QString otherMarkerTypes(qint64 count)
 {
     return counted("%1 marker(s) that aren't Comment markers (Chapter, Segmentation, Web Link, "

@@ -152,6 +152,9 @@ private:
 namespace Warnings {
 [[nodiscard]] QString commentsWithoutFrame(qint64 count);
 [[nodiscard]] QString unreadableTimecodes(qint64 count);
+[[nodiscard]] QString dropFrameTimecodes(qint64 count);
+/// `start` is the start timecode as shown.
+[[nodiscard]] QString beforeTimelineStart(qint64 count, const QString &start);
 [[nodiscard]] QString otherMarkerTypes(qint64 count);
 [[nodiscard]] QString guessedDuration(qint64 totalFrames);
 [[nodiscard]] QString movedOntoLastFrame(qint64 count);

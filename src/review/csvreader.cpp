@@ -189,6 +189,16 @@ QString decodedExport(const QByteArray &data)
 
 enum class TimeColumn { time, frame };
 
+// The count a row without a frame joins: a timecode that none is at the rate, a drop-frame one,
+// or a cell that is no time at all (a general note).
+qint64 &skippedCount(CommentParser::CSVTime::Kind kind, qint64 &frameless, qint64 &unreadable, qint64 &dropFrame)
+{
+    using Kind = CommentParser::CSVTime::Kind;
+    if (kind == Kind::dropFrame)
+        return dropFrame;
+    return kind == Kind::timecode || kind == Kind::unreadableTimecode ? unreadable : frameless;
+}
+
 // The time cell as the column holds it. A column named Frame takes a plain number; any other
 // takes a timecode, or seconds, M:S or H:M:S (base 60) with decimal places.
 CommentParser::CSVTime timeOf(QStringView cell, TimeColumn column)
@@ -202,6 +212,8 @@ CommentParser::CSVTime timeOf(QStringView cell, TimeColumn column)
         }
         return {};
     }
+    if (isDropFrameTimecode(trimmed))
+        return CSVTime::dropFrame();
     const auto pieces = qTokenize(trimmed, u':', Qt::SkipEmptyParts);
     qsizetype count = 0;
     for (auto it = pieces.begin(); it != pieces.end(); ++it)
@@ -304,7 +316,8 @@ CSVTime CSVTime::timecode(const TimecodeFields &fields)
 {
     constexpr qint64 narrowest = std::numeric_limits<quint32>::max();
     CSVTime time;
-    // No rate gives these a frame: kept as none, they need no room for the fields.
+    // No rate gives these a frame: kept as a timecode without fields, they need no room for them.
+    time.m_kind = Kind::unreadableTimecode;
     const auto clock = clockSeconds(fields);
     if (!clock)
         return time;
@@ -323,6 +336,13 @@ CSVTime CSVTime::timecode(const TimecodeFields &fields)
     return time;
 }
 
+CSVTime CSVTime::dropFrame()
+{
+    CSVTime time;
+    time.m_kind = Kind::dropFrame;
+    return time;
+}
+
 CSVTime CSVTime::seconds(double seconds)
 {
     CSVTime time;
@@ -334,7 +354,9 @@ CSVTime CSVTime::seconds(double seconds)
 std::optional<qint64> CSVTime::frameAt(const FrameRate &rate, qint64 nominalRate) const
 {
     switch (m_kind) {
-    case Kind::none: return std::nullopt;
+    case Kind::none:
+    case Kind::unreadableTimecode:
+    case Kind::dropFrame: return std::nullopt;
     case Kind::frame: return m_wide;
     case Kind::timecode:
         return m_wideFrames ? frameFromClock(m_narrow, m_wide, nominalRate)
@@ -464,7 +486,8 @@ CSVRecords csvRecords(const QByteArray &data, QChar separator, const std::option
         records.append(std::move(record), index);
     }
     if (records.records.isEmpty())
-        throw ParseError::noComments();
+        throw ParseError::noComments(records.otherTypes > 0 ? QStringList{Warnings::otherMarkerTypes(records.otherTypes)}
+                                                            : QStringList());
     return records;
 }
 
@@ -483,17 +506,27 @@ CommentSource csvSource(const CSVRecords &records, const QString &fallbackName, 
     std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(std::size_t(records.records.size()));
     qint64 frameless = 0;
+    qint64 unreadable = 0;
+    qint64 dropFrame = 0;
     const qint64 nominalRate = rate.nominalRate();
     for (qsizetype i = 0; i < records.records.size(); ++i) {
-        if (const auto frame = records.records[i].time.frameAt(rate, nominalRate))
+        const CSVTime &time = records.records[i].time;
+        if (const auto frame = time.frameAt(rate, nominalRate))
             order.emplace_back(*frame, i);
         else
-            ++frameless;
+            ++skippedCount(time.kind(), frameless, unreadable, dropFrame);
     }
     if (records.otherTypes > 0)
         source.warnings.append(Warnings::otherMarkerTypes(records.otherTypes));
     if (frameless > 0)
         source.warnings.append(Warnings::commentsWithoutFrame(frameless));
+    if (unreadable > 0)
+        source.warnings.append(Warnings::unreadableTimecodes(unreadable));
+    if (dropFrame > 0)
+        source.warnings.append(Warnings::dropFrameTimecodes(dropFrame));
+    // A file whose every row was skipped says why.
+    if (order.empty())
+        throw ParseError::noComments(source.warnings);
     qint64 last = order.empty() ? 0 : order.front().first;
     for (const auto &[frame, place] : order)
         last = std::max(last, frame);

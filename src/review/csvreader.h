@@ -77,17 +77,20 @@ struct CSVPreview {
 
 /// A time cell as its column holds it, before a rate makes it a frame. Packed into 16 bytes, as
 /// a long export keeps one per row: a timecode no rate makes a frame of (a negative field,
-/// minutes or seconds over 59, a clock or a frame beyond 64 bits) is kept as none.
+/// minutes or seconds over 59, a clock or a frame beyond 64 bits) is kept without its fields.
 class CSVTime
 {
 public:
-    enum class Kind : quint8 { none, frame, timecode, seconds };
+    /// `none` is a cell that is no time; the last two give no frame at any rate.
+    enum class Kind : quint8 { none, frame, timecode, seconds, unreadableTimecode, dropFrame };
 
     CSVTime() = default;
     /// A Frame column's number, rounded.
     [[nodiscard]] static CSVTime frame(qint64 frame);
     [[nodiscard]] static CSVTime timecode(const TimecodeFields &fields);
     [[nodiscard]] static CSVTime seconds(double seconds);
+    /// A drop-frame timecode ("01:00:04;12"), which no rate reads.
+    [[nodiscard]] static CSVTime dropFrame();
 
     [[nodiscard]] Kind kind() const { return m_kind; }
     /// The frame at the rate; none when this time gives none at it.

@@ -255,7 +255,7 @@ ReaderText::TimelineRecords edlRecords(const QByteArray &data)
     // of the same name.
     const auto addRecord = [&](const MarkerText &marker) {
         ReaderText::TimelineRecord record;
-        record.timecode = StoredTimecode::of(timecodeFields(marker.timecode));
+        record.timecode = StoredTimecode::read(marker.timecode);
         if (!marker.comment.note.isEmpty()) {
             record.text = texts.add(marker.comment.note);
             record.commenter = marker.name.isEmpty() ? unknownCommenter() : commenters.of(marker.name);

@@ -443,6 +443,9 @@ CommentSource frameIOSource(const FrameIORecords &records, const QString &fallba
     source.name = records.name.value_or(fallbackName);
     if (records.frameless > 0)
         source.warnings.append(Warnings::commentsWithoutFrame(records.frameless));
+    // An export of general notes only says so.
+    if (source.comments.isEmpty())
+        throw ParseError::noComments(source.warnings);
     return finalize(std::move(source));
 }
 

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <optional>
+
 /// The loaded video as the rest of the system sees it: the media layer's probe makes one, the
 /// model keeps it and the marker writers read it as it is. Only the probe and the media
 /// loader's fallback build one; nothing changes it afterwards.
@@ -25,6 +27,9 @@ struct MediaReference {
     qint64 audioChannels = 2;
     /// Sample rate in whole hertz.
     qint64 audioRate = 48000;
+    /// The frame number of the file's own start timecode at `frameRate` (a camera file that
+    /// starts at 10:00:00:00); none when the file carries none, or none that reads at that rate.
+    std::optional<qint64> startFrame;
 
     /// The name a reference to the file takes: its last path component without the last extension.
     [[nodiscard]] static QString nameFor(const QUrl &url);

@@ -18,8 +18,12 @@ QString ParseError::message() const
         return QCoreApplication::translate("ParseError", "The file can't be read: it isn't UTF-8 encoded.");
     case Kind::malformedJSON:
         return QCoreApplication::translate("ParseError", "This .fiojson isn't a valid export.");
-    case Kind::noComments:
-        return QCoreApplication::translate("ParseError", "No comment in this file is placed on a frame.");
+    case Kind::noComments: {
+        QString message = QCoreApplication::translate("ParseError", "No comment in this file is placed on a frame.");
+        for (const QString &warning : m_skipped)
+            message += u' ' + warning;
+        return message;
+    }
     case Kind::unrecognizedCSV:
         return QCoreApplication::translate(
             "ParseError",

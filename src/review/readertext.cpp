@@ -85,10 +85,15 @@ bool isNumeric(QStringView text)
 bool looksLikeTimecode(QStringView token)
 {
     // Asked of every token of every line: the pieces are counted without building a list.
+    // Semicolons separate too, so that a drop-frame time is seen and counted.
     int count = 0;
-    for (QStringView piece : qTokenize(token, u':', Qt::SkipEmptyParts)) {
-        if (++count > 4 || !isNumeric(piece))
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= token.size(); ++i) {
+        if (i < token.size() && token[i] != u':' && token[i] != u';')
+            continue;
+        if (i > begin && (++count > 4 || !isNumeric(token.sliced(begin, i - begin))))
             return false;
+        begin = i + 1;
     }
     return count == 4;
 }
@@ -128,6 +133,8 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
             return std::move(field);
     };
     qint64 unreadable = 0;
+    qint64 dropFrame = 0;
+    qint64 beforeStart = 0;
     qint64 smallest = 0;
     qint64 largest = 0;
     bool sorted = true;
@@ -136,11 +143,16 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
         ++index;
         const auto frame = record.timecode.frame(nominalRate);
         if (!frame) {
-            ++unreadable;
+            ++(record.timecode.isDropFrame() ? dropFrame : unreadable);
             continue;
         }
-        // Both frames are 0 or more, so the difference always fits.
-        const qint64 at = *frame - start;
+        // Both frames are 0 or more, so the difference always fits. A comment before the start
+        // lands on the first frame, and the length is guessed with it there.
+        qint64 at = *frame - start;
+        if (at < 0) {
+            at = 0;
+            ++beforeStart;
+        }
         if (comments.isEmpty()) {
             smallest = largest = at;
         } else {
@@ -159,13 +171,18 @@ CommentSource timelineSourceOf(Records &&records, const QString &name, const Fra
     extrasRun.settle();
     textRun.settle();
     commenterRun.settle();
-    if (comments.isEmpty())
-        throw ParseError::noComments();
     CommentSource source;
     source.name = name;
     source.frameRate = rate;
     if (unreadable > 0)
         source.warnings.append(CommentParser::Warnings::unreadableTimecodes(unreadable));
+    if (dropFrame > 0)
+        source.warnings.append(CommentParser::Warnings::dropFrameTimecodes(dropFrame));
+    // A file whose every marker was skipped says why.
+    if (comments.isEmpty())
+        throw ParseError::noComments(source.warnings);
+    if (beforeStart > 0)
+        source.warnings.append(CommentParser::Warnings::beforeTimelineStart(beforeStart, timecodeString(start, rate)));
     const auto length = CommentParser::timelineLength(largest, rate, knownTotal);
     source.totalFrames = length.totalFrames;
     if (length.warning)

@@ -143,8 +143,9 @@ private:
 /// letters and other numbers of other scripts).
 [[nodiscard]] bool isNumeric(QStringView text);
 
-/// Four pieces of numeric characters separated by colons (empty pieces dropped). Only the shape
-/// is checked; the values may still be out of range for a timecode.
+/// Four pieces of numeric characters separated by colons or semicolons (empty pieces dropped):
+/// a timecode or a drop-frame one. Only the shape is checked; the values may still be out of
+/// range for a timecode.
 [[nodiscard]] bool looksLikeTimecode(QStringView token);
 
 /// The frame of the start timecode, or 0 when it is not a valid timecode.
@@ -175,8 +176,9 @@ struct TimelineRecords {
 };
 
 /// The comment set of a timeline export without length or picture size: each record's frame
-/// counted from the start timecode (0 when it is not valid), the unreadable-timecode warning for
-/// records without a valid timecode at the rate, the known or guessed length with its warning,
+/// counted from the start timecode (0 when it is not valid; one before it on the first frame,
+/// with a warning), the unreadable-timecode and drop-frame warnings for records without a valid
+/// timecode at the rate, the known or guessed length with its warning,
 /// 1920 x 1080, then the finishing step; each comment finished by `finish`. Throws
 /// ParseError::noComments when no record has a frame.
 [[nodiscard]] CommentSource timelineSource(const TimelineRecords &records, const QString &name,

@@ -71,6 +71,36 @@ std::optional<TimecodeFields> timecodeFields(QStringView text)
     return TimecodeFields{fields[0], fields[1], fields[2], fields[3]};
 }
 
+bool isDropFrameTimecode(QStringView text)
+{
+    // The four pieces between runs of colons and semicolons, and whether the run before the
+    // frames holds a semicolon.
+    int count = 0;
+    bool semicolonBeforeFrames = false;
+    bool semicolonInRun = false;
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || text[i] == u':' || text[i] == u';';
+        if (!separator) {
+            if (begin < 0) {
+                begin = i;
+                if (count == 3)
+                    semicolonBeforeFrames = semicolonInRun;
+                semicolonInRun = false;
+            }
+            continue;
+        }
+        if (begin >= 0) {
+            if (++count > 4 || !TextRules::signedInteger(text.sliced(begin, i - begin)))
+                return false;
+            begin = -1;
+        }
+        if (i < text.size() && text[i] == u';')
+            semicolonInRun = true;
+    }
+    return count == 4 && semicolonBeforeFrames;
+}
+
 std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate)
 {
     return frameFromTimecode(fields, rate.nominalRate());
@@ -99,6 +129,16 @@ StoredTimecode StoredTimecode::of(const std::optional<TimecodeFields> &fields)
         return stored;
     stored.m_clockSeconds = *clock;
     stored.m_frames = qint32(std::min<qint64>(fields->frames, std::numeric_limits<qint32>::max()));
+    return stored;
+}
+
+StoredTimecode StoredTimecode::read(QStringView text)
+{
+    if (const auto fields = timecodeFields(text))
+        return of(fields);
+    StoredTimecode stored;
+    if (isDropFrameTimecode(text))
+        stored.m_clockSeconds = dropFrameClock;
     return stored;
 }
 

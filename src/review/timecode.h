@@ -26,6 +26,11 @@ struct TimecodeFields {
 /// anything else.
 [[nodiscard]] std::optional<TimecodeFields> timecodeFields(QStringView text);
 
+/// A drop-frame timecode: four integers as a timecode has, with a semicolon before the frames
+/// ("01:00:04;12", or "01;00;04;12" as some tools write every separator). No rate here counts
+/// drop frame, so such a time is recognised only to be told apart from one that is misspelt.
+[[nodiscard]] bool isDropFrameTimecode(QStringView text);
+
 /// The frame of non-drop-frame timecode fields: hours 0 or more, minutes and seconds 0-59, frames
 /// below the nominal rate. None for anything else, including a frame beyond the 64-bit range.
 [[nodiscard]] std::optional<qint64> frameFromTimecode(const TimecodeFields &fields, const FrameRate &rate);
@@ -55,6 +60,11 @@ public:
     /// Fields that are no timecode at any rate (a negative field, minutes or seconds past 59, or
     /// seconds beyond the 64-bit range) are kept as none.
     static StoredTimecode of(const std::optional<TimecodeFields> &fields);
+    /// The timecode of a text: its fields, or a drop-frame timecode, which no rate makes a frame of.
+    static StoredTimecode read(QStringView text);
+
+    /// Whether this was read from a drop-frame timecode.
+    [[nodiscard]] bool isDropFrame() const { return m_clockSeconds == dropFrameClock; }
 
     /// Exactly frameFromTimecode() of the fields this was made from, for any nominal rate that
     /// fits 31 bits.
@@ -68,7 +78,11 @@ public:
     bool operator==(const StoredTimecode &) const = default;
 
 private:
-    qint64 m_clockSeconds = -1;
+    static constexpr qint64 noClock = -1;
+    static constexpr qint64 dropFrameClock = -2;
+
+    // Below zero: no timecode (noClock or dropFrameClock).
+    qint64 m_clockSeconds = noClock;
     // Frames from 2^31 on are past every rate, and are kept as the largest that fits.
     qint32 m_frames = 0;
 };

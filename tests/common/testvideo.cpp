@@ -113,6 +113,8 @@ QString makeVideo(const QString &path, const VideoOptions &options)
               << QStringLiteral("yuv420p");
     if (options.groups == Groups::open)
         arguments << QStringLiteral("-x264-params") << QStringLiteral("open-gop=1");
+    if (!options.timecode.isEmpty())
+        arguments << QStringLiteral("-timecode") << options.timecode;
 
     if (turn->rotateTag.isEmpty())
         return runFFmpeg(arguments << path);

@@ -38,6 +38,9 @@ struct VideoOptions {
     /// An ffmpeg select expression over the source frame number n; frames it drops leave gaps
     /// in time (a variable-rate file) and later frames keep their numbers.
     QString keepFrames;
+    /// The start timecode the container carries, as a camera writes it ("10:00:00:00"); none
+    /// when empty.
+    QString timecode;
 
     VideoOptions &withRate(const QString &value) { rate = value; return *this; }
     VideoOptions &withSize(QSize value) { size = value; return *this; }
@@ -52,6 +55,8 @@ struct VideoOptions {
     VideoOptions &withRotation(int value) { rotation = value; return *this; }
     VideoOptions &withGroups(Groups value) { groups = value; return *this; }
     VideoOptions &keeping(const QString &expression) { keepFrames = expression; return *this; }
+    VideoOptions &withTimecode(const QString &value) { timecode = value; return *this; }
+    VideoOptions &withKeyFrameInterval(int value) { keyFrameInterval = value; return *this; }
 };
 
 /// A keepFrames expression that drops every odd frame from first to last: a stretch at half

@@ -271,6 +271,18 @@ void FCPXMLBuilderTest::browserClip()
     QCOMPARE(elementLines(withAudio, u"asset"_qs),
              QStringList{u"<asset id=\"a1\" name=\"Interview\" start=\"0s\" duration=\"60s\" hasVideo=\"1\" videoSources=\"1\" format=\"r1\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"6\" audioRate=\"44100\">"_qs});
 
+    // A camera file that starts at 10:00:00:00: the asset and its clip start there, and the
+    // markers lie in that time.
+    MediaReference camera = interview();
+    camera.startFrame = 900000;
+    const QString fromCamera = clip(source, camera);
+    QCOMPARE(elementLines(fromCamera, u"asset"_qs),
+             QStringList{u"<asset id=\"a1\" name=\"Interview\" start=\"36000s\" duration=\"60s\" hasVideo=\"1\" videoSources=\"1\" format=\"r1\">"_qs});
+    QCOMPARE(elementLines(fromCamera, u"asset-clip"_qs),
+             QStringList{u"<asset-clip ref=\"a1\" name=\"Interview — Comments\" duration=\"60s\" start=\"36000s\" format=\"r1\" tcFormat=\"NDF\">"_qs});
+    QCOMPARE(elementLines(fromCamera, u"marker"_qs),
+             QStringList{u"<marker start=\"180006/5s\" duration=\"1/25s\" value=\"Fix\"/>"_qs});
+
     // Titles belong to the timeline only.
     const QString noTitles = FCPXMLBuilder::build({source}, MarkerType::todo, OutputTarget::browserClip(media), std::nullopt,
                                                   u"Comments"_qs, {}, IncludeCommenter::no, AddTitles::yes);

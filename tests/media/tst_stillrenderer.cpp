@@ -34,6 +34,8 @@ private slots:
     void showsTheFrameOfEachNumber();
     void everyFrameToTheEndShowsItself_data();
     void everyFrameToTheEndShowsItself();
+    void everyLastGroupLengthShowsItself_data();
+    void everyLastGroupLengthShowsItself();
     void fitsTheBoundUpright_data();
     void fitsTheBoundUpright();
     void qualityReachesTheEncoder();
@@ -154,6 +156,71 @@ void StillRendererTest::everyFrameToTheEndShowsItself()
     for (const qint64 frame : std::as_const(all))
         alone.insert(shownNumbers(Media::extractStills(urlOf(file), {frame}, rate, 160, 0.8)));
     QCOMPARE(alone, itself);
+}
+
+void StillRendererTest::everyLastGroupLengthShowsItself_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<int>("lastGroup");
+    QTest::addColumn<Tone>("tone");
+    const QStringList rates{u"24000/1001"_qs, u"25"_qs};
+    const QStringList containers{u"mov"_qs, u"mp4"_qs};
+    const auto add = [](const QString &rate, const QString &container, int lastGroup) {
+        // With and without audio in turn: a longer sound track keeps the last picture up.
+        const Tone tone = lastGroup % 2 == 0 ? Tone::sine : Tone::none;
+        QTest::addRow("%s %s, last group of %d", qPrintable(rate), qPrintable(container), lastGroup)
+            << rate << container << lastGroup << tone;
+    };
+    // Every length of the last group, the rates and containers in turn; in every one of them the
+    // lengths whose pictures the decoder drops from the last key frame on (all of a group of one,
+    // the third of a group of four).
+    for (int lastGroup = 1; lastGroup <= 12; ++lastGroup) {
+        if (lastGroup == 1 || lastGroup == 4) {
+            for (const QString &rate : rates) {
+                for (const QString &container : containers)
+                    add(rate, container, lastGroup);
+            }
+        } else {
+            add(rates[lastGroup % 2], containers[lastGroup / 2 % 2], lastGroup);
+        }
+    }
+}
+
+// Key frames every 12 in open groups, and a last group of any length: each frame of the last two
+// groups and a few before, in one pass (the report) and each on its own (the hover).
+void StillRendererTest::everyLastGroupLengthShowsItself()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, container);
+    QFETCH(int, lastGroup);
+    QFETCH(Tone, tone);
+    const int frames = 36 + lastGroup;
+    const QString name = u"group-%1-%2-%3.%4"_qs.arg(rate == u"25" ? u"25"_qs : u"23976"_qs)
+                             .arg(lastGroup)
+                             .arg(tone == Tone::sine ? u"sound"_qs : u"silent"_qs)
+                             .arg(container);
+    const QString error = TestVideo::makeVideo(
+        m_media.path(name), Options().withRate(rate).withSize(QSize(112, 64)).withFrames(frames).withTone(tone)
+                                .withGroups(TestVideo::Groups::open));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Rational framesPerSecond = rate == u"25" ? Rational(25, 1) : Rational(24000, 1001);
+
+    FrameList wanted{0, 11, 12, 23};
+    for (int frame = frames - lastGroup - 12; frame < frames; ++frame)
+        wanted.append(frame);
+    QMap<qint64, int> itself;
+    for (const qint64 frame : std::as_const(wanted))
+        itself.insert(frame, static_cast<int>(frame));
+    QCOMPARE(shownNumbers(Media::extractStills(m_media.url(name), wanted, framesPerSecond, 160, 0.8)), itself);
+    // Alone: the last group and the frame before its key frame, which an open group decodes after it.
+    QMap<qint64, int> alone;
+    QMap<qint64, int> aloneItself;
+    for (int frame = frames - lastGroup - 1; frame < frames; ++frame) {
+        alone.insert(shownNumbers(Media::extractStills(m_media.url(name), {frame}, framesPerSecond, 160, 0.8)));
+        aloneItself.insert(frame, frame);
+    }
+    QCOMPARE(alone, aloneItself);
 }
 
 void StillRendererTest::fitsTheBoundUpright_data()

@@ -48,12 +48,12 @@ namespace QTest {
 template <>
 inline char *toString(const ParseError &error)
 {
-    return qstrdup(error.what());
+    return qstrdup(qPrintable(error.message()));
 }
 
 template <>
 inline char *toString(const std::optional<ParseError> &error)
 {
-    return qstrdup(error ? error->what() : "no error, the file was read");
+    return error ? toString(*error) : qstrdup("no error, the file was read");
 }
 } // namespace QTest

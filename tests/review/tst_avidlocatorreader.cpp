@@ -150,9 +150,10 @@ void AvidLocatorReaderTest::readsLocatorText()
                                         {112, u"Logo"_qs, std::nullopt, CommentParser::unknownCommenter()}}));
     QCOMPARE(source.comments[0].index, 1);
     QCOMPARE(source.comments[1].index, 0);
-    QCOMPARE(source.warnings, (QStringList{CommentParser::Warnings::unreadableTimecodes(1),
-                                           CommentParser::Warnings::guessedDuration(162),
-                                           CommentParser::Warnings::movedOntoLastFrame(1)}));
+    QCOMPARE(source.warnings,
+             (QStringList{CommentParser::Warnings::unreadableTimecodes(1),
+                          CommentParser::Warnings::beforeTimelineStart(1, u"01:00:00:00"_qs),
+                          CommentParser::Warnings::guessedDuration(162)}));
 }
 
 void AvidLocatorReaderTest::textTimeline_data()
@@ -169,9 +170,10 @@ void AvidLocatorReaderTest::textTimeline_data()
     QTest::newRow("known total, late locator moved")
         << u"a\t01:00:02:00\tV1\tred\tx\na\t01:01:00:00\tV1\tred\ty"_qs << u"01:00:00:00"_qs
         << std::optional<qint64>(100) << QList<qint64>{50, 99} << qint64(100);
+    // The guessed length counts the locator on the first frame: two seconds past it.
     QTest::newRow("every locator before the start")
         << u"a\t00:00:05:00\tV1\tred\tx"_qs << u"01:00:00:00"_qs << std::optional<qint64>() << QList<qint64>{0}
-        << qint64(1);
+        << qint64(50);
     QTest::newRow("extra fields ignored")
         << u"a\t00:00:00:05\tV1\tred\tx\t1\tname\tmore\tand more"_qs << u"00:00:00:00"_qs
         << std::optional<qint64>(10) << QList<qint64>{5} << qint64(10);
@@ -230,19 +232,22 @@ void AvidLocatorReaderTest::textFields()
 void AvidLocatorReaderTest::textErrors_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("header only") << u"User\tTimecode\tTrack\tColor\tComment"_qs;
-    QTest::newRow("short lines only") << u"Ana\t01:00:05:10\tV1\tred"_qs;
-    QTest::newRow("frames beyond the rate") << u"Ana\t01:00:05:25\tV1\tred\tFix"_qs;
+    QTest::addColumn<QStringList>("skipped");
+    const QStringList oneUnreadable{CommentParser::Warnings::unreadableTimecodes(1)};
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("header only") << u"User\tTimecode\tTrack\tColor\tComment"_qs << oneUnreadable;
+    QTest::newRow("short lines only") << u"Ana\t01:00:05:10\tV1\tred"_qs << QStringList();
+    QTest::newRow("frames beyond the rate") << u"Ana\t01:00:05:25\tV1\tred\tFix"_qs << oneUnreadable;
 }
 
 void AvidLocatorReaderTest::textErrors()
 {
     QFETCH(QString, text);
+    QFETCH(QStringList, skipped);
     QCOMPARE(thrownBy([&] {
                  return CommentParser::parseAvidLocatorText(text, u"t.txt"_qs, fps25(), std::nullopt, u"01:00:00:00");
              }),
-             ParseError::noComments());
+             ParseError::noComments(skipped));
 }
 
 void AvidLocatorReaderTest::readsLocatorXML()
@@ -388,19 +393,24 @@ void AvidLocatorReaderTest::crowdedTags()
 void AvidLocatorReaderTest::xmlErrors_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not XML") << QByteArray("Ana\t01:00:05:10\tV1\tred\tFix");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("not XML") << QByteArray("Ana\t01:00:05:10\tV1\tred\tFix") << QStringList();
     QTest::newRow("pairs outside any AvClass")
         << QByteArray("<x><AvProp name=\"OMFI:ATTB:Name\">_ATN_CRM_TC</AvProp>"
-                      "<AvProp name=\"OMFI:ATTB:StringAttribute\">01:00:01:00</AvProp></x>");
-    QTest::newRow("timecode not trimmed twice") << xmlRecord({{"_ATN_CRM_TC", "01:00:01:00 x"}});
-    QTest::newRow("no record finished") << QByteArray(xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}})).chopped(10);
+                      "<AvProp name=\"OMFI:ATTB:StringAttribute\">01:00:01:00</AvProp></x>")
+        << QStringList();
+    QTest::newRow("timecode not trimmed twice") << xmlRecord({{"_ATN_CRM_TC", "01:00:01:00 x"}})
+                                                << QStringList{CommentParser::Warnings::unreadableTimecodes(1)};
+    QTest::newRow("no record finished") << QByteArray(xmlRecord({{"_ATN_CRM_TC", "01:00:01:00"}})).chopped(10)
+                                        << QStringList();
 }
 
 void AvidLocatorReaderTest::xmlErrors()
 {
     QFETCH(QByteArray, xml);
-    QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments());
+    QFETCH(QStringList, skipped);
+    QCOMPARE(thrownBy([&] { return readXML(xml); }), ParseError::noComments(skipped));
 }
 
 void AvidLocatorReaderTest::xmlLoadsNoExternalEntity()

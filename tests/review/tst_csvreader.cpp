@@ -530,10 +530,15 @@ void CSVReaderTest::errors_data()
                                   << ParseError::unrecognizedCSV() << unrecognized;
     QTest::newRow("every time blank") << QByteArray("Time,Comment\n,a\n \t,b\n") << OptionalMapping()
                                       << ParseError::noComments() << noComments;
+    // What was skipped is why nothing is left, and the message says so.
+    const QString oneOtherType = CommentParser::Warnings::otherMarkerTypes(1);
     QTest::newRow("every row another type") << QByteArray("Time,Comment,Type\n1,a,Chapter\n") << OptionalMapping()
-                                            << ParseError::noComments() << noComments;
+                                            << ParseError::noComments({oneOtherType})
+                                            << noComments + u' ' + oneOtherType;
+    const QString oneFrameless = CommentParser::Warnings::commentsWithoutFrame(1);
     QTest::newRow("no readable time") << QByteArray("Time,Comment\nlater,a\n") << OptionalMapping()
-                                      << ParseError::noComments() << noComments;
+                                      << ParseError::noComments({oneFrameless})
+                                      << noComments + u' ' + oneFrameless;
     QTest::newRow("mapped column not in the header")
         << QByteArray("Time,Comment\n1,a\n") << OptionalMapping(mapping(u"Start"_qs, u"Comment"_qs))
         << ParseError::noComments() << noComments;

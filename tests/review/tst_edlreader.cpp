@@ -232,7 +232,7 @@ void EDLReaderTest::timeline_data()
         << u"1h"_qs << 2 << QList<qint64>{90125, 90149} << QStringList();
     QTest::newRow("markers before the start land on frame 0")
         << u"01:00:05:10"_qs << 2 << QList<qint64>{0, 14}
-        << QStringList{CommentParser::Warnings::movedOntoLastFrame(1)};
+        << QStringList{CommentParser::Warnings::beforeTimelineStart(1, u"01:00:05:10"_qs)};
 }
 
 void EDLReaderTest::timeline()
@@ -252,17 +252,21 @@ void EDLReaderTest::timeline()
 void EDLReaderTest::errors_data()
 {
     QTest::addColumn<QByteArray>("edl");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("header only") << QByteArray("TITLE: Cut\r\nFCM: NON-DROP FRAME\r\n\r\n");
-    QTest::newRow("events without comment lines") << eventLine.toUtf8() + "\n" + eventLine.toUtf8() + "\n";
+    QTest::addColumn<QStringList>("skipped");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("header only") << QByteArray("TITLE: Cut\r\nFCM: NON-DROP FRAME\r\n\r\n") << QStringList();
+    QTest::newRow("events without comment lines")
+        << eventLine.toUtf8() + "\n" + eventLine.toUtf8() + "\n" << QStringList();
     QTest::newRow("every timecode unreadable")
-        << QByteArray("001 001 V C 01:00:05:30 01:00:05:31 01:00:05:30 01:00:05:31\nFix |M:Ana\n");
+        << QByteArray("001 001 V C 01:00:05:30 01:00:05:31 01:00:05:30 01:00:05:31\nFix |M:Ana\n")
+        << QStringList{CommentParser::Warnings::unreadableTimecodes(1)};
 }
 
 void EDLReaderTest::errors()
 {
     QFETCH(QByteArray, edl);
-    QCOMPARE(thrownBy([&] { return readEDL(edl); }), ParseError::noComments());
+    QFETCH(QStringList, skipped);
+    QCOMPARE(thrownBy([&] { return readEDL(edl); }), ParseError::noComments(skipped));
 }
 
 QTEST_APPLESS_MAIN(EDLReaderTest)

@@ -408,7 +408,7 @@ void FrameIOReaderTest::errors_data()
     QTest::newRow("no comments") << QByteArray(R"({"asset": {}})") << ParseError::noComments();
     QTest::newRow("empty list") << QByteArray(R"({"asset": {}, "comments": []})") << ParseError::noComments();
     QTest::newRow("only general notes") << QByteArray(R"({"asset": {}, "comments": [{"text": "overall"}]})")
-                                        << ParseError::noComments();
+                                        << ParseError::noComments({CommentParser::Warnings::commentsWithoutFrame(1)});
     QTest::newRow("asset list of non-objects") << QByteArray(R"({"asset": {"comments": [1, 2]}})")
                                                << ParseError::noComments();
 }

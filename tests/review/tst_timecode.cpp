@@ -1,5 +1,6 @@
 #include "review/framerate.h"
 #include "review/rational.h"
+#include "review/readertext.h"
 #include "review/timecode.h"
 
 #include <QTest>
@@ -33,6 +34,8 @@ private slots:
     void timecodeFrame_data();
     void timecodeFrame();
     void roundTripOverHundredHours();
+    void dropFrameTimecode_data();
+    void dropFrameTimecode();
     void secondsToFrames_data();
     void secondsToFrames();
 };
@@ -249,6 +252,40 @@ void TimecodeTest::timecodeFrame()
     QCOMPARE(stored.frame(nominal), expected);
     for (const FrameRate &other : FrameRate::all())
         QCOMPARE(stored.frame(other.nominalRate()), fields ? frameFromTimecode(*fields, other.nominalRate()) : std::nullopt);
+}
+
+void TimecodeTest::dropFrameTimecode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dropFrame");
+    QTest::addColumn<bool>("timecodeShaped");
+    QTest::newRow("semicolon before the frames") << u"01:00:04;12"_qs << true << true;
+    QTest::newRow("semicolons throughout") << u"01;00;04;12"_qs << true << true;
+    QTest::newRow("doubled separator") << u"01:00:04;;12"_qs << true << true;
+    QTest::newRow("non-drop") << u"01:00:04:12"_qs << false << true;
+    QTest::newRow("semicolon elsewhere only") << u"01;00;04:12"_qs << false << true;
+    QTest::newRow("three pieces") << u"00:04;12"_qs << false << false;
+    QTest::newRow("five pieces") << u"01:00:04;12;00"_qs << false << false;
+    QTest::newRow("not digits") << u"01:00:04;1a"_qs << false << false;
+    QTest::newRow("full stop is no separator") << u"01:00:04.12"_qs << false << false;
+}
+
+void TimecodeTest::dropFrameTimecode()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, dropFrame);
+    QFETCH(bool, timecodeShaped);
+    QCOMPARE(isDropFrameTimecode(text), dropFrame);
+    // The line readers look for both kinds, so that a drop-frame marker is seen and counted.
+    QCOMPARE(ReaderText::looksLikeTimecode(text), timecodeShaped);
+    const StoredTimecode stored = StoredTimecode::read(text);
+    QCOMPARE(stored.isDropFrame(), dropFrame);
+    // Drop frame is never read: no rate gives it a frame.
+    if (dropFrame) {
+        for (const FrameRate &rate : FrameRate::all())
+            QCOMPARE(stored.frame(rate.nominalRate()), std::nullopt);
+    }
+    QCOMPARE(frameFromTimecode(text, FrameRate::all()[3]), text == u"01:00:04:12" ? std::optional<qint64>(108132) : std::nullopt);
 }
 
 void TimecodeTest::roundTripOverHundredHours()
