@@ -12,6 +12,8 @@
 // the repaint that shows it. Keys are sent PAUSE_MS apart, as a fast typist's are.
 //
 // Usage: keystrokes TITLE X Y PAUSE_MS KEYS...   (KEYS are keysym names: 1 2 BackSpace ...)
+// A key written @NAME (e.g. @Escape, to dismiss a question the window opened with) is sent
+// untimed before the click, a second after the window answers.
 // Prints "key-ms" with each time, then "median-ms" and "longest-ms".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -165,6 +167,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
+    // A window can be gone by the time it is looked at: Xlib's default handler would end this
+    // program on the error that brings.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     int xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
     int damageEvent = 0, damageError = 0;
     if (!XTestQueryExtension(display, &xtestEvent, &xtestError, &major, &minor) ||
@@ -188,6 +193,17 @@ int main(int argc, char **argv)
     Watch watch{display, window, XInternAtom(display, "WM_PROTOCOLS", False),
                 XInternAtom(display, "_NET_WM_PING", False), damageEvent};
 
+    int firstTimed = 5;
+    for (; firstTimed < argc && argv[firstTimed][0] == '@'; ++firstTimed) {
+        answerTime(watch);
+        sleepMs(1000);
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(argv[firstTimed] + 1));
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+        answerTime(watch);
+    }
+
     const int x = std::atoi(argv[2]);
     const int y = std::atoi(argv[3]);
     const double pause = std::atof(argv[4]);
@@ -203,7 +219,7 @@ int main(int argc, char **argv)
     answerTime(watch);
 
     std::vector<double> times;
-    for (int i = 5; i < argc; ++i) {
+    for (int i = firstTimed; i < argc; ++i) {
         const KeySym symbol = XStringToKeysym(argv[i]);
         const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
         if (!code) {
@@ -216,7 +232,7 @@ int main(int argc, char **argv)
         XFlush(display);
         const double answered = answerTime(watch);
         if (answered < 0) {
-            std::fprintf(stderr, "no answer to key %d\n", i - 4);
+            std::fprintf(stderr, "no answer to key %d\n", i - firstTimed + 1);
             return 1;
         }
         times.push_back(answered - sent);

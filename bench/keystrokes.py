@@ -9,7 +9,7 @@ through XTest and timed until the window's answer: its reply to a ping sent afte
 its repaint (see keystrokes.cpp). Each key in the duration field reads the export again.
 
 Yardstick, in the same run and the same window: the same keys in a field that starts no
-re-read (the Avid start timecode of the export settings, a persisted setting only).
+re-read (the web review page's round note, a setting of the page only).
 Targets: the duration field's median within 16 ms, its longest within 33 ms.
 
 The fields are found over AT-SPI in a launch of their own (accessibility on), then the timed
@@ -35,7 +35,7 @@ COMMENTS = 10000
 KEYS = ["1", "2", "3", "4", "5", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"] * 3
 PAUSE_MS = 120
 DURATION = "Total duration in frames"
-YARDSTICK = "Avid start timecode"
+YARDSTICK = "Round note"
 
 
 def timecode(i):
@@ -127,6 +127,11 @@ def field_centres(executable, path, names):
     try:
         session.launch(executable, [path])
         app = session.application()
+        # The question about where the export's video is, answered as the timed run does.
+        cancel = at.find(app, lambda a: at.role(a) == "push button" and a.get_name() == "Cancel", timeout=20)
+        if cancel is not None:
+            cancel.do_action(0)
+            time.sleep(1)
         centres = {}
         deadline = time.monotonic() + 90
         while len(centres) < len(names) and time.monotonic() < deadline:
@@ -145,8 +150,8 @@ def field_centres(executable, path, names):
         session.close()
 
 
-def type_keys(keystrokes, title, centre):
-    out = subprocess.run([keystrokes, title, str(centre[0]), str(centre[1]), str(PAUSE_MS)] + KEYS,
+def type_keys(keystrokes, title, centre, first=()):
+    out = subprocess.run([keystrokes, title, str(centre[0]), str(centre[1]), str(PAUSE_MS)] + list(first) + KEYS,
                          capture_output=True, text=True, timeout=300)
     if out.returncode != 0:
         raise RuntimeError(out.stderr.strip())
@@ -187,7 +192,8 @@ def main():
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 title = name
-                yard = type_keys(keystrokes, title, centres[YARDSTICK])
+                # Escape first: the question about where the export's video is.
+                yard = type_keys(keystrokes, title, centres[YARDSTICK], ["@Escape"])
                 keys = type_keys(keystrokes, title, centres[DURATION])
             finally:
                 app.terminate()
