@@ -6,13 +6,17 @@
 #include "qtbenchmain.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-// Opening a saved review without a video: the whole file read and decoded, the review reset,
-// the set rebuilt and filtered, and the signals a window listens to delivered.
+// Opening a saved review without a video, in the model alone (no window; bench_commentlist
+// times the open to the painted list): the whole file read and decoded, the review reset, the
+// set rebuilt and filtered, and the signals a window listens to delivered. A large file is read
+// and decoded on a worker: each open runs the event loop until the result is applied, as the
+// application does.
 static void BM_OpenDocument(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -40,14 +44,22 @@ static void BM_OpenDocument(benchmark::State &state)
                      [&] { seen += model.editing().visibleComments().size(); });
     QObject::connect(&model, &ConverterModel::hasUnsavedChangesChanged, &model, [&] { seen += 1; });
 
-    for (auto _ : state)
-        model.openDocument(path);
+    for (auto _ : state) {
+        bool opened = false;
+        QEventLoop loop;
+        model.openDocument(path, [&](ConverterModel &) {
+            opened = true;
+            loop.quit();
+        });
+        if (!opened)
+            loop.exec();
+    }
     if (!model.source() || model.source()->comments.size() != review.comments.size())
         state.SkipWithError("the document did not open");
     benchmark::DoNotOptimize(seen);
     reportPerComment(state, bytes.size());
 }
 // Target: under 100 ms at 10,000 comments.
-BENCHMARK(BM_OpenDocument)->Apply(reviewSizes);
+BENCHMARK(BM_OpenDocument)->Apply(reviewSizes)->Arg(100000);
 
 VELLUMAR_QT_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <vector>
@@ -14,13 +15,14 @@
 // The growth from 10,000 to 100,000 comments, the two sizes interleaved in each iteration: the
 // counters give both times and their ratio. Work that grows linearly gives about 10. On a
 // machine shared with other work the wall times move with the load, so the ratio of the
-// thread's CPU times is given too. The page faults of a run show how much of its memory was
-// fresh from the kernel, which must clear every page of it first: a large run that faults where
-// the small one reuses what the allocator kept pays for that beyond its own work. The allocator
-// keeps a freed block for the next run only up to 32 MB, so a large output is always fresh while
-// a small one is reused from the second run on. The fresh_ counters time each size again after
-// the allocator has given back all it kept, as for an export made once in the application: both
-// sizes then start from fresh memory, and their ratio is the work's own growth.
+// thread's CPU times is given too.
+//
+// Both sizes must run on memory they already touched: memory fresh from the kernel is cleared
+// page by page on first touch, which is not the work's own cost, and by default the allocator
+// hands a block over 32 MB straight back to the kernel while it keeps smaller ones, so a large
+// output would always be fresh and a small one reused. The runs below therefore take every block
+// from the heap and keep what is freed, and the first rounds of both sizes are run untimed. The
+// page faults of the timed runs (near zero) show that it held.
 
 inline constexpr qint64 smallReviewSize = 10000;
 inline constexpr qint64 largeReviewSize = 100000;
@@ -68,24 +70,35 @@ struct ScalingRuns {
 
 /// Runs `run` (which returns the size of what it made) on the small and the large input once per
 /// iteration; the medians of each size give the ratios.
+/// Every block from the heap, and freed memory kept there: see above. Set once per process; the
+/// benchmarks that use it run nothing that needs the defaults back.
+inline void keepTouchedMemory()
+{
+    static const bool kept = [] {
+        mallopt(M_MMAP_MAX, 0);
+        mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        return true;
+    }();
+    (void)kept;
+}
+
+/// Untimed rounds of both sizes before the timed ones: the memory both need is then touched.
+inline constexpr int warmRounds = 2;
+
 template <typename Input, typename Run>
 void scalingRatio(benchmark::State &state, const Input &small, const Input &large, Run run)
 {
+    keepTouchedMemory();
+    for (int round = 0; round < warmRounds; ++round) {
+        benchmark::DoNotOptimize(run(small));
+        benchmark::DoNotOptimize(run(large));
+    }
     ScalingRuns smallRuns;
     ScalingRuns largeRuns;
-    ScalingRuns freshSmallRuns;
-    ScalingRuns freshLargeRuns;
     qsizetype largeSize = 0;
     for (auto _ : state) {
         smallRuns.time([&] { benchmark::DoNotOptimize(run(small)); });
         largeRuns.time([&] { largeSize = run(large); });
-    }
-    // After the loop, so that the runs above keep what the allocator kept between them.
-    for (std::size_t i = 0; i < smallRuns.wall.size(); ++i) {
-        malloc_trim(0);
-        freshSmallRuns.time([&] { benchmark::DoNotOptimize(run(small)); });
-        malloc_trim(0);
-        freshLargeRuns.time([&] { benchmark::DoNotOptimize(run(large)); });
     }
     const double smallMedian = medianOf(smallRuns.wall);
     const double largeMedian = medianOf(largeRuns.wall);
@@ -96,8 +109,4 @@ void scalingRatio(benchmark::State &state, const Input &small, const Input &larg
     state.counters["100k_size"] = static_cast<double>(largeSize);
     state.counters["10k_faults"] = medianOf(smallRuns.faults);
     state.counters["100k_faults"] = medianOf(largeRuns.faults);
-    state.counters["fresh_ratio"] = medianOf(freshLargeRuns.wall) / medianOf(freshSmallRuns.wall);
-    state.counters["fresh_cpu_ratio"] = medianOf(freshLargeRuns.cpu) / medianOf(freshSmallRuns.cpu);
-    state.counters["fresh_10k_faults"] = medianOf(freshSmallRuns.faults);
-    state.counters["fresh_100k_faults"] = medianOf(freshLargeRuns.faults);
 }

@@ -6,11 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
-# Built every time (nothing to do when up to date), so that a changed source is never timed as
-# its old binary; the benchmarks are switched on in a folder made without them.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=OFF \
-  -DVELLUMAR_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vellumar coldstart_minimalwindow coldstart_windowshown >/dev/null
+# The build folder is timed as it stands: never configured or built here.
+"$root/bench/needbuilt.sh" "$build" vellumar coldstart_minimalwindow coldstart_windowshown || exit 1
 launches=15
 
 scratch=$(mktemp -d)

@@ -7,14 +7,19 @@
 # followed by a copy of the file opened over the open review.
 # Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
 # json.load; no stall over 100 ms; Cancel within 200 ms.
-# Usage: bench/hugeread.sh [build folder, default build/bench]; HUGEREAD_DISPLAY=:N uses that
+# Usage: bench/hugeread.sh [build folder, default build/release]; HUGEREAD_DISPLAY=:N uses that
 # X server instead of starting one; HUGEREAD_PARTS="fio" (or "csv") runs only that export's part.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" --target hugeread >/dev/null || exit 1
+build=${1:-$root/build/release}
+# The build folder is timed as it stands: never configured or built here.
+"$root/bench/needbuilt.sh" "$build" hugeread vellumar || exit 1
 program=$build/bench/hugeread
+# The yardstick as users have it: the Debian interpreter, never whichever python3 a PATH finds first
+# (a version manager's shim adds seconds of start-up and may run a slower build).
+python=/usr/bin/python3
+[[ -x $python ]] || { echo "$python is missing: install the python3 package" >&2; exit 1; }
+echo "== yardstick: $python ($("$python" -c 'import sys, platform; print(platform.python_implementation(), sys.version.split()[0])'))"
 
 scratch=$(mktemp -d)
 trap 'kill ${xvfb:-} 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -24,7 +29,7 @@ fio=$scratch/review.fiojson
 parts=${HUGEREAD_PARTS:-csv fio}
 has() { [[ " $parts " == *" $1 "* ]]; }
 
-python3 - "$csv" "$fio" "$parts" <<'PY'
+"$python" - "$csv" "$fio" "$parts" <<'PY'
 import json, random, sys
 rng = random.Random(53)
 names = ["Ana", "Bo Larsen", "Chidi", "Dana", "Émile", "Farah", "Grete", "Hiro"]
@@ -102,7 +107,7 @@ if has csv; then
   # The machine may be shared: the yardstick runs right before ours, and CPU time is set beside
   # the wall time, which other work on the machine stretches.
   echo "== CSV: Python csv.reader, then our read"
-  timed "$scratch/py-csv" python3 -c 'import csv, sys
+  timed "$scratch/py-csv" "$python" -c 'import csv, sys
 with open(sys.argv[1], newline="", encoding="utf-8") as f:
     print(sum(1 for _ in csv.reader(f)))' "$csv"
   cat "$scratch/py-csv"
@@ -112,7 +117,7 @@ fi
 
 if has fio; then
   echo "== Frame.io: Python json.load, then our read"
-  timed "$scratch/py-fio" python3 -c 'import json, sys
+  timed "$scratch/py-fio" "$python" -c 'import json, sys
 with open(sys.argv[1], encoding="utf-8") as f:
     print(len(json.load(f)["comments"]))' "$fio"
   cat "$scratch/py-fio"

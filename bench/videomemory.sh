@@ -5,6 +5,7 @@
 # 20 MB). Usage: bench/videomemory.sh <build folder>
 set -eu
 build=${1:-build/release}
+"$(dirname "$0")/needbuilt.sh" "$build" videomemory || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=1920x1080:r=25:d=30 -c:v libx264 -preset veryfast \

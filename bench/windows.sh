@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window benchmarks in one run: each benchmark's own output, then every figure next to its
-# target. Builds what it runs in an optimised build folder.
+# target. Runs the programs of an optimised build folder that is already built.
 # Usage: bench/windows.sh [build folder, default build/release]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,10 +8,9 @@ build=${1:-$root/build/release}
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
 
-# The memory benchmark stands on the test fixture, so the tests' libraries are configured too.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMAR_BUILD_TESTS=ON >/dev/null || exit 1
-cmake --build "$build" --target vellumar coldstart_minimalwindow bench_commentlist bench_markerstrip videomemory \
-    windowplayback >/dev/null || exit 1
+# The build folder is timed as it stands: never configured or built here.
+"$root/bench/needbuilt.sh" "$build" vellumar coldstart_minimalwindow coldstart_windowshown bench_commentlist \
+    bench_markerstrip videomemory windowplayback || exit 1
 
 rows=()
 # row <figure> <measured> <target> <met>

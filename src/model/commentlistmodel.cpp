@@ -468,15 +468,67 @@ void CommentListModel::followShownComments()
         endInsertRows();
     }
 
-    // Kept rows whose comment was edited.
-    for (qsizetype row = 0; row < next.size() && !m_rows.isSharedWith(next); ++row) {
-        if (m_rows[row] == next[row])
-            continue;
-        m_rows[row] = next[row];
-        emit dataChanged(index(int(row)), index(int(row)));
-    }
+    changeEditedRows(next);
     // The same rows now: share the model's list rather than keep a copy.
     m_rows = next;
+}
+
+namespace {
+
+/// The roles whose data differ between two versions of one comment; empty when its marker text
+/// or anything else a row's height may follow differs (every role then).
+QList<int> rolesChangedBetween(const ReviewComment &was, const ReviewComment &is)
+{
+    if (!(was.text == is.text) || !(was.commenter == is.commenter) || was.isReply != is.isReply
+        || was.hasAnnotation != is.hasAnnotation || was.hasReplies != is.hasReplies || !(was.extras == is.extras))
+        return {};
+    QList<int> roles;
+    if (was.frame != is.frame)
+        roles << CommentListModel::frameRole << CommentListModel::timecodeRole << CommentListModel::playerHereRole;
+    if (was.completed != is.completed)
+        roles << CommentListModel::completedRole;
+    if (was.index != is.index)
+        roles << CommentListModel::includedRole << Qt::CheckStateRole;
+    roles << Qt::AccessibleDescriptionRole;
+    return roles;
+}
+
+/// Up to this many edited rows are told of one by one.
+constexpr qsizetype rowsToldOneByOne = 16;
+
+} // namespace
+
+void CommentListModel::changeEditedRows(const QList<ReviewComment> &next)
+{
+    if (m_rows.isSharedWith(next))
+        return;
+    // Kept rows whose comment was edited. A few are told of one by one; many (a re-read that
+    // moves every frame) in one signal over their span with the roles that changed, so that a
+    // view repaints once instead of measuring row after row.
+    QList<qsizetype> edited;
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        if (!(std::as_const(m_rows)[row] == next[row]))
+            edited.append(row);
+    }
+    if (edited.size() <= rowsToldOneByOne) {
+        for (const qsizetype row : std::as_const(edited)) {
+            m_rows[row] = next[row];
+            emit dataChanged(index(int(row)), index(int(row)));
+        }
+        return;
+    }
+    QList<int> roles;
+    bool everyRole = false;
+    for (const qsizetype row : std::as_const(edited)) {
+        const QList<int> changed = rolesChangedBetween(std::as_const(m_rows)[row], next[row]);
+        everyRole = everyRole || changed.isEmpty();
+        for (const int role : changed) {
+            if (!everyRole && !roles.contains(role))
+                roles.append(role);
+        }
+    }
+    m_rows = next;
+    emit dataChanged(index(int(edited.first())), index(int(edited.last())), everyRole ? QList<int>() : roles);
 }
 
 void CommentListModel::changeAll(const QList<int> &roles)

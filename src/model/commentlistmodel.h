@@ -108,6 +108,9 @@ private:
     /// Drops the slots of comments no longer shown once they far outnumber the shown ones.
     void compactSlots();
     void followShownComments();
+    /// Tells views of the rows whose comment differs in `next` (the same comments in the same
+    /// rows) and takes `next` over.
+    void changeEditedRows(const QList<ReviewComment> &next);
     /// Takes `next` over as the rows, their slots given.
     void assignRows(const QList<ReviewComment> &next, QList<int> &&nextSlots);
     /// Numbers the rows from `first` on again after rows came or went before them.

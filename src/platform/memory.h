@@ -2,7 +2,7 @@
 
 namespace Platform {
 
-/// Makes the C library map each large block on its own and unmap it when freed. Called once
+/// Makes the C library map each large block (2 MB and up) on its own and unmap it when freed. Called once
 /// at start, before any thread allocates.
 void returnLargeBlocksWhenFreed();
 

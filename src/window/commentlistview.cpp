@@ -241,7 +241,8 @@ bool CommentListView::mayResizeRows(const QModelIndex &topLeft, const QModelInde
     static const QList<int> sameHeight = {
         CommentListModel::timecodeRole, CommentListModel::includedRole,   CommentListModel::completedRole,
         CommentListModel::drawingRole,  CommentListModel::roundRole,      CommentListModel::roundTitleRole,
-        CommentListModel::playerHereRole, CommentListModel::hoveredRole};
+        CommentListModel::playerHereRole, CommentListModel::hoveredRole, CommentListModel::frameRole,
+        Qt::CheckStateRole, Qt::AccessibleDescriptionRole};
     if (!roles.isEmpty()
         && std::all_of(roles.cbegin(), roles.cend(), [](int role) { return sameHeight.contains(role); }))
         return false;
