@@ -93,6 +93,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Vellumar: the running instance did not answer within %d seconds; nothing was opened.\n",
                      Platform::handOffTimeoutMs / 1000);
         return 1;
+    case Platform::SingleInstance::Launch::refused:
+        std::fprintf(stderr, "Vellumar: %s; this launch runs as an instance of its own.\n",
+                     qPrintable(instance.refusal().value_or(
+                         QStringLiteral("another user answers on %1").arg(instance.serverName()))));
+        break;
     case Platform::SingleInstance::Launch::alone:
         qWarning("Vellumar: cannot listen on %s; later launches start their own window.", qPrintable(instance.serverName()));
         break;

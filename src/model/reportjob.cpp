@@ -223,8 +223,13 @@ void ReportJob::finishReportGeneration(const QUuid &id, const ReportInput &input
     QString path = QDir(folder.path.value_or(QString())).filePath(sharedFileName(name) + u".pdf"_qs);
     std::optional<QString> failure =
         folder.path ? writeFileAtomically(path, *pdf, FileAccess::ownerOnly) : folder.failure;
-    if (failure)
+    if (failure) {
         path.clear();
+        // Said here only for the preview itself: an export goes on to its own file, and a share
+        // gives this reason when it finds no copy to share.
+        if (m_waiters.empty())
+            m_messages.setErrorMessage(tr("The file couldn't be prepared for sharing: %1").arg(*failure));
+    }
     const ReportArtifact artifact{input, *pdf, path, name, failure.value_or(QString())};
     m_artifact = artifact;
     if (const std::optional<PDFReportBuilder::Thumbnail> thumbnail =

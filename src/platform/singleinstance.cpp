@@ -1,8 +1,12 @@
 #include "platform/singleinstance.h"
 
+#include "platform/temporaryfiles.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QRegularExpression>
@@ -243,10 +247,32 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::defaultServerName()
 {
     const QString name = QStringLiteral("vellumar-%1").arg(getuid());
-    // The runtime folder belongs to the user alone (Qt checks its owner and mode); without one
-    // the name goes to the temporary folder, where the socket's own mode keeps it the user's.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+    // Only a folder of the user's own that nobody else may enter: the runtime folder when it is
+    // one, else a private folder in the user's cache. A shared folder (/tmp) would let another
+    // user put a socket or a folder of theirs where the launch looks.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && !checkPrivateFolder(runtime, false))
+        return QDir(runtime).filePath(name);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cache);
+    return QDir(QDir(cache).filePath(QStringLiteral("vellumar"))).filePath(name);
+}
+
+std::optional<QString> SingleInstance::refusal() const
+{
+    const QString file = socketFile();
+    const QString folder = QFileInfo(file).path();
+    // The cache's folder is made here, the first time; any other must be there already.
+    const bool ownFolder = QFileInfo(folder).fileName() == u"vellumar" && m_serverName == defaultServerName();
+    if (const std::optional<QString> failure = checkPrivateFolder(folder, ownFolder))
+        return QCoreApplication::translate("SingleInstance", "cannot use the folder %1: %2")
+            .arg(QDir::toNativeSeparators(folder), *failure);
+    struct stat status{};
+    if (::lstat(QFile::encodeName(file).constData(), &status) == 0
+        && (!S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid()))
+        return QCoreApplication::translate("SingleInstance", "%1 is not a socket of this user")
+            .arg(QDir::toNativeSeparators(file));
+    return std::nullopt;
 }
 
 QString SingleInstance::socketFile() const
@@ -257,6 +283,8 @@ QString SingleInstance::socketFile() const
 SingleInstance::HandOff SingleInstance::forward(const QStringList &absolutePaths, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    if (refusal())
+        return HandOff::noInstance;
     Descriptor socket;
     switch (connectTo(socket, QFile::encodeName(socketFile()), deadline)) {
     case Connection::refused:
@@ -274,13 +302,18 @@ SingleInstance::HandOff SingleInstance::forward(const QStringList &absolutePaths
 SingleInstance::Launch SingleInstance::start(const QStringList &absolutePaths, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    // Checked before anything the socket says counts: in a folder of the user's own, nobody
+    // else can put a socket that holds the launch or takes its files.
+    if (refusal())
+        return Launch::refused;
     LaunchTurn turn(socketFile() + QStringLiteral(".lock"), deadline);
     Descriptor socket;
     const Connection connection = connectTo(socket, QFile::encodeName(socketFile()), deadline);
+    if (connection == Connection::made && !isSameUserPeer(socket.get()))
+        return Launch::refused;
     if (connection == Connection::busy)
         return Launch::notTaken;
-    // A socket of another user's counts as none.
-    if (connection == Connection::refused || !isSameUserPeer(socket.get()))
+    if (connection == Connection::refused)
         return claim() ? Launch::listening : Launch::alone;
     // The instance is there: later launches need not wait for this one's hand-off.
     turn.release();
@@ -296,6 +329,8 @@ bool SingleInstance::claim()
 {
     if (m_server || m_socket >= 0)
         return true;
+    if (refusal())
+        return false;
     const QByteArray path = QFile::encodeName(socketFile());
     const std::optional<sockaddr_un> address = socketAddress(path);
     if (!address)

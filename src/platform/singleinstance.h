@@ -2,7 +2,8 @@
 
 // One running instance per user. The first launch listens on a local socket that only its user
 // can reach; a later launch hands its files (or a bare "reopen") to it and ends. The socket
-// lives in the user's runtime folder and its name carries the user's id.
+// lives in a folder of the user's own (the runtime folder, else a private folder in the cache)
+// and its name carries the user's id.
 //
 // A launch talks to the socket through the system's own calls; the server that reads the
 // launches is a QLocalServer in a module (platform/launchserver.h), opened once the first
@@ -77,12 +78,19 @@ public:
         listening,
         /// No instance runs and the socket could not be made: the launch runs on its own.
         alone,
+        /// The socket's folder or file is not the user's own, or another user answers on it:
+        /// the launch runs on its own at once, told why by `refusal`.
+        refused,
     };
     /// A launch's start: hands the paths to the running instance, or becomes it when none
     /// listens. Launches starting together take turns, so only one of them becomes the instance.
     Launch start(const QStringList &absolutePaths, int timeoutMs = handOffTimeoutMs);
 
     [[nodiscard]] QString serverName() const { return m_serverName; }
+
+    /// Why the socket may not be used: its folder is not one of the user's own with mode 0700,
+    /// or its file is not a socket of the user; none when it may.
+    [[nodiscard]] std::optional<QString> refusal() const;
 
 signals:
     /// A later launch handed over files, in its order.

@@ -10,6 +10,10 @@ namespace Platform {
 /// user's cache location.
 [[nodiscard]] QString temporaryRoot();
 
+/// None when the folder, opened without following a link, is one of this user's with mode
+/// 0700; else the reason, naming it. `create` makes a missing folder first (0700).
+[[nodiscard]] std::optional<QString> checkPrivateFolder(const QString &path, bool create);
+
 /// The temporary files of one run, private to the user who runs it.
 ///
 /// Below the root, the user's own folder: "vellumar" on a root that only the user may write
@@ -17,6 +21,11 @@ namespace Platform {
 /// for as long as the run lasts; every folder is made 0700. A run's folder is removed when it
 /// ends, and the folders of runs that ended without removing theirs (a crash) when the next
 /// one starts. Nothing is created before the first file needs a folder.
+///
+/// Every folder is opened without following a link and used through its descriptor, and must
+/// be one of this user's with mode 0700: a link, a folder of another user or one open to others
+/// (planted in a shared root) is refused with a message that names it, and nothing in it is
+/// locked or removed.
 class TemporaryFiles
 {
 public:
@@ -50,6 +59,9 @@ private:
     QString m_runFolder;
     QString m_failure;
     int m_lock = -1;
+    /// The user's folder and the run's, open once checked.
+    int m_userFd = -1;
+    int m_runFd = -1;
 };
 
 } // namespace Platform

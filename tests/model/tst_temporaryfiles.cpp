@@ -126,9 +126,12 @@ void TemporaryFilesTest::leftoversOfAGoneRunGoAtStart()
 {
     ModelFixture fixture;
     const QDir user(fixture.path(u"vellumar"_qs));
-    // A run that crashed (no one holds its lock) and one still running (its lock held).
+    // A run that crashed (no one holds its lock) and one still running (its lock held), in
+    // folders as the application makes them (0700).
     for (const QString &run : {u"crashed"_qs, u"running"_qs}) {
         QVERIFY(user.mkpath(run + u"/Shared/one"_qs));
+        for (const QString &folder : QStringList{QString(), run, run + u"/Shared"_qs, run + u"/Shared/one"_qs})
+            QVERIFY(::chmod(QFile::encodeName(user.filePath(folder)).constData(), 0700) == 0);
         QFile file(user.filePath(run + u"/Shared/one/Cut.srt"_qs));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

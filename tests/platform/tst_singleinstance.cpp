@@ -150,15 +150,19 @@ void SingleInstanceTest::theSocketGoesWithTheInstance()
 void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder_data()
 {
     QTest::addColumn<QFileDevice::Permissions>("folderMode");
+    QTest::addColumn<bool>("taken");
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    QTest::newRow("private folder") << owner;
+    QTest::newRow("private folder") << owner << true;
+    // Others could put a socket of theirs there before the launch: it is no place for one.
     QTest::newRow("folder others enter") << (owner | QFileDevice::ReadOther | QFileDevice::ExeOther
-                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup)
+                                         << false;
 }
 
 void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder()
 {
     QFETCH(QFileDevice::Permissions, folderMode);
+    QFETCH(bool, taken);
     const QString folder = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::setPermissions(folder, folderMode));
@@ -166,17 +170,23 @@ void SingleInstanceTest::theSocketIsTheUsersAloneInAnyFolder()
     // A socket takes its mode from the creation mask; a usual one leaves it readable to all.
     const mode_t mask = ::umask(022);
     Platform::SingleInstance instance(path);
-    const bool listening = instance.listen();
+    const Launch launch = instance.start({}, 2000);
     ::umask(mask);
-    QVERIFY(listening);
+    if (!taken) {
+        QCOMPARE(launch, Launch::refused);
+        QVERIFY(instance.refusal());
+        QVERIFY2(instance.refusal()->contains(folder), qPrintable(*instance.refusal()));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(launch, Launch::listening);
+    QVERIFY(instance.serve());
 
     struct stat status{};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
     QVERIFY(S_ISSOCK(status.st_mode));
     QCOMPARE(status.st_uid, getuid());
-    // Nobody else can reach it: through the folder, or by the socket's own mode.
-    const bool privateFolder = !(folderMode & (QFileDevice::ExeOther | QFileDevice::ExeGroup));
-    QVERIFY(privateFolder || (status.st_mode & (S_IRWXG | S_IRWXO)) == 0);
+    QCOMPARE(status.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
     QSignalSpy reopened(&instance, &Platform::SingleInstance::reopenRequested);
     QLocalSocket client;
     client.connectToServer(path);
