@@ -1,6 +1,7 @@
 #include "model/convertermodel.h"
 #include "qtbenchmain.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,9 @@ static void BM_OpenManyFiles(benchmark::State &state)
     for (auto _ : state) {
         model.resetDocument();
         model.open(paths);
+        // The files after the first open one a turn of the event loop.
+        while (model.openingFileCount() > 0)
+            QCoreApplication::processEvents();
     }
     if (model.fileName() != QStringLiteral("Review.csv"))
         state.SkipWithError("the last file did not open");

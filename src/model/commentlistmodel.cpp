@@ -65,6 +65,7 @@ CommentListModel::CommentListModel(ConverterModel &model, QObject *parent)
         if (m_slotsIndexed == allSlots())
             m_indexing.stop();
     });
+    m_reviewSerial = model.reviewSerial();
     takeFirstRows(model.editing().visibleComments());
     connect(&m_model.editing(), &Model::CommentEditing::visibleCommentsChanged, this, &CommentListModel::followShownComments);
     connect(&m_model.editing(), &Model::CommentEditing::shownCommentReplaced, this, &CommentListModel::replaceRow);
@@ -366,6 +367,9 @@ void CommentListModel::followShownComments()
     // One list shared by both holds the same rows: nothing came, went or changed.
     if (m_rows.isSharedWith(next) && m_rows.size() == next.size())
         return;
+    // Another review's comments share none with these: comparing the two would look up every
+    // id of a large one in this turn, only to remove all rows and insert all.
+    const bool anotherReview = std::exchange(m_reviewSerial, m_model.reviewSerial()) != m_model.reviewSerial();
     if (allSlots() == 0) {
         // The first set shown (the model starts with the list of its time, mostly none).
         if (!next.isEmpty()) {
@@ -375,8 +379,10 @@ void CommentListModel::followShownComments()
         }
         return;
     }
-    indexSlots(allSlots());
-    if (size_t(next.size()) > slotsIndexedPerTurn && noneShownYet(next)) {
+    const bool large = size_t(next.size()) > slotsIndexedPerTurn || allSlots() > slotsIndexedPerTurn;
+    if (!(anotherReview && large))
+        indexSlots(allSlots());
+    if ((anotherReview && large) || (size_t(next.size()) > slotsIndexedPerTurn && noneShownYet(next))) {
         // Another review's large set: comparing would look up and enter millions of new ids in
         // this one turn. The old rows go and the new come in as a first set does, its slots made
         // between turns (not as a reset, after which a view keeps its place by measuring every row).
@@ -397,6 +403,8 @@ void CommentListModel::followShownComments()
         m_slotsInRows = 0;
         if (hadRows)
             endRemoveRows();
+        if (next.isEmpty())
+            return;
         beginInsertRows({}, 0, int(next.size()) - 1);
         takeFirstRows(next);
         endInsertRows();

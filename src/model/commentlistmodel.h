@@ -140,6 +140,8 @@ private:
     QTimer m_indexing;
     // Two rows of one comment (an id repeated in a file) have one slot: only a reset follows.
     mutable bool m_twinRows = false;
+    /// The review whose comments the rows are: another review's set is never compared with them.
+    qint64 m_reviewSerial = 0;
     mutable quint64 m_lastStamp = 0;
     std::optional<QUuid> m_hovered;
     QPointer<VideoPlayerController> m_player;

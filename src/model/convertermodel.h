@@ -124,6 +124,8 @@ public:
     [[nodiscard]] bool hasUnsavedChanges() const;
     /// The player's current frame within the set; 0 without a player or a set.
     [[nodiscard]] qint64 playheadFrame() const;
+    /// Changes whenever another review takes the place of the open one (or none does).
+    [[nodiscard]] qint64 reviewSerial() const { return m_state.reviewSerial; }
 
     // Stored fields.
     // Review identity.

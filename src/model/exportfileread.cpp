@@ -1,5 +1,6 @@
 #include "model/exportfileread.h"
 
+#include "model/assignment.h"
 #include "model/documentfiles.h"
 
 #include <QFileInfo>
@@ -75,10 +76,20 @@ ExportFileRead readExportFile(const QString &path, const ReadRecipe &recipe, con
     BesideCompression compression(bytes, monitor);
     try {
         ParsedExport parsed = parseCommentExport(bytes, extension, recipe.inputs.columnMapping, monitor.part(0.1, 1));
-        read.file = KeptExport{compression.kept(monitor), fileName, info.absolutePath()};
-        bytes = QByteArray();
-        // The comments take the ids their records draw, which the model keeps with the records.
-        read.source = sourceByRecipe(parsed, recipe);
+        try {
+            read.file = KeptExport{compression.kept(monitor), fileName, info.absolutePath()};
+            bytes = QByteArray();
+            // Each stage after the parse is a pass over every comment: a Cancel is seen between them.
+            monitor.reached(1);
+            // The comments take the ids their records draw, which the model keeps with the records.
+            read.source = sourceByRecipe(parsed, recipe);
+            monitor.reached(1);
+        } catch (const ReadStopped &) {
+            // Millions of records and comments take a while to free: the worker stops at once.
+            releaseOnPool(std::move(parsed));
+            releaseOnPool(std::move(read));
+            throw;
+        }
         read.parsed = std::move(parsed);
         read.sourceFacts = readSetFacts(*read.source);
     } catch (const ParseError &error) {

@@ -32,6 +32,7 @@ Application::Application()
     inputs.timeZone = QTimeZone::utc();
     inputs.discoveryRoots = {path(u"movies"_qs)};
     inputs.temporaryRoot = m_folder.path();
+    inputs.gates = &gates;
     VellumarApp::Hooks hooks;
     hooks.quit = [this] { ++m_quits; };
     m_app = std::make_unique<VellumarApp>(std::move(inputs), Model::ModelSeams{&m_dialogs, &m_workspace, &m_media},

@@ -62,6 +62,8 @@ public:
 
     /// The desktop's "open this file or folder" calls.
     DesktopCapture desktop;
+    /// Every gate is open unless a test closes one.
+    Model::JobGates gates;
 
 private:
     QTemporaryDir m_folder;

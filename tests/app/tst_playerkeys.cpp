@@ -118,6 +118,8 @@ void PlayerKeysTest::launchWithVideo(qint64 frame)
 {
     ConverterModel &model = m_app->model();
     model.open({m_videos.path(u"Clip.csv"_qs), m_videos.path(u"Clip.mp4"_qs)});
+    // The video, second, opens on the next turn of the event loop.
+    QTRY_VERIFY(model.isLoadingMedia() || model.playerController());
     QVERIFY(waitForLoad(model));
     QVERIFY(model.playerController());
     QTRY_VERIFY(m_app->windows().documentWindow());

@@ -275,8 +275,16 @@ void BackgroundReadTest::cancelLeavesTheReviewAsItWas()
     QVERIFY(!model.imports().isReadingFile());
     QCOMPARE(model.imports().readingFileName(), QString());
     m_fixture->gates.open(JobKind::fileRead);
-    QTRY_COMPARE(settled.count(), 1);
-    QCOMPARE(settled.first().at(1).value<Model::JobOutcome>(), Model::JobOutcome::dropped);
+    // The read's own settling: a lookup the first import started may settle meanwhile.
+    const auto readOutcomes = [&settled] {
+        QList<Model::JobOutcome> outcomes;
+        for (const QList<QVariant> &each : settled) {
+            if (each.at(0).value<JobKind>() == JobKind::fileRead)
+                outcomes.append(each.at(1).value<Model::JobOutcome>());
+        }
+        return outcomes;
+    };
+    QTRY_COMPARE(readOutcomes(), QList<Model::JobOutcome>{Model::JobOutcome::dropped});
     // No question was asked either: the set never came back to be opened.
     QCOMPARE(m_fixture->dialogs.alerts.size(), 0);
     QVERIFY(stateOf(model) == before);
