@@ -21,7 +21,8 @@ QString fullFold(const QString &text)
         return text;
     const auto *source = reinterpret_cast<const UChar *>(text.utf16());
     const auto length = static_cast<int32_t>(text.size());
-    // Folding at most triples a code unit; one pass with room for that is the common case.
+    // Folding seldom makes a text much longer: room for a few more units, and a second pass
+    // with the length ICU asks for when that was not enough.
     QString out(text.size() + 8, Qt::Uninitialized);
     for (int attempt = 0; attempt < 2; ++attempt) {
         UErrorCode status = U_ZERO_ERROR;
