@@ -205,7 +205,9 @@ void CSVMappingTest::unrecognisedCSVWithAMappingThatReadsNothing()
     model.imports().setPendingCSVMapping(pending);
     model.applyPendingCSVMapping();
     QVERIFY(model.imports().isChoosingCSVColumns());
-    QCOMPARE(model.messages().errorMessage(), noComments);
+    // The remarks are no times: both rows are skipped, and the error says so.
+    QCOMPARE(model.messages().errorMessage(),
+             noComments + u" 2 comment(s) with no frame (general notes) were not converted.");
     QCOMPARE(model.source(), source);
     QCOMPARE(model.fileName(), u"review.csv"_qs);
     QVERIFY(!model.imports().csvColumnMapping());

@@ -229,6 +229,9 @@ void ImportTest::eachReaderByItsExtension_data()
     QTest::newRow("edl") << u"markers.edl"_qs
                          << QStringList{u"1 0 Early note / Ben"_qs, u"0 24 Fix the flare / Ana"_qs} << true;
     QTest::newRow("Avid xml") << u"locators.xml"_qs << QStringList{u"0 48 Warm the colour / Ana"_qs} << true;
+    // A drop-frame time on the first line still makes the file Avid locators, not a table.
+    QTest::newRow("Avid locator txt with drop-frame times")
+        << u"dropframe-locators.txt"_qs << QStringList{u"1 72 Logo late / Ben"_qs} << true;
 }
 
 void ImportTest::eachReaderByItsExtension()
@@ -257,6 +260,11 @@ void ImportTest::badInputLeavesTheOpenReview_data()
     QTest::newRow("malformed fiojson") << fixture(u"broken.fiojson"_qs) << u"This .fiojson isn't a valid export."_qs
                                        << false;
     QTest::newRow("missing") << fixture(u"missing.csv"_qs) << u"Can't read missing.csv: "_qs << false;
+    // Nothing is left, and the error says why.
+    QTest::newRow("drop-frame EDL") << fixture(u"dropframe.edl"_qs)
+                                    << u"No comment in this file is placed on a frame. 3 marker(s) use drop-frame "
+                                       u"timecode, which Vellumar doesn't read; they were skipped."_qs
+                                    << false;
     QTest::newRow("unrecognised csv")
         << fixture(u"unmapped.csv"_qs)
         << u"This CSV doesn't look like a comment export Vellumar recognises: it needs a time column "
@@ -403,18 +411,20 @@ void ImportTest::failedReReadKeepsTheExport()
     model.editing().markChangedBeyondUndo();
     const auto data = model.fileData();
 
+    // The comments are no times: every row is skipped, and the error says so.
     ImportSettingsTesting::setCsvColumnMapping(model, columns(u"Comment"_qs, u"Timecode"_qs));
+    const QString noTimes = noComments + u" 5 comment(s) with no frame (general notes) were not converted.";
     QVERIFY(!model.baseSource());
     QVERIFY(!model.source());
     QVERIFY(!model.hasSource());
-    QCOMPARE(model.messages().errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noTimes);
     QCOMPARE(model.fileData(), data);
     QCOMPARE(model.editing().excluded(), Model::CommentIndexes{3});
     QCOMPARE(model.undoStack()->count(), 1);
     QVERIFY(model.hasUnsavedChanges());
     // A setting that does not suit the file either keeps the error up.
     model.imports().setDurationFramesText(u"500"_qs);
-    QCOMPARE(model.messages().errorMessage(), noComments);
+    QCOMPARE(model.messages().errorMessage(), noTimes);
 
     ImportSettingsTesting::setCsvColumnMapping(model, columns(u"Timecode"_qs, u"Comment"_qs, u"Author"_qs));
     QVERIFY(!model.messages().errorMessage());
