@@ -6,14 +6,17 @@
 # (the CSV a second in, the Frame.io export, read in about two seconds, 250 ms in), and once
 # followed by a copy of the file opened over the open review.
 # Targets: CSV within 2x csv.reader with a peak of at most 4x the file; Frame.io within 1.5x
-# json.load; no stall over 100 ms; Cancel within 200 ms.
+# json.load; no stall over 100 ms; Cancel within 200 ms. The CSV is also opened from the command
+# line and watched from outside (bench/reviewopen): to the shown review within 2x csv.reader, wall
+# and CPU; idle within 2 s of showing, peak until then at most 4x the file; closed, resident within
+# 1.5x of the Welcome window's. Yardsticks run by /usr/bin/python3, the Debian interpreter.
 # Usage: bench/hugeread.sh [build folder, default build/release]; HUGEREAD_DISPLAY=:N uses that
 # X server instead of starting one; HUGEREAD_PARTS="fio" (or "csv") runs only that export's part.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 # The build folder is timed as it stands: never configured or built here.
-"$root/bench/needbuilt.sh" "$build" hugeread vellumar || exit 1
+"$root/bench/needbuilt.sh" "$build" hugeread reviewopen vellumar || exit 1
 program=$build/bench/hugeread
 # The yardstick as users have it: the Debian interpreter, never whichever python3 a PATH finds first
 # (a version manager's shim adds seconds of start-up and may run a slower build).
@@ -137,6 +140,36 @@ fi
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+if has csv; then
+  # As the user waits: the application started with the CSV on its command line, watched from
+  # outside until the review's window is mapped (bench/reviewopen), then left alone until it is
+  # idle, then the review closed. Yardstick: csv.reader run by the Debian interpreter over the same
+  # file, right before, wall and CPU time. "Before the open" is the application showing its
+  # Welcome window, started the same way.
+  echo "== CSV from the command line to the shown review (yardstick: $python csv.reader)"
+  "$build/bench/reviewopen" "Welcome to Vellumar" 3 "$build/src/app/vellumar" > "$scratch/welcome"
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  timed "$scratch/py-csv2" "$python" -c 'import csv, sys
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
+    print(sum(1 for _ in csv.reader(f)))' "$csv"
+  "$build/bench/reviewopen" --close "$(basename "$csv")" 10 "$build/src/app/vellumar" "$csv" | tee "$scratch/csv.open"
+  rm -rf "$XDG_RUNTIME_DIR" && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  shown=$(awk '$1 == "shown_ms" { printf "%.3f", $2 / 1000 }' "$scratch/csv.open")
+  cpu=$(value cpu_at_shown_s "$scratch/csv.open")
+  py=$(value seconds "$scratch/py-csv2"); pycpu=$(value cpu_seconds "$scratch/py-csv2")
+  r=$(ratio "$shown" "$py")
+  row "CSV command line to shown review vs csv.reader (wall)" "$shown s / $py s = ${r}x" "<= 2x" "$(within "$r" 2)"
+  r=$(ratio "$cpu" "$pycpu")
+  row "CSV command line to shown review vs csv.reader (CPU)" "$cpu s / $pycpu s = ${r}x" "<= 2x" "$(within "$r" 2)"
+  busy=$(value busy_after_shown_ms "$scratch/csv.open")
+  row "CSV: busy after the review shows (until <5% of a core)" "$busy ms" "<= 2000 ms" "$(within "${busy#>}" 2000)"
+  peak=$(value peak_rss_until_idle_mb "$scratch/csv.open"); r=$(ratio "${peak:-0}" "$csv_mb")
+  row "CSV: peak memory until idle vs file" "$peak MiB / $csv_mb MiB = ${r}x" "<= 4x" "$(within "$r" 4)"
+  before=$(value rss_settled_mb "$scratch/welcome"); after=$(value rss_after_close_mb "$scratch/csv.open")
+  r=$(ratio "$after" "$before")
+  row "CSV: resident after closing vs before the open" "$after MiB / $before MiB = ${r}x" "<= 1.5x" "$(within "$r" 1.5)"
+fi
 
 for kind in csv fio; do
   has $kind || continue

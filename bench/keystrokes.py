@@ -121,11 +121,11 @@ def walk_outside_lists(accessible):
             yield from walk_outside_lists(child)
 
 
-def field_centres(executable, path, names):
-    """Screen centres of the named fields, from a launch with accessibility on."""
-    session = at.Session()
+def field_centres(session, executable, path, names):
+    """Screen centres of the named fields, from a launch with accessibility on (one session bus
+    for every launch: the bindings stay with the first bus they reach)."""
+    session.launch(executable, [path])
     try:
-        session.launch(executable, [path])
         app = session.application()
         # The question about where the export's video is, answered as the timed run does.
         cancel = at.find(app, lambda a: at.role(a) == "push button" and a.get_name() == "Cancel", timeout=20)
@@ -138,7 +138,8 @@ def field_centres(executable, path, names):
             for accessible in walk_outside_lists(app):
                 try:
                     name = accessible.get_name()
-                    if name in names and name not in centres and "Component" in accessible.get_interfaces():
+                    if (name in names and name not in centres and at.role(accessible) in ("text", "entry")
+                            and "Component" in accessible.get_interfaces()):
                         box = accessible.get_extents(session.atspi.CoordType.SCREEN)
                         if box.width > 0 and box.height > 0:
                             centres[name] = (box.x + box.width // 2, box.y + box.height // 2)
@@ -147,7 +148,19 @@ def field_centres(executable, path, names):
             time.sleep(0.5)
         return centres
     finally:
-        session.close()
+        stop(session.app)
+        session.log.close()
+        session.log = None
+        session.app = None
+
+
+def stop(app):
+    app.terminate()
+    try:
+        app.wait(10)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        app.wait()
 
 
 def type_keys(keystrokes, title, centre, first=()):
@@ -177,13 +190,15 @@ def main():
     print("load average at start: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
     rows = []
     failed = False
+    session = at.Session()
     with tempfile.TemporaryDirectory(prefix="vellumar-keys-") as folder:
+      try:
         for kind in wanted:
             name, make = FORMATS[kind]
             path = os.path.join(folder, name)
             with open(path, "w", encoding="utf-8", newline="") as out:
                 out.write(make())
-            centres = field_centres(executable, path, {DURATION, YARDSTICK})
+            centres = field_centres(session, executable, path, {DURATION, YARDSTICK})
             if DURATION not in centres or YARDSTICK not in centres:
                 print("%s: fields not found over AT-SPI: %s" % (kind, sorted(centres)))
                 failed = True
@@ -196,12 +211,7 @@ def main():
                 yard = type_keys(keystrokes, title, centres[YARDSTICK], ["@Escape"])
                 keys = type_keys(keystrokes, title, centres[DURATION])
             finally:
-                app.terminate()
-                try:
-                    app.wait(10)
-                except subprocess.TimeoutExpired:
-                    app.kill()
-                    app.wait()
+                stop(app)
             median, longest = statistics.median(keys), max(keys)
             ymedian, ylongest = statistics.median(yard), max(yard)
             ok = median <= 16 and longest <= 33
@@ -210,6 +220,8 @@ def main():
             print("   %s: yardstick key-ms %s" % (kind, " ".join("%.1f" % k for k in yard)))
             rows.append("%-9s %8.1f %8.1f %10.1f %10.1f %7.2fx  %s" % (
                 kind, median, longest, ymedian, ylongest, median / ymedian if ymedian else 0, "yes" if ok else "no"))
+      finally:
+        session.close()
     print("load average at end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
     print()
     print("%-9s %8s %8s %10s %10s %8s  %s" % ("format", "median", "longest", "yard-med", "yard-long", "ratio",

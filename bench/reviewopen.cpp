@@ -1,5 +1,5 @@
-// Starts a program and watches it from outside, as a user waits on it: until a window of the
-// given title is mapped on $DISPLAY, then for SECONDS while nobody touches it, then after that
+// Starts a program and watches it from outside, as a user waits on it: until a window whose
+// title holds TITLE is mapped on $DISPLAY, then for SECONDS while nobody touches it, then after that
 // window is closed (WM_DELETE_WINDOW, as a window manager's close button sends).
 //
 // Prints, one "name value" a line:
@@ -174,7 +174,7 @@ int main(int argc, char **argv)
                 attributes.map_state == IsViewable)
                 window = event.xproperty.window;
         }
-        if (window != None && titleOf(display, window) == title) {
+        if (window != None && titleOf(display, window).find(title) != std::string::npos) {
             shown = now();
             shownWindow = window;
         }

@@ -19,7 +19,7 @@ row() { rows+=("$(printf '%-50s %-26s %-10s %s' "$1" "$2" "$3" "$4")"); }
 within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v != "" && v + 0 <= l + 0) ? "yes" : "no" }'; }
 # json <file> <benchmark name> <field>: the field of the first run with that name
 json() {
-  python3 -c 'import json, sys
+  /usr/bin/python3 -c 'import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b["name"].startswith(sys.argv[2])]
 print("%.3f" % runs[0][sys.argv[3]] if runs else "")' "$@"
 }

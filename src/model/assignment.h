@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/memory.h"
 #include "review/reviewcomment.h"
 
 #include <QList>
@@ -44,7 +45,12 @@ void releaseOnPool(T &&value)
 {
     // Held by a shared pointer: the pool takes copyable work only.
     auto held = std::make_shared<T>(std::move(value));
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
+    QThreadPool::globalInstance()->start([held]() mutable {
+        held.reset();
+        // Hundreds of megabytes just freed: handed back rather than kept in the heaps, so that a
+        // closed review gives its memory back.
+        Platform::returnFreedMemory();
+    });
 }
 
 /// Frees a list that was just replaced on a pool thread when it is the last holder of many

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
@@ -43,27 +44,67 @@ public:
     /// density on the result itself, so the engine must not scale a second time.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
+        // A button draws its symbol on every paint: the last few drawn are kept, by everything
+        // the drawing depends on (the palette's colours included, which may change).
+        const QColor text = QApplication::palette().color(QPalette::WindowText);
+        const QColor highlighted = QApplication::palette().color(QPalette::HighlightedText);
+        for (const Drawn &drawn : std::as_const(m_drawn)) {
+            if (drawn.size == size && drawn.mode == mode && drawn.state == state && drawn.text == text
+                && drawn.highlighted == highlighted)
+                return drawn.pixmap;
+        }
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(), size), mode, state);
+        }
+        if (m_drawn.size() >= keptDrawings)
+            m_drawn.removeFirst();
+        m_drawn.append(Drawn{size, mode, state, text, highlighted, pixmap});
         return pixmap;
     }
 
     QIconEngine *clone() const override { return new SymbolEngine(m_drawing, m_color); }
 
 private:
+    struct Drawn {
+        QSize size;
+        QIcon::Mode mode;
+        QIcon::State state;
+        QColor text;
+        QColor highlighted;
+        QPixmap pixmap;
+    };
+    static constexpr qsizetype keptDrawings = 4;
+
     Drawing m_drawing;
     QColor m_color;
+    QList<Drawn> m_drawn;
 };
 
 } // namespace
 
 QIcon symbolIcon(const QString &name, const QColor &color)
 {
+    // One icon per symbol and colour, so that the pixmaps its engine keeps serve every widget
+    // that shows it, and a view synced on each keystroke does not draw its symbols anew. Icons
+    // are made on the GUI thread only.
+    static QHash<QString, QList<std::pair<QColor, QIcon>>> made;
+    // Let go of with the application, not after it: pixmaps outlive no application.
+    static const bool cleared = QCoreApplication::instance()
+                                && QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { made.clear(); });
+    (void)cleared;
+    QList<std::pair<QColor, QIcon>> &ofName = made[name];
+    for (const auto &[madeColor, icon] : std::as_const(ofName)) {
+        if (madeColor == color)
+            return icon;
+    }
     const auto &table = SymbolDrawings::table();
     const auto found = table.find(name);
-    return QIcon(new SymbolEngine(found != table.end() ? found->second : Drawing(SymbolDrawings::placeholder), color));
+    QIcon icon(new SymbolEngine(found != table.end() ? found->second : Drawing(SymbolDrawings::placeholder), color));
+    ofName.append({color, icon});
+    return icon;
 }
 
 void setSymbol(QLabel *label, const QString &name, const QColor &color, int pixels)

@@ -7,6 +7,7 @@
 #include "window/commenthoverfade.h"
 #include "window/commentrowdelegate.h"
 
+#include <QAbstractEventDispatcher>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,6 +23,22 @@ namespace Window {
 namespace {
 /// Rows measured between two turns of the event loop while the list is laid out.
 constexpr int rowBatch = 100;
+/// A list longer than this is measured only as far as it is looked at (see timerEvent).
+constexpr int rowsMeasuredAhead = 20000;
+/// How many rows below the top one shown a held layout keeps measured: a good many screens.
+constexpr int rowsAhead = 500;
+
+/// Whether the timer runs for the object (one that runs at once only, when asked).
+bool hasTimer(QObject *object, int id, bool atOnce = false)
+{
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(object->thread());
+    if (!dispatcher || id == 0)
+        return false;
+    const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(object);
+    return std::any_of(timers.cbegin(), timers.cend(), [id, atOnce](const auto &timer) {
+        return timer.timerId == id && (!atOnce || timer.interval == 0);
+    });
+}
 } // namespace
 
 CommentListView::CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent)
@@ -58,6 +75,10 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
 
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_batchesHeld && !laidOutFarEnough())
+            resumeBatches();
+    });
     connect(&m_model.editing(), &Model::CommentEditing::selectedCommentIDChanged, this, [this] { showModelSelection(true); });
     // A reset (a reordered shown list) keeps the selection and the scroll position.
     connect(m_rows, &QAbstractItemModel::modelAboutToBeReset, this,
@@ -74,6 +95,12 @@ CommentListView::CommentListView(ConverterModel &model, CommentCommands &command
             showModelSelection(false);
         });
     showModelSelection(true);
+}
+
+CommentListView::~CommentListView()
+{
+    // The base view stops its batch timer as it goes, which must be registered then.
+    resumeBatches();
 }
 
 void CommentListView::showModelSelection(bool scroll)
@@ -148,12 +175,54 @@ void CommentListView::doItemsLayout()
     // A list at its top measures its rows a batch at a time, between which it paints and
     // answers: a long list shows its first rows at once and the scroll range grows as the rest
     // are measured. A list scrolled down keeps its place only with every row above it placed.
+    // A held batched layout starts over from the first row in its next turns.
+    resumeBatches();
     setLayoutMode(m_placingAll || verticalScrollBar()->value() > 0 ? QListView::SinglePass : QListView::Batched);
     QListView::doItemsLayout();
 }
 
+bool CommentListView::laidOutFarEnough() const
+{
+    // Rows the batches have not reached have no place yet.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const int needed = std::min(m_rows->rowCount() - 1, (top.isValid() ? top.row() : 0) + rowsAhead);
+    return needed < 0 || visualRect(m_rows->index(needed)).isValid();
+}
+
+void CommentListView::timerEvent(QTimerEvent *event)
+{
+    const int id = event->timerId();
+    QListView::timerEvent(event);
+    // The base view's batched layout is the one timer of this view that runs at once and is
+    // still running after its turn (the others run once per start).
+    if (id != m_batchTimer && m_rows->rowCount() > 0 && hasTimer(this, id, true))
+        m_batchTimer = id;
+    // A list of millions of comments would be measured row by row for half a minute after it
+    // shows, a core busy and the measures growing by the gigabyte while nobody looks. Beyond a
+    // good many rows past what is shown its batches are held, and go on as the list is scrolled
+    // towards its measured end (or all at once when a row beyond it is asked for).
+    if (id == m_batchTimer && m_rows->rowCount() > rowsMeasuredAhead && hasTimer(this, m_batchTimer)
+        && laidOutFarEnough()) {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread())) {
+            // Only unregistered: the base view still holds the timer and stops it once done.
+            dispatcher->unregisterTimer(m_batchTimer);
+            m_batchesHeld = true;
+        }
+    }
+}
+
+void CommentListView::resumeBatches()
+{
+    if (!m_batchesHeld)
+        return;
+    m_batchesHeld = false;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        dispatcher->registerTimer(m_batchTimer, 0, Qt::CoarseTimer, this);
+}
+
 void CommentListView::layOutAllRows()
 {
+    // Placed in one pass: a held batch, if any, goes on and finds the layout done.
     m_placingAll = true;
     doItemsLayout();
     m_placingAll = false;

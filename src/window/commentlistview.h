@@ -21,6 +21,7 @@ class CommentListView final : public QListView
 
 public:
     CommentListView(ConverterModel &model, CommentCommands &commands, QWidget *parent = nullptr);
+    ~CommentListView() override;
 
     [[nodiscard]] CommentListModel *listModel() const { return m_rows; }
     [[nodiscard]] const CommentHoverFade *hoverFade() const { return m_hoverFade; }
@@ -38,6 +39,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -47,6 +49,9 @@ private:
     void showModelSelection(bool scroll);
     /// Places every row now rather than a batch at a time.
     void layOutAllRows();
+    /// Lets the batched layout of a long list go on (see timerEvent).
+    void resumeBatches();
+    [[nodiscard]] bool laidOutFarEnough() const;
     void hoverRow(const QModelIndex &index);
     [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
     /// Whether a change of these rows and roles can change a row's height.
@@ -63,6 +68,10 @@ private:
     bool m_userSelecting = false;
     bool m_placingAll = false;
     int m_scrollBeforeReset = 0;
+    // The base view's timer of the batched layout, known once a batched layout started it, and
+    // whether its turns are held back.
+    int m_batchTimer = 0;
+    bool m_batchesHeld = false;
 };
 
 } // namespace Window

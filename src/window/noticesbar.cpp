@@ -126,18 +126,25 @@ void NoticesBar::sync()
     syncSuccess();
 
     const QStringList warnings = m_messages.visibleWarnings();
-    while (QLayoutItem *item = m_warningLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // As many lines as before keep their widgets and take the new texts: a keystroke in a
+    // reading setting changes a warning's number, and a line made anew draws its symbol anew.
+    if (warnings.size() != m_warningTexts.size()) {
+        while (QLayoutItem *item = m_warningLines->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        m_warningTexts.clear();
+        for (qsizetype i = 0; i < warnings.size(); ++i) {
+            QLabel *text = secondaryLabel(Views::TextStyle::callout);
+            m_warningTexts.append(text);
+            QWidget *line = symbolLine(QStringLiteral("info.circle"), text);
+            m_warningLines->addWidget(line);
+            // Shown now, not on a later turn, so the bar is complete when the model's change is.
+            line->show();
+        }
     }
-    for (const QString &warning : warnings) {
-        QLabel *text = secondaryLabel(Views::TextStyle::callout);
-        text->setText(warning);
-        QWidget *line = symbolLine(QStringLiteral("info.circle"), text);
-        m_warningLines->addWidget(line);
-        // Shown now, not on a later turn, so the bar is complete when the model's change is.
-        line->show();
-    }
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        m_warningTexts[i]->setText(warnings[i]);
     m_warnings->setVisible(!warnings.isEmpty());
 
     const std::optional<QString> &status = m_messages.statusMessage();

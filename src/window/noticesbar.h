@@ -43,6 +43,8 @@ private:
     QLabel *m_successText;
     QWidget *m_warnings;
     QVBoxLayout *m_warningLines;
+    // The text of each warning line, in order.
+    QList<QLabel *> m_warningTexts;
     QLabel *m_status;
     QPushButton *m_dismiss;
     QTimer *m_successTimer;
