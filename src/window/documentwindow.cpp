@@ -500,6 +500,8 @@ void DocumentWindow::closeEvent(QCloseEvent *event)
         m_animation->stop();
     // The closing mark keeps the comment column's stored state while the window empties.
     m_model.requests().setIsClosingWindow(true);
+    // The rest of a hand-off's files would open the closed window again.
+    m_model.cancelOpening();
     m_model.resetDocument();
     emit closed();
 }

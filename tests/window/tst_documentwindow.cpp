@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void titleFollowsTheReview();
     void closeWithoutChanges();
+    void closeEndsAHandOff();
     void closeWithChanges_data();
     void closeWithChanges();
     void secondCloseWhileAsking();
@@ -101,6 +102,26 @@ void DocumentWindowTest::closeWithoutChanges()
     QVERIFY(!m_model->hasSource());
     QVERIFY(m_model->requests().isClosingWindow());
     QCOMPARE(saveQuestion(), nullptr);
+}
+
+void DocumentWindowTest::closeEndsAHandOff()
+{
+    showWindow();
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.append(m_fixture->path(u"Later %1.csv"_qs.arg(i)));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Timecode,Comment\n00:00:00:05,Later\n");
+    }
+    m_model->open(paths);
+    QCOMPARE(m_model->openingFileCount(), qsizetype(3));
+    QVERIFY(m_window->close());
+    QCOMPARE(m_model->openingFileCount(), qsizetype(0));
+    // The files still to come would fill the closed review again.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(!m_model->hasSource());
 }
 
 void DocumentWindowTest::closeWithChanges_data()
