@@ -15,6 +15,8 @@
 // A key written @NAME (e.g. @Escape, to dismiss a question the window opened with) is sent
 // untimed before the click, a second after the window answers.
 // Prints "key-ms" with each time, then "median-ms" and "longest-ms".
+#include "xclient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -31,33 +33,9 @@
 
 namespace {
 
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-std::string titleOf(Display *display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    for (const Atom property : {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME}) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            std::string title(reinterpret_cast<const char *>(data), count);
-            XFree(data);
-            if (format == 8 && (type == utf8 || type == XA_STRING) && !title.empty())
-                return title;
-        }
-    }
-    return {};
-}
+using XClient::now;
+using XClient::sleepMs;
+using XClient::titleOf;
 
 // A mapped top-level window whose title holds the given text (no window manager: the top-levels
 // are the root's children).
@@ -146,12 +124,6 @@ double answerTime(Watch &watch)
         answered = later;
     }
     return answered;
-}
-
-void sleepMs(double ms)
-{
-    timespec t{time_t(ms / 1000), long((ms - double(time_t(ms / 1000)) * 1000) * 1e6)};
-    nanosleep(&t, nullptr);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 //   cpu_settled_s         its CPU time by then
 //   rss_after_close_mb    its resident size 3 s after the window was closed (only with --close)
 // Usage: reviewopen [--close] TITLE SECONDS PROGRAM [ARGUMENTS...]
+#include "xclient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -29,33 +31,9 @@
 
 namespace {
 
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-std::string titleOf(Display *display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    for (const Atom property : {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME}) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            std::string title(reinterpret_cast<const char *>(data), count);
-            XFree(data);
-            if (format == 8 && (type == utf8 || type == XA_STRING) && !title.empty())
-                return title;
-        }
-    }
-    return {};
-}
+using XClient::now;
+using XClient::sleepMs;
+using XClient::titleOf;
 
 // User plus system seconds of the process (all threads), from /proc.
 double cpuSeconds(pid_t pid)
@@ -99,12 +77,6 @@ double statusMB(pid_t pid, const char *key)
     }
     std::fclose(file);
     return mb;
-}
-
-void sleepMs(int ms)
-{
-    timespec t{ms / 1000, long(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
 }
 
 } // namespace

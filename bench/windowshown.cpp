@@ -2,6 +2,8 @@
 // $DISPLAY, then ends the program. It waits on the X server's map events instead of polling, so
 // the time is the program's own, not a polling interval's.
 // Usage: coldstart_windowshown TITLE PROGRAM [ARGUMENTS...]
+#include "xclient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -17,34 +19,8 @@
 
 namespace {
 
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// The window's title, from _NET_WM_NAME (UTF-8) or else WM_NAME.
-std::string titleOf(Display *display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    for (const Atom property : {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME}) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data) {
-            std::string title(reinterpret_cast<const char *>(data), count);
-            XFree(data);
-            if (format == 8 && (type == utf8 || type == XA_STRING) && !title.empty())
-                return title;
-        }
-    }
-    return {};
-}
+using XClient::now;
+using XClient::titleOf;
 
 } // namespace
 

@@ -6,6 +6,8 @@
 // when its own never came (its window went away meanwhile). Before the program has a mapped
 // window nothing is sent.
 // Usage: windowstalls_probe PID OUTPUT
+#include "xclient.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -19,18 +21,13 @@
 
 namespace {
 
+using XClient::now;
+
 volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int)
 {
     stopRequested = 1;
-}
-
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 long pidOf(Display *display, Window window, Atom pidAtom)
