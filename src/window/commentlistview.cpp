@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -162,6 +163,15 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
     }
 }
 
+QModelIndex CommentListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The base view's End goes to the last row its layout has placed so far: the list's end is
+    // the last row (which scrollTo places).
+    if (action == MoveEnd && placedRows() >= 0)
+        return m_rows->index(m_rows->rowCount() - 1);
+    return QListView::moveCursor(action, modifiers);
+}
+
 void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     // A row that the batches have not reached yet has no place: place every row first.
@@ -241,7 +251,78 @@ void CommentListView::paintEvent(QPaintEvent *event)
 {
     // Rows are never drawn at the places of an earlier width, not even for one frame.
     executeDelayedItemsLayout();
-    QListView::paintEvent(event);
+    // The base view finds no rows to paint until its batched layout has reached the last row:
+    // a long list, whose layout is held a good way past what is shown, would stay empty. Until
+    // then the rows already placed are painted here.
+    if (const int placed = placedRows(); placed >= 0)
+        paintPlacedRows(event->rect(), placed);
+    else
+        QListView::paintEvent(event);
+}
+
+int CommentListView::placedRows() const
+{
+    const int rows = m_rows->rowCount();
+    if (rows == 0 || visualRect(m_rows->index(rows - 1)).isValid())
+        return -1;
+    // Rows are placed from the top, so the placed ones are a run from the first.
+    int low = 0;
+    int high = rows - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (visualRect(m_rows->index(middle)).isValid())
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int CommentListView::firstPlacedRowReaching(int y, int placed) const
+{
+    int low = 0;
+    int high = placed;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (visualRect(m_rows->index(middle)).bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+QModelIndex CommentListView::indexAt(const QPoint &point) const
+{
+    // Like painting, the base view finds no row at a place until the layout is done.
+    const int placed = placedRows();
+    if (placed < 0)
+        return QListView::indexAt(point);
+    const int row = firstPlacedRowReaching(point.y(), placed);
+    if (row >= placed)
+        return {};
+    const QModelIndex index = m_rows->index(row);
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+void CommentListView::paintPlacedRows(const QRect &area, int placed)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    const QModelIndex current = currentIndex();
+    for (int row = firstPlacedRowReaching(area.top(), placed); row < placed; ++row) {
+        const QModelIndex index = m_rows->index(row);
+        QStyleOptionViewItem option = base;
+        option.rect = visualRect(index);
+        if (option.rect.top() > area.bottom())
+            break;
+        option.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(index));
+        option.state.setFlag(QStyle::State_HasFocus, focused && index == current);
+        option.state.setFlag(QStyle::State_MouseOver, index == m_hovered);
+        itemDelegate()->paint(&painter, option, index);
+    }
 }
 
 bool CommentListView::onCheckBox(const QPoint &position, QModelIndex *index) const
