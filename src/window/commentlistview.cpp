@@ -165,11 +165,51 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
 
 QModelIndex CommentListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    // The base view's End goes to the last row its layout has placed so far: the list's end is
-    // the last row (which scrollTo places).
-    if (action == MoveEnd && placedRows() >= 0)
-        return m_rows->index(m_rows->rowCount() - 1);
-    return QListView::moveCursor(action, modifiers);
+    // Until its layout is done the base view finds no row next to the current one, and its End
+    // is the last row placed so far; here the rows are one column, placed from the top. A row
+    // not placed yet is placed by scrollTo.
+    const int placed = placedRows();
+    const int rows = m_rows->rowCount();
+    const QModelIndex current = currentIndex();
+    if (placed < 0 || !current.isValid() || action == MoveHome)
+        return action == MoveEnd && placed >= 0 ? m_rows->index(rows - 1) : QListView::moveCursor(action, modifiers);
+    const int row = current.row();
+    const QRect shown = visualRect(current);
+    switch (action) {
+    case MoveEnd:
+        return m_rows->index(rows - 1);
+    case MoveDown:
+    case MoveNext:
+        return m_rows->index(std::min(row + 1, rows - 1));
+    case MoveUp:
+    case MovePrevious:
+        return m_rows->index(std::max(row - 1, 0));
+    case MovePageDown:
+        return m_rows->index(std::max(row, std::min(placed - 1, firstPlacedRowReaching(shown.top() + viewport()->height(), placed))));
+    case MovePageUp:
+        return m_rows->index(std::min(row, firstPlacedRowReaching(shown.top() - viewport()->height(), placed)));
+    default:
+        return QListView::moveCursor(action, modifiers);
+    }
+}
+
+void CommentListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // The base view finds no rows in a rectangle until its layout is done (see paintEvent).
+    const int placed = placedRows();
+    if (placed < 0) {
+        QListView::setSelection(rect, command);
+        return;
+    }
+    const QRect area = rect.normalized();
+    const int first = firstPlacedRowReaching(area.top(), placed);
+    int last = first;
+    while (last + 1 < placed && visualRect(m_rows->index(last + 1)).top() <= area.bottom())
+        ++last;
+    QItemSelection selection;
+    if (first < placed)
+        selection.select(m_rows->index(first), m_rows->index(last));
+    selectionModel()->select(selection, command);
 }
 
 void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)

@@ -672,8 +672,18 @@ void CommentListTest::longListShowsItsRows()
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QCOMPARE(shownRow(third.center()), 2);
 
-    // The end of the list shows its last rows.
+    // A click selects the row under the pointer; the arrow keys and a page move on from it.
     list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    QCOMPARE(list->currentIndex().row(), 2);
+    QVERIFY(list->selectionModel()->isSelected(list->model()->index(2, 0)));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QVERIFY(list->currentIndex().row() > 6);
+    QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+
+    // The end of the list shows its last rows.
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(list->currentIndex().row(), rows - 1);
     const QRect last = list->visualRect(list->model()->index(rows - 1, 0));
