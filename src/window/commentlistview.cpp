@@ -247,6 +247,11 @@ void CommentListView::timerEvent(QTimerEvent *event)
     // still running after its turn (the others run once per start).
     if (id != m_batchTimer && m_rows->rowCount() > 0 && hasTimer(this, id, true))
         m_batchTimer = id;
+    // The base view sets its scroll range after its first batch and once the last is done: in
+    // between, and for good while the batches are held, the list would scroll only as far as
+    // its first batch. The range follows each batch.
+    if (id == m_batchTimer)
+        updateGeometries();
     // A list of millions of comments would be measured row by row for half a minute after it
     // shows, a core busy and the measures growing by the gigabyte while nobody looks. Beyond a
     // good many rows past what is shown its batches are held, and go on as the list is scrolled

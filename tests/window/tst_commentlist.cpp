@@ -672,6 +672,9 @@ void CommentListTest::longListShowsItsRows()
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QCOMPARE(shownRow(third.center()), 2);
 
+    // The scroll range follows the rows measured, a good many screens rather than a first batch.
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 10 * list->viewport()->height());
+
     // A click selects the row under the pointer; the arrow keys and a page move on from it.
     list->setFocus();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
