@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -162,6 +163,55 @@ void CommentListView::keyPressEvent(QKeyEvent *event)
     }
 }
 
+QModelIndex CommentListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Until its layout is done the base view finds no row next to the current one, and its End
+    // is the last row placed so far; here the rows are one column, placed from the top. A row
+    // not placed yet is placed by scrollTo.
+    const int placed = placedRows();
+    const int rows = m_rows->rowCount();
+    const QModelIndex current = currentIndex();
+    if (placed < 0 || !current.isValid() || action == MoveHome)
+        return action == MoveEnd && placed >= 0 ? m_rows->index(rows - 1) : QListView::moveCursor(action, modifiers);
+    const int row = current.row();
+    const QRect shown = visualRect(current);
+    switch (action) {
+    case MoveEnd:
+        return m_rows->index(rows - 1);
+    case MoveDown:
+    case MoveNext:
+        return m_rows->index(std::min(row + 1, rows - 1));
+    case MoveUp:
+    case MovePrevious:
+        return m_rows->index(std::max(row - 1, 0));
+    case MovePageDown:
+        return m_rows->index(std::max(row, std::min(placed - 1, firstPlacedRowReaching(shown.top() + viewport()->height(), placed))));
+    case MovePageUp:
+        return m_rows->index(std::min(row, firstPlacedRowReaching(shown.top() - viewport()->height(), placed)));
+    default:
+        return QListView::moveCursor(action, modifiers);
+    }
+}
+
+void CommentListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // The base view finds no rows in a rectangle until its layout is done (see paintEvent).
+    const int placed = placedRows();
+    if (placed < 0) {
+        QListView::setSelection(rect, command);
+        return;
+    }
+    const QRect area = rect.normalized();
+    const int first = firstPlacedRowReaching(area.top(), placed);
+    int last = first;
+    while (last + 1 < placed && visualRect(m_rows->index(last + 1)).top() <= area.bottom())
+        ++last;
+    QItemSelection selection;
+    if (first < placed)
+        selection.select(m_rows->index(first), m_rows->index(last));
+    selectionModel()->select(selection, command);
+}
+
 void CommentListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     // A row that the batches have not reached yet has no place: place every row first.
@@ -197,6 +247,11 @@ void CommentListView::timerEvent(QTimerEvent *event)
     // still running after its turn (the others run once per start).
     if (id != m_batchTimer && m_rows->rowCount() > 0 && hasTimer(this, id, true))
         m_batchTimer = id;
+    // The base view sets its scroll range after its first batch and once the last is done: in
+    // between, and for good while the batches are held, the list would scroll only as far as
+    // its first batch. The range follows each batch.
+    if (id == m_batchTimer)
+        updateGeometries();
     // A list of millions of comments would be measured row by row for half a minute after it
     // shows, a core busy and the measures growing by the gigabyte while nobody looks. Beyond a
     // good many rows past what is shown its batches are held, and go on as the list is scrolled
@@ -241,7 +296,78 @@ void CommentListView::paintEvent(QPaintEvent *event)
 {
     // Rows are never drawn at the places of an earlier width, not even for one frame.
     executeDelayedItemsLayout();
-    QListView::paintEvent(event);
+    // The base view finds no rows to paint until its batched layout has reached the last row:
+    // a long list, whose layout is held a good way past what is shown, would stay empty. Until
+    // then the rows already placed are painted here.
+    if (const int placed = placedRows(); placed >= 0)
+        paintPlacedRows(event->rect(), placed);
+    else
+        QListView::paintEvent(event);
+}
+
+int CommentListView::placedRows() const
+{
+    const int rows = m_rows->rowCount();
+    if (rows == 0 || visualRect(m_rows->index(rows - 1)).isValid())
+        return -1;
+    // Rows are placed from the top, so the placed ones are a run from the first.
+    int low = 0;
+    int high = rows - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (visualRect(m_rows->index(middle)).isValid())
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int CommentListView::firstPlacedRowReaching(int y, int placed) const
+{
+    int low = 0;
+    int high = placed;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (visualRect(m_rows->index(middle)).bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+QModelIndex CommentListView::indexAt(const QPoint &point) const
+{
+    // Like painting, the base view finds no row at a place until the layout is done.
+    const int placed = placedRows();
+    if (placed < 0)
+        return QListView::indexAt(point);
+    const int row = firstPlacedRowReaching(point.y(), placed);
+    if (row >= placed)
+        return {};
+    const QModelIndex index = m_rows->index(row);
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+void CommentListView::paintPlacedRows(const QRect &area, int placed)
+{
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    const QModelIndex current = currentIndex();
+    for (int row = firstPlacedRowReaching(area.top(), placed); row < placed; ++row) {
+        const QModelIndex index = m_rows->index(row);
+        QStyleOptionViewItem option = base;
+        option.rect = visualRect(index);
+        if (option.rect.top() > area.bottom())
+            break;
+        option.state.setFlag(QStyle::State_Selected, selectionModel()->isSelected(index));
+        option.state.setFlag(QStyle::State_HasFocus, focused && index == current);
+        option.state.setFlag(QStyle::State_MouseOver, index == m_hovered);
+        itemDelegate()->paint(&painter, option, index);
+    }
 }
 
 bool CommentListView::onCheckBox(const QPoint &position, QModelIndex *index) const

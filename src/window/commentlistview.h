@@ -29,9 +29,12 @@ public:
     [[nodiscard]] QMenu *makeContextMenu(const QPoint &position);
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void doItemsLayout() override;
+    [[nodiscard]] QModelIndex indexAt(const QPoint &point) const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,6 +55,11 @@ private:
     /// Lets the batched layout of a long list go on (see timerEvent).
     void resumeBatches();
     [[nodiscard]] bool laidOutFarEnough() const;
+    /// How many rows from the top have a place while the layout is unfinished; -1 once done.
+    [[nodiscard]] int placedRows() const;
+    /// The first of the placed rows that reaches down to a viewport height.
+    [[nodiscard]] int firstPlacedRowReaching(int y, int placed) const;
+    void paintPlacedRows(const QRect &area, int placed);
     void hoverRow(const QModelIndex &index);
     [[nodiscard]] bool onCheckBox(const QPoint &position, QModelIndex *index) const;
     /// Whether a change of these rows and roles can change a row's height.

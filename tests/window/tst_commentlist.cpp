@@ -68,6 +68,8 @@ private slots:
     void rowsFollowTheColumnWidth();
     void rowsFollowTheApplicationFont();
     void longListKeepsItsPlace();
+    void longListShowsItsRows_data();
+    void longListShowsItsRows();
     void emptyStates();
     void fillsTheDocumentWindowsCommentColumn();
 
@@ -615,6 +617,81 @@ void CommentListTest::longListKeepsItsPlace()
     option.widget = list;
     option.rect = list->visualRect(last);
     QCOMPARE(option.rect.height(), list->itemDelegate()->sizeHint(option, last).height());
+}
+
+void CommentListTest::longListShowsItsRows_data()
+{
+    QTest::addColumn<int>("rows");
+    // A list laid out in batches to its end, and one whose layout is held past what is shown.
+    QTest::newRow("batched") << 5000;
+    QTest::newRow("held") << 30000;
+}
+
+void CommentListTest::longListShowsItsRows()
+{
+    QFETCH(int, rows);
+    CommentSource source = twelveComments();
+    source.totalFrames = qint64(rows) * 10 + 100;
+    source.comments.clear();
+    source.comments.reserve(rows);
+    for (qint64 i = 0; i < rows; ++i) {
+        ReviewComment comment;
+        comment.index = i;
+        comment.frame = i * 10;
+        comment.commenter = u"Ana"_qs;
+        comment.text = u"Trim shot %1"_qs.arg(i) + u" and hold the reveal"_qs.repeated(int(i % 3));
+        source.comments.append(comment);
+    }
+    open(model(), source);
+    m_host = std::make_unique<QWidget>();
+    m_commands = new Window::CommentCommands(model().editing(), m_host.get());
+    m_pane = new Window::CommentListPane(model(), *m_commands, m_host.get());
+    auto *layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pane);
+    m_host->resize(340, 720);
+    m_host->show();
+    m_host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    Window::CommentListView *list = m_pane->list();
+    const auto shownRow = [list](const QPoint &point) { return list->indexAt(point).row(); };
+
+    // The first rows are found and painted at once, before the layout reaches the last row.
+    QCOMPARE(shownRow(QPoint(5, 5)), 0);
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QVERIFY(list->viewport()->rect().contains(first));
+    const QImage painted = list->viewport()->grab(first).toImage();
+    const QRgb background = painted.pixel(painted.width() - 2, 2);
+    bool drawn = false;
+    for (int y = 0; y < painted.height() && !drawn; ++y)
+        for (int x = 0; x < painted.width() && !drawn; ++x)
+            drawn = painted.pixel(x, y) != background;
+    QVERIFY2(drawn, "the first row is blank");
+
+    // A row further down is found under the pointer too.
+    const QRect third = list->visualRect(list->model()->index(2, 0));
+    QCOMPARE(shownRow(third.center()), 2);
+
+    // The scroll range follows the rows measured, a good many screens rather than a first batch.
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 10 * list->viewport()->height());
+
+    // A click selects the row under the pointer; the arrow keys and a page move on from it.
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, third.center());
+    QCOMPARE(list->currentIndex().row(), 2);
+    QVERIFY(list->selectionModel()->isSelected(list->model()->index(2, 0)));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 3);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QVERIFY(list->currentIndex().row() > 6);
+    QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+
+    // The end of the list shows its last rows.
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(list->currentIndex().row(), rows - 1);
+    const QRect last = list->visualRect(list->model()->index(rows - 1, 0));
+    QVERIFY(list->viewport()->rect().contains(last));
+    QCOMPARE(shownRow(last.center()), rows - 1);
 }
 
 void CommentListTest::emptyStates()
