@@ -33,7 +33,6 @@ namespace {
 
 using XClient::now;
 using XClient::sleepMs;
-using XClient::titleOf;
 
 // User plus system seconds of the process (all threads), from /proc.
 double cpuSeconds(pid_t pid)
@@ -105,51 +104,17 @@ int main(int argc, char **argv)
     XSync(display, False);
 
     const double start = now();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ConnectionNumber(display));
-        const int nothing = open("/dev/null", O_WRONLY);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
-        execvp(program[0], program);
-        _exit(127);
-    }
+    const pid_t child = XClient::launchQuietly(display, program);
     if (child < 0)
         return 2;
 
-    double shown = -1;
     Window shownWindow = None;
-    while (shown < 0) {
-        if (XPending(display) == 0) {
-            if (waitpid(child, nullptr, WNOHANG) == child || now() - start > 300000) {
-                std::fprintf(stderr, "no window \"%s\" was shown\n", title.c_str());
-                kill(child, SIGKILL);
-                return 1;
-            }
-            fd_set connection;
-            FD_ZERO(&connection);
-            FD_SET(ConnectionNumber(display), &connection);
-            timeval wait{0, 20000};
-            select(ConnectionNumber(display) + 1, &connection, nullptr, nullptr, &wait);
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        Window window = None;
-        if (event.type == CreateNotify) {
-            XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
-        } else if (event.type == MapNotify) {
-            window = event.xmap.window;
-        } else if (event.type == PropertyNotify) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xproperty.window, &attributes) &&
-                attributes.map_state == IsViewable)
-                window = event.xproperty.window;
-        }
-        if (window != None && titleOf(display, window).find(title) != std::string::npos) {
-            shown = now();
-            shownWindow = window;
-        }
+    const double shown = XClient::waitShown(display, child, title, XClient::TitleMatch::part, start, 300000, 20,
+                                            &shownWindow);
+    if (shown < 0) {
+        std::fprintf(stderr, "no window \"%s\" was shown\n", title.c_str());
+        kill(child, SIGKILL);
+        return 1;
     }
     const double cpuShown = cpuSeconds(child);
     std::printf("shown_ms %.1f\ncpu_at_shown_s %.3f\npeak_rss_at_shown_mb %.1f\n", shown - start, cpuShown,

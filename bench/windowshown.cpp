@@ -20,7 +20,6 @@
 namespace {
 
 using XClient::now;
-using XClient::titleOf;
 
 } // namespace
 
@@ -44,50 +43,15 @@ int main(int argc, char **argv)
     XSync(display, False);
 
     const double start = now();
-    const pid_t child = fork();
-    if (child == 0) {
-        // Only the time goes to the output.
-        close(ConnectionNumber(display));
-        const int nothing = open("/dev/null", O_WRONLY);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
-        execvp(argv[2], argv + 2);
-        _exit(127);
-    }
+    const pid_t child = XClient::launchQuietly(display, argv + 2);
     if (child < 0)
         return 2;
 
-    // A window is looked at when it is mapped, and again when its name changes afterwards.
-    double shown = -1;
-    while (shown < 0) {
-        if (XPending(display) == 0) {
-            if (waitpid(child, nullptr, WNOHANG) == child || now() - start > 60000) {
-                std::fprintf(stderr, "no window \"%s\" was shown\n", title.c_str());
-                kill(child, SIGKILL);
-                return 1;
-            }
-            fd_set connection;
-            FD_ZERO(&connection);
-            FD_SET(ConnectionNumber(display), &connection);
-            timeval wait{0, 100000};
-            select(ConnectionNumber(display) + 1, &connection, nullptr, nullptr, &wait);
-            continue;
-        }
-        XEvent event;
-        XNextEvent(display, &event);
-        Window window = None;
-        if (event.type == CreateNotify) {
-            XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
-        } else if (event.type == MapNotify) {
-            window = event.xmap.window;
-        } else if (event.type == PropertyNotify) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xproperty.window, &attributes) &&
-                attributes.map_state == IsViewable)
-                window = event.xproperty.window;
-        }
-        if (window != None && titleOf(display, window) == title)
-            shown = now();
+    const double shown = XClient::waitShown(display, child, title, XClient::TitleMatch::whole, start, 60000, 100);
+    if (shown < 0) {
+        std::fprintf(stderr, "no window \"%s\" was shown\n", title.c_str());
+        kill(child, SIGKILL);
+        return 1;
     }
     std::printf("%.2f\n", shown - start);
     std::fflush(stdout);

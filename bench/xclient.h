@@ -7,6 +7,12 @@
 #include <ctime>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace XClient {
 
 /// Milliseconds on the monotonic clock.
@@ -44,6 +50,65 @@ inline std::string titleOf(Display *display, Window window)
         }
     }
     return {};
+}
+
+/// Starts the program with its output silenced (only the benchmark's figures go to the output);
+/// the child lets go of this client's connection. -1 when it cannot start.
+inline pid_t launchQuietly(Display *display, char **program)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ConnectionNumber(display));
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(nothing, STDERR_FILENO);
+        execvp(program[0], program);
+        _exit(127);
+    }
+    return child;
+}
+
+enum class TitleMatch { whole, part };
+
+/// Waits on the X server's events (the root's substructure must be selected) for a viewable
+/// window of the title: looked at when it is mapped, and again when its properties change. The
+/// clock time it was shown, or -1 when the program ended or the time ran out first.
+inline double waitShown(Display *display, pid_t child, const std::string &title, TitleMatch match, double start,
+                        double timeoutMs, long pollMs, Window *shownWindow = nullptr)
+{
+    for (;;) {
+        if (XPending(display) == 0) {
+            if (waitpid(child, nullptr, WNOHANG) == child || now() - start > timeoutMs)
+                return -1;
+            fd_set connection;
+            FD_ZERO(&connection);
+            FD_SET(ConnectionNumber(display), &connection);
+            timeval wait{0, pollMs * 1000};
+            select(ConnectionNumber(display) + 1, &connection, nullptr, nullptr, &wait);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        Window window = None;
+        if (event.type == CreateNotify) {
+            XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
+        } else if (event.type == MapNotify) {
+            window = event.xmap.window;
+        } else if (event.type == PropertyNotify) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, event.xproperty.window, &attributes) &&
+                attributes.map_state == IsViewable)
+                window = event.xproperty.window;
+        }
+        if (window == None)
+            continue;
+        const std::string shown = titleOf(display, window);
+        if (match == TitleMatch::whole ? shown == title : shown.find(title) != std::string::npos) {
+            if (shownWindow)
+                *shownWindow = window;
+            return now();
+        }
+    }
 }
 
 } // namespace XClient
