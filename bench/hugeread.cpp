@@ -18,6 +18,8 @@
 //                         "cancel_to_window_ms" until the window has its bar gone, and
 //                         "cancel_to_worker_ms" until the worker has stopped and let its read go
 
+#include "turnuntil.h"
+
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
@@ -99,24 +101,7 @@ int readAlone(const QString &path)
     return again && *again == kept ? 0 : 1;
 }
 
-/// Turns the event loop until the condition holds or the time is up.
-bool turnUntil(int milliseconds, const std::function<bool()> &until)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (until())
-            loop.quit();
-    });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start(1);
-    timeout.start(milliseconds);
-    if (!until())
-        loop.exec();
-    return until();
-}
+using Bench::turnUntil;
 
 /// The longest gap between two ticks of a 2 ms timer on the GUI thread while it runs.
 class StallMeter

@@ -7,6 +7,8 @@
 // Usage: windowstalls SMALL.csv LARGE.csv FRAMEIO.fiojson REPLY.vellumarreview FOLDER
 //   FOLDER takes the files of the many-files steps.
 
+#include "turnuntil.h"
+
 #include "app/vellumarapp.h"
 #include "app/welcomewindow.h"
 #include "model/convertermodel.h"
@@ -44,23 +46,10 @@ double monotonicMs()
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
-/// Turns the event loop until the condition holds or the time is up.
+// Looked at every 5 ms: lighter on the thread whose stalls are timed.
 bool turnUntil(int milliseconds, const std::function<bool()> &until)
 {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (until())
-            loop.quit();
-    });
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    check.start(5);
-    timeout.start(milliseconds);
-    if (!until())
-        loop.exec();
-    return until();
+    return Bench::turnUntil(milliseconds, until, 5);
 }
 
 void settle(int milliseconds)
