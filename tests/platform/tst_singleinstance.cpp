@@ -225,7 +225,10 @@ void SingleInstanceTest::badMessagesAreIgnoredAndTheInstanceRuns()
     good.write(Platform::instanceMessage({u"/a/review.csv"_qs}));
     QTRY_COMPARE(files.size(), 1);
     QCOMPARE(files.first().first().toStringList(), QStringList{u"/a/review.csv"_qs});
-    QTRY_VERIFY(good.readAll().startsWith("ok\n") || good.state() == QLocalSocket::UnconnectedState);
+    // The answer may come in pieces: each look keeps what came before.
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += good.readAll()).startsWith("ok\n") || good.state() == QLocalSocket::UnconnectedState,
+                             30000);
     QCOMPARE(reopened.size(), 0);
 }
 
